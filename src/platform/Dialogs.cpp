@@ -1,0 +1,162 @@
+#include "platform/Dialogs.h"
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+std::shared_ptr<IDialogs> g_current;
+
+QString TitleOr(const QString &t) { return t.isEmpty() ? QString(ProductName) : t; }
+} // namespace
+
+namespace Dialogs {
+IDialogs &Current()
+{
+    if (!g_current) g_current = std::make_shared<QtDialogs>();
+    return *g_current;
+}
+std::shared_ptr<IDialogs> Install(std::shared_ptr<IDialogs> d)
+{
+    auto prev = g_current;
+    g_current = std::move(d);
+    return prev;
+}
+int MsgBox(const QString &text, int style, const QString &title)
+{
+    return Current().MsgBox(text, style, TitleOr(title));
+}
+QString InputBox(const QString &prompt, const QString &title, const QString &deflt)
+{
+    return Current().InputBox(prompt, TitleOr(title), deflt);
+}
+QString ChooseFolder(const QString &title, const QString &start)
+{
+    return Current().ChooseFolder(TitleOr(title), start);
+}
+QString ChooseFile(const QString &title, const QString &preset, const QString &filter, bool mustExist)
+{
+    return Current().ChooseFile(TitleOr(title), preset, filter, mustExist);
+}
+} // namespace Dialogs
+
+int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (Msg::Icon(style)) {
+    case Msg::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Msg::Question: box.setIcon(QMessageBox::Question); break;
+    case Msg::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Msg::Information: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { QMessageBox::StandardButton b; int answer; };
+    std::vector<B> buttons;
+    switch (Msg::Buttons(style)) {
+    case Msg::OKCancel: buttons = {{QMessageBox::Ok, Msg::OK}, {QMessageBox::Cancel, Msg::Cancel}}; break;
+    case Msg::AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, Msg::Abort}, {QMessageBox::Retry, Msg::Retry}, {QMessageBox::Ignore, Msg::Ignore}};
+        break;
+    case Msg::YesNoCancel:
+        buttons = {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}, {QMessageBox::Cancel, Msg::Cancel}};
+        break;
+    case Msg::YesNo: buttons = {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}}; break;
+    case Msg::RetryCancel: buttons = {{QMessageBox::Retry, Msg::Retry}, {QMessageBox::Cancel, Msg::Cancel}}; break;
+    default: buttons = {{QMessageBox::Ok, Msg::OK}}; break;
+    }
+    for (auto &b : buttons) box.addButton(b.b);
+    size_t def = size_t(Msg::DefaultButton(style) / 256);
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].b);
+    box.exec();
+    auto clicked = box.standardButton(box.clickedButton());
+    for (auto &b : buttons)
+        if (b.b == clicked) return b.answer;
+    // Closed with Escape or the close box: Cancel where there is one.
+    for (auto &b : buttons)
+        if (b.answer == Msg::Cancel) return Msg::Cancel;
+    return buttons.back().answer;
+}
+
+QString QtDialogs::InputBox(const QString &prompt, const QString &title, const QString &deflt)
+{
+    bool ok = false;
+    QString s = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
+                                      deflt, &ok);
+    return ok ? s : QString();
+}
+
+QString QtDialogs::ChooseFolder(const QString &title, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
+}
+
+QString QtDialogs::ChooseFile(const QString &title, const QString &preset, const QString &filter,
+                              bool mustExist)
+{
+    if (mustExist)
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, preset, filter);
+    // A name that does not exist yet is accepted; no overwrite question.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, preset, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+int ScriptedDialogs::MsgBox(const QString &text, int style, const QString &title)
+{
+    prompts.push_back({Prompt::Message, text, style, title, {}});
+    if (!answers.empty()) {
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    int def = Msg::DefaultButton(style) / 256;
+    static const int table[6][3] = {{Msg::OK}, {Msg::OK, Msg::Cancel}, {Msg::Abort, Msg::Retry, Msg::Ignore},
+                                    {Msg::Yes, Msg::No, Msg::Cancel}, {Msg::Yes, Msg::No}, {Msg::Retry, Msg::Cancel}};
+    int b = Msg::Buttons(style);
+    if (b > 5) b = 0;
+    int a = table[b][def < 3 ? def : 0];
+    return a ? a : table[b][0];
+}
+
+QString ScriptedDialogs::InputBox(const QString &prompt, const QString &title, const QString &deflt)
+{
+    prompts.push_back({Prompt::Input, prompt, 0, title, deflt});
+    if (texts.empty()) return QString();
+    QString t = texts.front();
+    texts.pop_front();
+    return t;
+}
+
+QString ScriptedDialogs::ChooseFolder(const QString &title, const QString &start)
+{
+    prompts.push_back({Prompt::Folder, title, 0, title, start});
+    if (texts.empty()) return QString();
+    QString t = texts.front();
+    texts.pop_front();
+    return t;
+}
+
+QString ScriptedDialogs::ChooseFile(const QString &title, const QString &preset, const QString &filter,
+                                    bool)
+{
+    prompts.push_back({Prompt::File, filter, 0, title, preset});
+    if (texts.empty()) return QString();
+    QString t = texts.front();
+    texts.pop_front();
+    return t;
+}
+
+QStringList ScriptedDialogs::Messages() const
+{
+    QStringList out;
+    for (const auto &p : prompts)
+        if (p.kind == Prompt::Message) out << p.text;
+    return out;
+}
+
+ScopedScriptedDialogs::ScopedScriptedDialogs() : m_d(std::make_shared<ScriptedDialogs>())
+{
+    m_prev = Dialogs::Install(m_d);
+}
+ScopedScriptedDialogs::~ScopedScriptedDialogs() { Dialogs::Install(m_prev); }

@@ -1,0 +1,27 @@
+#include "platform/EndProgram.h"
+#include "platform/Dialogs.h"
+#include <QCoreApplication>
+#include <cstdlib>
+
+namespace {
+bool g_throws = false;
+std::function<void()> g_cleanup;
+bool g_ending = false;
+} // namespace
+
+void SetEndProgramCleanup(std::function<void()> cleanup) { g_cleanup = std::move(cleanup); }
+void SetEndProgramThrows(bool throws) { g_throws = throws; }
+
+void EndProgram(const QString &text, const QString &caption, int style)
+{
+    QString title = caption.isEmpty() ? QString(ProductName) : caption;
+    if (g_throws) throw ProgramEnded(text, title, style);
+    if (!g_ending) {
+        g_ending = true;
+        Dialogs::MsgBox(text, style, title);
+        if (g_cleanup) {
+            try { g_cleanup(); } catch (...) {}
+        }
+    }
+    std::exit(1);
+}

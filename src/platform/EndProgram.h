@@ -1,0 +1,31 @@
+#pragma once
+// The end of the program. Where the program cannot go on it shows its own
+// message box (text, caption, icon) and exits; this never returns. Tests
+// install a handler that throws ProgramEnded instead.
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+struct ProgramEnded : std::runtime_error {
+    ProgramEnded(const QString &text, const QString &caption, int style)
+        : std::runtime_error(text.toStdString()), Text(text), Caption(caption), Style(style) {}
+    QString Text;
+    QString Caption;
+    int Style;
+};
+
+// style: Msg icon and buttons; an empty caption becomes "Quorvane".
+[[noreturn]] void EndProgram(const QString &text, const QString &caption = QString(),
+                             int style = 16 /* Msg::Critical */);
+
+// Runs before the exit (closing databases and the like); set by the program.
+void SetEndProgramCleanup(std::function<void()> cleanup);
+
+// For tests: EndProgram throws ProgramEnded instead of showing and exiting.
+void SetEndProgramThrows(bool throws);
+
+class ScopedEndProgramThrows {
+public:
+    ScopedEndProgramThrows() { SetEndProgramThrows(true); }
+    ~ScopedEndProgramThrows() { SetEndProgramThrows(false); }
+};
