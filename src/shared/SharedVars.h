@@ -12,4 +12,18 @@ inline QString DataPath;
 // whether the Message Log window has ever been loaded (never cleared).
 inline bool LogToFile = false;
 inline bool MessageLogLoaded = false;
+
+// The import folder of the previous version's export files.
+inline QString ImportPath;
+// The display forms of dates and times, and the short name that names the
+// program settings file (AppShortName & ".INI").
+inline QString DateFormat = QStringLiteral("m/d/yyyy");
+inline QString TimeFormat = QStringLiteral("h:mm am/pm");
+inline QString AppShortName = QStringLiteral("KVT");
+inline QString ProgramVersion;
+
+// The date range last chosen in the date-range window (day counts; 0 when
+// none was chosen).
+inline double ReportStartDate = 0;
+inline double ReportEndDate = 0;
 } // namespace KVTGlobals
