@@ -1,0 +1,372 @@
+#include "data/SqliteDb.h"
+#include <QFileInfo>
+#include <QUrl>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace StoredValue {
+Kind KindOfDeclType(const QString &declType)
+{
+    QString t = declType.trimmed().toUpper();
+    if (t.startsWith("YESNO")) return Kind::YesNo;
+    if (t.startsWith("BYTE")) return Kind::Byte;
+    if (t.startsWith("INTEGER")) return Kind::Integer;
+    if (t.startsWith("LONG")) return Kind::Long;
+    if (t.startsWith("COUNTER")) return Kind::Counter;
+    if (t.startsWith("CURRENCY")) return Kind::Currency;
+    if (t.startsWith("SINGLE")) return Kind::Single;
+    if (t.startsWith("DOUBLE")) return Kind::Double;
+    if (t.startsWith("DATETIME")) return Kind::DateTime;
+    if (t.startsWith("MEMO")) return Kind::Memo;
+    if (t.startsWith("TEXT")) return Kind::Text;
+    if (t.startsWith("BINARY") || t.startsWith("BLOB")) return Kind::Binary;
+    return Kind::Other;
+}
+
+int SizeOfDeclType(const QString &declType)
+{
+    int open = declType.indexOf('(');
+    int close = declType.indexOf(')', open + 1);
+    if (open < 0 || close < 0) return 0;
+    return declType.mid(open + 1, close - open - 1).trimmed().toInt();
+}
+
+QString DeclTypeOf(Kind kind, int size)
+{
+    switch (kind) {
+    case Kind::YesNo: return "YESNO";
+    case Kind::Byte: return "BYTE";
+    case Kind::Integer: return "INTEGER";
+    case Kind::Long: return "LONG";
+    case Kind::Counter: return "INTEGER";
+    case Kind::Currency: return "CURRENCY";
+    case Kind::Single: return "SINGLE";
+    case Kind::Double: return "DOUBLE";
+    case Kind::DateTime: return "DATETIME";
+    case Kind::Text: return QString("TEXT(%1)").arg(size);
+    case Kind::Memo: return "MEMO TEXT";
+    case Kind::Binary: return "BINARY";
+    case Kind::Other: return QString();
+    }
+    return QString();
+}
+
+Value ToColumn(const Value &v, Kind kind, int size)
+{
+    if (v.IsNull()) return v;
+    switch (kind) {
+    case Kind::YesNo: return Value::Bool(v.ToBool());
+    case Kind::Byte: {
+        int64_t n = v.ToInt64();
+        if (n < 0 || n > 255) throw DataError(ErrNo::Overflow, "Overflow");
+        return Value::Integer(int16_t(n));
+    }
+    case Kind::Integer: return Value::Integer(v.ToInteger());
+    case Kind::Long: case Kind::Counter: return Value::Long(v.ToLong());
+    case Kind::Currency: return Value::Money(v.ToCurrency());
+    case Kind::Single: return Value::Dbl(double(float(v.ToDouble())));
+    case Kind::Double: return Value::Dbl(v.ToDouble());
+    case Kind::DateTime: return Value::Date(v.ToDate());
+    case Kind::Text: case Kind::Memo: {
+        QString t = v.ToText();
+        if (kind == Kind::Text && size > 0 && t.size() > size)
+            throw DataError(ErrNo::FieldTooSmall,
+                            "The field is too small to accept the amount of data you attempted to add.  "
+                            "Try inserting or pasting less data.");
+        return Value::Text(t);
+    }
+    default: return v;
+    }
+}
+} // namespace StoredValue
+
+namespace {
+using StoredValue::Kind;
+
+void Bind(sqlite3 *db, sqlite3_stmt *st, int idx, const Value &v)
+{
+    int rc = SQLITE_OK;
+    switch (v.type()) {
+    case Value::Type::Null: rc = sqlite3_bind_null(st, idx); break;
+    case Value::Type::Integer: case Value::Type::Long: case Value::Type::LongLong: case Value::Type::Boolean:
+        rc = sqlite3_bind_int64(st, idx, v.ToInt64());
+        break;
+    case Value::Type::Double: case Value::Type::Date: case Value::Type::Currency:
+        rc = sqlite3_bind_double(st, idx, v.ToDouble());
+        break;
+    case Value::Type::Text: {
+        QString t = v.ToText();
+        rc = sqlite3_bind_text16(st, idx, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK) ThrowSqlite(db, rc, "bind");
+}
+
+Value ReadColumn(sqlite3_stmt *st, int col, Kind kind)
+{
+    int storage = sqlite3_column_type(st, col);
+    if (storage == SQLITE_NULL) return Value();
+    auto text = [&] {
+        const void *p = sqlite3_column_text16(st, col);
+        int bytes = sqlite3_column_bytes16(st, col);
+        return QString::fromUtf16(static_cast<const char16_t *>(p), bytes / 2);
+    };
+    auto integral = [&](bool wide) {
+        int64_t n = storage == SQLITE_FLOAT ? int64_t(std::llround(sqlite3_column_double(st, col)))
+                                            : sqlite3_column_int64(st, col);
+        if (!wide && n >= INT16_MIN && n <= INT16_MAX) return Value::Integer(int16_t(n));
+        if (n >= INT32_MIN && n <= INT32_MAX) return Value::Long(int32_t(n));
+        return Value::LongLong(n);
+    };
+    bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    switch (kind) {
+    case Kind::YesNo:
+        if (numeric) return Value::Bool(sqlite3_column_double(st, col) != 0);
+        break;
+    case Kind::Byte: case Kind::Integer:
+        if (numeric) return integral(false);
+        break;
+    case Kind::Long: case Kind::Counter:
+        if (numeric) return integral(true);
+        break;
+    case Kind::Currency:
+        if (numeric) return Value::Money(Currency::FromDouble(sqlite3_column_double(st, col)));
+        break;
+    case Kind::Single:
+        if (numeric) return Value::Dbl(double(float(sqlite3_column_double(st, col))));
+        break;
+    case Kind::Double:
+        if (numeric) return Value::Dbl(sqlite3_column_double(st, col));
+        break;
+    case Kind::DateTime:
+        if (numeric) return Value::Date(sqlite3_column_double(st, col));
+        break;
+    case Kind::Text: case Kind::Memo:
+        return Value::Text(text());
+    default:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: return Value::LongLong(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT: return Value::Dbl(sqlite3_column_double(st, col));
+    default: return Value::Text(text());
+    }
+}
+
+struct Stmt {
+    sqlite3_stmt *st = nullptr;
+    ~Stmt() { sqlite3_finalize(st); }
+};
+} // namespace
+
+DataError MapSqliteError(int rc, int extendedRc, const QString &message)
+{
+    QString m = message.toLower();
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY: case SQLITE_LOCKED:
+        return DataError(ErrNo::TableLocked, "Couldn't update; currently locked. " + message);
+    case SQLITE_CONSTRAINT:
+        if (extendedRc == SQLITE_CONSTRAINT_UNIQUE || extendedRc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return DataError(ErrNo::DuplicateKey,
+                             "The changes you requested to the table were not successful because they "
+                             "would create duplicate values in the index, primary key, or relationship.");
+        if (extendedRc == SQLITE_CONSTRAINT_NOTNULL)
+            return DataError(ErrNo::RequiredNull, "Field cannot contain a Null value. " + message);
+        return DataError(3317, message);
+    case SQLITE_CANTOPEN:
+        return DataError(ErrNo::FileNotFound, "Couldn't find file. " + message);
+    case SQLITE_NOTADB: case SQLITE_CORRUPT:
+        return DataError(3343, "Unrecognized database format. " + message);
+    case SQLITE_READONLY: case SQLITE_PERM: case SQLITE_AUTH:
+        return DataError(3051, "Couldn't open the file for writing. " + message);
+    case SQLITE_IOERR: case SQLITE_FULL:
+        return DataError(3043, "Disk or network error. " + message);
+    case SQLITE_MISMATCH: case SQLITE_TOOBIG:
+        return DataError(ErrNo::TypeMismatch, "Type mismatch. " + message);
+    default:
+        break;
+    }
+    if (m.contains("already exists")) {
+        if (m.startsWith("index")) return DataError(ErrNo::IndexExists, "Index already exists. " + message);
+        return DataError(ErrNo::TableExists, "Table already exists. " + message);
+    }
+    if (m.contains("duplicate column name")) return DataError(ErrNo::FieldExists, "Field already exists. " + message);
+    if (m.contains("no such table")) return DataError(3078, "Couldn't find the input table. " + message);
+    if (m.contains("no such column") || m.contains("no such index"))
+        return DataError(ErrNo::ItemNotFound, "Item not found in this collection. " + message);
+    if (m.contains("syntax error")) return DataError(ErrNo::Syntax, "Syntax error. " + message);
+    return DataError(ErrNo::Generic, message);
+}
+
+void ThrowSqlite(sqlite3 *db, int rc, const QString &context)
+{
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    int ext = db ? sqlite3_extended_errcode(db) : rc;
+    DataError e = MapSqliteError(rc, ext, msg);
+    e.Source = context;
+    throw e;
+}
+
+QString QuoteIdent(const QString &name)
+{
+    QString n = name;
+    n.remove('[').remove(']');
+    return "[" + n + "]";
+}
+
+QString ReadWriteUri(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?mode=rw";
+}
+
+std::shared_ptr<SqliteDb> SqliteDb::Open(const QString &path, OpenMode mode, int busyTimeoutMs)
+{
+    std::shared_ptr<SqliteDb> db(new SqliteDb);
+    db->m_path = path;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    QString name;
+    if (mode == OpenMode::Create) {
+        flags |= SQLITE_OPEN_CREATE;
+        name = path;
+    } else {
+        // A missing file must stay missing: no create flag, and mode=rw.
+        if (!QFileInfo::exists(path))
+            throw DataError(ErrNo::FileNotFound, "Could not find file '" + path + "'.", "Open");
+        name = ReadWriteUri(path);
+    }
+    int rc = sqlite3_open_v2(name.toUtf8().constData(), &db->m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        DataError e = MapSqliteError(rc, rc, QString::fromUtf8(sqlite3_errstr(rc)) + " '" + path + "'");
+        sqlite3_close(db->m_db);
+        db->m_db = nullptr;
+        throw e;
+    }
+    sqlite3_extended_result_codes(db->m_db, 1);
+    db->SetBusyTimeout(busyTimeoutMs);
+    // The data folder may be on a network share: the rollback journal,
+    // never WAL; text compares without case through the schema's collation.
+    db->Exec("PRAGMA journal_mode=DELETE");
+    db->Exec("PRAGMA foreign_keys=OFF");
+    return db;
+}
+
+SqliteDb::~SqliteDb()
+{
+    if (m_db) sqlite3_close_v2(m_db);
+}
+
+sqlite3_stmt *SqliteDb::Prepare(const QString &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
+    if (rc != SQLITE_OK) ThrowSqlite(m_db, rc, sql);
+    return st;
+}
+
+void SqliteDb::Exec(const QString &sql)
+{
+    char *err = nullptr;
+    int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) ThrowSqlite(m_db, rc, sql);
+}
+
+int64_t SqliteDb::Execute(const QString &sql, const std::vector<Value> &params)
+{
+    Stmt s{Prepare(sql)};
+    for (size_t i = 0; i < params.size(); ++i) Bind(m_db, s.st, int(i + 1), params[i]);
+    int rc;
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc, sql);
+    return sqlite3_changes64(m_db);
+}
+
+SqliteResult SqliteDb::Query(const QString &sql, const std::vector<Value> &params)
+{
+    Stmt s{Prepare(sql)};
+    for (size_t i = 0; i < params.size(); ++i) Bind(m_db, s.st, int(i + 1), params[i]);
+    SqliteResult r;
+    int n = sqlite3_column_count(s.st);
+    for (int c = 0; c < n; ++c) {
+        SqliteColumn col;
+        col.name = QString::fromUtf8(sqlite3_column_name(s.st, c));
+        const char *decl = sqlite3_column_decltype(s.st, c);
+        col.declType = decl ? QString::fromUtf8(decl) : QString();
+        col.kind = StoredValue::KindOfDeclType(col.declType);
+        r.columns.push_back(col);
+    }
+    int rc;
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        std::vector<Value> row;
+        row.reserve(size_t(n));
+        for (int c = 0; c < n; ++c) row.push_back(ReadColumn(s.st, c, r.columns[size_t(c)].kind));
+        r.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc, sql);
+    return r;
+}
+
+Value SqliteDb::Scalar(const QString &sql, const std::vector<Value> &params)
+{
+    SqliteResult r = Query(sql, params);
+    if (r.rows.empty() || r.rows[0].empty()) return Value();
+    return r.rows[0][0];
+}
+
+int64_t SqliteDb::LastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+void SqliteDb::Attach(const QString &path, const QString &alias)
+{
+    if (!QFileInfo::exists(path))
+        throw DataError(ErrNo::FileNotFound, "Could not find file '" + path + "'.", "Attach");
+    Execute("ATTACH DATABASE ? AS " + QuoteIdent(alias), {Value(ReadWriteUri(path))});
+}
+
+void SqliteDb::Detach(const QString &alias) { Exec("DETACH DATABASE " + QuoteIdent(alias)); }
+
+void SqliteDb::Begin(bool immediate) { Exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN"); }
+void SqliteDb::Commit() { Exec("COMMIT"); }
+void SqliteDb::Rollback()
+{
+    if (InTransaction()) Exec("ROLLBACK");
+}
+bool SqliteDb::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+void SqliteDb::SetBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
+
+bool SqliteDb::TableExists(const QString &table, const QString &schema)
+{
+    return !Query("SELECT 1 FROM " + QuoteIdent(schema) + ".sqlite_master WHERE type='table' AND name=? COLLATE NOCASE",
+                  {Value(table)}).rows.empty();
+}
+
+std::vector<SqliteColumn> SqliteDb::TableColumns(const QString &table, const QString &schema)
+{
+    SqliteResult r = Query("PRAGMA " + QuoteIdent(schema) + ".table_info(" + QuoteIdent(table) + ")");
+    std::vector<SqliteColumn> out;
+    for (auto &row : r.rows) {
+        SqliteColumn c;
+        c.name = row[size_t(r.ColumnIndex("name"))].ToText();
+        c.declType = NullToEmpty(row[size_t(r.ColumnIndex("type"))]);
+        c.kind = StoredValue::KindOfDeclType(c.declType);
+        bool pk = NullToZero(row[size_t(r.ColumnIndex("pk"))]) != 0;
+        if (pk && c.declType.compare("INTEGER", Qt::CaseInsensitive) == 0) c.kind = StoredValue::Kind::Counter;
+        out.push_back(c);
+    }
+    return out;
+}
+
+int SqliteResult::ColumnIndex(const QString &name) const
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+const Value &SqliteResult::At(size_t row, const QString &column) const
+{
+    int c = ColumnIndex(column);
+    if (c < 0) throw DataError(ErrNo::ItemNotFound, "Item not found in this collection. " + column);
+    return rows.at(row)[size_t(c)];
+}

@@ -1,0 +1,107 @@
+#pragma once
+// One SQLite connection to one data file (plus its attached files), with
+// values converted by each column's declared type and the engine's errors
+// raised as DataError with the original program's numbers.
+//
+// No statement outlives the call that prepared it: Query reads every row
+// before it returns, so an open read never blocks another workstation's
+// writer (the rollback journal takes a shared lock for as long as a
+// statement is open).
+#include "platform/DataError.h"
+#include "platform/Value.h"
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// How a column's declared type stores its values.
+namespace StoredValue {
+enum class Kind { YesNo, Byte, Integer, Long, Counter, Currency, Single, Double, DateTime, Text, Memo, Binary, Other };
+
+// "YESNO", "TEXT(50)", "MEMO TEXT", "LONG", ... ; unknown types give Other.
+Kind KindOfDeclType(const QString &declType);
+// The size in "TEXT(50)"; 0 when none.
+int SizeOfDeclType(const QString &declType);
+// The declared type text for a kind (and size for Text).
+QString DeclTypeOf(Kind kind, int size = 0);
+
+// Converts a value to what the column holds, raising the original's error
+// when it does not fit: 13 type mismatch, 6 overflow, 3163 text too long.
+// Null stays Null.
+Value ToColumn(const Value &v, Kind kind, int size = 0);
+} // namespace StoredValue
+
+struct SqliteColumn {
+    QString name;
+    QString declType;
+    StoredValue::Kind kind = StoredValue::Kind::Other;
+};
+
+struct SqliteResult {
+    std::vector<SqliteColumn> columns;
+    std::vector<std::vector<Value>> rows;
+    // Case-insensitive; -1 when absent.
+    int ColumnIndex(const QString &name) const;
+    const Value &At(size_t row, const QString &column) const;
+};
+
+class SqliteDb {
+public:
+    enum class OpenMode { Existing, Create };
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+
+    // Opens a data file. Existing never creates: a missing file raises 3024.
+    static std::shared_ptr<SqliteDb> Open(const QString &path, OpenMode mode = OpenMode::Existing,
+                                          int busyTimeoutMs = DefaultBusyTimeoutMs);
+    ~SqliteDb();
+    SqliteDb(const SqliteDb &) = delete;
+    SqliteDb &operator=(const SqliteDb &) = delete;
+
+    sqlite3 *Handle() const { return m_db; }
+    QString Path() const { return m_path; }
+
+    // Runs statements without parameters (DDL, PRAGMA, transactions).
+    void Exec(const QString &sql);
+    // Runs one statement with bound parameters; returns the rows changed.
+    // Values are bound by their own type (Currency as REAL, dates as REAL
+    // day counts, Yes/No as -1/0).
+    int64_t Execute(const QString &sql, const std::vector<Value> &params = {});
+    // Reads every row of one statement; values converted by declared type.
+    SqliteResult Query(const QString &sql, const std::vector<Value> &params = {});
+    // The first column of the first row, or Null.
+    Value Scalar(const QString &sql, const std::vector<Value> &params = {});
+    int64_t LastInsertRowId() const;
+
+    // Attaches another data file under an alias; never creates it.
+    void Attach(const QString &path, const QString &alias);
+    void Detach(const QString &alias);
+
+    void Begin(bool immediate = true);
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+    void SetBusyTimeout(int ms);
+
+    bool TableExists(const QString &table, const QString &schema = "main");
+    // PRAGMA table_info as columns, the INTEGER PRIMARY KEY marked Counter.
+    std::vector<SqliteColumn> TableColumns(const QString &table, const QString &schema = "main");
+
+private:
+    SqliteDb() = default;
+    sqlite3_stmt *Prepare(const QString &sql);
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+// Raises the DataError for an engine result code on a connection.
+[[noreturn]] void ThrowSqlite(sqlite3 *db, int rc, const QString &context = QString());
+// The original program's error for an engine code and message.
+DataError MapSqliteError(int rc, int extendedRc, const QString &message);
+
+// Text for use as an identifier in query text: "[Name]" quoting as the
+// original's bracketed names (SQLite accepts brackets).
+QString QuoteIdent(const QString &name);
+// A file URI that opens an existing file for reading and writing only.
+QString ReadWriteUri(const QString &path);

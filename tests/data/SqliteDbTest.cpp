@@ -1,0 +1,98 @@
+#include "data/SqliteDb.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct SqliteDbTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString File(const QString &n) { return dir.filePath(n); }
+};
+} // namespace
+
+TEST_F(SqliteDbTest, OpeningNeverCreatesAMissingFile)
+{
+    try {
+        SqliteDb::Open(File("Jobs.kv3"));
+        FAIL();
+    } catch (const DataError &e) { EXPECT_EQ(e.Number, ErrNo::FileNotFound); }
+    EXPECT_FALSE(QFile::exists(File("Jobs.kv3")));
+    auto db = SqliteDb::Open(File("Dests.kv3"), SqliteDb::OpenMode::Create);
+    EXPECT_THROW(db->Attach(File("Jobs.kv3"), "j"), DataError);
+    EXPECT_FALSE(QFile::exists(File("Jobs.kv3")));
+}
+
+TEST_F(SqliteDbTest, ValuesReadBackByDeclaredType)
+{
+    auto db = SqliteDb::Open(File("t.kv3"), SqliteDb::OpenMode::Create);
+    db->Exec("CREATE TABLE T (Flag YESNO, Amt CURRENCY, D DATETIME, Memo MEMO TEXT, Name TEXT(5) COLLATE NOCASE, N INTEGER, L LONG)");
+    db->Execute("INSERT INTO T VALUES (?,?,?,?,?,?,?)",
+                {Value(true), Value(Currency::FromScaled(123456)), Value::Date(45351.75), Value("0123"),
+                 Value("Ab"), Value(7), Value(70000)});
+    SqliteResult r = db->Query("SELECT * FROM T WHERE Name = ?", {Value("aB")});
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.At(0, "flag").ToLong(), -1);
+    EXPECT_EQ(r.At(0, "Amt").type(), Value::Type::Currency);
+    EXPECT_EQ(r.At(0, "Amt").ToCurrency().Scaled(), 123456);
+    EXPECT_EQ(r.At(0, "D").type(), Value::Type::Date);
+    EXPECT_EQ(r.At(0, "D").ToDate(), 45351.75);
+    EXPECT_EQ(r.At(0, "Memo").ToText(), "0123");
+    EXPECT_EQ(r.At(0, "N").type(), Value::Type::Integer);
+    EXPECT_EQ(r.At(0, "L").type(), Value::Type::Long);
+    // A sum of currency stays exact once made currency again.
+    db->Execute("INSERT INTO T (Amt) VALUES (?)", {Value(Currency::FromDouble(0.1))});
+    db->Execute("INSERT INTO T (Amt) VALUES (?)", {Value(Currency::FromDouble(0.2))});
+    EXPECT_EQ(Currency::FromDouble(db->Scalar("SELECT SUM(Amt) FROM T WHERE Name IS NULL").ToDouble()),
+              Currency::FromDouble(0.3));
+}
+
+TEST_F(SqliteDbTest, ColumnFitRaisesTheOriginalErrors)
+{
+    using K = StoredValue::Kind;
+    struct Case { Value v; K kind; int size; int err; } cases[] = {
+        {Value("abcdef"), K::Text, 5, ErrNo::FieldTooSmall},
+        {Value("x"), K::Long, 0, ErrNo::TypeMismatch},
+        {Value(40000), K::Integer, 0, ErrNo::Overflow},
+        {Value(256), K::Byte, 0, ErrNo::Overflow},
+        {Value(int64_t(3000000000)), K::Long, 0, ErrNo::Overflow},
+    };
+    for (auto &c : cases) {
+        try {
+            StoredValue::ToColumn(c.v, c.kind, c.size);
+            ADD_FAILURE() << c.v.ToText().toStdString();
+        } catch (const DataError &e) { EXPECT_EQ(e.Number, c.err); }
+    }
+    EXPECT_TRUE(StoredValue::ToColumn(Value(), K::Long).IsNull());
+    EXPECT_EQ(StoredValue::ToColumn(Value("12"), K::Long).type(), Value::Type::Long);
+}
+
+TEST_F(SqliteDbTest, EngineErrorsMapToOriginalNumbers)
+{
+    auto db = SqliteDb::Open(File("t.kv3"), SqliteDb::OpenMode::Create);
+    db->Exec("CREATE TABLE T (K LONG, F TEXT(5))");
+    db->Exec("CREATE UNIQUE INDEX T_PrimaryKey ON T (K)");
+    db->Execute("INSERT INTO T VALUES (1, 'a')");
+    struct Case { const char *sql; int err; } cases[] = {
+        {"INSERT INTO T VALUES (1, 'b')", ErrNo::DuplicateKey},
+        {"CREATE TABLE T (X LONG)", ErrNo::TableExists},
+        {"ALTER TABLE T ADD COLUMN F TEXT(5)", ErrNo::FieldExists},
+        {"CREATE UNIQUE INDEX T_PrimaryKey ON T (F)", ErrNo::IndexExists},
+        {"SELECT Nope FROM T", ErrNo::ItemNotFound},
+    };
+    for (auto &c : cases) {
+        try {
+            db->Exec(c.sql);
+            ADD_FAILURE() << c.sql;
+        } catch (const DataError &e) { EXPECT_EQ(e.Number, c.err) << c.sql; }
+    }
+    // A second connection cannot write while the first holds a write lock.
+    auto other = SqliteDb::Open(File("t.kv3"), SqliteDb::OpenMode::Existing, 0);
+    db->Begin();
+    db->Execute("INSERT INTO T VALUES (2, 'c')");
+    try {
+        other->Execute("INSERT INTO T VALUES (3, 'd')");
+        FAIL();
+    } catch (const DataError &e) { EXPECT_EQ(e.Number, ErrNo::TableLocked); }
+    db->Commit();
+}
