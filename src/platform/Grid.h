@@ -1,0 +1,227 @@
+#pragma once
+// The grid of every list and editing window: a QTableWidget behind the
+// properties and events the windows were written against.
+//
+// Rows and columns are counted as the windows count them: row 0 is the
+// heading row when FixedRows is 1, and Rows includes it. The heading row is
+// shown as the table's horizontal header; FixedRows is 0 or 1. Fixed columns
+// are ordinary columns that cannot be edited and are painted grey.
+//
+// Cell text is what the program stores in the cell (TextMatrix). In a column
+// with a combo list of the form "#id;text|#id;text" the cell holds the id and
+// shows the text (TextDisplay); a plain list "a|b|c" is offered as choices.
+//
+// Edit events, in the order they happen for one user edit:
+//   BeforeEdit(row, col, &cancel)  cancel vetoes the edit (also for check cells)
+//   StartEdit(row, col)
+//   ChangeEdit()                   each change of the editor's text (EditText)
+//   CellChanged(row, col)          the stored text changed
+//   AfterEdit(row, col)
+// CellChanged also fires when the program writes a cell's text or check
+// state, but never when the write leaves the value as it was.
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <vector>
+
+class QKeyEvent;
+
+class Grid : public QTableWidget {
+    Q_OBJECT
+public:
+    // Check cells, as the grid constants: no box, ticked, not ticked.
+    enum CheckState { NoCheckbox = 0, Checked = 1, Unchecked = 2 };
+    // Editable: 0 none, 1 keyboard only, 2 keyboard and mouse.
+    enum EditMode { EditNone = 0, EditKbd = 1, EditKbdMouse = 2 };
+    // SelectionMode: 0 free (cells), 1 whole rows.
+    enum SelMode { SelFree = 0, SelByRow = 1 };
+
+    explicit Grid(QWidget *parent = nullptr);
+
+    // --- shape -------------------------------------------------------------
+    int Rows() const;
+    void SetRows(int rows);  // keeps FixedRows; never below it
+    int Cols() const { return columnCount(); }
+    void SetCols(int cols);
+    int FixedRows() const { return m_fixedRows; }
+    void SetFixedRows(int n);  // 0 or 1
+    int FixedCols() const { return m_fixedCols; }
+    void SetFixedCols(int n);
+
+    // --- cells -------------------------------------------------------------
+    QString TextMatrix(int row, int col) const;
+    void SetTextMatrix(int row, int col, const QString &text);
+    // The text shown: for a "#id;text" combo column the text of the cell's id.
+    QString TextDisplay(int row, int col) const;
+    // A row from TAB-separated texts, appended (row -1) or inserted at row.
+    void AddItem(const QString &tabbedTexts, int row = -1);
+    void RemoveItem(int row);
+    // Empties the data rows' cells (keeps the heading row and the shape).
+    void ClearData();
+
+    CheckState CellChecked(int row, int col) const;
+    void SetCellChecked(int row, int col, CheckState state);
+
+    QColor CellBackColor(int row, int col) const;  // invalid when the grid's own
+    void SetCellBackColor(int row, int col, const QColor &color);  // invalid: the grid's own
+    QColor CellForeColor(int row, int col) const;
+    void SetCellForeColor(int row, int col, const QColor &color);
+    void SetCellFontBold(int row, int col, bool bold);
+    bool CellFontBold(int row, int col) const;
+    // Alignment of one cell or a whole column (Qt::Alignment flags).
+    void SetCellAlignment(int row, int col, Qt::Alignment align);
+    void SetColAlignment(int col, Qt::Alignment align);
+
+    // Any extra value the program keeps with a row (RowData) or cell.
+    QVariant RowData(int row) const;
+    void SetRowData(int row, const QVariant &data);
+
+    // Spans: the cell at row, col covers rows x cols cells.
+    void SetCellSpan(int row, int col, int rows, int cols);
+
+    // --- grid colours ------------------------------------------------------
+    QColor BackColor() const { return m_backColor; }
+    void SetBackColor(const QColor &c);
+    QColor ForeColor() const { return m_foreColor; }
+    void SetForeColor(const QColor &c);
+    QColor BackColorSel() const { return m_backColorSel; }
+    void SetBackColorSel(const QColor &c);
+    QColor ForeColorSel() const { return m_foreColorSel; }
+    void SetForeColorSel(const QColor &c);
+    QColor BackColorFixed() const { return m_backColorFixed; }
+
+    // --- columns and rows --------------------------------------------------
+    QString ColKey(int col) const;
+    void SetColKey(int col, const QString &key);
+    int ColIndex(const QString &key) const;  // -1 when no column has the key
+    bool ColHidden(int col) const { return isColumnHidden(col); }
+    void SetColHidden(int col, bool hidden) { setColumnHidden(col, hidden); }
+    bool RowHidden(int row) const;
+    void SetRowHidden(int row, bool hidden);
+    int ColWidth(int col) const;  // twips
+    void SetColWidth(int col, int twips);
+    int RowHeight(int row) const;  // twips
+    void SetRowHeight(int row, int twips);
+    int Width() const;  // twips, the whole control
+    // Combo list of a column: "#1;One|#2;Two" (ids and texts) or "a|b|c".
+    QString ColComboList(int col) const;
+    void SetColComboList(int col, const QString &list);
+    // Sizes columns col1..col2 to their contents.
+    void AutoSize(int col1, int col2);
+
+    // --- current cell and selection ----------------------------------------
+    int Row() const;  // -1 when none
+    int Col() const;
+    void SetRow(int row);
+    void SetCol(int col);
+    int TopRow() const;
+    void SetTopRow(int row);
+    bool IsEditing() const { return m_editor != nullptr; }
+    QString EditText() const;  // the open editor's text
+
+    // --- behaviour (the names of the set-up procedures) --------------------
+    int SelectionModeValue() const { return m_selectionMode; }
+    void SetSelectionModeValue(int mode);
+    bool AllowSelection() const { return m_allowSelection; }
+    void SetAllowSelection(bool allow);
+    int Editable() const { return m_editable; }
+    void SetEditable(int mode);
+    int DataMode() const { return m_dataMode; }
+    void SetDataMode(int mode) { m_dataMode = mode; }
+    bool ExtendLastCol() const { return m_extendLastCol; }
+    void SetExtendLastCol(bool extend);
+    int ExplorerBar() const { return m_explorerBar; }  // 1: a heading click sorts
+    void SetExplorerBar(int v) { m_explorerBar = v; }
+    int AutoSearch() const { return m_autoSearch; }  // 1: typing searches the column
+    void SetAutoSearch(int v) { m_autoSearch = v; }
+    int AllowUserResizing() const { return m_allowUserResizing; }
+    void SetAllowUserResizing(int v);
+    int AllowUserFreezing() const { return m_allowUserFreezing; }
+    void SetAllowUserFreezing(int v) { m_allowUserFreezing = v; }
+    bool WordWrap() const { return wordWrap(); }
+    void SetWordWrap(bool wrap) { setWordWrap(wrap); }
+    bool Redraw() const { return updatesEnabled(); }
+    void SetRedraw(bool on);
+
+    // Sorts the data rows by a column: numbers by value, other text without
+    // case; stable. Rows keep their colours, checks and RowData.
+    void Sort(int col, bool ascending = true);
+
+    // The key code and shift state of a key event, as the windows' key
+    // handlers take them (PageUp 33, PageDown 34, Up 38, Down 40, T 84, F5
+    // 116; shift 1 Shift, 2 Ctrl, 4 Alt).
+    static int VbKeyCode(const QKeyEvent *e);
+    static int VbShift(const QKeyEvent *e);
+
+    // Qt model row of a grid row (the heading row has none: -1).
+    int ModelRow(int row) const { return row - m_fixedRows; }
+
+    // Starts editing the current cell as a user would (with the veto).
+    bool EditCell();
+
+signals:
+    void BeforeEdit(int row, int col, bool *cancel);
+    void StartEdit(int row, int col);
+    void ChangeEdit();
+    void AfterEdit(int row, int col);
+    void CellChanged(int row, int col);
+    void RowColChange();
+    // Key down while the grid (not an editor) has the focus; a handler that
+    // sets *keyCode to 0 consumes the key.
+    void KeyDown(int *keyCode, int shift);
+    // Key down in an open cell editor.
+    void KeyDownEdit(int row, int col, int *keyCode, int shift);
+    void AfterSort(int col);
+    void Click();
+    void DblClick();
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class GridDelegate;
+    QTableWidgetItem *ItemAt(int row, int col) const;  // nullptr for the heading row
+    QTableWidgetItem *EnsureItem(int row, int col);
+    QTableWidgetItem *HeaderItem(int col);
+    bool IsFixedCell(int row, int col) const;
+    void ApplyFixedLook(int row, int col);
+    void CommitFromEditor(int row, int col, const QString &text);
+    void ToggleCheck(int row, int col);
+    void ApplyHeaderVisibility();
+    void EditorOpened(QWidget *editor, int row, int col);
+    void UpdateStretch();
+
+    int m_fixedRows = 1;
+    int m_fixedCols = 0;
+    int m_editable = EditNone;
+    int m_dataMode = 0;
+    int m_selectionMode = SelFree;
+    bool m_allowSelection = true;
+    bool m_extendLastCol = false;
+    int m_explorerBar = 0;
+    int m_autoSearch = 0;
+    int m_allowUserResizing = 0;
+    int m_allowUserFreezing = 0;
+    QColor m_backColor = Qt::white;
+    QColor m_foreColor = Qt::black;
+    QColor m_backColorSel;
+    QColor m_foreColorSel;
+    QColor m_backColorFixed = QColor(0xC0, 0xC0, 0xC0);
+    std::vector<QString> m_colKeys;
+    std::vector<QString> m_comboLists;
+    std::vector<Qt::Alignment> m_colAlign;
+    QWidget *m_editor = nullptr;
+    int m_editRow = -1;
+    int m_editCol = -1;
+};
+
+// The choices of a combo list "#id;text|..." or "a|b|c": (id, text) pairs;
+// a plain list gives each text as its own id.
+std::vector<std::pair<QString, QString>> ParseComboList(const QString &list);

@@ -1,0 +1,220 @@
+#include "platform/Grid.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+void Key(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+struct Recorded {
+    std::vector<std::pair<int, int>> changed;
+    std::vector<QString> order;
+};
+
+// A grid with a heading row, three columns and three data rows.
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.SetCols(3);
+        grid.SetRows(4);
+        grid.SetTextMatrix(0, 0, "Name");
+        grid.SetTextMatrix(0, 1, "Count");
+        grid.SetTextMatrix(0, 2, "Kind");
+        const char *rows[][3] = {{"pear", "10", "2"}, {"Apple", "9", "1"}, {"fig", "100", "2"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) grid.SetTextMatrix(r + 1, c, rows[r][c]);
+        QObject::connect(&grid, &Grid::CellChanged, [this](int r, int c) {
+            rec.changed.emplace_back(r, c);
+            rec.order.push_back("CellChanged");
+        });
+        QObject::connect(&grid, &Grid::AfterEdit, [this](int, int) { rec.order.push_back("AfterEdit"); });
+        QObject::connect(&grid, &Grid::StartEdit, [this](int, int) { rec.order.push_back("StartEdit"); });
+    }
+    Grid grid;
+    Recorded rec;
+};
+} // namespace
+
+TEST_F(GridTest, ShapeCountsTheHeadingRow)
+{
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.TextMatrix(0, 1), "Count");
+    EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "Count");
+    grid.SetRows(1);
+    EXPECT_EQ(grid.Rows(), 1);
+    EXPECT_EQ(grid.TextMatrix(0, 0), "Name");
+    grid.AddItem("a\tb\tc");
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.TextMatrix(1, 2), "c");
+    grid.RemoveItem(1);
+    EXPECT_EQ(grid.Rows(), 1);
+}
+
+TEST_F(GridTest, CellChangedFiresOnTheProgramsWriteButNotOnTheSameValue)
+{
+    grid.SetTextMatrix(2, 1, "9");  // as it was
+    EXPECT_TRUE(rec.changed.empty());
+    grid.SetTextMatrix(2, 1, "12");
+    ASSERT_EQ(rec.changed.size(), 1u);
+    EXPECT_EQ(rec.changed[0], std::make_pair(2, 1));
+    grid.SetCellBackColor(2, 1, Qt::yellow);  // colour is not a change of value
+    EXPECT_EQ(rec.changed.size(), 1u);
+    grid.SetCellChecked(1, 2, Grid::Checked);
+    grid.SetCellChecked(1, 2, Grid::Checked);
+    EXPECT_EQ(rec.changed.size(), 2u);
+}
+
+TEST_F(GridTest, BeforeEditVetoKeepsTheEditorClosed)
+{
+    grid.SetEditable(Grid::EditKbdMouse);
+    grid.SetRow(1);
+    grid.SetCol(0);
+    bool veto = true;
+    std::vector<std::pair<int, int>> asked;
+    QObject::connect(&grid, &Grid::BeforeEdit, [&](int r, int c, bool *cancel) {
+        asked.emplace_back(r, c);
+        *cancel = veto;
+    });
+    EXPECT_FALSE(grid.EditCell());
+    EXPECT_FALSE(grid.IsEditing());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(1, 0));
+
+    veto = false;
+    ASSERT_TRUE(grid.EditCell());
+    EXPECT_TRUE(grid.IsEditing());
+    auto *line = grid.findChild<QLineEdit *>();
+    ASSERT_NE(line, nullptr);
+    int changeEdits = 0;
+    QObject::connect(&grid, &Grid::ChangeEdit, [&] { ++changeEdits; });
+    Key(line, Qt::Key_End);
+    Key(line, Qt::Key_S, Qt::NoModifier, "s");
+    EXPECT_EQ(changeEdits, 1);
+    EXPECT_EQ(grid.EditText(), "pears");
+    Key(line, Qt::Key_Return);
+    QApplication::processEvents();  // the editor commits and closes on the next turn
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.TextMatrix(1, 0), "pears");
+    EXPECT_EQ(rec.order, (std::vector<QString>{"StartEdit", "CellChanged", "AfterEdit"}));
+}
+
+TEST_F(GridTest, NotEditableGridAsksNothing)
+{
+    bool asked = false;
+    QObject::connect(&grid, &Grid::BeforeEdit, [&](int, int, bool *) { asked = true; });
+    grid.SetRow(1);
+    grid.SetCol(0);
+    EXPECT_FALSE(grid.EditCell());
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(GridTest, CheckCellToggledByTheUserHonoursTheVeto)
+{
+    grid.SetEditable(Grid::EditKbdMouse);
+    grid.SetCellChecked(2, 1, Grid::Unchecked);
+    rec.changed.clear();
+    grid.setFocus();
+    grid.SetRow(2);
+    grid.SetCol(1);
+    bool veto = true;
+    QObject::connect(&grid, &Grid::BeforeEdit, [&](int, int, bool *cancel) { *cancel = veto; });
+    Key(&grid, Qt::Key_Space);
+    EXPECT_EQ(grid.CellChecked(2, 1), Grid::Unchecked);
+    veto = false;
+    Key(&grid, Qt::Key_Space);
+    EXPECT_EQ(grid.CellChecked(2, 1), Grid::Checked);
+    EXPECT_EQ(rec.changed.size(), 1u);
+}
+
+TEST_F(GridTest, ComboListColumnKeepsIdsAndShowsTexts)
+{
+    grid.SetColComboList(2, "#1;Standard|#2;Rush");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "2");
+    EXPECT_EQ(grid.TextDisplay(1, 2), "Rush");
+    EXPECT_EQ(grid.TextDisplay(2, 2), "Standard");
+    grid.SetColComboList(0, "a|b");
+    EXPECT_EQ(grid.TextDisplay(1, 0), "pear");
+
+    grid.SetEditable(Grid::EditKbdMouse);
+    grid.SetColComboList(0, QString());
+    grid.SetRow(2);
+    grid.SetCol(2);
+    ASSERT_TRUE(grid.EditCell());
+    auto *combo = grid.findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "Standard");
+    combo->setCurrentIndex(1);
+    Key(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.TextMatrix(2, 2), "2");
+}
+
+TEST_F(GridTest, ColumnKeysHiddenRowsAndColumns)
+{
+    grid.SetColKey(1, "Count");
+    EXPECT_EQ(grid.ColIndex("count"), 1);
+    EXPECT_EQ(grid.ColIndex("missing"), -1);
+    grid.SetColHidden(2, true);
+    grid.SetRowHidden(3, true);
+    EXPECT_TRUE(grid.ColHidden(2));
+    EXPECT_TRUE(grid.RowHidden(3));
+    EXPECT_FALSE(grid.RowHidden(1));
+    grid.SetColWidth(0, 1500);
+    EXPECT_EQ(grid.ColWidth(0), 1500);
+}
+
+TEST_F(GridTest, SortOrdersNumbersByValueAndTextWithoutCaseKeepingRowData)
+{
+    grid.SetRowData(1, 111);
+    grid.SetCellBackColor(3, 0, Qt::cyan);
+    grid.Sort(1);
+    EXPECT_EQ(grid.TextMatrix(1, 1), "9");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "10");
+    EXPECT_EQ(grid.TextMatrix(3, 1), "100");
+    EXPECT_EQ(grid.RowData(2).toInt(), 111);
+    EXPECT_EQ(grid.CellBackColor(3, 0), QColor(Qt::cyan));
+    grid.Sort(0, false);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "pear");
+    EXPECT_EQ(grid.TextMatrix(2, 0), "fig");
+    EXPECT_EQ(grid.TextMatrix(3, 0), "Apple");
+    EXPECT_EQ(grid.TextMatrix(0, 0), "Name");
+}
+
+TEST_F(GridTest, KeyDownReportsKeyCodeAndShiftAndCanConsume)
+{
+    grid.setFocus();
+    grid.SetRow(1);
+    grid.SetCol(0);
+    std::vector<std::pair<int, int>> keys;
+    QObject::connect(&grid, &Grid::KeyDown, [&](int *code, int shift) {
+        keys.emplace_back(*code, shift);
+        *code = 0;
+    });
+    Key(&grid, Qt::Key_PageDown, Qt::ControlModifier);
+    Key(&grid, Qt::Key_Down);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], std::make_pair(34, 2));
+    EXPECT_EQ(keys[1], std::make_pair(40, 0));
+    EXPECT_EQ(grid.Row(), 1);  // consumed: the grid did not move
+}
+
+TEST(ComboList, ParsesIdsAndPlainLists)
+{
+    auto pairs = ParseComboList("#10;Ten|#20;Twenty|#30");
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[1], std::make_pair(QString("20"), QString("Twenty")));
+    EXPECT_EQ(pairs[2], std::make_pair(QString("30"), QString("30")));
+    pairs = ParseComboList("x|y");
+    EXPECT_EQ(pairs[0], std::make_pair(QString("x"), QString("x")));
+    EXPECT_TRUE(ParseComboList("").empty());
+}
