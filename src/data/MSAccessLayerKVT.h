@@ -1,0 +1,60 @@
+#pragma once
+// Database numbers, workspaces, the four recordset openers and the counter
+// rebuild of the data layer.
+#include "data/Recordset.h"
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+namespace MSAccessLayerKVT {
+
+// Creates the four workspaces ("General", "ChangeNum", "DControls",
+// "LinkedDB"), in this order.
+void CreateWorkspaces();
+QStringList Workspaces();
+// The workspace a database number opens in.
+QString WorkspaceOf(int16_t DatabaseNumber);
+
+// The file of a database number ("Jobs.kv3" for 101, ...), empty when the
+// number is unknown; its full path (data folder, program folder for 119).
+QString DatabaseFileName(int16_t DatabaseNumber);
+QString DatabasePath(int16_t DatabaseNumber);
+
+// The DB handle of the open database of that number, opened and cached on
+// first use. An unknown number ends the program with "Bad Database Number
+// in OpenDB, shutting down". A file that cannot be opened raises its error
+// (the handle taken for it stays taken; nothing is cached).
+void OpenDB(int16_t DatabaseNumber, int16_t &DBHandle);
+int16_t OpenDB(int16_t DatabaseNumber);
+
+// Open database 109/105/101/119, take an RS handle when RSHandle is 0, and
+// open SQL into it. The caller closes it with CloseRecordSet.
+void OpenInvoicesRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params = {});
+void OpenClientsRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params = {});
+void OpenJobsRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params = {});
+void OpenLinkedRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params = {});
+
+// The wait window the counter reset drives: Action 1 open, 2 close, 3
+// update the text; Continue is cleared when the user cancelled. The program
+// installs FormUtilsShared::WaitWindow; without one nothing is shown.
+using WaitWindowFn = std::function<void(int Action, const QString &Text, bool &Continue)>;
+void SetWaitWindow(WaitWindowFn fn);
+
+// The tables each counter is reset from: table number, table name,
+// database number, in ascending table number.
+struct CounterTable {
+    int16_t tableNum;
+    const char *table;
+    int16_t databaseNumber;
+};
+const std::vector<CounterTable> &CounterTables();
+
+// Sets every counter to the highest number stored in its table (change
+// numbers, then serial numbers); a table without rows keeps its counter.
+void ResetAllChgNums();
+// Rebuilds every counter row in place, in one exclusive transaction (other
+// workstations keep the file open); a cancel leaves the counters as they were.
+void RebuildChgNums();
+
+} // namespace MSAccessLayerKVT

@@ -1,0 +1,132 @@
+#pragma once
+// The data layer's shared procedures: database and recordset handles of the
+// DAO path, the ADO-style path on the shared linked connection, the serial
+// and change number counters, and the field value helpers.
+//
+// Handles are 16-bit integers from 1 indexing DBHandles and RSHandles; 0 is
+// no handle. The lowest free slot is reused first; the tables grow by one.
+#include "data/Recordset.h"
+#include "data/SqliteDb.h"
+#include "platform/Value.h"
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace MSAccessLayerShared {
+
+using DbPtr = std::shared_ptr<SqliteDb>;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// ---- Start-up and handles ----------------------------------------------
+
+// Sets the lock delay (90 + 60 x the first random draw, rounded half to
+// even) and empties the handle tables (one free slot each).
+void InitDataLayer();
+// The lock delay in milliseconds: the pause between the engine's own
+// retries of a locked file, and the spacing of the counters' retries.
+int LockDelayMs();
+
+void GetFreeDBHandle(int16_t &DBHandle);
+void GetFreeRSHandle(int16_t &RSHandle);
+// Marks the handle free without closing its recordset; sets it to 0.
+void ReleaseRSHandle(int16_t &RSHandle);
+// Closes the handle's recordset, clears the slot, frees it and sets the
+// handle to 0. A handle whose recordset was never opened or was already
+// closed is freed quietly; a handle outside the table ends the program.
+void CloseRecordSet(int16_t &RSHandle);
+// Closes a database opened by its caller into a handle of its own.
+void CloseDBHandle(int16_t &DBHandle);
+// Closes every recordset on every taken database, the databases, frees the
+// DB handles and forgets every database number.
+void CloseAllDatabases();
+
+// The slots. A handle outside the table raises DataError 9.
+DbPtr &DBHandles(int16_t DBHandle);
+RecordsetPtr &RSHandles(int16_t RSHandle);
+bool DBHandleInUse(int16_t DBHandle);
+bool RSHandleInUse(int16_t RSHandle);
+int DBHandleCount();
+int RSHandleCount();
+// The DB handle holding a database number open, 0 when none (1 to 125).
+int16_t &DBHandleOfNumber(int16_t DatabaseNumber);
+
+// RSHandles(RSHandle) becomes the recordset of SQL on DBHandles(DBHandle):
+// an updatable dynaset. An error shows its description and ends the program.
+void OpenDAORecordset(int16_t RSHandle, int16_t DBHandle, const QString &SQL, int16_t Options = 0,
+                      const std::vector<Value> &Params = {});
+
+void ShowDBEngineProperties();
+// On 0, 500, 1000, ...: lets pending window events run (other
+// workstations' committed writes are always visible to the next read).
+void IdleEvery500(int32_t Counter);
+
+// ---- ADO-style path ------------------------------------------------------
+
+// The shared connection to LinkedDB.kv3 in the program folder; empty until
+// the first OpenJetADO_RS with an empty Source.
+DbPtr &LinkedDBConnection();
+// Opens LinkedDB.kv3 at path and attaches every data file named in its
+// links table (LinkedDBFormat.h), so the linked tables answer to their
+// plain names. Every connection to a LinkedDB.kv3 is made here.
+DbPtr OpenLinkedConnection(const QString &path);
+// The program folder's LinkedDB.kv3.
+QString LinkedDBPath();
+
+// Mode flags -> cursor and lock (mode 2, Locked with Batch, ends the program
+// with "Internal Software Error #149238").
+struct AdoMode {
+    Recordset::CursorType cursor;
+    Recordset::LockType lock;
+    bool serverSide;
+};
+AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly);
+
+// Opens RS on the shared linked connection (Source empty; Conn then refers
+// to it) or on Conn, opened on Source when not open. A busy file is waited
+// out (the keep-trying question every 100 polls); any other error ends the
+// program: "Need more permissions", or "Error <n> in OpenJetADO_RS: <text>"
+// captioned "OpenJetADO_RS Error".
+void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, bool ReadOnly,
+                   bool ForwardOnly, DbPtr &Conn, const QString &Source = QString(),
+                   const std::vector<Value> &Params = {});
+// The same on the shared linked connection, values bound in order.
+void OpenLinkedRS(Recordset &RS, const QString &SQL, const std::vector<Value> &Params = {},
+                  bool Locked = false, bool Batch = false, bool ReadOnly = false,
+                  bool ForwardOnly = false);
+// Makes Conn an open connection (on Source when it is not open yet).
+void OpenJetConnection(DbPtr &Conn, const QString &Source);
+// Closes Conn when it holds a connection and empties it.
+void CloseJetConnection(DbPtr &Conn);
+// The provider's error number for a data layer error (negative numbers).
+int32_t AdoErrorNumber(const DataError &e);
+constexpr int32_t AdoPermissionDenied = -2147217911;
+
+// ---- Counters (ChgNums.kv3) ----------------------------------------------
+
+// Takes the table's next change number; with WantSerial also its next
+// serial number (year-prefixed for 101 and 109), otherwise SerialNum
+// receives the last serial handed out.
+void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, bool WantSerial);
+void GetNextChangeNumber(int16_t TableNum, int32_t &ChangeNum);
+void GetNextSerialNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum);
+int32_t GetNextChangeNumber(int16_t TableNum);
+// Which 1 sets the change counter, any other the serial counter.
+void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
+// Creates an empty counter file when there is none; otherwise says so.
+void CreateNumbersDB();
+// The year rule of the year-prefixed serials: n is the stored serial + 1.
+int32_t ApplyYearRule(int64_t n, int year, bool timeTravel);
+// Whether the table's serials begin with the year (101 Job, 109 Invoice).
+constexpr bool YearPrefixed(int16_t TableNum) { return TableNum == 101 || TableNum == 109; }
+QString ChgNumsPath();
+
+// ---- Field values ---------------------------------------------------------
+
+// Null gives the 16-bit integer 0; anything else is returned as it is.
+Value NullToZero(const Value &v);
+// Null gives the empty text; anything else is returned as it is.
+Value NullToEmptyString(const Value &v);
+
+} // namespace MSAccessLayerShared
