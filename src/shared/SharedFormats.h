@@ -1,0 +1,46 @@
+#pragma once
+// Every display and parse form of dates, times, money and percentages in one
+// place. They are pinned to US English (month before day, "$", "," between
+// thousands, "." before decimals) and never follow the Linux locale: the data
+// and the habits of the people using the program come from US workstations.
+#include "platform/Currency.h"
+#include <QString>
+#include <optional>
+
+namespace SharedFormats {
+
+// Reads a date, a time or a date followed by a time, as the original's date
+// conversion did on a US workstation: "3/4/2024", "03-04-2024", "3/4/24",
+// "3/4" (this year), "2024-03-04", "10:30 am", "10 pm", "22:15", "22:15:30",
+// "3/4/2024 10:30:00 AM". The result is a day count; a time alone lies on the
+// zero date. Impossible dates (2/30/2024) and years outside 100 to 9999 give
+// nothing.
+std::optional<double> ReadDateTime(const QString &text);
+bool IsDate(const QString &text);
+// The date part (whole days) and the time of day (a fraction) of a text.
+std::optional<double> DateValue(const QString &text);
+std::optional<double> TimeValue(const QString &text);
+
+// "m/d/yyyy": the short date form and the shared DateFormat.
+QString ShortDate(double day);
+// "h:mm am/pm": the shared TimeFormat; the time is rounded to the second first.
+QString Time12(double day);
+// The general date form: "m/d/yyyy h:mm:ss AM", the date alone at midnight,
+// the time alone on the zero date.
+QString GeneralDate(double day);
+
+// "$#,0.00;($#,0.00)": the currency form.
+QString CurrencyText(Currency amount);
+// The percent form: the amount times 100, two decimals and "%" (0.125 is 12.50%).
+QString PercentText(Currency amount);
+// Reads a currency amount: blanks around it, "$", thousands separators, a
+// leading minus or enclosing parentheses; more than four decimals are rounded
+// half to even. False when the text is no amount.
+bool ReadCurrency(const QString &text, Currency &out);
+
+// The numeric value of a text: its leading number, 0 when it has none.
+// Blanks, TABs and line feeds inside the number are skipped, "." is the
+// decimal point, an exponent (E or D) and &H / &O prefixes are read.
+double Val(const QString &text);
+
+} // namespace SharedFormats
