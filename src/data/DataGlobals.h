@@ -9,4 +9,7 @@ namespace KVTGlobals {
 inline QString DataPath;
 // Adds message boxes for diagnosis (query texts, counter retries, ...).
 inline bool DebugMode = false;
+// The workstation's database user name ("S" and the station number); the
+// counters stamp every row they write with it.
+inline QString DbUserName;
 } // namespace KVTGlobals

@@ -50,6 +50,16 @@ struct CounterTable {
 };
 const std::vector<CounterTable> &CounterTables();
 
+// The passes of the counter reset: for each counter table, the highest
+// ChangeNumber (pass 1, Which 1) and then the highest SerialNumber (pass 2,
+// Which 2) go to set; a table without rows is passed over. open gives the
+// connection of a database number (null: pass over it). Interactive runs
+// drive the wait window and stop at a cancel (returning false), and raise a
+// missing table's error; otherwise a missing table is passed over.
+using OpenFn = std::function<std::shared_ptr<SqliteDb>(int16_t DatabaseNumber)>;
+using SetFn = std::function<void(int16_t TableNum, int16_t Which, int32_t Value)>;
+bool ScanHighestNumbers(const OpenFn &open, const SetFn &set, bool interactive);
+
 // Sets every counter to the highest number stored in its table (change
 // numbers, then serial numbers); a table without rows keeps its counter.
 void ResetAllChgNums();

@@ -9,6 +9,7 @@
 #include "data/SqliteDb.h"
 #include "platform/Value.h"
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,6 +122,10 @@ int32_t ApplyYearRule(int64_t n, int year, bool timeTravel);
 // Whether the table's serials begin with the year (101 Job, 109 Invoice).
 constexpr bool YearPrefixed(int16_t TableNum) { return TableNum == 101 || TableNum == 109; }
 QString ChgNumsPath();
+// The statements that make the ChgNum table and its primary index.
+QStringList ChgNumsCreateSql();
+// Sets a counter on an open counter file, inside the caller's transaction.
+void SetCounterOn(SqliteDb &db, int16_t TableNum, int32_t Value, int16_t Which);
 
 // ---- Field values ---------------------------------------------------------
 

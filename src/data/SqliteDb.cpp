@@ -256,8 +256,20 @@ SqliteDb::~SqliteDb()
     if (m_db) sqlite3_close_v2(m_db);
 }
 
+void SqliteDb::Close()
+{
+    if (m_db) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+static void RequireConnection(sqlite3 *db)
+{
+    if (!db) throw DataError(3420, "Object invalid or no longer set.", "SqliteDb");
+}
+
 sqlite3_stmt *SqliteDb::Prepare(const QString &sql)
 {
+    RequireConnection(m_db);
     sqlite3_stmt *st = nullptr;
     QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
@@ -267,6 +279,7 @@ sqlite3_stmt *SqliteDb::Prepare(const QString &sql)
 
 void SqliteDb::Exec(const QString &sql)
 {
+    RequireConnection(m_db);
     char *err = nullptr;
     int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (err) sqlite3_free(err);
@@ -315,7 +328,7 @@ Value SqliteDb::Scalar(const QString &sql, const std::vector<Value> &params)
     return r.rows[0][0];
 }
 
-int64_t SqliteDb::LastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+int64_t SqliteDb::LastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 
 void SqliteDb::Attach(const QString &path, const QString &alias)
 {
@@ -332,8 +345,12 @@ void SqliteDb::Rollback()
 {
     if (InTransaction()) Exec("ROLLBACK");
 }
-bool SqliteDb::InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
-void SqliteDb::SetBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
+bool SqliteDb::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+void SqliteDb::SetBusyTimeout(int ms)
+{
+    RequireConnection(m_db);
+    sqlite3_busy_timeout(m_db, ms);
+}
 
 bool SqliteDb::TableExists(const QString &table, const QString &schema)
 {

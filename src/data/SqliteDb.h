@@ -60,6 +60,9 @@ public:
     SqliteDb &operator=(const SqliteDb &) = delete;
 
     sqlite3 *Handle() const { return m_db; }
+    // Closes the connection; every later call raises DataError 3420.
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
     QString Path() const { return m_path; }
 
     // Runs statements without parameters (DDL, PRAGMA, transactions).
