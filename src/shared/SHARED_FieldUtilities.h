@@ -39,7 +39,8 @@ void SetTextField(const QString &text, IField &fld);
 // "City, State Zip" with the separators only where something stands on both
 // sides; each argument is trimmed in place.
 QString FormatCityStateZip(QString &city, QString &state, QString &zip);
-QString FormatCityStateZipFields(const IField &cityFld, const IField &stateFld, const IField &zipFld);
+QString FormatCityStateZipFields(const IField &cityFld, const IField &stateFld,
+                                 const IField &zipFld);
 // The name, then the non-blank address lines and the city line, CR LF between.
 QString FormatAddressBlock(const IField &nameFld, const IField &addr1Fld, const IField &addr2Fld,
                            const IField &cityFld, const IField &stateFld, const IField &zipFld);

@@ -11,7 +11,7 @@
 #include <vector>
 
 class IField {
-public:
+  public:
     virtual ~IField() = default;
     virtual Value GetValue() const = 0;
     virtual void SetValue(const Value &value) = 0;
@@ -19,14 +19,14 @@ public:
 };
 
 class MemoryField : public IField {
-public:
+  public:
     explicit MemoryField(Value value = Value(), int definedSize = 255)
         : m_value(std::move(value)), m_size(definedSize) {}
     Value GetValue() const override { return m_value; }
     void SetValue(const Value &value) override { m_value = value; }
     int DefinedSize() const override { return m_size; }
 
-private:
+  private:
     Value m_value;
     int m_size;
 };

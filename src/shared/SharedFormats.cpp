@@ -15,45 +15,64 @@ struct Parsed {
 };
 
 // Month-day-year with "/" or "-" (the year may be left out), or year-month-day.
-const QString kDate = QStringLiteral(
-    R"((?:(?<m>\d{1,2})(?<s>[/-])(?<d>\d{1,2})(?:\k<s>(?<y>\d{1,4}))?)"
-    R"(|(?<iy>\d{4})(?<is>[/-])(?<im>\d{1,2})\k<is>(?<id>\d{1,2})))");
+const QString kDate =
+    QStringLiteral(R"((?:(?<m>\d{1,2})(?<s>[/-])(?<d>\d{1,2})(?:\k<s>(?<y>\d{1,4}))?)"
+                   R"(|(?<iy>\d{4})(?<is>[/-])(?<im>\d{1,2})\k<is>(?<id>\d{1,2})))");
 // A time needs a colon or an am/pm mark: "10:30", "10:30:15 pm", "10 am", "10p".
-const QString kTime = QStringLiteral(
-    R"((?:(?<h>\d{1,2}):(?<n>\d{1,2})(?::(?<sec>\d{1,2}))?\s*(?<ap>[ap]m?)?)"
-    R"(|(?<h2>\d{1,2})\s*(?<ap2>[ap]m?)))");
+const QString kTime =
+    QStringLiteral(R"((?:(?<h>\d{1,2}):(?<n>\d{1,2})(?::(?<sec>\d{1,2}))?\s*(?<ap>[ap]m?)?)"
+                   R"(|(?<h2>\d{1,2})\s*(?<ap2>[ap]m?)))");
 
-const QRegularExpression &Pattern()
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(?:%1(?:\s+%2)?|%2)\s*$)").arg(kDate, kTime),
+const QRegularExpression &DatePattern() {
+    static const QRegularExpression re(QStringLiteral(R"(^\s*%1(?=\s|$))").arg(kDate));
+    return re;
+}
+
+// After a date a time needs blanks before it; alone it may stand anywhere.
+const QRegularExpression &TimePattern() {
+    static const QRegularExpression re(QStringLiteral(R"(^\s*%1\s*$)").arg(kTime),
                                        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
-int Num(const QRegularExpressionMatch &m, const char *name) { return m.captured(name).toInt(); }
+int Num(const QRegularExpressionMatch &m, const char *name) {
+    return m.captured(name).toInt();
+}
 
-std::optional<Parsed> Parse(const QString &text)
-{
-    const QRegularExpressionMatch m = Pattern().match(text);
-    if (!m.hasMatch()) return std::nullopt;
+std::optional<Parsed> Parse(const QString &text) {
     Parsed p;
-    if (m.hasCaptured("iy")) {
+    QRegularExpressionMatch m = DatePattern().match(text);
+    if (m.hasMatch()) {
         p.hasDate = true;
-        p.y = Num(m, "iy");
-        p.m = Num(m, "im");
-        p.d = Num(m, "id");
-    } else if (m.hasCaptured("m")) {
-        p.hasDate = true;
-        p.m = Num(m, "m");
-        p.d = Num(m, "d");
-        if (!m.hasCaptured("y")) {
-            p.y = Seams::Now().date().year();
+        if (m.hasCaptured("iy")) {
+            p.y = Num(m, "iy");
+            p.m = Num(m, "im");
+            p.d = Num(m, "id");
         } else {
-            const QString ys = m.captured("y");
-            p.y = ys.toInt();
-            // Two-digit years: 00 to 29 are this century, 30 to 99 the last.
-            if (ys.size() <= 2) p.y += p.y < 30 ? 2000 : 1900;
+            p.m = Num(m, "m");
+            p.d = Num(m, "d");
+            if (!m.hasCaptured("y")) {
+                p.y = Seams::Now().date().year();
+            } else {
+                const QString ys = m.captured("y");
+                p.y = ys.toInt();
+                // Two-digit years: 00 to 29 are this century, 30 to 99 the last.
+                if (ys.size() <= 2)
+                    p.y += p.y < 30 ? 2000 : 1900;
+            }
         }
+        const QString rest = text.mid(m.capturedEnd());
+        if (rest.trimmed().isEmpty()) {
+            m = QRegularExpressionMatch();
+        } else {
+            m = TimePattern().match(rest);
+            if (!m.hasMatch())
+                return std::nullopt;
+        }
+    } else {
+        m = TimePattern().match(text);
+        if (!m.hasMatch())
+            return std::nullopt;
     }
     if (p.hasDate && (p.y < 100 || p.y > 9999 || !QDate(p.y, p.m, p.d).isValid()))
         return std::nullopt;
@@ -68,12 +87,16 @@ std::optional<Parsed> Parse(const QString &text)
         p.hh = Num(m, "h2");
         ap = m.captured("ap2");
     }
-    if (p.mm > 59 || p.ss > 59) return std::nullopt;
+    if (p.mm > 59 || p.ss > 59)
+        return std::nullopt;
     if (!ap.isEmpty()) {
-        if (p.hh > 12) return std::nullopt;
+        if (p.hh > 12)
+            return std::nullopt;
         const bool pm = ap.at(0).toLower() == QLatin1Char('p');
-        if (p.hh == 12) p.hh = 0;
-        if (pm) p.hh += 12;
+        if (p.hh == 12)
+            p.hh = 0;
+        if (pm)
+            p.hh += 12;
     } else if (p.hh > 23) {
         return std::nullopt;
     }
@@ -81,37 +104,37 @@ std::optional<Parsed> Parse(const QString &text)
 }
 } // namespace
 
-std::optional<double> ReadDateTime(const QString &text)
-{
+std::optional<double> ReadDateTime(const QString &text) {
     const auto p = Parse(text);
-    if (!p) return std::nullopt;
+    if (!p)
+        return std::nullopt;
     return DayCount::FromParts(p->y, p->m, p->d, p->hh, p->mm, p->ss);
 }
 
-bool IsDate(const QString &text) { return Parse(text).has_value(); }
+bool IsDate(const QString &text) {
+    return Parse(text).has_value();
+}
 
-std::optional<double> DateValue(const QString &text)
-{
+std::optional<double> DateValue(const QString &text) {
     const auto p = Parse(text);
-    if (!p) return std::nullopt;
+    if (!p)
+        return std::nullopt;
     return DayCount::FromParts(p->y, p->m, p->d);
 }
 
-std::optional<double> TimeValue(const QString &text)
-{
+std::optional<double> TimeValue(const QString &text) {
     const auto p = Parse(text);
-    if (!p) return std::nullopt;
+    if (!p)
+        return std::nullopt;
     return (p->hh * 3600.0 + p->mm * 60.0 + p->ss) / 86400.0;
 }
 
-QString ShortDate(double day)
-{
+QString ShortDate(double day) {
     const QDate d = DayCount::ToDate(day);
     return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
 }
 
-QString Time12(double day)
-{
+QString Time12(double day) {
     const QTime t = DayCount::ToTime(day);
     const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     return QStringLiteral("%1:%2 %3")
@@ -120,31 +143,33 @@ QString Time12(double day)
         .arg(t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
 }
 
-QString GeneralDate(double day) { return Value::Date(day).ToText(); }
+QString GeneralDate(double day) {
+    return Value::Date(day).ToText();
+}
 
 namespace {
 // "1234567.50" to "1,234,567.50".
-QString Grouped(const QString &fixed)
-{
+QString Grouped(const QString &fixed) {
     const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
     QString whole = dot < 0 ? fixed : fixed.left(dot);
     const QString rest = dot < 0 ? QString() : fixed.mid(dot);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char(','));
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
     return whole + rest;
 }
 } // namespace
 
-QString CurrencyText(Currency amount)
-{
+QString CurrencyText(Currency amount) {
     const bool negative = amount < Currency();
     const QString digits = Grouped((negative ? -amount : amount).ToFixed(2));
     return negative ? QStringLiteral("($%1)").arg(digits) : QStringLiteral("$%1").arg(digits);
 }
 
-QString PercentText(Currency amount) { return (amount * int64_t(100)).ToFixed(2) + QLatin1Char('%'); }
+QString PercentText(Currency amount) {
+    return (amount * int64_t(100)).ToFixed(2) + QLatin1Char('%');
+}
 
-bool ReadCurrency(const QString &text, Currency &out)
-{
+bool ReadCurrency(const QString &text, Currency &out) {
     QString t = text.trimmed();
     bool negative = false;
     if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
@@ -155,51 +180,60 @@ bool ReadCurrency(const QString &text, Currency &out)
     for (int pass = 0; pass < 2; ++pass) {
         if (t.startsWith(QLatin1Char('$'))) {
             t = t.mid(1).trimmed();
-        } else if (!negative && (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))) {
+        } else if (!negative &&
+                   (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))) {
             negative = t.startsWith(QLatin1Char('-'));
             t = t.mid(1).trimmed();
-            if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) return false;
+            if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+                return false;
         }
     }
     // Thousands separators may stand only among the whole digits.
     const qsizetype dot = t.indexOf(QLatin1Char('.'));
     QString whole = dot < 0 ? t : t.left(dot);
-    if (whole.startsWith(QLatin1Char(',')) || whole.endsWith(QLatin1Char(','))) return false;
+    if (whole.startsWith(QLatin1Char(',')) || whole.endsWith(QLatin1Char(',')))
+        return false;
     whole.remove(QLatin1Char(','));
     t = whole + (dot < 0 ? QString() : t.mid(dot));
-    if (t.isEmpty() || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) return false;
+    if (t.isEmpty() || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        return false;
     Currency c;
     if (!Currency::TryParse(t, c)) {
         // An exponent form ("1.5E3") goes through a double, as the original did.
         bool ok = false;
         const double d = QLocale::c().toDouble(t, &ok);
-        if (!ok || !std::isfinite(d) || std::fabs(d) >= 922337203685477.0) return false;
+        if (!ok || !std::isfinite(d) || std::fabs(d) >= 922337203685477.0)
+            return false;
         c = Currency::FromDouble(d);
     }
     out = negative ? -c : c;
     return true;
 }
 
-double Val(const QString &text)
-{
+double Val(const QString &text) {
     auto skippable = [](QChar ch) {
         return ch == QLatin1Char(' ') || ch == QLatin1Char('\t') || ch == QLatin1Char('\n');
     };
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && skippable(text[i])) ++i;
+    while (i < n && skippable(text[i]))
+        ++i;
     // &H and &O prefixes: hexadecimal and octal integers.
     if (i + 1 < n && text[i] == QLatin1Char('&')) {
         const QChar kind = text[i + 1].toUpper();
         const int base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
-        if (base == 0) return 0;
+        if (base == 0)
+            return 0;
         long long v = 0;
         for (i += 2; i < n; ++i) {
-            if (skippable(text[i])) continue;
+            if (skippable(text[i]))
+                continue;
             const int digit = QStringLiteral("0123456789ABCDEF").indexOf(text[i].toUpper());
-            if (digit < 0 || digit >= base) break;
+            if (digit < 0 || digit >= base)
+                break;
             v = v * base + digit;
-            if (v > 0xFFFFFFFFLL) break;
+            if (v > 0xFFFFFFFFLL)
+                break;
         }
         return double(v);
     }
@@ -207,7 +241,8 @@ double Val(const QString &text)
     bool dot = false, exponent = false, digits = false;
     for (; i < n; ++i) {
         const QChar ch = text[i];
-        if (skippable(ch)) continue;
+        if (skippable(ch))
+            continue;
         if (ch.isDigit() && ch.unicode() < 128) {
             number += ch;
             digits = true;
@@ -227,11 +262,13 @@ double Val(const QString &text)
     // A trailing exponent mark or sign without digits reads as if absent.
     while (!number.isEmpty() && !number.back().isDigit() && number.back() != QLatin1Char('.'))
         number.chop(1);
-    if (!digits) return 0;
+    if (!digits)
+        return 0;
     bool ok = false;
     const double v = QLocale::c().toDouble(number, &ok);
     // The number is well formed here, so a failure is an overflow.
-    if (!ok) return number.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
+    if (!ok)
+        return number.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
     return v;
 }
 

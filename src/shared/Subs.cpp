@@ -15,43 +15,52 @@
 
 namespace Subs {
 
-int KeyCodeOf(const QKeyEvent *event)
-{
+int KeyCodeOf(const QKeyEvent *event) {
     const int key = event->key();
     switch (key) {
-    case Qt::Key_Backspace: return KeyCode::Back;
-    case Qt::Key_Control: return KeyCode::Ctrl;
-    case Qt::Key_PageUp: return KeyCode::PageUp;
-    case Qt::Key_PageDown: return KeyCode::PageDown;
-    case Qt::Key_Up: return KeyCode::Up;
-    case Qt::Key_Down: return KeyCode::Down;
-    case Qt::Key_F5: return KeyCode::F5;
-    default: break;
+    case Qt::Key_Backspace:
+        return KeyCode::Back;
+    case Qt::Key_Control:
+        return KeyCode::Ctrl;
+    case Qt::Key_PageUp:
+        return KeyCode::PageUp;
+    case Qt::Key_PageDown:
+        return KeyCode::PageDown;
+    case Qt::Key_Up:
+        return KeyCode::Up;
+    case Qt::Key_Down:
+        return KeyCode::Down;
+    case Qt::Key_F5:
+        return KeyCode::F5;
+    default:
+        break;
     }
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
-    return key | 0x10000;   // no key the handlers know
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;
+    return key | 0x10000; // no key the handlers know
 }
 
-int KeyAsciiOf(const QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Backspace) return KeyCode::Back;
+int KeyAsciiOf(const QKeyEvent *event) {
+    if (event->key() == Qt::Key_Backspace)
+        return KeyCode::Back;
     const QString text = event->text();
-    if (text.size() != 1) return -1;
+    if (text.size() != 1)
+        return -1;
     return text.at(0).unicode();
 }
 
 namespace {
-bool InDateRange(const QDate &d) { return d.isValid() && d.year() >= 100 && d.year() <= 9999; }
+bool InDateRange(const QDate &d) {
+    return d.isValid() && d.year() >= 100 && d.year() <= 9999;
+}
 
 // The box a field handler works on: the given one, else the focused one.
-QLineEdit *BoxOrFocused(QLineEdit *box)
-{
+QLineEdit *BoxOrFocused(QLineEdit *box) {
     return box ? box : qobject_cast<QLineEdit *>(QApplication::focusWidget());
 }
 
 // An error the handler does not expect ends the program with its name.
-template <typename F> void Guarded(const char *name, F &&body)
-{
+template <typename F> void Guarded(const char *name, F &&body) {
     try {
         body();
     } catch (const DataError &e) {
@@ -59,8 +68,7 @@ template <typename F> void Guarded(const char *name, F &&body)
     }
 }
 
-void DateKeys(int &keyCode, QString &dateText, const char *name)
-{
+void DateKeys(int &keyCode, QString &dateText, const char *name) {
     Guarded(name, [&] {
         const int key = keyCode;
         if (key != KeyCode::PageUp && key != KeyCode::PageDown && key != KeyCode::Up &&
@@ -69,165 +77,210 @@ void DateKeys(int &keyCode, QString &dateText, const char *name)
         const QDate today = DayCount::ToDate(DayCount::Today());
         QDate d = today;
         if (key != KeyCode::T && key != KeyCode::F5) {
-            if (const auto read = SharedFormats::DateValue(dateText)) d = DayCount::ToDate(*read);
+            if (const auto read = SharedFormats::DateValue(dateText))
+                d = DayCount::ToDate(*read);
         }
         switch (key) {
-        case KeyCode::PageUp: d = d.addMonths(-1); break;     // a shorter month gives its last day
-        case KeyCode::PageDown: d = d.addMonths(1); break;
-        case KeyCode::Up: d = d.addDays(-1); break;
-        case KeyCode::Down: d = d.addDays(1); break;
-        default: d = today; break;
+        case KeyCode::PageUp:
+            d = d.addMonths(-1);
+            break; // a shorter month gives its last day
+        case KeyCode::PageDown:
+            d = d.addMonths(1);
+            break;
+        case KeyCode::Up:
+            d = d.addDays(-1);
+            break;
+        case KeyCode::Down:
+            d = d.addDays(1);
+            break;
+        default:
+            d = today;
+            break;
         }
-        if (!InDateRange(d)) throw DataError(5, QStringLiteral("Invalid procedure call or argument"));
+        if (!InDateRange(d))
+            throw DataError(5, QStringLiteral("Invalid procedure call or argument"));
         keyCode = 0;
         dateText = SharedFormats::ShortDate(DayCount::FromDate(d));
     });
 }
 
-void TimeKeys(int &keyCode, QString &timeText, const char *name)
-{
+void TimeKeys(int &keyCode, QString &timeText, const char *name) {
     Guarded(name, [&] {
         const int key = keyCode;
         double step = 0;
         switch (key) {
-        case KeyCode::Up: step = -0.0007; break;
-        case KeyCode::Down: step = 0.0007; break;
-        case KeyCode::PageUp: step = -0.04167; break;
-        case KeyCode::PageDown: step = 0.04167; break;
-        case KeyCode::T: case KeyCode::F5: break;
-        default: return;
+        case KeyCode::Up:
+            step = -0.0007;
+            break;
+        case KeyCode::Down:
+            step = 0.0007;
+            break;
+        case KeyCode::PageUp:
+            step = -0.04167;
+            break;
+        case KeyCode::PageDown:
+            step = 0.04167;
+            break;
+        case KeyCode::T:
+        case KeyCode::F5:
+            break;
+        default:
+            return;
         }
         const double now = DayCount::Now();
         const double timeOfDay = now - std::floor(now);
         double t = timeOfDay;
-        if (key != KeyCode::T && key != KeyCode::F5) t = SharedFormats::TimeValue(timeText).value_or(timeOfDay);
+        if (key != KeyCode::T && key != KeyCode::F5)
+            t = SharedFormats::TimeValue(timeText).value_or(timeOfDay);
         t += step;
         keyCode = 0;
-        if (t >= 1) t -= 1;
-        if (t < 0) t += 1;
+        if (t >= 1)
+            t -= 1;
+        if (t < 0)
+            t += 1;
         // Shown rounded to the second, so each step moves the minutes by one.
         timeText = SharedFormats::Time12(t);
     });
 }
 
 // The handler on the text of a box (the focused one when Box is null).
-void OnBox(int &keyCode, QLineEdit *box, void (*keys)(int &, QString &, const char *), const char *name)
-{
+void OnBox(int &keyCode, QLineEdit *box, void (*keys)(int &, QString &, const char *),
+           const char *name) {
     box = BoxOrFocused(box);
-    if (!box) return;
+    if (!box)
+        return;
     QString text = box->text();
     keys(keyCode, text, name);
-    if (keyCode == 0) box->setText(text);
+    if (keyCode == 0)
+        box->setText(text);
 }
 
-int TextLengthOf(const QWidget *w)
-{
-    if (auto *le = qobject_cast<const QLineEdit *>(w)) return int(le->text().size());
+int TextLengthOf(const QWidget *w) {
+    if (auto *le = qobject_cast<const QLineEdit *>(w))
+        return int(le->text().size());
     QString text;
-    if (auto *pe = qobject_cast<const QPlainTextEdit *>(w)) text = pe->toPlainText();
-    else if (auto *te = qobject_cast<const QTextEdit *>(w)) text = te->toPlainText();
-    else return 0;
+    if (auto *pe = qobject_cast<const QPlainTextEdit *>(w))
+        text = pe->toPlainText();
+    else if (auto *te = qobject_cast<const QTextEdit *>(w))
+        text = te->toPlainText();
+    else
+        return 0;
     // A line break is stored as CR LF: two characters.
     return int(text.size() + text.count(QLatin1Char('\n')));
 }
 
 // The wiring of a box: key down, key press and lost focus, as one filter.
 class BoxFilter : public QObject {
-public:
+  public:
     enum Kind { Date, Time, Length };
-    BoxFilter(QWidget *box, Kind kind, int maxLen = 0) : QObject(box), m_kind(kind), m_maxLen(maxLen)
-    {
+    BoxFilter(QWidget *box, Kind kind, int maxLen = 0, bool validate = true)
+        : QObject(box), m_kind(kind), m_maxLen(maxLen), m_validate(validate) {
         box->installEventFilter(this);
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) return KeyPress(watched, static_cast<QKeyEvent *>(event));
-        if (event->type() == QEvent::FocusOut && m_kind != Length) {
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress)
+            return KeyPress(watched, static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::FocusOut && m_kind != Length && m_validate) {
             // A message box or menu taking the focus is no leaving of the box.
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
                 auto *box = static_cast<QLineEdit *>(watched);
-                if (m_kind == Date) SHARED_StringUtilities::ValidateDateBox(box);
-                else SHARED_StringUtilities::ValidateTimeBox(box);
+                if (m_kind == Date)
+                    SHARED_StringUtilities::ValidateDateBox(box);
+                else
+                    SHARED_StringUtilities::ValidateTimeBox(box);
             }
         }
         return false;
     }
 
-private:
-    bool KeyPress(QObject *watched, QKeyEvent *event)
-    {
+  private:
+    bool KeyPress(QObject *watched, QKeyEvent *event) {
         if (m_kind == Length) {
             int ascii = KeyAsciiOf(event);
-            if (ascii < 0 || (ascii < 32 && ascii != KeyCode::Back && ascii != 13)) return false;
+            if (ascii < 0 || (ascii < 32 && ascii != KeyCode::Back && ascii != 13))
+                return false;
             LimitTextLength(ascii, m_maxLen, TextLengthOf(static_cast<QWidget *>(watched)));
             return ascii == 0;
         }
         auto *box = static_cast<QLineEdit *>(watched);
         int code = KeyCodeOf(event);
-        if (m_kind == Date) HandleDateFieldKeyDown(code, box);
-        else HandleTimeField(code, box);
-        if (code == 0) return true;
+        if (m_kind == Date)
+            HandleDateFieldKeyDown(code, box);
+        else
+            HandleTimeField(code, box);
+        if (code == 0)
+            return true;
         int ascii = KeyAsciiOf(event);
         // Control characters (copy, paste, undo) are no typing.
-        if (ascii < 0 || (ascii < 32 && ascii != KeyCode::Back)) return false;
+        if (ascii < 0 || (ascii < 32 && ascii != KeyCode::Back))
+            return false;
         FilterDateTimeKeyPress(ascii);
         return ascii == 0;
     }
 
     Kind m_kind;
     int m_maxLen;
+    bool m_validate;
 };
 } // namespace
 
-void HandleDateKeys(int &keyCode, QString &dateText) { DateKeys(keyCode, dateText, "HandleDateKeys"); }
+void HandleDateKeys(int &keyCode, QString &dateText) {
+    DateKeys(keyCode, dateText, "HandleDateKeys");
+}
 
-void HandleDateFieldKeyDown(int &keyCode, QLineEdit *box)
-{
+void HandleDateFieldKeyDown(int &keyCode, QLineEdit *box) {
     OnBox(keyCode, box, DateKeys, "HandleDateFieldKeyDown");
 }
 
-void HandleTimeKeys(int &keyCode, QString &timeText) { TimeKeys(keyCode, timeText, "HandleTimeKeys"); }
+void HandleTimeKeys(int &keyCode, QString &timeText) {
+    TimeKeys(keyCode, timeText, "HandleTimeKeys");
+}
 
-void HandleTimeField(int &keyCode, QLineEdit *box)
-{
+void HandleTimeField(int &keyCode, QLineEdit *box) {
     OnBox(keyCode, box, TimeKeys, "HandleTimeField");
 }
 
-void FilterDateTimeKeyPress(int &keyAscii)
-{
-    if (keyAscii == KeyCode::Back) return;
-    if (keyAscii >= 0 && keyAscii < 128 && QByteArrayView(" -/0123456789:AMPamp").contains(char(keyAscii)))
+void FilterDateTimeKeyPress(int &keyAscii) {
+    if (keyAscii == KeyCode::Back)
+        return;
+    if (keyAscii >= 0 && keyAscii < 128 &&
+        QByteArrayView(" -/0123456789:AMPamp").contains(char(keyAscii)))
         return;
     keyAscii = 0;
 }
 
-void FilterDateKeyPress(int &keyAscii)
-{
-    if (keyAscii == KeyCode::Back) return;
+void FilterDateKeyPress(int &keyAscii) {
+    if (keyAscii == KeyCode::Back)
+        return;
     if (keyAscii >= 0 && keyAscii < 128 && QByteArrayView("-/0123456789").contains(char(keyAscii)))
         return;
     keyAscii = 0;
 }
 
-void LimitTextLength(int &keyAscii, int maxLen, int currentLength)
-{
-    if (keyAscii == KeyCode::Back || keyAscii == 127) return;
+void LimitTextLength(int &keyAscii, int maxLen, int currentLength) {
+    if (keyAscii == KeyCode::Back || keyAscii == 127)
+        return;
     if (currentLength >= maxLen) {
         QApplication::beep();
         keyAscii = 0;
     }
 }
 
-void LimitTextLength(int &keyAscii, int maxLen)
-{
+void LimitTextLength(int &keyAscii, int maxLen) {
     LimitTextLength(keyAscii, maxLen, TextLengthOf(QApplication::focusWidget()));
 }
 
-void WireDateBox(QLineEdit *box) { new BoxFilter(box, BoxFilter::Date); }
-void WireTimeBox(QLineEdit *box) { new BoxFilter(box, BoxFilter::Time); }
-void WireLengthLimit(QWidget *box, int maxLen) { new BoxFilter(box, BoxFilter::Length, maxLen); }
+void WireDateBox(QLineEdit *box, bool validateOnLeave) {
+    new BoxFilter(box, BoxFilter::Date, 0, validateOnLeave);
+}
+void WireTimeBox(QLineEdit *box, bool validateOnLeave) {
+    new BoxFilter(box, BoxFilter::Time, 0, validateOnLeave);
+}
+void WireLengthLimit(QWidget *box, int maxLen) {
+    new BoxFilter(box, BoxFilter::Length, maxLen);
+}
 
 } // namespace Subs

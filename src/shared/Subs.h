@@ -55,9 +55,10 @@ void LimitTextLength(int &keyAscii, int maxLen, int currentLength);
 void LimitTextLength(int &keyAscii, int maxLen);
 
 // Wires a box as every window does: key down to the date (time) keys, key
-// press to the date-and-time filter, lost focus to the validator.
-void WireDateBox(QLineEdit *box);
-void WireTimeBox(QLineEdit *box);
+// press to the date-and-time filter, lost focus to the validator (unless
+// ValidateOnLeave is false).
+void WireDateBox(QLineEdit *box, bool validateOnLeave = true);
+void WireTimeBox(QLineEdit *box, bool validateOnLeave = true);
 // Key presses of a text box or editor through LimitTextLength.
 void WireLengthLimit(QWidget *box, int maxLen);
 

@@ -3,30 +3,28 @@
 namespace {
 // 0x80 to 0x9F; the rest of the code page is Latin-1.
 const char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 } // namespace
 
 namespace Windows1252 {
-QChar DecodeByte(unsigned char b)
-{
-    if (b >= 0x80 && b <= 0x9F) return QChar(kHigh[b - 0x80]);
+QChar DecodeByte(unsigned char b) {
+    if (b >= 0x80 && b <= 0x9F)
+        return QChar(kHigh[b - 0x80]);
     return QChar(char16_t(b));
 }
 
-QString Decode(const QByteArray &bytes)
-{
+QString Decode(const QByteArray &bytes) {
     QString out;
     out.reserve(bytes.size());
-    for (char c : bytes) out.append(DecodeByte(static_cast<unsigned char>(c)));
+    for (char c : bytes)
+        out.append(DecodeByte(static_cast<unsigned char>(c)));
     return out;
 }
 
-QByteArray Encode(const QString &text)
-{
+QByteArray Encode(const QString &text) {
     QByteArray out;
     out.reserve(text.size());
     for (QChar ch : text) {

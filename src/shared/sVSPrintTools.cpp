@@ -1,5 +1,7 @@
 #include "shared/sVSPrintTools.h"
 
 namespace sVSPrintTools {
-void SpacesToPlus(QString &text) { text.replace(QLatin1Char(' '), QLatin1Char('+')); }
+void SpacesToPlus(QString &text) {
+    text.replace(QLatin1Char(' '), QLatin1Char('+'));
+}
 } // namespace sVSPrintTools

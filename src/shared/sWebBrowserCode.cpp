@@ -2,59 +2,60 @@
 
 namespace sWebBrowserCode {
 
-QString NullToEmpty(const Value &value) { return ::NullToEmpty(value); }
+QString NullToEmpty(const Value &value) {
+    return ::NullToEmpty(value);
+}
 
-QString TrimNullToEmpty(const Value &value)
-{
-    if (value.IsNull()) return QString();
+QString TrimNullToEmpty(const Value &value) {
+    if (value.IsNull())
+        return QString();
     const QString t = value.ToText();
     auto trimmable = [](QChar ch) { return ch == QChar(0) || ch == QLatin1Char(' '); };
     qsizetype start = 0, end = t.size();
-    while (start < end && trimmable(t[start])) ++start;
-    while (end > start && trimmable(t[end - 1])) --end;
+    while (start < end && trimmable(t[start]))
+        ++start;
+    while (end > start && trimmable(t[end - 1]))
+        --end;
     return t.mid(start, end - start);
 }
 
-QString ProperCaseName(QString text)
-{
+QString ProperCaseName(QString text) {
     CapitalizeText(text, 0);
     return text;
 }
 
-QString SentenceCase(QString text)
-{
+QString SentenceCase(QString text) {
     CapitalizeText(text, 1);
     return text;
 }
 
 namespace {
-void LeftTrimBlanks(QString &s)
-{
+void LeftTrimBlanks(QString &s) {
     qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+    while (i < s.size() && s[i] == QLatin1Char(' '))
+        ++i;
     s.remove(0, i);
 }
 
 // Upper-cases the character after every occurrence of the separator; each
 // search goes on one character after the start of the last occurrence.
-void CapitalAfter(QString &s, const QString &separator)
-{
+void CapitalAfter(QString &s, const QString &separator) {
     for (qsizetype pos = s.indexOf(separator); pos >= 0; pos = s.indexOf(separator, pos + 1)) {
         const qsizetype next = pos + separator.size();
-        if (next < s.size()) s[next] = s[next].toUpper();
+        if (next < s.size())
+            s[next] = s[next].toUpper();
     }
 }
 
-void ReplaceEach(QString &s, const QString &found, const QString &replacement)
-{
+void ReplaceEach(QString &s, const QString &found, const QString &replacement) {
     for (qsizetype pos = s.indexOf(found); pos >= 0; pos = s.indexOf(found, pos + 1))
         s.replace(pos, found.size(), replacement);
 }
 } // namespace
 
-void CapitalizeText(QString &text, int16_t sentenceMode)
-{
-    if (text.isEmpty()) return;
+void CapitalizeText(QString &text, int16_t sentenceMode) {
+    if (text.isEmpty())
+        return;
     LeftTrimBlanks(text);
     text += QLatin1Char(' ');
     text = text.left(1).toUpper() + text.mid(1).toLower();
@@ -72,11 +73,11 @@ void CapitalizeText(QString &text, int16_t sentenceMode)
     } else {
         // The order matters: "Mc" and "O'" only match where a blank, a hyphen
         // or the start has already made the M or the O a capital.
-        static const QString separators[] = {QStringLiteral(" "), QStringLiteral("-"),
-                                             QStringLiteral("Mc"), QStringLiteral("O'"),
-                                             QStringLiteral("."), QStringLiteral("\""),
-                                             QStringLiteral("/"), QStringLiteral("(")};
-        for (const QString &sep : separators) CapitalAfter(text, sep);
+        static const QString separators[] = {
+            QStringLiteral(" "), QStringLiteral("-"),  QStringLiteral("Mc"), QStringLiteral("O'"),
+            QStringLiteral("."), QStringLiteral("\""), QStringLiteral("/"),  QStringLiteral("(")};
+        for (const QString &sep : separators)
+            CapitalAfter(text, sep);
         LeftTrimBlanks(text);
         text += QLatin1Char(' ');
         static const std::pair<QString, QString> exceptions[] = {
@@ -91,11 +92,13 @@ void CapitalizeText(QString &text, int16_t sentenceMode)
             {QStringLiteral("Dearr"), QStringLiteral("DeArr")},
             {QStringLiteral("Decle"), QStringLiteral("DeCle")},
         };
-        for (const auto &[found, replacement] : exceptions) ReplaceEach(text, found, replacement);
+        for (const auto &[found, replacement] : exceptions)
+            ReplaceEach(text, found, replacement);
     }
 
     qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
     text.truncate(end);
 }
 

@@ -11,30 +11,26 @@
 
 namespace {
 class SettingsFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         QDir(m_dir.path()).mkpath("data");
         Seams::SetProgramFolder(m_dir.path());
         m_savedDataPath = KVTGlobals::DataPath;
         KVTGlobals::DataPath = m_dir.path() + "/data/";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         KVTGlobals::DataPath = m_savedDataPath;
         Seams::ResetAll();
     }
     QString ProgramIni() const { return m_dir.path() + "/KVT.INI"; }
     QString StatusIni() const { return m_dir.path() + "/data/TVNStat.INI"; }
-    static void WriteRaw(const QString &path, const QByteArray &bytes)
-    {
+    static void WriteRaw(const QString &path, const QByteArray &bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    static QByteArray ReadRaw(const QString &path)
-    {
+    static QByteArray ReadRaw(const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
@@ -44,19 +40,20 @@ protected:
 };
 } // namespace
 
-TEST_F(SettingsFiles, ReadsKeysOfTheProgramFile)
-{
-    WriteRaw(ProgramIni(), "MAINTOP=120\r\nDataPath\r\nTitle= a = b \r\nPrinter1Copies=2\r\nPrinter1=HP\r\n"
-                           "Dup=a\r\nDup=b\r\n");
-    struct Case { const char *key; const char *value; } cases[] = {
-        {"MainTop", "120"},          // keys compare without case
-        {"DataPath", ""},            // a key alone on its line holds nothing
-        {"Title", " a = b "},        // values are taken literally
-        {"Printer1", "HP"},          // a longer key's line is not this key's
-        {"Printer1Copies", "2"},
-        {"Dup", "a"},                // the first line wins
-        {"Missing", ""},
-        {"", ""},                    // no line starts with "="
+TEST_F(SettingsFiles, ReadsKeysOfTheProgramFile) {
+    WriteRaw(ProgramIni(),
+             "MAINTOP=120\r\nDataPath\r\nTitle= a = b \r\nPrinter1Copies=2\r\nPrinter1=HP\r\n"
+             "Dup=a\r\nDup=b\r\n");
+    struct Case {
+        const char *key;
+        const char *value;
+    } cases[] = {
+        {"MainTop", "120"},                    // keys compare without case
+        {"DataPath", ""},                      // a key alone on its line holds nothing
+        {"Title", " a = b "},                  // values are taken literally
+        {"Printer1", "HP"},                    // a longer key's line is not this key's
+        {"Printer1Copies", "2"}, {"Dup", "a"}, // the first line wins
+        {"Missing", ""},         {"", ""},     // no line starts with "="
     };
     for (const auto &c : cases) {
         QString value = "junk";
@@ -65,8 +62,7 @@ TEST_F(SettingsFiles, ReadsKeysOfTheProgramFile)
     }
 }
 
-TEST_F(SettingsFiles, MissingFilesReadEmpty)
-{
+TEST_F(SettingsFiles, MissingFilesReadEmpty) {
     QString value = "junk";
     SharedSubs::GetProgramSetting("DataPath", value);
     EXPECT_EQ(value, "");
@@ -77,8 +73,7 @@ TEST_F(SettingsFiles, MissingFilesReadEmpty)
     EXPECT_EQ(SharedSubs::GetStatusSetting("LastWSPUpdate"), "");
 }
 
-TEST_F(SettingsFiles, WriteCreatesReplacesAppendsAndCollapsesDuplicates)
-{
+TEST_F(SettingsFiles, WriteCreatesReplacesAppendsAndCollapsesDuplicates) {
     SharedSubs::SetProgramSetting("StationNumber", "07");
     EXPECT_EQ(ReadRaw(ProgramIni()), "StationNumber=07\r\n");
 
@@ -90,8 +85,7 @@ TEST_F(SettingsFiles, WriteCreatesReplacesAppendsAndCollapsesDuplicates)
     EXPECT_EQ(SharedSubs::GetStatusSetting("LastWSPUpdate"), "c");
 }
 
-TEST_F(SettingsFiles, SlotKeyAndSubKeysStayApart)
-{
+TEST_F(SettingsFiles, SlotKeyAndSubKeysStayApart) {
     WriteRaw(ProgramIni(), "Printer1Copies=2\r\nPrinter1=Old\r\nPrinter1Bin=15\r\n");
     SharedSubs::SetProgramSetting("Printer1", "New");
     EXPECT_EQ(ReadRaw(ProgramIni()), "Printer1Copies=2\r\nPrinter1=New\r\nPrinter1Bin=15\r\n");
@@ -100,10 +94,10 @@ TEST_F(SettingsFiles, SlotKeyAndSubKeysStayApart)
     EXPECT_EQ(SharedSubs::GetProgramSetting("Printer1"), "New");
 }
 
-TEST_F(SettingsFiles, FullFileRefusesTheWriteAndStaysUnchanged)
-{
+TEST_F(SettingsFiles, FullFileRefusesTheWriteAndStaysUnchanged) {
     QByteArray full;
-    for (int i = 1; i <= 100; ++i) full += "K" + QByteArray::number(i) + "=v\r\n";
+    for (int i = 1; i <= 100; ++i)
+        full += "K" + QByteArray::number(i) + "=v\r\n";
     WriteRaw(ProgramIni(), full);
     try {
         SharedSubs::SetProgramSetting("New", "x");
@@ -117,19 +111,18 @@ TEST_F(SettingsFiles, FullFileRefusesTheWriteAndStaysUnchanged)
     EXPECT_EQ(SharedSubs::GetProgramSetting("K50"), "changed");
 }
 
-TEST_F(SettingsFiles, DuplicatesDroppedBeforeTheLineLimit)
-{
+TEST_F(SettingsFiles, DuplicatesDroppedBeforeTheLineLimit) {
     QByteArray bytes;
-    for (int i = 1; i <= 99; ++i) bytes += "K" + QByteArray::number(i) + "=v\r\n";
-    bytes += "K1=again\r\nK1=more\r\n";   // 101 lines, two of them later duplicates
+    for (int i = 1; i <= 99; ++i)
+        bytes += "K" + QByteArray::number(i) + "=v\r\n";
+    bytes += "K1=again\r\nK1=more\r\n"; // 101 lines, two of them later duplicates
     WriteRaw(ProgramIni(), bytes);
     SharedSubs::SetProgramSetting("K1", "one");
     EXPECT_EQ(SharedSubs::GetProgramSetting("K1"), "one");
     EXPECT_EQ(ReadRaw(ProgramIni()).count("\r\n"), 99);
 }
 
-TEST_F(SettingsFiles, Windows1252TextAndOtherLineEnds)
-{
+TEST_F(SettingsFiles, Windows1252TextAndOtherLineEnds) {
     WriteRaw(ProgramIni(), "Name=Caf\xe9 \x80\nOther=1\rLast=2");
     EXPECT_EQ(SharedSubs::GetProgramSetting("Name"), QString::fromUtf8("Café €"));
     EXPECT_EQ(SharedSubs::GetProgramSetting("Other"), "1");
@@ -138,8 +131,7 @@ TEST_F(SettingsFiles, Windows1252TextAndOtherLineEnds)
     EXPECT_EQ(ReadRaw(ProgramIni()), "Name=Caf\xe9 \x80\r\nOther=\x8c\r\nLast=2\r\n");
 }
 
-TEST_F(SettingsFiles, FilesFoundWithoutRegardToCaseAndUpLevel)
-{
+TEST_F(SettingsFiles, FilesFoundWithoutRegardToCaseAndUpLevel) {
     WriteRaw(m_dir.path() + "/data/tvnstat.ini", "LastStatements=x\r\n");
     EXPECT_EQ(SharedSubs::GetStatusSetting("LastStatements"), "x");
     SharedSubs::SetStatusSetting("LastStatements", "y", true);
@@ -147,8 +139,7 @@ TEST_F(SettingsFiles, FilesFoundWithoutRegardToCaseAndUpLevel)
     EXPECT_EQ(SharedSubs::GetStatusSetting("LastStatements"), "x");
 }
 
-TEST_F(SettingsFiles, UnwritableFolderRaisesToTheCaller)
-{
+TEST_F(SettingsFiles, UnwritableFolderRaisesToTheCaller) {
     KVTGlobals::DataPath = m_dir.path() + "/missing/folder/";
     EXPECT_THROW(SharedSubs::SetStatusSetting("A", "1"), DataError);
 }

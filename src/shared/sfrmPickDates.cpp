@@ -1,0 +1,94 @@
+#include "shared/sfrmPickDates.h"
+#include "platform/Value.h"
+#include "shared/SHARED_DateUtilities.h"
+#include "shared/SharedFormats.h"
+#include "shared/SharedVars.h"
+#include "shared/Subs.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+sfrmPickDates *g_instance = nullptr;
+std::function<void(sfrmPickDates *)> g_acceptHandler;
+} // namespace
+
+sfrmPickDates *sfrmPickDates::Instance() {
+    if (!g_instance)
+        g_instance = new sfrmPickDates();
+    return g_instance;
+}
+
+void sfrmPickDates::SetAcceptHandler(std::function<void(sfrmPickDates *)> handler) {
+    g_acceptHandler = std::move(handler);
+}
+
+sfrmPickDates::sfrmPickDates() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Select the Date Range"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto *grid = new QGridLayout(this);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    grid->addWidget(Label2, 0, 0, 1, 2);
+    const QString captions[] = {QStringLiteral("&Start Date:"), QStringLiteral("&End Date:")};
+    for (int i = 0; i < 2; ++i) {
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        auto *label = new QLabel(captions[i], this);
+        label->setBuddy(box);
+        grid->addWidget(label, i + 1, 0);
+        grid->addWidget(box, i + 1, 1);
+        // Key down steps the date, key press lets only date characters in;
+        // the window does not validate the boxes itself.
+        Subs::WireDateBox(box, false);
+        Text1.append(box);
+    }
+    auto *buttons = new QHBoxLayout();
+    const QString buttonCaptions[] = {QStringLiteral("Accept"), QStringLiteral("Cancel")};
+    for (int i = 0; i < 2; ++i) {
+        auto *button = new QPushButton(buttonCaptions[i], this);
+        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        buttons->addWidget(button);
+        Command1.append(button);
+    }
+    Command1[0]->setDefault(true);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    HoldFromWhere = new QLabel(this);
+    HoldFromWhere->setObjectName(QStringLiteral("HoldFromWhere"));
+    HoldFromWhere->hide();
+    HoldWhichReport = new QLabel(this);
+    HoldWhichReport->setObjectName(QStringLiteral("HoldWhichReport"));
+    HoldWhichReport->hide();
+    Form_Load();
+}
+
+sfrmPickDates::~sfrmPickDates() {
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void sfrmPickDates::Form_Load() {
+    KVTGlobals::ReportStartDate = 0;
+    KVTGlobals::ReportEndDate = 0;
+    const QString today = SharedFormats::ShortDate(DayCount::Today());
+    for (QLineEdit *box : std::as_const(Text1))
+        box->setText(today);
+}
+
+void sfrmPickDates::Command1_Click(int index) {
+    if (index == 0) {
+        if (g_acceptHandler) {
+            g_acceptHandler(this);
+            return;
+        }
+        KVTGlobals::ReportStartDate = SHARED_DateUtilities::DateFromBox(Text1[0]);
+        KVTGlobals::ReportEndDate = SHARED_DateUtilities::DateFromBox(Text1[1]);
+    }
+    close();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The date-range window: two date boxes, Accept and Cancel. The opener sets
+// the prompt and may put codes into the two hidden labels; Accept hands the
+// window to the handler the program installs (the follow-up of the date
+// range), so this layer never calls up into the windows that use it.
+#include <QDialog>
+#include <QList>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class sfrmPickDates : public QDialog {
+    Q_OBJECT
+  public:
+    // The single shared window, loaded on first use (Form_Load runs then).
+    static sfrmPickDates *Instance();
+    // Runs on Accept with the window; it reads the boxes and the hidden
+    // labels and unloads the window. Without one, Accept stores the two dates
+    // in ReportStartDate and ReportEndDate and unloads the window.
+    static void SetAcceptHandler(std::function<void(sfrmPickDates *)> handler);
+
+    QLabel *Label2 = nullptr;
+    QList<QLineEdit *> Text1;
+    QList<QPushButton *> Command1;
+    QLabel *HoldFromWhere = nullptr;
+    QLabel *HoldWhichReport = nullptr;
+
+    void Command1_Click(int index);
+
+  private:
+    sfrmPickDates();
+    ~sfrmPickDates() override;
+    void Form_Load();
+};
