@@ -1,0 +1,49 @@
+#include "app/DataSteps.h"
+#include "data/CreateDBs.h"
+#include "data/DBStructure.h"
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SHARED_DebugLogModule.h"
+
+namespace DataSteps {
+
+namespace {
+// The shell's wait window in the form the data layer takes it.
+void WaitWindow(int action, const QString &text, bool &cont)
+{
+    int16_t a = int16_t(action);
+    FormUtilsShared::WaitWindow(a, text, cont);
+}
+} // namespace
+
+void InitDataLayer()
+{
+    MSAccessLayerShared::InitDataLayer();
+    MSAccessLayerKVT::SetWaitWindow(WaitWindow);
+}
+void CreateWorkspaces() { MSAccessLayerKVT::CreateWorkspaces(); }
+void CloseAllDatabases() { MSAccessLayerShared::CloseAllDatabases(); }
+void CreateDatabases(int16_t which) { CreateDBs::CreateDatabases(which, WaitWindow); }
+void CreateLinkedDB(const QString &version) { CreateDBs::CreateLinkedDB(version); }
+void ValidateDatabase(const QString &path, bool showAlways) { DBDefinition::ValidateDatabase(path, showAlways); }
+void RepairDatabase(const QString &path, const QString &version, bool showReport)
+{
+    DBDefinition::RepairDatabase(path, version, showReport);
+}
+void ResetAllChgNums() { MSAccessLayerKVT::ResetAllChgNums(); }
+void RebuildChgNums() { MSAccessLayerKVT::RebuildChgNums(); }
+void ShowDBEngineProperties() { MSAccessLayerShared::ShowDBEngineProperties(); }
+
+void CheckDataVersion()
+{
+    if (CheckDataVersionHook) {
+        CheckDataVersionHook();
+        return;
+    }
+    SHARED_DebugLogModule::LogMessage("Data version not checked: the version check is not part of this build");
+    DBDefinition::ValidateDatabase(KVTGlobals::DataPath, false);
+}
+
+} // namespace DataSteps

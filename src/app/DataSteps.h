@@ -1,0 +1,30 @@
+#pragma once
+// The data layer's operations as the application shell calls them at
+// start-up, from the menus and from the Special Functions, gathered in one
+// place. Each passes the shell's wait window down to the data layer.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace DataSteps {
+void InitDataLayer();
+void CreateWorkspaces();
+void CloseAllDatabases();
+// 0: the data folder (then the linked database, built-in rows and counters);
+// 1, 2: the live backup sets.
+void CreateDatabases(int16_t which);
+void CreateLinkedDB(const QString &version);
+void ValidateDatabase(const QString &path, bool showAlways);
+void RepairDatabase(const QString &path, const QString &version, bool showReport);
+void ResetAllChgNums();
+void RebuildChgNums();
+void ShowDBEngineProperties();
+
+// The start-up check of the data version: newer data ends the program,
+// older data is upgraded, then the files are validated. The version check
+// sets CheckDataVersionHook; until it does, start-up only validates the
+// data files (the validation that ends the check) and logs that the
+// version was not checked.
+inline std::function<void()> CheckDataVersionHook;
+void CheckDataVersion();
+} // namespace DataSteps

@@ -1,0 +1,136 @@
+#include "app/AppVars.h"
+#include "app/KVTGeneral.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "platform/Seams.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+struct SpecialFunctionsTest : ::testing::Test {
+    QTemporaryDir program;
+    ScopedScriptedDialogs dialogs;
+    void SetUp() override
+    {
+        Seams::SetProgramFolder(program.path());
+        KVTGlobals::DataPath = program.path() + "/data/";
+        KVTGlobals::ImportPath.clear();
+        KVTGlobals::ShortCycle = false;
+        KVTGlobals::DebugMode = false;
+    }
+    void TearDown() override
+    {
+        Seams::ResetAll();
+        KVTGlobals::DataPath.clear();
+        KVTGlobals::ImportPath.clear();
+        KVTGlobals::ShortCycle = false;
+        KVTGlobals::DebugMode = false;
+        KVTGlobals::AllowWspHurry = false;
+    }
+};
+} // namespace
+
+TEST(SpecialFunctionTable, HoldsSeventyThreeDistinctUpperCaseWords)
+{
+    std::set<QString> words;
+    for (const auto &f : KVTGeneral::SpecialFunctions()) {
+        EXPECT_EQ(f.Word, KVTGeneral::NormaliseFunctionName(f.Word));
+        words.insert(f.Word);
+    }
+    EXPECT_EQ(KVTGeneral::SpecialFunctions().size(), 73u);
+    EXPECT_EQ(words.size(), 73u);
+}
+
+TEST(SpecialFunctionTable, NormalisingRemovesSpacesOnlyAndUpperCases)
+{
+    EXPECT_EQ(KVTGeneral::NormaliseFunctionName(" s d p "), "SDP");
+    EXPECT_EQ(KVTGeneral::NormaliseFunctionName("Select Data Path"), "SELECTDATAPATH");
+    EXPECT_EQ(KVTGeneral::NormaliseFunctionName("sdp\t"), "SDP\t");
+}
+
+TEST_F(SpecialFunctionsTest, SpacedLowerCaseNameRunsTheFolderChoice)
+{
+    for (QString typed : {" s d p ", "Sdp", "SELECT DATA PATH"}) {
+        dialogs->prompts.clear();
+        dialogs->texts = {program.path() + "/chosen/Jobs.kv3"};
+        KVTGeneral::RunSpecialFunction(typed);
+        ASSERT_EQ(dialogs->prompts.size(), 2u) << typed.toStdString();
+        EXPECT_EQ(dialogs->prompts[0].kind, ScriptedDialogs::Prompt::File);
+        EXPECT_EQ(dialogs->prompts[0].title, "Select the drive and folder for KVT data files");
+        EXPECT_EQ(KVTGlobals::DataPath, program.path() + "/chosen/");
+        EXPECT_EQ(dialogs->prompts[1].text, "Data will be used from '" + program.path() + "/chosen/'");
+    }
+}
+
+TEST_F(SpecialFunctionsTest, UnknownOrUnwiredNamesAreNamedAsTyped)
+{
+    for (QString typed : {"SELECT-DATAPATH", " frobnicate ", "wsp"}) {
+        dialogs->prompts.clear();
+        KVTGeneral::RunSpecialFunction(typed);
+        ASSERT_EQ(dialogs->prompts.size(), 1u);
+        EXPECT_EQ(dialogs->Last().text, "No function exists with the name '" + typed + "'");
+        EXPECT_EQ(dialogs->Last().title, "Quorvane");
+    }
+}
+
+TEST_F(SpecialFunctionsTest, SwitchesAndAcknowledgements)
+{
+    KVTGeneral::RunSpecialFunction("shortcycle");
+    EXPECT_TRUE(KVTGlobals::ShortCycle);
+    KVTGeneral::RunSpecialFunction("debugon");
+    EXPECT_TRUE(KVTGlobals::DebugMode);
+    KVTGeneral::RunSpecialFunction("DEBUG OFF");
+    EXPECT_FALSE(KVTGlobals::DebugMode);
+    KVTGeneral::RunSpecialFunction("timeon");
+    KVTGeneral::RunSpecialFunction("USEMAIL");
+    KVTGeneral::RunSpecialFunction("ALLOWWSPHURRY");
+    EXPECT_TRUE(KVTGlobals::AllowWspHurry);
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"SHORTCYCLE Accepted", "DEBUGON Accepted", "DEBUGOFF Accepted", "TIMEON Accepted"}));
+}
+
+TEST_F(SpecialFunctionsTest, InformationTexts)
+{
+    KVTGlobals::DbUserName = "S07";
+    KVTGlobals::StationId = "S07";
+    KVTGlobals::OwnerCompanyCode = "ABC";
+    EXPECT_EQ(KVTGeneral::LoginText(), "User =       \tS07\r\nStation =    \tS07\r\nCompany =    \tABC\r\n");
+    KVTGlobals::OwnerCompanyCode.clear();
+    EXPECT_EQ(KVTGeneral::LastRestartText(90 * 60 * 1000), "Windows was last restarted 1.5 hours ago.");
+    // Beyond 24.8 days a 32-bit count would turn negative.
+    EXPECT_EQ(KVTGeneral::LastRestartText(qint64(30) * 24 * 3600000), "Windows was last restarted 720.0 hours ago.");
+    EXPECT_EQ(KVTGeneral::BuildText(), "Build 3.4.0");
+}
+
+TEST_F(SpecialFunctionsTest, TestCleanSqlLoopsUntilQuit)
+{
+    dialogs->texts = {"O'Brien*", "QUIT"};
+    KVTGeneral::RunSpecialFunction("TESTCLEANSQL");
+    EXPECT_EQ(dialogs->Messages(), QStringList({"Ha - Turned your O'Brien* into O''Brien%", "Ha - Turned your QUIT into QUIT"}));
+}
+
+TEST_F(SpecialFunctionsTest, MakeErrorShowsTheDescription)
+{
+    dialogs->texts = {"13", "0"};
+    KVTGeneral::RunSpecialFunction("MAKEERROR");
+    KVTGeneral::RunSpecialFunction("MAKEERROR");
+    EXPECT_EQ(dialogs->Messages(), QStringList({"Type mismatch", "Invalid procedure call or argument"}));
+}
+
+TEST_F(SpecialFunctionsTest, ImportAllWithoutFolderIsRefused)
+{
+    bool imported = false;
+    dialogs->texts = {"   "}; // a blank answer leaves the folder unset
+    KVTGeneral::ImportAllCommand([&] { imported = true; });
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(dialogs->Messages(), QStringList({"Import Path was not defined.  Cancelling request."}));
+}
+
+TEST_F(SpecialFunctionsTest, DataErrorInACommandIsReportedNamingIt)
+{
+    KVTGeneral::WireSpecialFunction("WSP", [] { throw DataError(3024, "Could not find file."); });
+    KVTGeneral::RunSpecialFunction("wsp");
+    KVTGeneral::WireSpecialFunction("WSP", nullptr);
+    EXPECT_EQ(dialogs->Messages(), QStringList({"Error 3024 in WSP: Could not find file."}));
+}
