@@ -130,6 +130,7 @@ void Grid::SetCols(int cols)
     m_colKeys.resize(cols);
     m_comboLists.resize(cols);
     m_colAlign.resize(cols, Qt::AlignLeft | Qt::AlignVCenter);
+    m_colTwips.resize(cols, -1);
     for (int c = old; c < cols; ++c)
         if (!horizontalHeaderItem(c)) setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
     UpdateStretch();
@@ -410,8 +411,35 @@ void Grid::SetRowHidden(int row, bool hidden)
     if (row >= m_fixedRows && row < Rows()) setRowHidden(row - m_fixedRows, hidden);
 }
 
-int Grid::ColWidth(int col) const { return Twips::FromPixels(columnWidth(col)); }
-void Grid::SetColWidth(int col, int twips) { setColumnWidth(col, Twips::ToPixels(twips)); }
+// The twips last set are read back as long as the column keeps their pixels.
+int Grid::ColWidth(int col) const
+{
+    const int px = columnWidth(col);
+    // A hidden column keeps the width it had, for when it is shown again.
+    if (isColumnHidden(col) && col >= 0 && col < static_cast<int>(m_colTwips.size()) &&
+        m_colTwips[col] >= 0)
+        return m_colTwips[col];
+    if (col >= 0 && col < static_cast<int>(m_colTwips.size()) && m_colTwips[col] >= 0 &&
+        Twips::ToPixels(m_colTwips[col]) == px)
+        return m_colTwips[col];
+    return Twips::FromPixels(px);
+}
+
+void Grid::SetColWidth(int col, int twips)
+{
+    if (col < 0 || col >= columnCount()) return;
+    m_colTwips[col] = twips;
+    if (!isColumnHidden(col)) setColumnWidth(col, Twips::ToPixels(twips));
+}
+
+void Grid::SetColHidden(int col, bool hidden)
+{
+    if (col < 0 || col >= columnCount()) return;
+    if (hidden == isColumnHidden(col)) return;
+    if (hidden) m_colTwips[col] = ColWidth(col);
+    setColumnHidden(col, hidden);
+    if (!hidden && m_colTwips[col] >= 0) setColumnWidth(col, Twips::ToPixels(m_colTwips[col]));
+}
 
 int Grid::RowHeight(int row) const
 {
@@ -425,7 +453,7 @@ void Grid::SetRowHeight(int row, int twips)
     else setRowHeight(row - m_fixedRows, Twips::ToPixels(twips));
 }
 
-int Grid::Width() const { return Twips::FromPixels(width()); }
+int Grid::Width() const { return Twips::Width(this); }
 
 QString Grid::ColComboList(int col) const
 {

@@ -97,7 +97,7 @@ public:
     void SetColKey(int col, const QString &key);
     int ColIndex(const QString &key) const;  // -1 when no column has the key
     bool ColHidden(int col) const { return isColumnHidden(col); }
-    void SetColHidden(int col, bool hidden) { setColumnHidden(col, hidden); }
+    void SetColHidden(int col, bool hidden);
     bool RowHidden(int row) const;
     void SetRowHidden(int row, bool hidden);
     int ColWidth(int col) const;  // twips
@@ -217,6 +217,7 @@ private:
     std::vector<QString> m_colKeys;
     std::vector<QString> m_comboLists;
     std::vector<Qt::Alignment> m_colAlign;
+    std::vector<int> m_colTwips;
     QWidget *m_editor = nullptr;
     int m_editRow = -1;
     int m_editCol = -1;

@@ -1,13 +1,40 @@
 #pragma once
 // Window and control measures are kept in twips, as the windows were
 // designed: 1440 to the inch, 15 to a pixel at 96 dpi.
+//
+// A widget's place and size in twips are remembered with it when they are
+// set here, so a value written is read back exactly (1000 stays 1000 rather
+// than becoming 67 pixels, 1005 twips) for as long as the widget has not been
+// moved or resized otherwise. For a window, Left and Top are its outer
+// corner, Width and Height its outer size, InnerWidth and InnerHeight its
+// client area; for a control all four are its own rectangle.
 #include <QColor>
 #include <cmath>
+
+class QWidget;
 
 namespace Twips {
 constexpr int PerPixel = 15;
 inline int ToPixels(double twips) { return static_cast<int>(std::lround(twips / PerPixel)); }
 inline int FromPixels(int pixels) { return pixels * PerPixel; }
+
+int Left(const QWidget *w);
+int Top(const QWidget *w);
+int Width(const QWidget *w);
+int Height(const QWidget *w);
+int InnerWidth(const QWidget *w);
+int InnerHeight(const QWidget *w);
+void SetLeft(QWidget *w, int twips);
+void SetTop(QWidget *w, int twips);
+void SetWidth(QWidget *w, int twips);
+void SetHeight(QWidget *w, int twips);
+// Left, top, width and height in one call.
+void SetGeometry(QWidget *w, int left, int top, int width, int height);
+
+// The primary screen and its work area (without panels), in twips.
+int ScreenWidth();
+int ScreenHeight();
+int WorkAreaHeight();
 } // namespace Twips
 
 // Colours written in the blue-green-red order of the original forms

@@ -1,27 +1,18 @@
 #include "shared/SHARED_DebugLogModule.h"
 #include "platform/Log.h"
 #include "platform/Seams.h"
+#include "platform/Value.h"
+#include "shared/SharedFormats.h"
+#include "shared/frmMessageLog.h"
 #include "shared/SharedVars.h"
 #include <QFile>
-#include <QLocale>
 
 namespace SHARED_DebugLogModule {
 
-namespace {
-// Short date, a blank and the long time; a time of exactly midnight is left
-// out, as the general date form does.
-QString GeneralDate(const QDateTime &when)
-{
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    QString text = us.toString(when.date(), QStringLiteral("M/d/yyyy"));
-    if (when.time() != QTime(0, 0)) text += ' ' + us.toString(when.time(), QStringLiteral("h:mm:ss AP"));
-    return text;
-}
-} // namespace
-
 QString BuildEntry(const QString &text)
 {
-    return GeneralDate(Seams::Now()) + QStringLiteral(":  ") + text;
+    return SharedFormats::GeneralDate(DayCount::FromDateTime(Seams::Now())) + QStringLiteral(":  ") +
+           text;
 }
 
 void LogMessage(const QString &text)
@@ -29,14 +20,14 @@ void LogMessage(const QString &text)
     const QString entry = BuildEntry(text);
     // The window is served first, so an entry reaches it even when the file
     // cannot be written.
-    if (KVTGlobals::MessageLogLoaded) {
-        // The window joins here once it exists.
-    }
+    if (KVTGlobals::MessageLogLoaded) frmMessageLog::Instance()->Add(entry);
     if (KVTGlobals::LogToFile) AppendMessageLogFile(entry);
 }
 
 void ShowAndLogMessage(const QString &text)
 {
+    frmMessageLog *window = frmMessageLog::Instance();
+    if (!window->isVisible()) window->show();
     LogMessage(text);
 }
 

@@ -4,6 +4,7 @@
 // commands that switch it, and read wherever it is needed.
 #include "data/DataGlobals.h"
 #include <QString>
+#include <cstdint>
 
 namespace KVTGlobals {
 // The message log: whether entries are also appended to MessageLog.txt, and
@@ -24,4 +25,13 @@ inline QString ProgramVersion;
 // none was chosen).
 inline double ReportStartDate = 0;
 inline double ReportEndDate = 0;
+
+// The wait window WinWaitWin: element 0 the continue flag (set by opening,
+// cleared by Cancel), element 1 the hold flag.
+inline bool WaitWindowFlags[2] = {false, false};
+// Busy-cursor requests outstanding; never below 0.
+inline int32_t BusyCursorCount = 0;
+// Set when a previewed document was really sent to the printer (or saved as
+// a PDF); the invoice runs record invoices only then.
+inline bool InvoicePrinted = false;
 } // namespace KVTGlobals

@@ -1,0 +1,53 @@
+#pragma once
+// The Message Log window: the newest 101 entries of the message log while it
+// is loaded, a "Log To File" switch, and adding a line by hand. Once loaded
+// it stays loaded for the rest of the run: Close and the window's own close
+// box both only hide it, so logging to the window goes on.
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+
+class frmMessageLog : public QWidget {
+    Q_OBJECT
+public:
+    // The window, loaded (Form_Load) the first time it is asked for.
+    static frmMessageLog *Instance();
+    static bool IsLoaded() { return s_instance != nullptr; }
+    // Releases the window (at the end of the program, or between tests).
+    static void Unload();
+
+    // Drops the oldest line when more than 100 are held, appends Message and
+    // selects it, which scrolls it into view.
+    void Add(const QString &message);
+
+    QListWidget *theMessages;
+    QCheckBox *chkLogToFile;
+    QPushButton *cmdAdd;
+    QPushButton *cmdErase;
+    QPushButton *cmdClear;
+    QPushButton *cmdClose;
+
+    void theMessages_DblClick();
+    void chkLogToFile_Click();
+    void cmdAdd_Click();
+    void cmdClear_Click();
+    void cmdClose_Click();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    frmMessageLog();
+    ~frmMessageLog() override;
+    void Form_Load();
+    void Form_Resize();
+
+    bool m_offsetsKnown = false;
+    bool m_resizing = false;
+    int m_listWidthOffset = 0;
+    int m_listHeightOffset = 0;
+    int m_buttonTopOffset = 0;
+    static frmMessageLog *s_instance;
+};

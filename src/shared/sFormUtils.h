@@ -1,0 +1,48 @@
+#pragma once
+// Placing task windows and setting up their grids, the same way in every
+// window: cascade from the active window, stay on the screen, remember the
+// place (and for some windows the size) in the per-user settings. All
+// measures are twips.
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSettings;
+class QWidget;
+class Grid;
+
+namespace sFormUtils {
+// 350 twips down and right of the active window when that window is in the
+// normal state; with no active window, or the active one minimised or
+// maximised, Frm keeps its own place. Then KeepFormOnScreen.
+void CascadeForm(QWidget *frm);
+// Pulls a window whose top or left lies within 1000 twips of the screen's
+// bottom or right edge (or beyond) back to 1000 twips from it. No lower bound.
+void KeepFormOnScreen(QWidget *frm);
+// Only in the normal state: "Top", "Left" and (WithSize) "Height", "Width"
+// into the window's section (its objectName).
+void SaveFormPosition(QWidget *frm, bool withSize);
+// Reads the same values (0 when missing or not a number) and applies each
+// that is above 0; then KeepFormOnScreen.
+void RestoreFormPosition(QWidget *frm, bool withSize);
+// Left 150, width the parent's inner width - 300, top Top, height the
+// parent's inner height - (Top + BottomMargin - 150); nothing while the
+// parent window is minimised.
+void FillParentWidth(QWidget *ctl, int top, int bottomMargin);
+// Equal gaps before, between and after the buttons (in index order) across
+// their container; with BottomMargin given and not 0 their top is the
+// container's inner height - BottomMargin.
+void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> bottomMargin = {});
+// Whole-row selection in light cyan, a single heading row, resizable
+// columns; sorting and type-ahead search (read-only) or editing.
+void SetupGrid(Grid *grid, bool editable, bool bound);
+// Exchanges the two values.
+void SwapValues(QVariant &a, QVariant &b);
+
+// Where window positions are kept: QSettings("Quorvane", "Quorvane") unless a
+// file was set (tests use an INI file in a temporary folder; "" restores).
+std::unique_ptr<QSettings> PositionStore();
+void SetPositionStoreFile(const QString &iniPath);
+} // namespace sFormUtils

@@ -1,0 +1,172 @@
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/sFormUtils.h"
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+class PlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override { sFormUtils::SetPositionStoreFile(dir.filePath("positions.ini")); }
+    void TearDown() override { sFormUtils::SetPositionStoreFile(QString()); }
+    QTemporaryDir dir;
+};
+} // namespace
+
+TEST_F(PlacementTest, ButtonRowGetsEqualGapsInIndexOrder)
+{
+    QWidget container;
+    Twips::SetWidth(&container, 7000);
+    Twips::SetHeight(&container, 3000);
+    std::vector<QWidget *> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QPushButton(&container);
+        Twips::SetWidth(b, 1000);
+        Twips::SetHeight(b, 375);
+        buttons.push_back(b);
+    }
+    sFormUtils::ArrangeButtonRow(buttons, 500);
+    const int lefts[] = {1000, 3000, 5000};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Twips::Left(buttons[i]), lefts[i]);
+        EXPECT_EQ(Twips::Top(buttons[i]), 2500);
+    }
+    // One button is centred and, without a margin, keeps its top.
+    Twips::SetTop(buttons[0], 100);
+    sFormUtils::ArrangeButtonRow({buttons[0]});
+    EXPECT_EQ(Twips::Left(buttons[0]), 3000);
+    EXPECT_EQ(Twips::Top(buttons[0]), 100);
+}
+
+TEST_F(PlacementTest, KeepOnScreenPullsBackOnlyPastTheLimit)
+{
+    QWidget w;
+    Twips::SetTop(&w, Twips::ScreenHeight() - 500);
+    Twips::SetLeft(&w, -300);
+    sFormUtils::KeepFormOnScreen(&w);
+    EXPECT_EQ(Twips::Top(&w), Twips::ScreenHeight() - 1000);
+    EXPECT_EQ(Twips::Left(&w), -300);
+}
+
+TEST_F(PlacementTest, PositionRoundTripRestoresOnlyValuesAboveZero)
+{
+    QWidget w;
+    w.setObjectName("EditJob");
+    Twips::SetGeometry(&w, 1200, 900, 6000, 4500);
+    sFormUtils::SaveFormPosition(&w, true);
+    {
+        QSettings s(dir.filePath("positions.ini"), QSettings::IniFormat);
+        EXPECT_EQ(s.value("EditJob/Top").toString(), "900");
+        EXPECT_EQ(s.value("EditJob/Width").toString(), "6000");
+    }
+    QWidget other;
+    other.setObjectName("EditJob");
+    Twips::SetGeometry(&other, 15, 15, 3000, 3000);
+    sFormUtils::RestoreFormPosition(&other, false);
+    EXPECT_EQ(Twips::Top(&other), 900);
+    EXPECT_EQ(Twips::Left(&other), 1200);
+    EXPECT_EQ(Twips::Width(&other), 3000);  // size not asked for
+    sFormUtils::RestoreFormPosition(&other, true);
+    EXPECT_EQ(Twips::Width(&other), 6000);
+
+    // A stored 0 (or nothing, or no number) is not applied.
+    {
+        QSettings s(dir.filePath("positions.ini"), QSettings::IniFormat);
+        s.setValue("EditJob/Top", "0");
+        s.setValue("EditJob/Left", "junk");
+    }
+    Twips::SetTop(&other, 450);
+    Twips::SetLeft(&other, 600);
+    sFormUtils::RestoreFormPosition(&other, false);
+    EXPECT_EQ(Twips::Top(&other), 450);
+    EXPECT_EQ(Twips::Left(&other), 600);
+}
+
+TEST_F(PlacementTest, SavingWhileMinimisedKeepsTheStoredPlace)
+{
+    QWidget w;
+    w.setObjectName("Dispatch");
+    Twips::SetGeometry(&w, 1500, 1500, 3000, 3000);
+    sFormUtils::SaveFormPosition(&w, false);
+    Twips::SetTop(&w, 3000);
+    w.setWindowState(Qt::WindowMinimized);
+    sFormUtils::SaveFormPosition(&w, false);
+    QSettings s(dir.filePath("positions.ini"), QSettings::IniFormat);
+    EXPECT_EQ(s.value("Dispatch/Top").toString(), "1500");
+}
+
+TEST_F(PlacementTest, CascadeWithoutAnActiveWindowKeepsThePlace)
+{
+    QWidget w;
+    Twips::SetTop(&w, 600);
+    Twips::SetLeft(&w, 750);
+    sFormUtils::CascadeForm(&w);  // nothing is active in a headless test
+    EXPECT_EQ(Twips::Top(&w), 600);
+    EXPECT_EQ(Twips::Left(&w), 750);
+}
+
+TEST_F(PlacementTest, FillParentWidthLeavesMargins)
+{
+    QWidget parent;
+    Twips::SetWidth(&parent, 9000);
+    Twips::SetHeight(&parent, 6000);
+    auto *grid = new QWidget(&parent);
+    sFormUtils::FillParentWidth(grid, 1320, 800);
+    EXPECT_EQ(Twips::Left(grid), 150);
+    EXPECT_EQ(Twips::Width(grid), 8700);
+    EXPECT_EQ(Twips::Top(grid), 1320);
+    EXPECT_EQ(Twips::Height(grid), 6000 - (1320 + 800 - 150));
+}
+
+TEST(GridSetup, ReadOnlyAndEditableGrids)
+{
+    Grid grid;
+    grid.SetCols(2);
+    grid.SetFixedRows(0);
+    grid.SetRows(5);
+    sFormUtils::SetupGrid(&grid, false, false);
+    EXPECT_EQ(grid.Rows(), 1);
+    EXPECT_EQ(grid.FixedRows(), 1);
+    EXPECT_EQ(grid.Editable(), 0);
+    EXPECT_EQ(grid.ExplorerBar(), 1);
+    EXPECT_EQ(grid.AutoSearch(), 1);
+    EXPECT_EQ(ColorToBGR(grid.BackColorSel()), 0xFFFF80u);
+    EXPECT_TRUE(grid.ExtendLastCol());
+    sFormUtils::SetupGrid(&grid, true, true);
+    EXPECT_EQ(grid.Editable(), 2);
+    EXPECT_EQ(grid.DataMode(), 2);
+}
+
+TEST(GridSetup, FitColumnsScalesVisibleColumnsOnly)
+{
+    Grid grid;
+    grid.SetCols(4);
+    Twips::SetWidth(&grid, 6600);
+    for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 2000);
+    grid.SetColWidth(3, 900);
+    grid.SetColHidden(3, true);
+    FormUtilsShared::FitGridColumns(&grid);  // 600 + 6000 = 6600: factor 1
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(grid.ColWidth(c), 2000);
+    Twips::SetWidth(&grid, 13200);
+    FormUtilsShared::FitGridColumns(&grid);
+    EXPECT_EQ(grid.ColWidth(0), 4000);
+    EXPECT_EQ(grid.ColWidth(3), 900);
+}
+
+TEST(GridSetup, HighlightOnlyADataRow)
+{
+    Grid grid;
+    grid.SetCols(2);
+    grid.SetRows(3);
+    FormUtilsShared::HighlightGridRow(&grid);  // no current row: nothing
+    EXPECT_FALSE(grid.CellBackColor(1, 0).isValid());
+    grid.SetRow(2);
+    FormUtilsShared::HighlightGridRow(&grid);
+    EXPECT_EQ(ColorToBGR(grid.CellBackColor(2, 1)), 0xFFFF00u);
+    FormUtilsShared::UnhighlightGridRow(&grid);
+    EXPECT_EQ(grid.CellBackColor(2, 1), grid.BackColor());
+}
