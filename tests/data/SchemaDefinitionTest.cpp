@@ -2,17 +2,18 @@
 #include "data/schema/DBDefinition.h"
 #include "data/schema/SchemaSql.h"
 #include <QSet>
-#include <map>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 // Readable failure messages for names and lists of names.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
-SchemaDefinition Built()
-{
+SchemaDefinition Built() {
     SchemaDefinition def;
     DBDefinition::BuildSchemaDefinition(def);
     return def;
@@ -23,52 +24,58 @@ struct Element {
     const SchemaTable *table;
     const SchemaField *field;
     const SchemaIndex *index;
-    QString Label() const
-    {
+    QString Label() const {
         return field ? table->Name + "." + field->Name : table->Name + " index " + index->Name;
     }
 };
 
-std::vector<Element> AllElements(const SchemaDefinition &def)
-{
+std::vector<Element> AllElements(const SchemaDefinition &def) {
     std::vector<Element> out;
     for (const SchemaFile &file : def.Files)
         for (const SchemaTable &table : file.Tables) {
-            for (const SchemaField &f : table.Fields) out.push_back({&table, &f, nullptr});
-            for (const SchemaIndex &i : table.Indexes) out.push_back({&table, nullptr, &i});
+            for (const SchemaField &f : table.Fields)
+                out.push_back({&table, &f, nullptr});
+            for (const SchemaIndex &i : table.Indexes)
+                out.push_back({&table, nullptr, &i});
         }
     return out;
 }
 
 // A new file for the test; durability does not matter here, speed does.
-std::shared_ptr<SqliteDb> NewFile(const QString &path)
-{
+std::shared_ptr<SqliteDb> NewFile(const QString &path) {
     auto db = SqliteDb::Open(path, SqliteDb::OpenMode::Create);
     db->Exec("PRAGMA synchronous = OFF");
     return db;
 }
 
-const SchemaTable &TableNamed(const SchemaDefinition &def, const QString &name)
-{
+const SchemaTable &TableNamed(const SchemaDefinition &def, const QString &name) {
     for (const SchemaFile &file : def.Files)
         for (const SchemaTable &table : file.Tables)
-            if (table.Name == name) return table;
+            if (table.Name == name)
+                return table;
     throw std::runtime_error("no table " + name.toStdString());
 }
 
-const SchemaField &FieldNamed(const SchemaDefinition &def, const QString &table, const QString &name)
-{
+const SchemaField &FieldNamed(const SchemaDefinition &def, const QString &table,
+                              const QString &name) {
     for (const SchemaField &f : TableNamed(def, table).Fields)
-        if (f.Name == name) return f;
+        if (f.Name == name)
+            return f;
     throw std::runtime_error("no field " + name.toStdString());
 }
 } // namespace
 
-TEST(SchemaDefinition, FilesAndTablesInDefinitionOrder)
-{
+TEST(SchemaDefinition, FilesAndTablesInDefinitionOrder) {
     const SchemaDefinition def = Built();
     EXPECT_EQ(def.Name, "KVT");
-    struct Row { const char *file; const char *table; int num; bool upload; const char *added; int fields; };
+    struct Row {
+        const char *file;
+        const char *table;
+        int num;
+        bool upload;
+        const char *added;
+        int fields;
+    };
     const Row rows[] = {
         {"ChgNums.kv3", "ChgNum", 113, false, "", 5},
         {"Clients.kv3", "Client", 105, true, "", 30},
@@ -113,32 +120,40 @@ TEST(SchemaDefinition, FilesAndTablesInDefinitionOrder)
     EXPECT_EQ(def.Table(4, 1).Fields.front().Name, "Active");
 }
 
-TEST(SchemaDefinition, UploadOrderIsDefinitionOrder)
-{
+TEST(SchemaDefinition, UploadOrderIsDefinitionOrder) {
     QStringList uploaded;
     for (const SchemaFile &file : Built().Files)
         for (const SchemaTable &table : file.Tables)
-            if (table.UploadToWeb) uploaded << table.Name;
+            if (table.UploadToWeb)
+                uploaded << table.Name;
     EXPECT_EQ(uploaded.join(","), "Client,Default,OwnerDat,Version,Destination,Driver,DriverRate,"
                                   "Invoice,Job,JobStop,JobLineItem,SalesItem,ZoneGrid,"
                                   "ZonePriorityPrice,ZoneName,PriceLevel,Priority,ScheduledJob");
 }
 
-TEST(SchemaDefinition, PrimaryKeysOfEveryTable)
-{
+TEST(SchemaDefinition, PrimaryKeysOfEveryTable) {
     const std::map<QString, QString> primary = {
-        {"ChgNum", "Primary TableNum"},           {"Client", "Primary SerialNumber"},
-        {"Default", "Primary SerialNumber"},      {"OwnerDat", "Primary SerialNumber"},
-        {"Version", "Primary RecordNumber"},      {"Destination", "Primary IDSequence"},
-        {"Driver", "Primary SerialNumber"},       {"DriverRate", "SerialNumber SerialNumber"},
-        {"Invoice", "Primary SerialNumber"},      {"ExternalJob", "Primary SerialNumber"},
+        {"ChgNum", "Primary TableNum"},
+        {"Client", "Primary SerialNumber"},
+        {"Default", "Primary SerialNumber"},
+        {"OwnerDat", "Primary SerialNumber"},
+        {"Version", "Primary RecordNumber"},
+        {"Destination", "Primary IDSequence"},
+        {"Driver", "Primary SerialNumber"},
+        {"DriverRate", "SerialNumber SerialNumber"},
+        {"Invoice", "Primary SerialNumber"},
+        {"ExternalJob", "Primary SerialNumber"},
         {"ExternalJobStop", "SerialNumber SerialNumber"},
-        {"Job", "Primary SerialNumber"},          {"JobStop", "SerialNumber SerialNumber"},
+        {"Job", "Primary SerialNumber"},
+        {"JobStop", "SerialNumber SerialNumber"},
         {"JobLineItem", "SerialNumber SerialNumber"},
         {"SalesItem", "SerialNumber SerialNumber"},
-        {"ZoneGrid", "Primary SerialNumber"},     {"ZonePriorityPrice", "Primary SerialNumber"},
-        {"ZoneName", "Primary SerialNumber"},     {"PriceLevel", "Primary SerialNumber"},
-        {"Priority", "Primary SerialNumber"},     {"ScheduledJob", "Primary SerialNumber"},
+        {"ZoneGrid", "Primary SerialNumber"},
+        {"ZonePriorityPrice", "Primary SerialNumber"},
+        {"ZoneName", "Primary SerialNumber"},
+        {"PriceLevel", "Primary SerialNumber"},
+        {"Priority", "Primary SerialNumber"},
+        {"ScheduledJob", "Primary SerialNumber"},
     };
     size_t tables = 0;
     for (const SchemaFile &file : Built().Files)
@@ -146,7 +161,8 @@ TEST(SchemaDefinition, PrimaryKeysOfEveryTable)
             ++tables;
             QStringList primaries;
             for (const SchemaIndex &i : table.Indexes)
-                if (i.Primary) primaries << i.Name + " " + i.Fields;
+                if (i.Primary)
+                    primaries << i.Name + " " + i.Fields;
             EXPECT_EQ(primaries, QStringList{primary.at(table.Name)}) << table.Name.toStdString();
             // The primary index is listed first.
             EXPECT_TRUE(table.Indexes.front().Primary) << table.Name.toStdString();
@@ -154,8 +170,7 @@ TEST(SchemaDefinition, PrimaryKeysOfEveryTable)
     EXPECT_EQ(tables, primary.size());
 }
 
-TEST(SchemaDefinition, ElementsThatDifferFromTheirTypesDefaults)
-{
+TEST(SchemaDefinition, ElementsThatDifferFromTheirTypesDefaults) {
     const SchemaDefinition def = Built();
     QStringList versioned, ignoreNulls, local, withDefault, noZeroLength, zeroLengthNoSize, singles,
         autoIncrement, multiField;
@@ -164,20 +179,30 @@ TEST(SchemaDefinition, ElementsThatDifferFromTheirTypesDefaults)
             const SchemaField &f = *e.field;
             if (!f.VersionAdded.isEmpty() && e.table->VersionAdded.isEmpty())
                 versioned << e.Label() + " " + f.VersionAdded;
-            if (!f.Flag) local << e.Label();
-            if (!f.DefaultValue.isEmpty()) withDefault << e.Label() + "=" + f.DefaultValue;
-            const bool text = f.FieldType == FieldTypeCode::Text || f.FieldType == FieldTypeCode::Memo;
-            if (text && !f.AllowZeroLength) noZeroLength << e.Label();
-            if (!text && f.AllowZeroLength) ADD_FAILURE() << e.Label().toStdString();
-            if (text && f.Size == 0) zeroLengthNoSize << e.Label();
-            if (f.FieldType == FieldTypeCode::Single) singles << e.Label();
-            if (f.Attributes != (text ? 2 : 1)) autoIncrement << e.Label() + " " + QString::number(f.Attributes);
+            if (!f.Flag)
+                local << e.Label();
+            if (!f.DefaultValue.isEmpty())
+                withDefault << e.Label() + "=" + f.DefaultValue;
+            const bool text =
+                f.FieldType == FieldTypeCode::Text || f.FieldType == FieldTypeCode::Memo;
+            if (text && !f.AllowZeroLength)
+                noZeroLength << e.Label();
+            if (!text && f.AllowZeroLength)
+                ADD_FAILURE() << e.Label().toStdString();
+            if (text && f.Size == 0)
+                zeroLengthNoSize << e.Label();
+            if (f.FieldType == FieldTypeCode::Single)
+                singles << e.Label();
+            if (f.Attributes != (text ? 2 : 1))
+                autoIncrement << e.Label() + " " + QString::number(f.Attributes);
         } else {
             const SchemaIndex &i = *e.index;
             if (!i.VersionAdded.isEmpty() && e.table->VersionAdded.isEmpty())
                 versioned << e.Label() + " " + i.VersionAdded;
-            if (i.IgnoreNulls) ignoreNulls << e.Label() + " " + i.Fields;
-            if (i.Fields.contains(',')) multiField << e.Label() + " " + i.Fields;
+            if (i.IgnoreNulls)
+                ignoreNulls << e.Label() + " " + i.Fields;
+            if (i.Fields.contains(','))
+                multiField << e.Label() + " " + i.Fields;
         }
     }
     versioned.sort();
@@ -207,12 +232,11 @@ TEST(SchemaDefinition, ElementsThatDifferFromTheirTypesDefaults)
                              "ZoneName index ChangeNumber 3.4b",
                              "ZonePriorityPrice index ChangeNumber 3.4b",
                          }));
-    EXPECT_EQ(ignoreNulls, (QStringList{"Destination index Lookup Lookup",
-                                        "Destination index Phone Phone",
-                                        "Driver index Active Active",
-                                        "Driver index Available Available",
-                                        "Job index Undone UnDone", "Job index UnInvoiced UnInvoiced",
-                                        "Job index ExternalJobNumber ExternalJobNumber"}));
+    EXPECT_EQ(ignoreNulls,
+              (QStringList{"Destination index Lookup Lookup", "Destination index Phone Phone",
+                           "Driver index Active Active", "Driver index Available Available",
+                           "Job index Undone UnDone", "Job index UnInvoiced UnInvoiced",
+                           "Job index ExternalJobNumber ExternalJobNumber"}));
     EXPECT_EQ(local, (QStringList{"Driver.Spare3", "Driver.Spare4", "Driver.Spare5"}));
     EXPECT_EQ(withDefault, (QStringList{"Priority.Active=1", "Priority.WebEnabled=1"}));
     EXPECT_EQ(noZeroLength, (QStringList{"ChgNum.LEUserCode", "Version.VersionNum"}));
@@ -229,10 +253,13 @@ TEST(SchemaDefinition, ElementsThatDifferFromTheirTypesDefaults)
         }
 }
 
-TEST(SchemaDefinition, FieldTypesAndSizes)
-{
+TEST(SchemaDefinition, FieldTypesAndSizes) {
     const SchemaDefinition def = Built();
-    struct Case { const char *table, *field; int type, size; bool zeroLength; };
+    struct Case {
+        const char *table, *field;
+        int type, size;
+        bool zeroLength;
+    };
     const Case cases[] = {
         {"Job", "Requestor", FieldTypeCode::Text, 20, true},
         {"Job", "UnDone", FieldTypeCode::Integer, 2, false},
@@ -262,8 +289,7 @@ TEST(SchemaDefinition, FieldTypesAndSizes)
     }
 }
 
-TEST(SchemaBuilders, DefaultsOfAnAddedField)
-{
+TEST(SchemaBuilders, DefaultsOfAnAddedField) {
     struct Case {
         int32_t type;
         std::optional<int32_t> size;
@@ -307,8 +333,7 @@ TEST(SchemaBuilders, DefaultsOfAnAddedField)
     }
 }
 
-TEST(SchemaBuilders, IndexOptionsAndFields)
-{
+TEST(SchemaBuilders, IndexOptionsAndFields) {
     SchemaDefinition def;
     MSAccessLayerKVT::InitSchemaDefinition(def, "KVT");
     const int32_t file = MSAccessLayerKVT::AddSchemaFile(def, "T.kv3");
@@ -327,8 +352,7 @@ TEST(SchemaBuilders, IndexOptionsAndFields)
     EXPECT_EQ(idx[2].Status, "Missing");
 }
 
-TEST(SchemaBuilders, FindersAreCaseSensitiveAndOneBased)
-{
+TEST(SchemaBuilders, FindersAreCaseSensitiveAndOneBased) {
     const SchemaDefinition def = Built();
     EXPECT_EQ(def.File(8).FileName, "Jobs.kv3");
     EXPECT_EQ(DBStructure::FindSchemaTable(def, 8, "job"), 0);
@@ -346,10 +370,11 @@ TEST(SchemaBuilders, FindersAreCaseSensitiveAndOneBased)
     EXPECT_EQ(again.Files.size(), 10u);
 }
 
-TEST(SchemaSql, DeclaredTypesAndDefaults)
-{
+TEST(SchemaSql, DeclaredTypesAndDefaults) {
     const SchemaDefinition def = Built();
-    struct Case { const char *table, *field, *decl, *column; };
+    struct Case {
+        const char *table, *field, *decl, *column;
+    };
     const Case cases[] = {
         {"Job", "CashOnDelivery", "YESNO", "[CashOnDelivery] YESNO"},
         {"Job", "UnDone", "INTEGER", "[UnDone] INTEGER"},
@@ -371,12 +396,19 @@ TEST(SchemaSql, DeclaredTypesAndDefaults)
     }
 
     SchemaField f;
-    struct Dflt { int type; const char *text, *sql; };
+    struct Dflt {
+        int type;
+        const char *text, *sql;
+    };
     const Dflt defaults[] = {
-        {FieldTypeCode::YesNo, "1", "-1"},       {FieldTypeCode::YesNo, "True", "-1"},
-        {FieldTypeCode::YesNo, "-1", "-1"},      {FieldTypeCode::YesNo, "0", "0"},
-        {FieldTypeCode::YesNo, "False", "0"},    {FieldTypeCode::Long, "12", "12"},
-        {FieldTypeCode::Text, "O'Hara", "'O''Hara'"}, {FieldTypeCode::Text, "12", "'12'"},
+        {FieldTypeCode::YesNo, "1", "-1"},
+        {FieldTypeCode::YesNo, "True", "-1"},
+        {FieldTypeCode::YesNo, "-1", "-1"},
+        {FieldTypeCode::YesNo, "0", "0"},
+        {FieldTypeCode::YesNo, "False", "0"},
+        {FieldTypeCode::Long, "12", "12"},
+        {FieldTypeCode::Text, "O'Hara", "'O''Hara'"},
+        {FieldTypeCode::Text, "12", "'12'"},
         {FieldTypeCode::Long, "", ""},
     };
     for (const Dflt &d : defaults) {
@@ -386,8 +418,7 @@ TEST(SchemaSql, DeclaredTypesAndDefaults)
     }
 }
 
-TEST(SchemaSql, IndexText)
-{
+TEST(SchemaSql, IndexText) {
     const SchemaDefinition def = Built();
     const SchemaTable &job = TableNamed(def, "Job");
     const SchemaTable &dflt = TableNamed(def, "Default");
@@ -405,8 +436,7 @@ TEST(SchemaSql, IndexText)
 
 // Every table and index of the definition, created in SQLite, reads back
 // with the definition's names, order and declared types.
-TEST(SchemaSql, TheWholeSchemaCreatesAndReadsBack)
-{
+TEST(SchemaSql, TheWholeSchemaCreatesAndReadsBack) {
     QTemporaryDir dir;
     const SchemaDefinition def = Built();
     for (const SchemaFile &file : def.Files) {
@@ -430,12 +460,14 @@ TEST(SchemaSql, TheWholeSchemaCreatesAndReadsBack)
             for (size_t r = 0; r < list.rows.size(); ++r) {
                 const QString name = list.At(r, "name").ToText();
                 stored << SchemaSql::IndexNameOf(table.Name, name);
-                const SchemaIndex &want = table.Indexes[size_t(
-                    DBStructure::FindSchemaIndex(def, int32_t(&file - &def.Files[0]) + 1,
-                                                 int32_t(&table - &file.Tables[0]) + 1,
-                                                 stored.back()) - 1)];
+                const SchemaIndex &want =
+                    table.Indexes[size_t(DBStructure::FindSchemaIndex(
+                                             def, int32_t(&file - &def.Files[0]) + 1,
+                                             int32_t(&table - &file.Tables[0]) + 1, stored.back()) -
+                                         1)];
                 EXPECT_EQ(list.At(r, "unique").ToLong() != 0, want.Primary) << name.toStdString();
-                EXPECT_EQ(list.At(r, "partial").ToLong() != 0, want.IgnoreNulls) << name.toStdString();
+                EXPECT_EQ(list.At(r, "partial").ToLong() != 0, want.IgnoreNulls)
+                    << name.toStdString();
             }
             // No index of SQLite's own: only the definition's.
             EXPECT_EQ(stored.size(), qsizetype(table.Indexes.size()));
@@ -444,25 +476,27 @@ TEST(SchemaSql, TheWholeSchemaCreatesAndReadsBack)
     }
 }
 
-TEST(SchemaSql, StoredValuesFollowTheDefinition)
-{
+TEST(SchemaSql, StoredValuesFollowTheDefinition) {
     QTemporaryDir dir;
     const SchemaDefinition def = Built();
     auto db = NewFile(dir.filePath("t.kv3"));
     for (const char *name : {"Priority", "ChgNum", "Version", "Default"}) {
         const SchemaTable &t = TableNamed(def, name);
         db->Exec(SchemaSql::CreateTableSql(t));
-        for (const SchemaIndex &i : t.Indexes) db->Exec(SchemaSql::CreateIndexSql(t, i));
+        for (const SchemaIndex &i : t.Indexes)
+            db->Exec(SchemaSql::CreateIndexSql(t, i));
     }
     // A priority added without Active and WebEnabled is active and web-enabled.
-    db->Execute("INSERT INTO [Priority] (SerialNumber, Name) VALUES (?, ?)", {Value(1), Value("Std")});
+    db->Execute("INSERT INTO [Priority] (SerialNumber, Name) VALUES (?, ?)",
+                {Value(1), Value("Std")});
     SqliteResult p = db->Query("SELECT Active, WebEnabled FROM [Priority]");
     EXPECT_EQ(p.At(0, "Active").ToLong(), -1);
     EXPECT_EQ(p.At(0, "WebEnabled").ToLong(), -1);
     // The primary index is unique.
     EXPECT_THROW(db->Execute("INSERT INTO [Priority] (SerialNumber) VALUES (1)"), DataError);
     // An empty LEUserCode is refused, Null accepted.
-    EXPECT_THROW(db->Execute("INSERT INTO ChgNum (TableNum, LEUserCode) VALUES (1, '')"), DataError);
+    EXPECT_THROW(db->Execute("INSERT INTO ChgNum (TableNum, LEUserCode) VALUES (1, '')"),
+                 DataError);
     db->Execute("INSERT INTO ChgNum (TableNum, LEUserCode) VALUES (1, NULL)");
     db->Execute("INSERT INTO ChgNum (TableNum, LEUserCode) VALUES (2, 'S1')");
     // Version numbers its key itself, above every number given before.
@@ -471,14 +505,15 @@ TEST(SchemaSql, StoredValuesFollowTheDefinition)
     EXPECT_EQ(db->Scalar("SELECT RecordNumber FROM Version WHERE VersionNum = '3.4F'").ToLong(), 8);
     EXPECT_THROW(db->Execute("INSERT INTO Version (VersionNum) VALUES ('')"), DataError);
     // A memo keeps "0123" as text; an empty memo is accepted.
-    db->Execute("INSERT INTO [Default] (Keyword, [Index], Text, SerialNumber) VALUES ('K', 0, ?, 1)",
-                {Value("0123")});
-    db->Execute("INSERT INTO [Default] (Keyword, [Index], Text, SerialNumber) VALUES ('K', 1, '', 2)");
+    db->Execute(
+        "INSERT INTO [Default] (Keyword, [Index], Text, SerialNumber) VALUES ('K', 0, ?, 1)",
+        {Value("0123")});
+    db->Execute(
+        "INSERT INTO [Default] (Keyword, [Index], Text, SerialNumber) VALUES ('K', 1, '', 2)");
     EXPECT_EQ(db->Scalar("SELECT Text FROM [Default] WHERE SerialNumber = 1").ToText(), "0123");
 }
 
-TEST(SchemaSql, AddedColumnMatchesACreatedOne)
-{
+TEST(SchemaSql, AddedColumnMatchesACreatedOne) {
     QTemporaryDir dir;
     const SchemaDefinition def = Built();
     const SchemaTable &priority = TableNamed(def, "Priority");

@@ -55,13 +55,13 @@ struct TableLine {
 // too (False for the types that have none); the result equals a field that
 // took the defaults of its type.
 void AddTable(SchemaDefinition &Def, int32_t fileIdx, const TableLine &table,
-              std::initializer_list<FieldLine> fields, std::initializer_list<IndexLine> indexes)
-{
+              std::initializer_list<FieldLine> fields, std::initializer_list<IndexLine> indexes) {
     const int32_t tableIdx = DBStructure::AddSchemaTable(Def, fileIdx, table.name, table.tableNum,
                                                          table.added, table.uploadToWeb);
     for (const FieldLine &f : fields) {
         std::optional<int32_t> attributes;
-        if (f.attributes != 0) attributes = f.attributes;
+        if (f.attributes != 0)
+            attributes = f.attributes;
         DBStructure::AddSchemaField(Def, fileIdx, tableIdx, f.name, f.type, f.size,
                                     f.zeroLength == Zero::Yes, attributes, f.defaultValue, f.added,
                                     f.flag);
@@ -77,8 +77,7 @@ void AddTable(SchemaDefinition &Def, int32_t fileIdx, const TableLine &table,
 } // namespace
 
 namespace DBDefinition {
-void BuildSchemaDefinition(SchemaDefinition &Def)
-{
+void BuildSchemaDefinition(SchemaDefinition &Def) {
     MSAccessLayerKVT::InitSchemaDefinition(Def, "KVT");
     DefineChgNumsFile(Def);
     DefineClientsFile(Def);

@@ -88,12 +88,10 @@ struct SchemaDefinition {
     // Element at a 1-based position (a position the builders returned).
     SchemaFile &File(int32_t fileIdx) { return Files.at(size_t(fileIdx - 1)); }
     const SchemaFile &File(int32_t fileIdx) const { return Files.at(size_t(fileIdx - 1)); }
-    SchemaTable &Table(int32_t fileIdx, int32_t tableIdx)
-    {
+    SchemaTable &Table(int32_t fileIdx, int32_t tableIdx) {
         return File(fileIdx).Tables.at(size_t(tableIdx - 1));
     }
-    const SchemaTable &Table(int32_t fileIdx, int32_t tableIdx) const
-    {
+    const SchemaTable &Table(int32_t fileIdx, int32_t tableIdx) const {
         return File(fileIdx).Tables.at(size_t(tableIdx - 1));
     }
 };
@@ -114,16 +112,16 @@ int32_t AddSchemaTable(SchemaDefinition &Def, int32_t FileIdx, const QString &Na
 // Appends a field. Left out: Size is the type's byte size (Text, Memo and
 // unknown codes 0); AllowZeroLength is Size > 0 when a Size was given,
 // otherwise False; Attributes is 2 for Text and Memo, otherwise 1.
-void AddSchemaField(SchemaDefinition &Def, int32_t FileIdx, int32_t TableIdx,
-                    const QString &Name, int32_t FieldType, std::optional<int32_t> Size,
+void AddSchemaField(SchemaDefinition &Def, int32_t FileIdx, int32_t TableIdx, const QString &Name,
+                    int32_t FieldType, std::optional<int32_t> Size,
                     std::optional<bool> AllowZeroLength, std::optional<int32_t> Attributes,
                     const QString &DefaultValue, const QString &VersionAdded, bool Flag);
 
 // Appends an index. Fields empty: the index name is its one field. Each
 // option code 1 sets Primary, each 2 sets IgnoreNulls.
-void AddSchemaIndex(SchemaDefinition &Def, int32_t FileIdx, int32_t TableIdx,
-                    const QString &Name, const QString &Fields, int32_t Opt1, int32_t Opt2,
-                    int32_t Opt3, const QString &VersionAdded);
+void AddSchemaIndex(SchemaDefinition &Def, int32_t FileIdx, int32_t TableIdx, const QString &Name,
+                    const QString &Fields, int32_t Opt1, int32_t Opt2, int32_t Opt3,
+                    const QString &VersionAdded);
 
 // Position of the first element whose Name equals Name exactly
 // (case-sensitive), or 0.
