@@ -70,15 +70,16 @@ TEST_F(SqliteDbTest, ColumnFitRaisesTheOriginalErrors)
 TEST_F(SqliteDbTest, EngineErrorsMapToOriginalNumbers)
 {
     auto db = SqliteDb::Open(File("t.kv3"), SqliteDb::OpenMode::Create);
-    db->Exec("CREATE TABLE T (K LONG, F TEXT(5))");
+    db->Exec("CREATE TABLE T (K LONG, F TEXT(5), Z TEXT(5) CHECK ([Z] <> ''))");
     db->Exec("CREATE UNIQUE INDEX T_PrimaryKey ON T (K)");
-    db->Execute("INSERT INTO T VALUES (1, 'a')");
+    db->Execute("INSERT INTO T (K, F) VALUES (1, 'a')");
     struct Case { const char *sql; int err; } cases[] = {
-        {"INSERT INTO T VALUES (1, 'b')", ErrNo::DuplicateKey},
+        {"INSERT INTO T (K, F) VALUES (1, 'b')", ErrNo::DuplicateKey},
         {"CREATE TABLE T (X LONG)", ErrNo::TableExists},
         {"ALTER TABLE T ADD COLUMN F TEXT(5)", ErrNo::FieldExists},
         {"CREATE UNIQUE INDEX T_PrimaryKey ON T (F)", ErrNo::IndexExists},
         {"SELECT Nope FROM T", ErrNo::ItemNotFound},
+        {"INSERT INTO T (K, Z) VALUES (9, '')", ErrNo::ZeroLengthString},
     };
     for (auto &c : cases) {
         try {
@@ -89,9 +90,9 @@ TEST_F(SqliteDbTest, EngineErrorsMapToOriginalNumbers)
     // A second connection cannot write while the first holds a write lock.
     auto other = SqliteDb::Open(File("t.kv3"), SqliteDb::OpenMode::Existing, 0);
     db->Begin();
-    db->Execute("INSERT INTO T VALUES (2, 'c')");
+    db->Execute("INSERT INTO T (K) VALUES (2)");
     try {
-        other->Execute("INSERT INTO T VALUES (3, 'd')");
+        other->Execute("INSERT INTO T (K) VALUES (3)");
         FAIL();
     } catch (const DataError &e) { EXPECT_EQ(e.Number, ErrNo::TableLocked); }
     db->Commit();
