@@ -1,4 +1,5 @@
 #include "shared/SHARED_FieldUtilities.h"
+#include "data/MSAccessLayerShared.h"
 #include "platform/DataError.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -10,16 +11,49 @@
 #include <QListWidget>
 #include <cmath>
 
+int RecordsetField::DefinedSize() const {
+    return SizeOfDeclType(m_rs.FieldDeclType(m_name));
+}
+
+int RecordsetField::SizeOfDeclType(const QString &declType) {
+    const QString t = declType.trimmed().toUpper();
+    if (t.startsWith(QLatin1String("TEXT(")) && t.endsWith(QLatin1Char(')')))
+        return t.mid(5, t.size() - 6).toInt();
+    if (t.startsWith(QLatin1String("MEMO")))
+        return 536870910;
+    if (t == QLatin1String("TEXT"))
+        return 255;
+    struct Size {
+        const char *type;
+        int size;
+    };
+    static const Size sizes[] = {{"YESNO", 2},  {"BYTE", 1},   {"INTEGER", 2},  {"LONG", 4},
+                                 {"SINGLE", 4}, {"DOUBLE", 8}, {"CURRENCY", 8}, {"DATETIME", 8}};
+    for (const Size &s : sizes)
+        if (t.startsWith(QLatin1String(s.type)))
+            return s.size;
+    return 0;
+}
+
 namespace SHARED_FieldUtilities {
 
 namespace {
 IdTextQuery g_idTextQuery;
 
-IdTextRows RunIdTextQuery(const QString &sql) {
-    if (!g_idTextQuery)
-        throw DataError(ErrNo::ObjectNotSet,
-                        QStringLiteral("No database connection for the list query"));
-    return g_idTextQuery(sql);
+// Reads the rows on the shared linked connection; the modes are the
+// loaders' own (client static optimistic, or forward-only read-only).
+IdTextRows RunIdTextQuery(const QString &sql, bool forwardReadOnly) {
+    if (g_idTextQuery)
+        return g_idTextQuery(sql);
+    Recordset rs;
+    MSAccessLayerShared::DbPtr conn;
+    MSAccessLayerShared::OpenJetADO_RS(rs, sql, false, false, forwardReadOnly, forwardReadOnly,
+                                       conn);
+    IdTextRows rows;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.emplace_back(rs.Field("id"), rs.Field("txt"));
+    rs.Close();
+    return rows;
 }
 
 int16_t IdOf(const Value &id) {
@@ -207,7 +241,7 @@ void SetIdTextQuery(IdTextQuery query) {
 
 void LoadIdTextArray(const QString &sql, QStringList &arr) {
     arr = QStringList{QString()};
-    const IdTextRows rows = RunIdTextQuery(sql);
+    const IdTextRows rows = RunIdTextQuery(sql, false);
     for (const auto &[id, txt] : rows) {
         const int16_t i = IdOf(id);
         if (i < 0)
@@ -220,7 +254,7 @@ void LoadIdTextArray(const QString &sql, QStringList &arr) {
 
 QString BuildComboList(const QString &sql) {
     QStringList items;
-    const IdTextRows rows = RunIdTextQuery(sql);
+    const IdTextRows rows = RunIdTextQuery(sql, true);
     for (const auto &[id, txt] : rows) {
         QString text = sWebBrowserCode::NullToEmpty(txt);
         if (text.isEmpty())

@@ -68,7 +68,8 @@ int32_t GetListItemData(const QListWidget *list);
 void SelectListItemByData(QComboBox *list, int32_t data);
 void SelectListItemByData(QListWidget *list, int32_t data);
 
-// The query the two loaders below run; the data layer installs it.
+// Replaces the query the two loaders below run (nullptr restores the shared
+// linked connection).
 void SetIdTextQuery(IdTextQuery query);
 // Arr(id) = txt for each row; Arr starts as one empty element and grows to the
 // highest id. An id beyond 32767 raises DataError 6, a negative one DataError 9.

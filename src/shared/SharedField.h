@@ -4,6 +4,7 @@
 // greatest number of characters of a text column). The data layer's
 // recordsets are reached through RecordsetField; tests and windows holding a
 // value of their own use MemoryField.
+#include "data/Recordset.h"
 #include "platform/Value.h"
 #include <QString>
 #include <functional>
@@ -31,7 +32,25 @@ class MemoryField : public IField {
     int m_size;
 };
 
+// A field of a recordset by name. Its defined size comes from the column's
+// declared type: the characters of TEXT(n), the provider's byte sizes of the
+// other types, and the memo size, which is beyond any text box.
+class RecordsetField : public IField {
+  public:
+    RecordsetField(Recordset &rs, QString name) : m_rs(rs), m_name(std::move(name)) {}
+    Value GetValue() const override { return m_rs.Field(m_name); }
+    void SetValue(const Value &value) override { m_rs.SetField(m_name, value); }
+    int DefinedSize() const override;
+    // The defined size of a declared column type ("TEXT(50)" is 50).
+    static int SizeOfDeclType(const QString &declType);
+
+  private:
+    Recordset &m_rs;
+    QString m_name;
+};
+
 // The rows of a query selecting the columns "id" and "txt", in the query's
-// order, read on the shared connection. The data layer installs it.
+// order. The field routines read them on the shared linked connection;
+// tests may install rows of their own.
 using IdTextRows = std::vector<std::pair<Value, Value>>;
 using IdTextQuery = std::function<IdTextRows(const QString &sql)>;
