@@ -171,8 +171,9 @@ DataError MapSqliteError(int rc, int extendedRc, const QString &message)
             return DataError(ErrNo::DuplicateKey,
                              "The changes you requested to the table were not successful because they "
                              "would create duplicate values in the index, primary key, or relationship.");
-        // A text column that refuses the empty text carries CHECK (Name <> '').
-        if (extendedRc == SQLITE_CONSTRAINT_CHECK && message.contains("<> ''"))
+        // The data files' only checks are the text columns that refuse the
+        // empty text (CHECK (Name <> '')).
+        if (extendedRc == SQLITE_CONSTRAINT_CHECK)
             return DataError(ErrNo::ZeroLengthString, "Field cannot be a zero-length string. " + message);
         if (extendedRc == SQLITE_CONSTRAINT_NOTNULL)
             return DataError(ErrNo::RequiredNull, "Field cannot contain a Null value. " + message);
