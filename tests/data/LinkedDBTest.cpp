@@ -1,0 +1,108 @@
+#include "CreateFixture.h"
+#include "data/CreateDBs.h"
+#include "data/DBStructure.h"
+#include "data/LinkedDBFormat.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/SqliteDb.h"
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+struct LinkedDBTest : DataFolderTest {
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        DBDefinition::CreateDatabasesAt(dataPath);
+    }
+    // The links stored in LinkedDB.kv3, "Table@connect", in their order.
+    QStringList StoredLinks()
+    {
+        auto db = SqliteDb::Open(MSAccessLayerShared::LinkedDBPath());
+        QStringList out;
+        for (const auto &row : db->Query("SELECT " + LinkedDBFormat::NameColumn + ", " +
+                                         LinkedDBFormat::ConnectColumn + ", " +
+                                         LinkedDBFormat::SourceTableColumn + " FROM " +
+                                         LinkedDBFormat::LinkTable + " ORDER BY rowid")
+                                  .rows) {
+            EXPECT_EQ(row[0].ToText(), row[2].ToText());
+            out << row[0].ToText() + "@" + row[1].ToText();
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(LinkedDBTest, LinkCountFollowsTheVersion)
+{
+    struct Case { const char *version; int links; } cases[] = {{"", 21}, {"3.3a", 19}, {"3.4c", 21}, {"3.4f", 21}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        CreateDBs::CreateLinkedDB(c.version);
+        const QStringList links = StoredLinks();
+        EXPECT_EQ(links.size(), c.links);
+        EXPECT_EQ(links.filter("ExternalJob").isEmpty(), c.links == 19);
+    }
+    // In the order of the table, each joined to the data folder unchanged.
+    CreateDBs::CreateLinkedDB("");
+    const QStringList links = StoredLinks();
+    EXPECT_EQ(links.first(), "Job@;DATABASE=" + dataPath + "Jobs.kv3");
+    EXPECT_EQ(links[1], "Destination@;DATABASE=" + dataPath + "Dests.kv3");
+    EXPECT_EQ(links.last(), "ExternalJobStop@;DATABASE=" + dataPath + "ExternalJobs.kv3");
+    EXPECT_EQ(links.filter("/Jobs.kv3").size(), 4);
+    EXPECT_EQ(links.filter("Prices.kv3").size(), 5);
+    EXPECT_EQ(links.filter("Defaults.kv3").size(), 3);
+}
+
+TEST_F(LinkedDBTest, LinkedRowReadsBackThroughTheDaoPath)
+{
+    CreateDBs::CreateLinkedDB("");
+    {
+        Recordset rs;
+        MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Client where SerialNumber = 5");
+        rs.AddNew();
+        rs.SetField("SerialNumber", 5);
+        rs.SetField("ChangeNumber", 1);
+        rs.SetField("FirmName", "Acme Courier Clients");
+        rs.Update();
+        rs.Close();
+    }
+    int16_t rs = 0;
+    MSAccessLayerShared::GetFreeRSHandle(rs);
+    MSAccessLayerShared::OpenDAORecordset(rs, MSAccessLayerKVT::OpenDB(105),
+                                          "Select * from Client where SerialNumber = 5");
+    ASSERT_FALSE(MSAccessLayerShared::RSHandles(rs)->Eof());
+    EXPECT_EQ(MSAccessLayerShared::RSHandles(rs)->Field("FirmName").ToText(), "Acme Courier Clients");
+    MSAccessLayerShared::CloseRecordSet(rs);
+}
+
+TEST_F(LinkedDBTest, RebuildReplacesTheFileUnderAnOpenConnection)
+{
+    CreateDBs::CreateLinkedDB("3.3a");
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Job", {}, false, false, true, false);
+    rs.Close();
+    int16_t linked = MSAccessLayerKVT::OpenDB(119);
+    EXPECT_NE(linked, 0);
+
+    // The program's own connections are closed first; the next use opens
+    // the new file, which now reaches the later tables too.
+    CreateDBs::CreateLinkedDB("");
+    EXPECT_FALSE(MSAccessLayerShared::LinkedDBConnection());
+    EXPECT_EQ(MSAccessLayerShared::DBHandleOfNumber(119), 0);
+    MSAccessLayerShared::OpenLinkedRS(rs, "Select * from ExternalJob", {}, false, false, true, false);
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_FALSE(QFileInfo::exists(MSAccessLayerShared::LinkedDBPath() + ".new"));
+}
+
+TEST_F(LinkedDBTest, MissingDataFileFailsAndStaysMissing)
+{
+    CreateDBs::CreateLinkedDB("");
+    ASSERT_TRUE(QFile::remove(DataFile("Jobs.kv3")));
+    try {
+        MSAccessLayerShared::OpenLinkedConnection(MSAccessLayerShared::LinkedDBPath());
+        FAIL() << "a link to a missing file opened";
+    } catch (const DataError &e) {
+        EXPECT_EQ(e.Number, ErrNo::FileNotFound);
+    }
+    EXPECT_FALSE(QFileInfo::exists(DataFile("Jobs.kv3")));
+}
