@@ -1,0 +1,51 @@
+// A second workstation for the counter tests: takes numbers from a data
+// folder and prints each one as it gets it.
+//   qv_counter_worker <data folder> <rounds> <table,table,...> [<go file>]
+// Each round takes, for each table in turn, a serial number ("S table
+// serial change") and a change number ("C table change"). With a go file it
+// starts only once that file exists, so that several workers start at once.
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/Dialogs.h"
+#include "platform/EndProgram.h"
+#include "platform/Seams.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 4) return 2;
+    // Boxes are answered with their default button (Yes to keep retrying).
+    Dialogs::Install(std::make_shared<ScriptedDialogs>());
+    SetEndProgramThrows(true);
+    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
+    KVTGlobals::DbUserName = "S9";
+    int rounds = QString::fromLocal8Bit(argv[2]).toInt();
+    QList<int16_t> tables;
+    for (const QString &t : QString::fromLocal8Bit(argv[3]).split(',')) tables << int16_t(t.toInt());
+    MSAccessLayerShared::InitDataLayer();
+    MSAccessLayerKVT::CreateWorkspaces();
+    if (argc > 4)
+        while (!QFileInfo::exists(QString::fromLocal8Bit(argv[4]))) Seams::Sleep(1);
+    try {
+        for (int i = 0; i < rounds; ++i) {
+            for (int16_t t : tables) {
+                int32_t change = 0, serial = 0;
+                MSAccessLayerShared::GetNextSerialNumber(t, change, serial);
+                std::printf("S %d %d %d\n", t, serial, change);
+                MSAccessLayerShared::GetNextChangeNumber(t, change);
+                std::printf("C %d %d\n", t, change);
+                std::fflush(stdout);
+            }
+        }
+    } catch (const ProgramEnded &e) {
+        std::fprintf(stderr, "ended: %s\n", qPrintable(e.Text));
+        return 3;
+    }
+    MSAccessLayerShared::CloseAllDatabases();
+    return 0;
+}
