@@ -54,7 +54,10 @@ void WriteIndex(SqliteDb &db, const QString &table, const SchemaIndex &index)
 FileProperties ReadFile(SqliteDb &db)
 {
     FileProperties out;
-    if (!HasTable(db)) return out;
+    // A data file made from the same table texts without this table (the
+    // counter service makes its own ChgNums.kv3 when it finds none) was
+    // made with the same parameters.
+    if (!HasTable(db)) return {FormatVersion, CollatingOrder};
     SqliteResult r = db.Query("SELECT Property, PropertyValue FROM " + TableName + " WHERE ElementKind = ?",
                               {Value(FileKind)});
     for (const auto &row : r.rows) {

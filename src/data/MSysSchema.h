@@ -44,7 +44,9 @@ void WriteFile(SqliteDb &db);
 void WriteField(SqliteDb &db, const QString &table, const SchemaField &field);
 void WriteIndex(SqliteDb &db, const QString &table, const SchemaIndex &index);
 
-// What the file records; empty values when it has no metadata table.
+// What the file records. A file without a metadata table has the creation
+// parameters; its fields and indexes have no records (no zero-length text,
+// no default, and its unique indexes stand for the primary ones).
 FileProperties ReadFile(SqliteDb &db);
 TableProperties ReadTable(SqliteDb &db, const QString &table);
 

@@ -213,6 +213,18 @@ TEST_F(ValidateDatabaseTest, VersionRepairAddsOnlyThatVersionsElements)
                                    "FILE Jobs.kv3   TABLE Job  INDEX Reference Missing" + CRLF);
 }
 
+// The counter service makes ChgNums.kv3 on its own when it is missing; the
+// file it makes validates like a created one.
+TEST_F(ValidateDatabaseTest, CounterFileOfTheCounterServiceIsValid)
+{
+    ASSERT_TRUE(QFile::remove(DataFile("ChgNums.kv3")));
+    int32_t change = 0, serial = 0;
+    MSAccessLayerShared::GetNextSerialNumber(114, change, serial);
+    ASSERT_TRUE(QFileInfo::exists(DataFile("ChgNums.kv3")));
+    bool valid = false;
+    EXPECT_EQ(Validate(valid), Header() + "The database appears valid!");
+}
+
 TEST_F(ValidateDatabaseTest, HealthyRepairShowsTheHeaderTwice)
 {
     DBDefinition::RepairDatabase(dataPath, "", true);
