@@ -173,8 +173,8 @@ int TextLengthOf(const QWidget *w) {
 class BoxFilter : public QObject {
   public:
     enum Kind { Date, Time, Length };
-    BoxFilter(QWidget *box, Kind kind, int maxLen = 0, bool validate = true)
-        : QObject(box), m_kind(kind), m_maxLen(maxLen), m_validate(validate) {
+    BoxFilter(QWidget *box, Kind kind, std::function<int()> maxLen = {}, bool validate = true)
+        : QObject(box), m_kind(kind), m_maxLen(std::move(maxLen)), m_validate(validate) {
         box->installEventFilter(this);
     }
 
@@ -202,7 +202,7 @@ class BoxFilter : public QObject {
             int ascii = KeyAsciiOf(event);
             if (ascii < 0 || (ascii < 32 && ascii != KeyCode::Back && ascii != 13))
                 return false;
-            LimitTextLength(ascii, m_maxLen, TextLengthOf(static_cast<QWidget *>(watched)));
+            LimitTextLength(ascii, m_maxLen(), TextLengthOf(static_cast<QWidget *>(watched)));
             return ascii == 0;
         }
         auto *box = static_cast<QLineEdit *>(watched);
@@ -222,7 +222,7 @@ class BoxFilter : public QObject {
     }
 
     Kind m_kind;
-    int m_maxLen;
+    std::function<int()> m_maxLen;
     bool m_validate;
 };
 } // namespace
@@ -274,13 +274,13 @@ void LimitTextLength(int &keyAscii, int maxLen) {
 }
 
 void WireDateBox(QLineEdit *box, bool validateOnLeave) {
-    new BoxFilter(box, BoxFilter::Date, 0, validateOnLeave);
+    new BoxFilter(box, BoxFilter::Date, {}, validateOnLeave);
 }
 void WireTimeBox(QLineEdit *box, bool validateOnLeave) {
-    new BoxFilter(box, BoxFilter::Time, 0, validateOnLeave);
+    new BoxFilter(box, BoxFilter::Time, {}, validateOnLeave);
 }
-void WireLengthLimit(QWidget *box, int maxLen) {
-    new BoxFilter(box, BoxFilter::Length, maxLen);
+void WireLengthLimit(QWidget *box, std::function<int()> maxLen) {
+    new BoxFilter(box, BoxFilter::Length, std::move(maxLen));
 }
 
 } // namespace Subs

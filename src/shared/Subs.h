@@ -5,6 +5,7 @@
 // text so that grid cells can use them as well as boxes.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QKeyEvent;
 class QLineEdit;
@@ -59,7 +60,8 @@ void LimitTextLength(int &keyAscii, int maxLen);
 // ValidateOnLeave is false).
 void WireDateBox(QLineEdit *box, bool validateOnLeave = true);
 void WireTimeBox(QLineEdit *box, bool validateOnLeave = true);
-// Key presses of a text box or editor through LimitTextLength.
-void WireLengthLimit(QWidget *box, int maxLen);
+// Key presses of a text box or editor through LimitTextLength; MaxLen is
+// asked at each key.
+void WireLengthLimit(QWidget *box, std::function<int()> maxLen);
 
 } // namespace Subs
