@@ -4,8 +4,8 @@
 // What the original engine reported and SQLite does not keep (the file's
 // version text and collating order, a field's zero-length rule and schema
 // default text, which index is the primary one) lives in the file's
-// metadata tables, whose names begin with "MSys" so that validation passes
-// over them. Everything SQLite does keep is read back from the file itself:
+// metadata table (MSysSchema), which validation passes over as it passes
+// over every "MSys" table. Everything SQLite does keep is read back from the file itself:
 // declared types (type and size), NOT NULL (Required), unique and partial
 // indexes (Unique, IgnoreNulls) and the index fields in key order.
 #include "data/DBStructure.h"
