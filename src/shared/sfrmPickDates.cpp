@@ -4,6 +4,7 @@
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
 #include "shared/Subs.h"
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +80,15 @@ void sfrmPickDates::Form_Load() {
     const QString today = SharedFormats::ShortDate(DayCount::Today());
     for (QLineEdit *box : std::as_const(Text1))
         box->setText(today);
+}
+
+void sfrmPickDates::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    QWidget *owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (owner && owner != this) {
+        const QRect frame = frameGeometry();
+        move(owner->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
 }
 
 void sfrmPickDates::Command1_Click(int index) {

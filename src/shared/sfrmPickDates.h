@@ -29,6 +29,10 @@ class sfrmPickDates : public QDialog {
 
     void Command1_Click(int index);
 
+  protected:
+    // Centred on its owner: the window that was active when it opened.
+    void showEvent(QShowEvent *event) override;
+
   private:
     sfrmPickDates();
     ~sfrmPickDates() override;
