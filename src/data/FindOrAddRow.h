@@ -1,0 +1,40 @@
+#pragma once
+// Finding a row and adding it when it is missing, as one step that two
+// workstations cannot interleave: the look-up is repeated inside one write
+// transaction on the data file's own connection, so of two workstations
+// adding the same key at once the second finds the first one's row instead
+// of adding a second row.
+//
+// The counter numbers the write needs are taken before the transaction
+// opens: the counter file is another file, and a workstation holding a write
+// transaction while it waits for the counter would stall every other
+// workstation that waits for this file.
+#include "data/Recordset.h"
+#include "platform/Value.h"
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace FindOrAddRow {
+
+struct Steps {
+    // Selects the rows of the key from one table; its first row counts.
+    // Give it an ORDER BY so that every reader takes the same first row.
+    QString Sql;
+    std::vector<Value> Params;
+    // Fills the new row (AddNew has been called) with its numbers.
+    std::function<void(Recordset &rs, int32_t serial, int32_t change)> Fill;
+    // Changes the found row (Edit has been called) with a new change
+    // number; empty: a found row is left as it is.
+    std::function<void(Recordset &rs, int32_t change)> Change;
+};
+
+// Runs the steps on the DAO connection of DatabaseNumber, the numbers taken
+// from the counter of TableNum. Returns the field Result of the row found or
+// added (Null when the row has none). Errors of the queries and writes go to
+// the caller, with the transaction rolled back.
+Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps,
+          const QString &Result = QStringLiteral("SerialNumber"));
+
+} // namespace FindOrAddRow

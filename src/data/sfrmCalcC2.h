@@ -1,0 +1,22 @@
+#pragma once
+// The settings every workstation shares, kept as rows of the Default table
+// in Defaults.kv3: one text value under a keyword (at most 10 characters)
+// and an index. Keywords with one value use index 0, lists 0 upward.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace sfrmCalcC2 {
+
+// The value of the setting; "" when there is no row or its text is Null.
+// Without an index the keyword's first row counts, whatever its index.
+QString GetDefault(const QString &Keyword, std::optional<int16_t> Index = std::nullopt);
+
+// Stores Text under the keyword and index with a new change number, adding
+// the row (with a serial number) when there is none. Without an index the
+// keyword's first row is overwritten, whatever its index, and gets index 0.
+// An error while writing (a keyword too long for its column, a locked file)
+// goes to the caller.
+void SetDefault(const QString &Text, const QString &Keyword, std::optional<int16_t> Index = std::nullopt);
+
+} // namespace sfrmCalcC2
