@@ -1,0 +1,98 @@
+#pragma once
+// One pass of the live backup: every data file of the data folder (but the
+// counters, the web-entered jobs and the linked database) is brought up to
+// date in one backup set, LiveBac1 or LiveBac2, row by row from change
+// numbers. Rows are added and overwritten by their key, never deleted.
+//
+// The pass runs on the user-interface thread; the window drives it through
+// hooks: it shows the progress, lets pending events run and says when the
+// user cancelled or lifted the row limit.
+//
+// Source files are opened shared and read in short batches: the keys of the
+// rows above the mark are read once, then the rows themselves by key, each
+// batch in one short read that is finished before anything is written or
+// any event runs, so other workstations can save to the file meanwhile.
+// Backup files are opened exclusively (no busy wait, the lock held until the
+// table is done) and written one transaction per batch, so a pass killed
+// part-way leaves every backup file whole, and the next pass completes it.
+#include "data/MSAccessLayerKVT.h"
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace LiveBackup {
+
+// The files a pass never copies (compared without case).
+inline const QString SkippedFiles = QStringLiteral("LinkedDB.kv3,ChgNums.kv3,ExternalJobs.kv3");
+// Most rows written per table in one pass, and the limit of "No Delays".
+constexpr int32_t DefaultRowLimit = 100;
+constexpr int32_t NoDelaysRowLimit = 10000000;
+
+// "LiveBac1/" or "LiveBac2/".
+QString SetFolder(int16_t set);
+// The data files of a pass, in the folder listing's order (by name).
+QStringList FilesToBackUp(const QString &dataPath);
+
+// The change and key fields of one table, empty when the table has none.
+struct TableFields {
+    QString ChangeField;
+    QString KeyField;
+};
+TableFields FieldsOf(const QString &fileName, const QString &table, const QStringList &columns);
+// Whether a field is copied: fields whose names begin with "OLD" (any case)
+// are not.
+bool IsCopiedField(const QString &field);
+
+// The mark of a backup table: the 25th-newest change value (or the lowest,
+// when it has fewer rows), -1 for an empty table. A Null change value counts
+// as older than any number; a mark that is Null means "every numbered row".
+std::optional<int64_t> MarkOf(const std::vector<std::optional<int64_t>> &newestFirst);
+
+struct PassHooks {
+    // A table's turn begins (its grid row is added).
+    std::function<void(const QString &table)> TableStarted;
+    // After each source row looked at: the rows written so far in the table.
+    std::function<void(const QString &table, int32_t count)> RowDone;
+    // The table is left: reachedEnd when its last source row was reached.
+    std::function<void(const QString &table, bool reachedEnd)> TableDone;
+    // Lets pending window events run.
+    std::function<void()> Yield;
+    // Asked after every row and table.
+    std::function<bool()> CancelRequested;
+    // The row limit, read before every row (empty: DefaultRowLimit).
+    std::function<int32_t()> RowLimit;
+    // The wait window the creation of a missing backup set shows.
+    MSAccessLayerKVT::WaitWindowFn Wait;
+};
+
+enum class PassEnd {
+    Normal,    // every file walked, or a missing set created (then incomplete)
+    Cancelled, // the user cancelled; the pass stopped after the current row
+    Stopped,   // a failure: Message holds the text to show; no more passes
+};
+
+struct PassResult {
+    PassEnd End = PassEnd::Normal;
+    bool Complete = false; // every table of every file reached its last row
+    int ErrorNumber = 0;
+    QString Message;
+};
+
+// Runs one pass into set 1 or 2 of KVTGlobals::DataPath. A missing backup
+// folder is created and a missing backup file is created with every other
+// missing file of the set (CreateDBs::CreateDatabases); the pass then ends
+// incomplete. A table without a change or key field is reported in a box and
+// passed over.
+PassResult RunPass(int16_t set, const PassHooks &hooks);
+
+// The failure texts.
+QString FieldFailureText(int number, const QString &description, const QString &field,
+                         int64_t key, const QString &table);
+QString RecordFailureText(int number, const QString &description, int64_t key,
+                          const QString &table);
+QString CannotUseText(const QString &table, const QString &file, const QString &keyField,
+                      const QString &changeField);
+
+} // namespace LiveBackup
