@@ -6,6 +6,7 @@
 #include "data/SqliteDb.h"
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 
 namespace CreateDBs {
 namespace {
@@ -159,7 +160,8 @@ void CreateLinkedDB(const QString &Version)
 {
     // The file belongs to this workstation: close the program's own
     // connections to it, then replace it. The new file is written under a
-    // temporary name and moved into place, so a failure leaves the old one.
+    // temporary name and moved into place, so a failure leaves the old one
+    // whole.
     MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());
     int16_t &cached = MSAccessLayerShared::DBHandleOfNumber(119);
     if (cached != 0) {
@@ -194,9 +196,14 @@ void CreateLinkedDB(const QString &Version)
         }
         MSAccessLayerShared::CloseDBHandle(h);
     }
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw DataError(3051, "Couldn't replace '" + path + "'; it may be in use.", "CreateLinkedDB");
-    if (!QFile::rename(temp, path))
-        throw DataError(3051, "Couldn't write '" + path + "'.", "CreateLinkedDB");
+    // Moved over the old file in one step: another copy of the program
+    // started from this folder sees the old file or the new one, never none.
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(), ec);
+    if (ec) {
+        QFile::remove(temp);
+        throw DataError(3051, "Couldn't write '" + path + "': " + QString::fromStdString(ec.message()),
+                        "CreateLinkedDB");
+    }
 }
 } // namespace CreateDBs
