@@ -5,7 +5,6 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include <QFile>
-#include <QFileInfo>
 #include <filesystem>
 
 namespace CreateDBs {
