@@ -4,6 +4,7 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
+#include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
 #include <QDir>
@@ -13,14 +14,7 @@
 namespace KVTGeneral {
 
 namespace {
-// Blanks at both ends, as the original's Trim: spaces only.
-QString TrimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ') ++b;
-    while (e > b && s[e - 1] == u' ') --e;
-    return s.mid(b, e - b);
-}
+using SHARED_StringUtilities::TrimBlanks;
 QString TrimTrailingBlanks(const QString &s)
 {
     qsizetype e = s.size();

@@ -1,0 +1,34 @@
+#pragma once
+// Operations of windows that are not part of the application shell but that
+// the shell's own commands call: the job editor, the lookups, the web status
+// window. Each is empty until the module that builds it sets it here (at
+// program start, in MainOne::WireLaterTargets); a menu entry that needs one
+// stays disabled while it is empty.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace KVTTargets {
+// EditJob.LoadEditJob (JobSerialNumber, FromWhere, EditJobMode): the main
+// menu passes FromWhere 3; modes 1 edit, 2 new or copy, 3 erase, 7 by web
+// confirmation number.
+inline std::function<void(int32_t JobSerialNumber, int16_t FromWhere, int16_t EditJobMode)> LoadEditJob;
+
+// LookupList.StartLookupByClientRefrence (Reference).
+inline std::function<void(const QString &Reference)> StartLookupByClientRefrence;
+
+// The web status window: whether it is open and visible with its Close
+// button disabled (its update cycle runs), and bringing it to the front.
+inline std::function<bool()> IsWspUpdateRunning;
+inline std::function<void()> BringWspToFront;
+
+// The stale-update alert window frmWSPStatus: sets its label lblStatus to
+// the text and shows it modeless.
+inline std::function<void(const QString &text)> ShowWspStatusAlert;
+
+// The shared message box window (modal, sized to its text) and the browser
+// window; until they are set the About text goes through the plain message
+// box and the web help entries stay disabled.
+inline std::function<void(const QString &text)> ShowMessageBox;
+inline std::function<void(const QString &url)> ShowWebPage;
+} // namespace KVTTargets

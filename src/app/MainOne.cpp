@@ -1,0 +1,50 @@
+#include "app/MainOne.h"
+#include "app/AppVars.h"
+#include "app/DataSteps.h"
+#include "app/KVTGeneral.h"
+#include "app/KVTMenu.h"
+#include "app/StartUp.h"
+#include "data/DBStructure.h"
+#include "shared/SHARED_DateUtilities.h"
+#include "shared/frmMessageLog.h"
+#include "shared/sfrmPickDates.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace MainOne {
+
+void WireLaterTargets(KVTMenu &menu)
+{
+    (void)menu;
+    sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
+        KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),
+                                   SHARED_DateUtilities::DateFromBox(picker->Text1[0]),
+                                   SHARED_DateUtilities::DateFromBox(picker->Text1[1]));
+        picker->close();
+    });
+    auto showMessageLog = [] {
+        frmMessageLog *log = frmMessageLog::Instance();
+        log->show();
+        log->raise();
+    };
+    DBDefinition::SetShowMessageLog(showMessageLog);
+    KVTGeneral::WireSpecialFunction("SHOWMSGLOG", showMessageLog);
+}
+
+KVTMenu *Main()
+{
+    DataSteps::InitDataLayer();
+    DataSteps::CreateWorkspaces();
+    StartUp::SetEntryDefaults();
+
+    auto *menu = new KVTMenu;
+    KVTGlobals::MainForm = menu;
+    WireLaterTargets(*menu);
+    menu->Form_Load();
+    menu->show();
+    menu->Timer1->start();
+    return menu;
+}
+
+} // namespace MainOne

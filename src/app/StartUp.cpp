@@ -1,0 +1,129 @@
+#include "app/StartUp.h"
+#include "app/AppVars.h"
+#include "app/DataSteps.h"
+#include "app/KVTGeneral.h"
+#include "app/OwnerRecord.h"
+#include "platform/Dialogs.h"
+#include "platform/Seams.h"
+#include "shared/QueryBuilderUtilities.h"
+#include "shared/SHARED_DebugLogModule.h"
+#include "shared/SHARED_StringUtilities.h"
+#include "shared/SharedFormats.h"
+#include "shared/SharedSubs.h"
+#include <QFileInfo>
+#include <charconv>
+#include <cmath>
+
+namespace StartUp {
+
+void SetEntryDefaults()
+{
+    using namespace KVTGlobals;
+    DataPath = KVTGeneral::DefaultDataFolder();
+    ImportPath = KVTGeneral::DefaultImportFolder();
+    UserLevel = 9;
+    TimeFormat = "h:mm am/pm";
+    DateFormat = "m/d/yyyy";
+    AppShortName = "KVT";
+    ProgramVersion = "3.4f";
+}
+
+bool StationNumberNeedsDrawing(const QString &stored)
+{
+    double v = SharedFormats::Val(stored);
+    return v < 1 || v > 99 || stored.size() > 2;
+}
+
+QString DrawStationNumber(double random)
+{
+    int n = int(std::floor(random * 99 + 1));
+    return QString::number(n).rightJustified(2, u'0');
+}
+
+void FixWorkstationIdentity()
+{
+    QString station = SharedSubs::GetProgramSetting("StationNumber");
+    if (StationNumberNeedsDrawing(station)) {
+        station = DrawStationNumber(Seams::Random());
+        SharedSubs::SetProgramSetting("StationNumber", station);
+    }
+    KVTGlobals::StationId = "S" + station;
+    KVTGlobals::DbUserName = KVTGlobals::StationId;
+}
+
+QString HelpPhone() { return SharedSubs::GetProgramSetting("HelpPhone"); }
+
+QString AboutText()
+{
+    auto setting = [](const char *key, const char *deflt) {
+        QString v = SharedSubs::GetProgramSetting(key);
+        return v.isEmpty() ? QString(deflt) : v;
+    };
+    const QString phone = HelpPhone();
+    return "KVT Version " + KVTGlobals::ProgramVersion + "\r\n\r\n" +
+           setting("AboutNotice1", "Copyright (C) the makers of Quorvane.") + "\r\n" +
+           setting("AboutNotice2", "All rights reserved.") + "\r\n\r\n" +
+           (phone.isEmpty() ? QString("Help line: ask your system supervisor.") : "Help line: " + phone) +
+           "\r\n\r\n" + "User Name: " + QueryBuilderUtilities::GetNetworkUserName() + "\r\n\r\n" +
+           "Machine Name: " + QueryBuilderUtilities::GetMachineName();
+}
+
+QString ElapsedText(float seconds)
+{
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, seconds);
+    return QString::fromLatin1(buf, int(r.ptr - buf));
+}
+
+float SecondsSinceMidnight()
+{
+    QTime t = Seams::Now().time();
+    return float(t.msecsSinceStartOfDay()) / 1000.0f;
+}
+
+void RunFunctionKeys(const QString &prefix)
+{
+    for (int i = 1; i <= 4; ++i) {
+        QString name = SHARED_StringUtilities::TrimBlanks(SharedSubs::GetProgramSetting(prefix + QString::number(i)));
+        if (!name.isEmpty()) KVTGeneral::RunSpecialFunction(name);
+    }
+}
+
+void FinishStartUp()
+{
+    using KVTGlobals::DataPath;
+    const float start = SecondsSinceMidnight();
+
+    CurrentStep = "KVTGeneral.SelectDataPath";
+    DataPath = SharedSubs::GetProgramSetting("DataPath");
+    if (DataPath.isEmpty()) KVTGeneral::SelectDataPath();
+    KVTGlobals::ImportPath = SharedSubs::GetProgramSetting("ImportPath");
+
+    CurrentStep = "BootFunction";
+    RunFunctionKeys("BootFunction");
+
+    CurrentStep = "CreateDBs.CreateDatabases";
+    if (!QFileInfo::exists(DataPath + "Jobs.kv3")) {
+        int answer = Dialogs::MsgBox("Data Files do not exist.  Would you like to create new empty Data Files now?",
+                                     Msg::Question | Msg::YesNo);
+        if (answer == Msg::Yes) DataSteps::CreateDatabases(0);
+    }
+
+    CurrentStep = "KVTIndex.CheckDataVersion";
+    DataSteps::CheckDataVersion();
+    CurrentStep = "CreateDBs.CreateLinkedDB";
+    DataSteps::CreateLinkedDB(QString());
+    CurrentStep = "OwnerRecord.LoadOwnerRecord";
+    OwnerRecord::LoadOwnerRecord();
+
+    CurrentStep = "StartupFunction";
+    RunFunctionKeys("StartupFunction");
+
+    float elapsed = SecondsSinceMidnight() - start;
+    // A start-up that runs past midnight: the clock began again at 0.
+    if (elapsed < 0) elapsed += 86400.0f;
+    SHARED_DebugLogModule::LogMessage("Startup Time = " + ElapsedText(elapsed));
+    CurrentStep.clear();
+}
+
+} // namespace StartUp

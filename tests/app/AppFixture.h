@@ -1,0 +1,61 @@
+#pragma once
+// A program folder and a data folder of their own for each test, scripted
+// boxes, a fixed random draw, and every shared variable the shell sets put
+// back afterwards.
+#include "app/AppVars.h"
+#include "app/DataSteps.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/Dialogs.h"
+#include "platform/Log.h"
+#include "platform/Seams.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+struct AppFolderTest : ::testing::Test {
+    QTemporaryDir programDir;
+    QTemporaryDir dataDir;
+    ScopedScriptedDialogs dialogs;
+    QString dataPath;
+
+    void SetUp() override
+    {
+        dataPath = dataDir.path() + "/";
+        Seams::SetProgramFolder(programDir.path());
+        Seams::SetRandom([] { return 0.5; });
+        MSAccessLayerShared::InitDataLayer();
+    }
+    void TearDown() override
+    {
+        MSAccessLayerShared::CloseAllDatabases();
+        MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());
+        PlatformLog::SetSink(nullptr);
+        Seams::ResetAll();
+        using namespace KVTGlobals;
+        DataPath.clear();
+        ImportPath.clear();
+        LogToFile = DebugMode = ShortCycle = false;
+        StationId.clear();
+        DbUserName.clear();
+        LastJobSerialNumber = 0;
+        WspAlertSuppressed = false;
+        LastWspAlertTime = 0;
+        for (QString &line : OwnerLines) line.clear();
+        OwnerPhone.clear();
+        OwnerFax.clear();
+        OwnerTaxNumber.clear();
+        OwnerCompanyCode.clear();
+    }
+    // Writes the program settings file with these lines.
+    void WriteSettings(const QStringList &lines)
+    {
+        QFile f(programDir.path() + "/KVT.INI");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((lines.join("\r\n") + "\r\n").toUtf8());
+    }
+    QString ReadSettings()
+    {
+        QFile f(programDir.path() + "/KVT.INI");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};

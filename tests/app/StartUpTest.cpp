@@ -1,0 +1,169 @@
+#include "AppFixture.h"
+#include "app/KVTGeneral.h"
+#include "app/KVTMenu.h"
+#include "app/KVTTargets.h"
+#include "app/MainOne.h"
+#include "app/StartUp.h"
+#include "platform/DataError.h"
+#include "platform/EndProgram.h"
+#include "platform/Twips.h"
+#include "shared/SharedSubs.h"
+#include <QRegularExpression>
+#include <QAction>
+#include <QFileInfo>
+#include <QTimer>
+#include <memory>
+
+namespace {
+using StartUpTest = AppFolderTest;
+}
+
+TEST_F(StartUpTest, StationNumberIsDrawnWhenNotOneToNinetyNineOrTooLong)
+{
+    struct Case {
+        const char *stored;
+        const char *station; // the station text afterwards
+    } cases[] = {
+        {"", "50"}, {"0", "50"}, {"100", "50"}, {"abc", "50"}, {"007", "50"}, {"7", "7"}, {"07", "07"}, {"99", "99"},
+    };
+    for (const Case &c : cases) {
+        WriteSettings({QString("StationNumber=") + c.stored});
+        StartUp::FixWorkstationIdentity();
+        EXPECT_EQ(SharedSubs::GetProgramSetting("StationNumber"), c.station) << c.stored;
+        EXPECT_EQ(KVTGlobals::StationId, QString("S") + c.station) << c.stored;
+        EXPECT_EQ(KVTGlobals::DbUserName, KVTGlobals::StationId);
+    }
+    QFile::remove(programDir.path() + "/KVT.INI");
+    StartUp::FixWorkstationIdentity();
+    EXPECT_EQ(KVTGlobals::StationId, "S50");
+    EXPECT_EQ(StartUp::DrawStationNumber(0.0), "01");
+    EXPECT_EQ(StartUp::DrawStationNumber(0.999999), "99");
+}
+
+TEST(StartUpText, ElapsedSecondsInShortestSinglePrecisionForm)
+{
+    EXPECT_EQ(StartUp::ElapsedText(3.578125f), "3.578125");
+    EXPECT_EQ(StartUp::ElapsedText(0.0f), "0");
+    EXPECT_EQ(StartUp::ElapsedText(0.1f), "0.1");
+}
+
+// A new workstation: no settings file, no data files. The folder dialog's
+// answer is a folder that does not exist yet; the files are created there,
+// a boot word switches logging to file on, and the menus come up.
+TEST_F(StartUpTest, WholeStartUpOnANewWorkstation)
+{
+    WriteSettings({"BootFunction1= log to file ", "BootFunction2=   "});
+    const QString folder = dataDir.path() + "/new/kvt/";
+    dialogs->texts = {folder + "Jobs.kv3"};
+    dialogs->answers = {Msg::OK, Msg::Yes};
+
+    std::unique_ptr<KVTMenu> menu(MainOne::Main());
+    EXPECT_EQ(KVTGlobals::MainForm, menu.get());
+    EXPECT_FALSE(menu->MenusEnabled());
+    EXPECT_TRUE(menu->Timer1->isActive());
+    EXPECT_EQ(KVTGlobals::StationId, "S50");
+    EXPECT_TRUE(ReadSettings().contains("StationNumber=50"));
+    menu->Timer1_Timer();
+
+    ASSERT_GE(dialogs->prompts.size(), 3u);
+    EXPECT_TRUE(dialogs->prompts[0].text.startsWith("KVT Version 3.4f\r\n\r\n"));
+    EXPECT_TRUE(dialogs->prompts[0].text.contains("Machine Name: "));
+    EXPECT_EQ(dialogs->prompts[1].kind, ScriptedDialogs::Prompt::File);
+    EXPECT_EQ(dialogs->prompts[1].deflt, KVTGeneral::DefaultDataFolder() + "Jobs.kv3");
+    EXPECT_EQ(dialogs->prompts[2].text,
+              "Data Files do not exist.  Would you like to create new empty Data Files now?");
+    EXPECT_EQ(dialogs->prompts[2].style, Msg::Question | Msg::YesNo);
+
+    EXPECT_EQ(KVTGlobals::DataPath, folder);
+    EXPECT_TRUE(ReadSettings().contains("DataPath=" + folder));
+    EXPECT_EQ(KVTGlobals::ImportPath, "");
+    EXPECT_TRUE(QFileInfo::exists(folder + "Jobs.kv3"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "Defaults.kv3"));
+    EXPECT_TRUE(QFileInfo::exists(programDir.path() + "/LinkedDB.kv3"));
+    EXPECT_TRUE(KVTGlobals::LogToFile);
+
+    QFile log(folder + "MessageLog.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QRegularExpression timing(":  Startup Time = \\d+(\\.\\d+)?\"\r\n$");
+    EXPECT_TRUE(timing.match(logged).hasMatch()) << logged.toStdString();
+
+    EXPECT_TRUE(menu->MenusEnabled());
+    for (QMenu *m : menu->TopMenus()) EXPECT_TRUE(m->menuAction()->isEnabled()) << m->objectName().toStdString();
+    EXPECT_EQ(menu->MinuteTimer->interval(), 60000);
+    EXPECT_TRUE(menu->MinuteTimer->isActive());
+    EXPECT_TRUE(menu->MenuItem(50, 70)->isEnabled());
+    EXPECT_FALSE(menu->MenuItem(30, 30)->isEnabled());
+}
+
+TEST_F(StartUpTest, StoredFoldersAreUsedAndNoFilesAreOfferedWhenTheyExist)
+{
+    DataSteps::CreateWorkspaces();
+    KVTGlobals::DataPath = dataPath;
+    DataSteps::CreateDatabases(0);
+    WriteSettings({"StationNumber=7", "DataPath=" + dataPath, "ImportPath=" + dataPath + "imp/",
+                   "StartupFunction3=nosuchword"});
+    dialogs->prompts.clear();
+    KVTMenu menu;
+    menu.Form_Load();
+    menu.Timer1_Timer();
+    EXPECT_EQ(KVTGlobals::StationId, "S7");
+    EXPECT_EQ(KVTGlobals::ImportPath, dataPath + "imp/");
+    EXPECT_EQ(dialogs->Messages().mid(1), QStringList({"No function exists with the name 'nosuchword'"}));
+    EXPECT_TRUE(menu.MenusEnabled());
+}
+
+TEST_F(StartUpTest, AFailingStepEndsTheProgramNamingIt)
+{
+    DataSteps::CreateWorkspaces();
+    KVTGlobals::DataPath = dataPath;
+    DataSteps::CreateDatabases(0);
+    WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
+    DataSteps::CheckDataVersionHook = [] { throw DataError(3024, "Couldn't find file."); };
+    KVTMenu menu;
+    menu.Form_Load();
+    try {
+        menu.Timer1_Timer();
+        ADD_FAILURE() << "start-up went on after a failed step";
+    } catch (const ProgramEnded &e) {
+        EXPECT_EQ(e.Text, "Error 3024 in KVTIndex.CheckDataVersion\r\nCouldn't find file.");
+    }
+    DataSteps::CheckDataVersionHook = nullptr;
+    EXPECT_FALSE(menu.MenusEnabled());
+    EXPECT_FALSE(menu.MinuteTimer->isActive());
+}
+
+TEST_F(StartUpTest, ExitIsRefusedWhileTheWebStatusCycleRuns)
+{
+    bool broughtForward = false;
+    KVTTargets::IsWspUpdateRunning = [] { return true; };
+    KVTTargets::BringWspToFront = [&] { broughtForward = true; };
+    KVTMenu menu;
+    bool cancel = false;
+    menu.Form_Unload(cancel);
+    KVTTargets::IsWspUpdateRunning = nullptr;
+    KVTTargets::BringWspToFront = nullptr;
+    EXPECT_TRUE(cancel);
+    EXPECT_TRUE(broughtForward);
+    EXPECT_EQ(dialogs->Messages(), QStringList({"Please stop Web Status Updates before trying to exit KVT!"}));
+    EXPECT_EQ(ReadSettings(), "");
+}
+
+TEST_F(StartUpTest, ExitStoresThePositionAndListsWorkspacesInDebugMode)
+{
+    DataSteps::CreateWorkspaces();
+    KVTGlobals::DebugMode = true;
+    KVTMenu menu;
+    Twips::SetLeft(&menu, 1440);
+    Twips::SetTop(&menu, 720);
+    bool cancel = false;
+    menu.Form_Unload(cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_TRUE(ReadSettings().contains("MainTop=720\r\n"));
+    EXPECT_TRUE(ReadSettings().contains("MainLeft=1440\r\n"));
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"The following WorkSpaces are open:\r\n#Default Workspace#\r\nGeneral\r\nChangeNum\r\n"
+                           "DControls\r\nLinkedDB\r\n",
+                           "Closing WorkSpace LinkedDB", "Closing WorkSpace DControls", "Closing WorkSpace ChangeNum",
+                           "Closing WorkSpace General", "Closing WorkSpace #Default Workspace#"}));
+}
