@@ -13,19 +13,20 @@ using MSAccessLayerShared::RSHandles;
 
 // The folder of a creation target: the data folder or one of its two live
 // backup sets.
-QString FolderOf(int16_t Which)
-{
+QString FolderOf(int16_t Which) {
     switch (Which) {
-    case 1: return KVTGlobals::DataPath + "LiveBac1/";
-    case 2: return KVTGlobals::DataPath + "LiveBac2/";
-    default: return KVTGlobals::DataPath;
+    case 1:
+        return KVTGlobals::DataPath + "LiveBac1/";
+    case 2:
+        return KVTGlobals::DataPath + "LiveBac2/";
+    default:
+        return KVTGlobals::DataPath;
     }
 }
 
 // Opens "Select * from <table> where SerialNumber = <n>" into the shared
 // recordset handle, replacing the recordset it held.
-Recordset &Lookup(int16_t rs, int16_t db, const QString &table, int serial)
-{
+Recordset &Lookup(int16_t rs, int16_t db, const QString &table, int serial) {
     MSAccessLayerShared::OpenDAORecordset(
         rs, db, "Select * from " + table + " where SerialNumber = " + QString::number(serial));
     return *RSHandles(rs);
@@ -36,25 +37,25 @@ struct FieldValue {
     Value value;
 };
 
-void AddRow(Recordset &r, std::initializer_list<FieldValue> fields)
-{
+void AddRow(Recordset &r, std::initializer_list<FieldValue> fields) {
     r.AddNew();
-    for (const auto &f : fields) r.SetField(f.name, f.value);
+    for (const auto &f : fields)
+        r.SetField(f.name, f.value);
     r.Update();
 }
 } // namespace
 
-void CreateDatabases(int16_t Which, const MSAccessLayerKVT::WaitWindowFn &wait)
-{
+void CreateDatabases(int16_t Which, const MSAccessLayerKVT::WaitWindowFn &wait) {
     bool go = true;
-    if (wait) wait(1, "Creating Databases", go);
+    if (wait)
+        wait(1, "Creating Databases", go);
     // The wait window must not stay up over the caller's error message.
     struct CloseWait {
         const MSAccessLayerKVT::WaitWindowFn &wait;
-        ~CloseWait()
-        {
+        ~CloseWait() {
             bool go = true;
-            if (wait) wait(2, QString(), go);
+            if (wait)
+                wait(2, QString(), go);
         }
     } closeWait{wait};
 
@@ -66,14 +67,14 @@ void CreateDatabases(int16_t Which, const MSAccessLayerKVT::WaitWindowFn &wait)
     }
 }
 
-void CreateDefaultRecords()
-{
+void CreateDefaultRecords() {
     const Value yes = Value::Bool(true);
     int16_t drivers = MSAccessLayerKVT::OpenDB(106);
     int16_t rs = 0;
     MSAccessLayerShared::GetFreeRSHandle(rs);
     if (Lookup(rs, drivers, "Driver", -1).Eof())
-        AddRow(*RSHandles(rs), {{"SerialNumber", -1}, {"ChangeNumber", 1}, {"Active", yes}, {"Available", yes}});
+        AddRow(*RSHandles(rs),
+               {{"SerialNumber", -1}, {"ChangeNumber", 1}, {"Active", yes}, {"Available", yes}});
     if (Lookup(rs, drivers, "Driver", 0).Eof())
         AddRow(*RSHandles(rs), {{"SerialNumber", 0},
                                 {"ChangeNumber", 1},
@@ -86,9 +87,21 @@ void CreateDefaultRecords()
     // are left as they are, even when missing.
     if (Lookup(rs, prices, "Priority", 0).Eof()) {
         Recordset &r = *RSHandles(rs);
-        AddRow(r, {{"SerialNumber", 0}, {"ChangeNumber", 1}, {"Name", "(Not Assigned)"}, {"Code", "(NA)"}, {"ListOrder", 0}});
-        AddRow(r, {{"SerialNumber", 1}, {"ChangeNumber", 2}, {"Name", "Standard"}, {"Code", "STD"}, {"ListOrder", 1}});
-        AddRow(r, {{"SerialNumber", 2}, {"ChangeNumber", 3}, {"Name", "Rush"}, {"Code", "RUSH"}, {"ListOrder", 1}});
+        AddRow(r, {{"SerialNumber", 0},
+                   {"ChangeNumber", 1},
+                   {"Name", "(Not Assigned)"},
+                   {"Code", "(NA)"},
+                   {"ListOrder", 0}});
+        AddRow(r, {{"SerialNumber", 1},
+                   {"ChangeNumber", 2},
+                   {"Name", "Standard"},
+                   {"Code", "STD"},
+                   {"ListOrder", 1}});
+        AddRow(r, {{"SerialNumber", 2},
+                   {"ChangeNumber", 3},
+                   {"Name", "Rush"},
+                   {"Code", "RUSH"},
+                   {"ListOrder", 1}});
     }
     {
         Recordset &r = Lookup(rs, prices, "ZoneName", 0);
@@ -116,8 +129,7 @@ void CreateDefaultRecords()
     MSAccessLayerShared::CloseRecordSet(rs);
 }
 
-const std::vector<LinkEntry> &LinkTable()
-{
+const std::vector<LinkEntry> &LinkTable() {
     static const std::vector<LinkEntry> links = {
         {"Job", "Jobs.kv3", ""},
         {"Destination", "Dests.kv3", ""},
@@ -144,19 +156,18 @@ const std::vector<LinkEntry> &LinkTable()
     return links;
 }
 
-std::vector<LinkEntry> LinksFor(const QString &Version)
-{
+std::vector<LinkEntry> LinksFor(const QString &Version) {
     std::vector<LinkEntry> out;
     for (const auto &link : LinkTable()) {
         // Data versions compare as plain text, by character codes.
         bool later = !link.Version.isEmpty() && !Version.isEmpty() && Version < link.Version;
-        if (!later) out.push_back(link);
+        if (!later)
+            out.push_back(link);
     }
     return out;
 }
 
-void CreateLinkedDB(const QString &Version)
-{
+void CreateLinkedDB(const QString &Version) {
     // The file belongs to this workstation: close the program's own
     // connections to it, then replace it. The new file is written under a
     // temporary name and moved into place, so a failure leaves the old one
@@ -181,12 +192,14 @@ void CreateLinkedDB(const QString &Version)
             db->Begin();
             db->Exec(LinkedDBFormat::CreateLinkTableSql());
             const QString insert = "INSERT INTO " + LinkedDBFormat::LinkTable + " (" +
-                                   LinkedDBFormat::NameColumn + ", " + LinkedDBFormat::ConnectColumn +
-                                   ", " + LinkedDBFormat::SourceTableColumn + ") VALUES (?, ?, ?)";
+                                   LinkedDBFormat::NameColumn + ", " +
+                                   LinkedDBFormat::ConnectColumn + ", " +
+                                   LinkedDBFormat::SourceTableColumn + ") VALUES (?, ?, ?)";
             for (const auto &link : LinksFor(Version))
-                db->Execute(insert, {Value(link.Table),
-                                     Value(LinkedDBFormat::ConnectOf(KVTGlobals::DataPath + link.FileName)),
-                                     Value(link.Table)});
+                db->Execute(insert,
+                            {Value(link.Table),
+                             Value(LinkedDBFormat::ConnectOf(KVTGlobals::DataPath + link.FileName)),
+                             Value(link.Table)});
             db->Commit();
         } catch (...) {
             MSAccessLayerShared::CloseDBHandle(h);
@@ -198,10 +211,12 @@ void CreateLinkedDB(const QString &Version)
     // Moved over the old file in one step: another copy of the program
     // started from this folder sees the old file or the new one, never none.
     std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(), ec);
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(),
+                            QFile::encodeName(path).toStdString(), ec);
     if (ec) {
         QFile::remove(temp);
-        throw DataError(3051, "Couldn't write '" + path + "': " + QString::fromStdString(ec.message()),
+        throw DataError(3051,
+                        "Couldn't write '" + path + "': " + QString::fromStdString(ec.message()),
                         "CreateLinkedDB");
     }
 }

@@ -26,18 +26,19 @@ std::function<void()> g_showMessageLog;
 // What validation expects of every field.
 constexpr int HealthyCollatingOrder = MSysSchema::CollatingOrder;
 
-QString Prefix(const SchemaFile &file) { return "FILE " + file.FileName + "   "; }
+QString Prefix(const SchemaFile &file) {
+    return "FILE " + file.FileName + "   ";
+}
 
 // One report line: into the report with its CRLF, into the log without.
-void AddLine(QString &report, const QString &line)
-{
+void AddLine(QString &report, const QString &line) {
     report += line + CRLF;
     PlatformLog::Write(line);
 }
 
-void ShowAndLogMessage(const QString &text)
-{
-    if (g_showMessageLog) g_showMessageLog();
+void ShowAndLogMessage(const QString &text) {
+    if (g_showMessageLog)
+        g_showMessageLog();
     PlatformLog::Write(text);
 }
 
@@ -70,20 +71,20 @@ struct ActualTable {
     bool updatable = true;
 };
 
-bool IsSystemTable(const QString &name)
-{
+bool IsSystemTable(const QString &name) {
     return name.startsWith("sqlite_", Qt::CaseInsensitive);
 }
 
 // Tables in the order SQLite lists them by name, its own tables left out.
-std::vector<ActualTable> ReadTables(SqliteDb &db)
-{
+std::vector<ActualTable> ReadTables(SqliteDb &db) {
     std::vector<ActualTable> out;
     bool readOnly = sqlite3_db_readonly(db.Handle(), "main") == 1;
-    SqliteResult r = db.Query("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name");
+    SqliteResult r =
+        db.Query("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name");
     for (const auto &row : r.rows) {
         QString name = row[0].ToText();
-        if (IsSystemTable(name)) continue;
+        if (IsSystemTable(name))
+            continue;
         ActualTable t;
         t.name = name;
         t.updatable = !readOnly;
@@ -93,16 +94,15 @@ std::vector<ActualTable> ReadTables(SqliteDb &db)
 }
 
 std::vector<ActualField> ReadFields(SqliteDb &db, const QString &table,
-                                    const MSysSchema::TableProperties &meta)
-{
+                                    const MSysSchema::TableProperties &meta) {
     std::vector<ActualField> out;
     SqliteResult r = db.Query("PRAGMA main.table_info(" + QuoteIdent(table) + ")");
     for (size_t i = 0; i < r.rows.size(); ++i) {
         ActualField f;
         f.name = r.At(i, "name").ToText();
         const QString decl = NullToEmpty(r.At(i, "type"));
-        const bool rowidKey = NullToZero(r.At(i, "pk")) != 0 &&
-                              decl.compare("INTEGER", Qt::CaseInsensitive) == 0;
+        const bool rowidKey =
+            NullToZero(r.At(i, "pk")) != 0 && decl.compare("INTEGER", Qt::CaseInsensitive) == 0;
         MSysSchema::FieldShape shape = MSysSchema::ShapeOfDeclType(decl, rowidKey);
         f.type = shape.FieldType;
         f.size = shape.Size;
@@ -119,13 +119,13 @@ std::vector<ActualField> ReadFields(SqliteDb &db, const QString &table,
 }
 
 std::vector<ActualIndex> ReadIndexes(SqliteDb &db, const QString &table,
-                                     const MSysSchema::TableProperties &meta)
-{
+                                     const MSysSchema::TableProperties &meta) {
     std::vector<ActualIndex> out;
     SqliteResult r = db.Query("PRAGMA main.index_list(" + QuoteIdent(table) + ")");
     for (size_t i = 0; i < r.rows.size(); ++i) {
         const QString stored = r.At(i, "name").ToText();
-        if (IsSystemTable(stored)) continue; // SQLite's own automatic indexes
+        if (IsSystemTable(stored))
+            continue; // SQLite's own automatic indexes
         ActualIndex ix;
         ix.name = SchemaSql::IndexNameOf(table, stored);
         ix.unique = NullToZero(r.At(i, "unique")) != 0;
@@ -137,83 +137,97 @@ std::vector<ActualIndex> ReadIndexes(SqliteDb &db, const QString &table,
         // as Required.
         ix.required = ix.primary;
         SqliteResult cols = db.Query("PRAGMA main.index_info(" + QuoteIdent(stored) + ")");
-        for (size_t c = 0; c < cols.rows.size(); ++c) ix.fields << NullToEmpty(cols.At(c, "name"));
+        for (size_t c = 0; c < cols.rows.size(); ++c)
+            ix.fields << NullToEmpty(cols.At(c, "name"));
         out.push_back(ix);
     }
-    std::sort(out.begin(), out.end(), [](const ActualIndex &a, const ActualIndex &b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const ActualIndex &a, const ActualIndex &b) { return a.name < b.name; });
     return out;
 }
 
-void CompareField(SchemaField &s, const ActualField &a)
-{
+void CompareField(SchemaField &s, const ActualField &a) {
     QString &st = s.Status;
     st.clear();
     if (a.type != s.FieldType)
-        st += "Type Mismatch " + QString::number(a.type) + " " + QString::number(s.FieldType) + "  ";
+        st +=
+            "Type Mismatch " + QString::number(a.type) + " " + QString::number(s.FieldType) + "  ";
     if (a.size != s.Size)
         st += "Size Mismatch " + QString::number(a.size) + " " + QString::number(s.Size) + "  ";
     // The zero-length rule means something for Text and Memo only; other
     // types carry none in the file.
     const bool variable = s.FieldType == FieldTypeCode::Text || s.FieldType == FieldTypeCode::Memo;
-    if (variable && a.allowZeroLength != s.AllowZeroLength) st += "Zero Length Mismatch  ";
+    if (variable && a.allowZeroLength != s.AllowZeroLength)
+        st += "Zero Length Mismatch  ";
     if (a.attributes != s.Attributes)
-        st += "Attributes Mismatch " + QString::number(a.attributes) + " " + QString::number(s.Attributes) + "  ";
+        st += "Attributes Mismatch " + QString::number(a.attributes) + " " +
+              QString::number(s.Attributes) + "  ";
     if (a.defaultValue != s.DefaultValue)
         st += "DefaultValue Mismatch " + a.defaultValue + " " + s.DefaultValue + "  ";
     if (a.collatingOrder != HealthyCollatingOrder)
         st += "CollatingOrder Mismatch " + QString::number(a.collatingOrder) + " " +
               QString::number(HealthyCollatingOrder) + "  ";
-    if (a.dataUpdatable) st += "DataUpdatable Mismatch  ";
-    if (a.required) st += "Required Mismatch  ";
+    if (a.dataUpdatable)
+        st += "DataUpdatable Mismatch  ";
+    if (a.required)
+        st += "Required Mismatch  ";
 }
 
-void CompareIndex(SchemaIndex &s, const ActualIndex &a)
-{
+void CompareIndex(SchemaIndex &s, const ActualIndex &a) {
     QString &st = s.Status;
     st.clear();
-    if (a.primary != s.Primary) st += "Primary Mismatch  ";
-    if (a.ignoreNulls != s.IgnoreNulls) st += "IgnoreNulls Mismatch  ";
-    if (a.required != s.Primary) st += "Required Mismatch  ";
-    if (a.unique != s.Primary) st += "Unique Mismatch  ";
+    if (a.primary != s.Primary)
+        st += "Primary Mismatch  ";
+    if (a.ignoreNulls != s.IgnoreNulls)
+        st += "IgnoreNulls Mismatch  ";
+    if (a.required != s.Primary)
+        st += "Required Mismatch  ";
+    if (a.unique != s.Primary)
+        st += "Unique Mismatch  ";
     const QStringList expected = s.Fields.split(',');
     if (a.fields.size() != expected.size()) {
         st += "Field Count Error " + QString::number(a.fields.size()) + " " +
               QString::number(expected.size()) + "  ";
     } else {
         for (qsizetype i = 0; i < expected.size(); ++i)
-            if (a.fields[i] != expected[i]) st += "Field Mismatch " + a.fields[i] + " vs " + expected[i];
+            if (a.fields[i] != expected[i])
+                st += "Field Mismatch " + a.fields[i] + " vs " + expected[i];
     }
 }
 
 // Opens a data file and makes sure it is a database; the only guarded step
 // of the validation.
-std::shared_ptr<SqliteDb> OpenForCheck(const QString &path)
-{
+std::shared_ptr<SqliteDb> OpenForCheck(const QString &path) {
     auto db = SqliteDb::Open(path);
     db->Query("SELECT count(*) FROM main.sqlite_master");
     return db;
 }
 
-void ValidateFile(SchemaDefinition &Def, int32_t fileIdx, SqliteDb &db, QString &report)
-{
+void ValidateFile(SchemaDefinition &Def, int32_t fileIdx, SqliteDb &db, QString &report) {
     SchemaFile &file = Def.File(fileIdx);
     const QString prefix = Prefix(file);
     const MSysSchema::FileProperties fm = MSysSchema::ReadFile(db);
     const bool readOnly = sqlite3_db_readonly(db.Handle(), "main") == 1;
-    if (fm.CollatingOrder != MSysSchema::CollatingOrder) AddLine(report, prefix + "CollatingOrder Mismatch");
-    if (readOnly) AddLine(report, prefix + "Updatable Mismatch");
-    if (fm.Version != MSysSchema::FormatVersion) AddLine(report, prefix + "Version Mismatch " + fm.Version);
+    if (fm.CollatingOrder != MSysSchema::CollatingOrder)
+        AddLine(report, prefix + "CollatingOrder Mismatch");
+    if (readOnly)
+        AddLine(report, prefix + "Updatable Mismatch");
+    if (fm.Version != MSysSchema::FormatVersion)
+        AddLine(report, prefix + "Version Mismatch " + fm.Version);
 
     for (const ActualTable &t : ReadTables(db)) {
         const int32_t tableIdx = DBStructure::FindSchemaTable(Def, fileIdx, t.name);
         if (tableIdx == 0) {
-            if (!t.name.startsWith("MSys")) AddLine(report, prefix + "TABLE " + t.name + " not expected");
+            if (!t.name.startsWith("MSys"))
+                AddLine(report, prefix + "TABLE " + t.name + " not expected");
             continue;
         }
         SchemaTable &st = Def.Table(fileIdx, tableIdx);
         st.Status.clear();
-        if (t.attributes != 0) st.Status += "Attributes Mismatch " + QString::number(t.attributes) + "  ";
-        if (!t.updatable) st.Status += "Updatable Mismatch  ";
+        if (t.attributes != 0)
+            st.Status += "Attributes Mismatch " + QString::number(t.attributes) + "  ";
+        if (!t.updatable)
+            st.Status += "Updatable Mismatch  ";
 
         const MSysSchema::TableProperties meta = MSysSchema::ReadTable(db, t.name);
         for (const ActualField &f : ReadFields(db, t.name, meta)) {
@@ -227,7 +241,8 @@ void ValidateFile(SchemaDefinition &Def, int32_t fileIdx, SqliteDb &db, QString 
         for (const ActualIndex &ix : ReadIndexes(db, t.name, meta)) {
             const int32_t indexIdx = DBStructure::FindSchemaIndex(Def, fileIdx, tableIdx, ix.name);
             if (indexIdx == 0) {
-                AddLine(report, prefix + "TABLE " + t.name + "  INDEX " + ix.name + " not expected");
+                AddLine(report,
+                        prefix + "TABLE " + t.name + "  INDEX " + ix.name + " not expected");
                 continue;
             }
             CompareIndex(st.Indexes[size_t(indexIdx - 1)], ix);
@@ -239,8 +254,7 @@ void ValidateFile(SchemaDefinition &Def, int32_t fileIdx, SqliteDb &db, QString 
 
 // Runs one structural change with its metadata in one transaction, so no
 // element is left without its record.
-template <typename Change> void InTransaction(SqliteDb &db, Change change)
-{
+template <typename Change> void InTransaction(SqliteDb &db, Change change) {
     db.Begin();
     try {
         change();
@@ -254,39 +268,40 @@ template <typename Change> void InTransaction(SqliteDb &db, Change change)
 // A table (of the given fields and indexes of t) with its metadata; the
 // caller holds the transaction.
 void WriteTable(SqliteDb &db, const SchemaTable &t, const std::vector<const SchemaField *> &fields,
-                const std::vector<const SchemaIndex *> &indexes)
-{
+                const std::vector<const SchemaIndex *> &indexes) {
     SchemaTable shape;
     shape.Name = t.Name;
-    for (const SchemaField *f : fields) shape.Fields.push_back(*f);
+    for (const SchemaField *f : fields)
+        shape.Fields.push_back(*f);
     db.Exec(SchemaSql::CreateTableSql(shape));
-    for (const SchemaField *f : fields) MSysSchema::WriteField(db, t.Name, *f);
+    for (const SchemaField *f : fields)
+        MSysSchema::WriteField(db, t.Name, *f);
     for (const SchemaIndex *ix : indexes) {
         db.Exec(SchemaSql::CreateIndexSql(t, *ix));
         MSysSchema::WriteIndex(db, t.Name, *ix);
     }
 }
 
-template <typename T> std::vector<const T *> All(const std::vector<T> &list)
-{
+template <typename T> std::vector<const T *> All(const std::vector<T> &list) {
     std::vector<const T *> out;
-    for (const T &item : list) out.push_back(&item);
+    for (const T &item : list)
+        out.push_back(&item);
     return out;
 }
 
-
-bool Wanted(const QString &Version, const QString &added) { return Version.isEmpty() || added == Version; }
+bool Wanted(const QString &Version, const QString &added) {
+    return Version.isEmpty() || added == Version;
+}
 } // namespace
 
 namespace DBStructure {
-void WriteFileStructure(SqliteDb &db, const SchemaFile &file)
-{
+void WriteFileStructure(SqliteDb &db, const SchemaFile &file) {
     MSysSchema::WriteFile(db);
-    for (const SchemaTable &t : file.Tables) WriteTable(db, t, All(t.Fields), All(t.Indexes));
+    for (const SchemaTable &t : file.Tables)
+        WriteTable(db, t, All(t.Fields), All(t.Indexes));
 }
 
-void CreateDatabasesFromDef(SchemaDefinition &Def, const QString &Path)
-{
+void CreateDatabasesFromDef(SchemaDefinition &Def, const QString &Path) {
     QString report;
     for (const SchemaFile &file : Def.Files) {
         const QString full = Path + file.FileName;
@@ -298,11 +313,12 @@ void CreateDatabasesFromDef(SchemaDefinition &Def, const QString &Path)
         InTransaction(*db, [&] { WriteFileStructure(*db, file); });
     }
     if (!report.isEmpty())
-        Dialogs::MsgBox("Path: " + Path + CRLF + report, Msg::OKOnly, "Create " + Def.Name + " Database");
+        Dialogs::MsgBox("Path: " + Path + CRLF + report, Msg::OKOnly,
+                        "Create " + Def.Name + " Database");
 }
 
-void ValidateDatabaseStructure(SchemaDefinition &Def, const QString &Path, bool &Valid, QString &Report)
-{
+void ValidateDatabaseStructure(SchemaDefinition &Def, const QString &Path, bool &Valid,
+                               QString &Report) {
     Valid = false;
     for (int32_t fileIdx = 1; fileIdx <= int32_t(Def.Files.size()); ++fileIdx) {
         const SchemaFile &file = Def.File(fileIdx);
@@ -325,10 +341,12 @@ void ValidateDatabaseStructure(SchemaDefinition &Def, const QString &Path, bool 
             }
             for (const SchemaField &f : t.Fields)
                 if (!f.Status.isEmpty())
-                    AddLine(Report, prefix + "TABLE " + t.Name + "  FIELD " + f.Name + " " + f.Status);
+                    AddLine(Report,
+                            prefix + "TABLE " + t.Name + "  FIELD " + f.Name + " " + f.Status);
             for (const SchemaIndex &ix : t.Indexes)
                 if (!ix.Status.isEmpty())
-                    AddLine(Report, prefix + "TABLE " + t.Name + "  INDEX " + ix.Name + " " + ix.Status);
+                    AddLine(Report,
+                            prefix + "TABLE " + t.Name + "  INDEX " + ix.Name + " " + ix.Status);
         }
     }
 
@@ -341,8 +359,7 @@ void ValidateDatabaseStructure(SchemaDefinition &Def, const QString &Path, bool 
 }
 
 void AddMissingDatabaseElements(SchemaDefinition &Def, const QString &Path, QString &Report,
-                                const QString &Version)
-{
+                                const QString &Version) {
     try {
         for (const SchemaFile &file : Def.Files) {
             const QString prefix = Prefix(file);
@@ -358,7 +375,8 @@ void AddMissingDatabaseElements(SchemaDefinition &Def, const QString &Path, QStr
             for (const SchemaTable &t : file.Tables) {
                 const bool missing = t.Status == StatusMissing;
                 // A table of a later data version waits for its own step.
-                if (!Version.isEmpty() && Version < t.VersionAdded) continue;
+                if (!Version.isEmpty() && Version < t.VersionAdded)
+                    continue;
                 const bool create = missing && Wanted(Version, t.VersionAdded);
                 if (missing && !create) {
                     // A table of an earlier version is missing: it is not this
@@ -367,11 +385,13 @@ void AddMissingDatabaseElements(SchemaDefinition &Def, const QString &Path, QStr
                     AddLine(Report, prefix + "TABLE " + t.Name + " Missing, was skipped.");
                     continue;
                 }
-                if (create) AddLine(Report, prefix + "TABLE " + t.Name + " was added.");
+                if (create)
+                    AddLine(Report, prefix + "TABLE " + t.Name + " was added.");
 
                 std::vector<const SchemaField *> newFields;
                 for (const SchemaField &f : t.Fields) {
-                    if (f.Status != StatusMissing || !Wanted(Version, f.VersionAdded)) continue;
+                    if (f.Status != StatusMissing || !Wanted(Version, f.VersionAdded))
+                        continue;
                     if (create)
                         newFields.push_back(&f);
                     else
@@ -379,11 +399,13 @@ void AddMissingDatabaseElements(SchemaDefinition &Def, const QString &Path, QStr
                             db->Exec(SchemaSql::AddColumnSql(t, f));
                             MSysSchema::WriteField(*db, t.Name, f);
                         });
-                    AddLine(Report, prefix + "TABLE " + t.Name + "  FIELD " + f.Name + " was added.");
+                    AddLine(Report,
+                            prefix + "TABLE " + t.Name + "  FIELD " + f.Name + " was added.");
                 }
                 std::vector<const SchemaIndex *> newIndexes;
                 for (const SchemaIndex &ix : t.Indexes) {
-                    if (ix.Status != StatusMissing || !Wanted(Version, ix.VersionAdded)) continue;
+                    if (ix.Status != StatusMissing || !Wanted(Version, ix.VersionAdded))
+                        continue;
                     if (create)
                         newIndexes.push_back(&ix);
                     else
@@ -391,9 +413,11 @@ void AddMissingDatabaseElements(SchemaDefinition &Def, const QString &Path, QStr
                             db->Exec(SchemaSql::CreateIndexSql(t, ix));
                             MSysSchema::WriteIndex(*db, t.Name, ix);
                         });
-                    AddLine(Report, prefix + "TABLE " + t.Name + "  INDEX " + ix.Name + " was added.");
+                    AddLine(Report,
+                            prefix + "TABLE " + t.Name + "  INDEX " + ix.Name + " was added.");
                 }
-                if (create) InTransaction(*db, [&] { WriteTable(*db, t, newFields, newIndexes); });
+                if (create)
+                    InTransaction(*db, [&] { WriteTable(*db, t, newFields, newIndexes); });
             }
         }
     } catch (const DataError &e) {
@@ -410,31 +434,33 @@ void AddMissingDatabaseElements(SchemaDefinition &Def, const QString &Path, QStr
 } // namespace DBStructure
 
 namespace DBDefinition {
-void SetShowMessageLog(std::function<void()> show) { g_showMessageLog = std::move(show); }
+void SetShowMessageLog(std::function<void()> show) {
+    g_showMessageLog = std::move(show);
+}
 
-void CreateDatabasesAt(const QString &Path)
-{
+void CreateDatabasesAt(const QString &Path) {
     SchemaDefinition def;
     BuildSchemaDefinition(def);
     DBStructure::CreateDatabasesFromDef(def, Path);
 }
 
-void ValidateDatabase(const QString &Path, bool ShowAlways)
-{
+void ValidateDatabase(const QString &Path, bool ShowAlways) {
     SchemaDefinition def;
     BuildSchemaDefinition(def);
-    if (ShowAlways) ShowAndLogMessage("Validate database structure for " + def.Name);
+    if (ShowAlways)
+        ShowAndLogMessage("Validate database structure for " + def.Name);
     bool valid = false;
     QString report;
     DBStructure::ValidateDatabaseStructure(def, Path, valid, report);
-    if (!ShowAlways && valid) return;
+    if (!ShowAlways && valid)
+        return;
     PlatformLog::Write("Validate database structure complete.");
     Dialogs::MsgBox(report, Msg::OKOnly, "Validate " + def.Name + " Database");
 }
 
-void RepairDatabase(const QString &Path, const QString &Version, bool ShowReport)
-{
-    if (ShowReport) ShowAndLogMessage("Adding missing database elements for " + Path);
+void RepairDatabase(const QString &Path, const QString &Version, bool ShowReport) {
+    if (ShowReport)
+        ShowAndLogMessage("Adding missing database elements for " + Path);
     SchemaDefinition def;
     BuildSchemaDefinition(def);
     QString report;
@@ -445,7 +471,8 @@ void RepairDatabase(const QString &Path, const QString &Version, bool ShowReport
     MSAccessLayerShared::CloseAllDatabases();
     MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());
     DBStructure::AddMissingDatabaseElements(def, Path, report, Version);
-    if (!ShowReport) return;
+    if (!ShowReport)
+        return;
     PlatformLog::Write("Add missing database elements complete.");
     Dialogs::MsgBox(report, Msg::OKOnly, def.Name + " Database");
 }

@@ -20,19 +20,20 @@ inline const QString ConnectColumn = QStringLiteral("Connect");
 inline const QString SourceTableColumn = QStringLiteral("SourceTableName");
 inline const QString ConnectPrefix = QStringLiteral(";DATABASE=");
 
-inline QString CreateLinkTableSql()
-{
-    return "CREATE TABLE " + LinkTable + " (" + NameColumn + " TEXT(64) NOT NULL, " + ConnectColumn +
-           " MEMO TEXT NOT NULL, " + SourceTableColumn + " TEXT(64) NOT NULL)";
+inline QString CreateLinkTableSql() {
+    return "CREATE TABLE " + LinkTable + " (" + NameColumn + " TEXT(64) NOT NULL, " +
+           ConnectColumn + " MEMO TEXT NOT NULL, " + SourceTableColumn + " TEXT(64) NOT NULL)";
 }
 
 // The connect text of a link to a data file.
-inline QString ConnectOf(const QString &filePath) { return ConnectPrefix + filePath; }
+inline QString ConnectOf(const QString &filePath) {
+    return ConnectPrefix + filePath;
+}
 
 // The data file a connect text names; empty when the text is not a link.
-inline QString FileOfConnect(const QString &connect)
-{
-    if (!connect.startsWith(ConnectPrefix)) return QString();
+inline QString FileOfConnect(const QString &connect) {
+    if (!connect.startsWith(ConnectPrefix))
+        return QString();
     return connect.mid(ConnectPrefix.size());
 }
 } // namespace LinkedDBFormat

@@ -12,22 +12,23 @@
 namespace {
 using CreateDatabasesTest = DataFolderTest;
 
-QStringList TableNames(SqliteDb &db)
-{
+QStringList TableNames(SqliteDb &db) {
     QStringList out;
-    for (const auto &row : db.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                    "'sqlite%' AND name NOT LIKE 'MSys%' ORDER BY rowid")
-                               .rows)
+    for (const auto &row :
+         db.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                  "'sqlite%' AND name NOT LIKE 'MSys%' ORDER BY rowid")
+             .rows)
         out << row[0].ToText();
     return out;
 }
 
 // One row of a table as "Field=value" texts, in the order asked; Yes/No
 // as stored (-1 / 0).
-std::string RowOf(SqliteDb &db, const QString &table, int serial, const QStringList &fields)
-{
-    SqliteResult r = db.Query("SELECT * FROM " + QuoteIdent(table) + " WHERE SerialNumber = ?", {Value(serial)});
-    if (r.rows.empty()) return "missing";
+std::string RowOf(SqliteDb &db, const QString &table, int serial, const QStringList &fields) {
+    SqliteResult r =
+        db.Query("SELECT * FROM " + QuoteIdent(table) + " WHERE SerialNumber = ?", {Value(serial)});
+    if (r.rows.empty())
+        return "missing";
     QStringList out;
     for (const QString &f : fields) {
         const Value &v = r.At(0, f);
@@ -42,8 +43,7 @@ std::string RowOf(SqliteDb &db, const QString &table, int serial, const QStringL
 
 // Every file, table, field and index of the definition is in the new files,
 // in definition order, with its declared type and size.
-TEST_F(CreateDatabasesTest, EmptyFolderGetsEveryElementOfTheDefinition)
-{
+TEST_F(CreateDatabasesTest, EmptyFolderGetsEveryElementOfTheDefinition) {
     CreateDBs::CreateDatabases(0);
     EXPECT_TRUE(dialogs->prompts.empty());
 
@@ -55,7 +55,8 @@ TEST_F(CreateDatabasesTest, EmptyFolderGetsEveryElementOfTheDefinition)
         SCOPED_TRACE(file.FileName.toStdString());
         auto db = SqliteDb::Open(DataFile(file.FileName));
         QStringList expectedTables;
-        for (const SchemaTable &t : file.Tables) expectedTables << t.Name;
+        for (const SchemaTable &t : file.Tables)
+            expectedTables << t.Name;
         EXPECT_EQ(TableNames(*db), expectedTables);
         for (const SchemaTable &t : file.Tables) {
             SCOPED_TRACE(t.Name.toStdString());
@@ -76,14 +77,18 @@ TEST_F(CreateDatabasesTest, EmptyFolderGetsEveryElementOfTheDefinition)
                 const QString stored = SchemaSql::StoredIndexName(t.Name, ix.Name);
                 bool found = false;
                 for (size_t i = 0; i < ixs.rows.size(); ++i) {
-                    if (ixs.At(i, "name").ToText() != stored) continue;
+                    if (ixs.At(i, "name").ToText() != stored)
+                        continue;
                     found = true;
-                    EXPECT_EQ(NullToZero(ixs.At(i, "unique")) != 0, ix.Primary) << stored.toStdString();
-                    EXPECT_EQ(NullToZero(ixs.At(i, "partial")) != 0, ix.IgnoreNulls) << stored.toStdString();
+                    EXPECT_EQ(NullToZero(ixs.At(i, "unique")) != 0, ix.Primary)
+                        << stored.toStdString();
+                    EXPECT_EQ(NullToZero(ixs.At(i, "partial")) != 0, ix.IgnoreNulls)
+                        << stored.toStdString();
                 }
                 EXPECT_TRUE(found) << stored.toStdString();
                 QStringList keys;
-                for (const auto &row : db->Query("PRAGMA index_info(" + QuoteIdent(stored) + ")").rows)
+                for (const auto &row :
+                     db->Query("PRAGMA index_info(" + QuoteIdent(stored) + ")").rows)
                     keys << row[2].ToText();
                 EXPECT_EQ(keys.join(","), ix.Fields) << stored.toStdString();
             }
@@ -93,8 +98,7 @@ TEST_F(CreateDatabasesTest, EmptyFolderGetsEveryElementOfTheDefinition)
     EXPECT_TRUE(QFileInfo::exists(MSAccessLayerShared::LinkedDBPath()));
 }
 
-TEST_F(CreateDatabasesTest, BuiltInRowsAndTheCountersAfterThem)
-{
+TEST_F(CreateDatabasesTest, BuiltInRowsAndTheCountersAfterThem) {
     CreateDBs::CreateDatabases(0);
     auto drivers = SqliteDb::Open(DataFile("Drivers.kv3"));
     const QStringList driverFields = {"ChangeNumber", "DriverName", "Active", "Available"};
@@ -104,7 +108,8 @@ TEST_F(CreateDatabasesTest, BuiltInRowsAndTheCountersAfterThem)
               "ChangeNumber=1 DriverName=(Not Assigned) Active=-1 Available=-1");
 
     auto prices = SqliteDb::Open(DataFile("Prices.kv3"));
-    const QStringList priorityFields = {"ChangeNumber", "Name", "Code", "ListOrder", "Active", "WebEnabled"};
+    const QStringList priorityFields = {"ChangeNumber", "Name",   "Code",
+                                        "ListOrder",    "Active", "WebEnabled"};
     EXPECT_EQ(RowOf(*prices, "Priority", 0, priorityFields),
               "ChangeNumber=1 Name=(Not Assigned) Code=(NA) ListOrder=0 Active=-1 WebEnabled=-1");
     EXPECT_EQ(RowOf(*prices, "Priority", 1, priorityFields),
@@ -115,13 +120,19 @@ TEST_F(CreateDatabasesTest, BuiltInRowsAndTheCountersAfterThem)
               "ChangeNumber=1 Name=(No Zone)");
 
     auto jobs = SqliteDb::Open(DataFile("Jobs.kv3"));
-    EXPECT_EQ(RowOf(*jobs, "SalesItem", 1, {"ChangeNumber", "Name", "Description", "PricingMethod", "IsTaxable", "IsActive"}),
-              "ChangeNumber=1 Name=Service Fee Description=Service Fee PricingMethod=1 IsTaxable=0 IsActive=-1");
+    EXPECT_EQ(
+        RowOf(*jobs, "SalesItem", 1,
+              {"ChangeNumber", "Name", "Description", "PricingMethod", "IsTaxable", "IsActive"}),
+        "ChangeNumber=1 Name=Service Fee Description=Service Fee PricingMethod=1 IsTaxable=0 "
+        "IsActive=-1");
     auto defaults = SqliteDb::Open(DataFile("Defaults.kv3"));
     EXPECT_EQ(defaults->Scalar("SELECT count(*) FROM Version").ToLong(), 0);
 
     // The counters stand at the built-in rows: the next numbers come after.
-    struct Next { int16_t table; int32_t change, serial; } next[] = {
+    struct Next {
+        int16_t table;
+        int32_t change, serial;
+    } next[] = {
         {106, 2, 1}, // Driver
         {114, 4, 3}, // Priority
         {115, 2, 1}, // ZoneName
@@ -135,13 +146,13 @@ TEST_F(CreateDatabasesTest, BuiltInRowsAndTheCountersAfterThem)
     }
 }
 
-TEST_F(CreateDatabasesTest, SecondRunSkipsEveryFileAndWritesOnlyMissingRows)
-{
+TEST_F(CreateDatabasesTest, SecondRunSkipsEveryFileAndWritesOnlyMissingRows) {
     CreateDBs::CreateDatabases(0);
     {
         auto prices = SqliteDb::Open(DataFile("Prices.kv3"));
         prices->Exec("DELETE FROM Priority WHERE SerialNumber > 0");
-        prices->Exec("UPDATE ZoneName SET Name = 'Downtown', ChangeNumber = 7 WHERE SerialNumber = 0");
+        prices->Exec(
+            "UPDATE ZoneName SET Name = 'Downtown', ChangeNumber = 7 WHERE SerialNumber = 0");
         auto drivers = SqliteDb::Open(DataFile("Drivers.kv3"));
         drivers->Exec("DELETE FROM Driver WHERE SerialNumber = -1");
     }
@@ -150,23 +161,23 @@ TEST_F(CreateDatabasesTest, SecondRunSkipsEveryFileAndWritesOnlyMissingRows)
     CreateDBs::CreateDatabases(0);
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     QString expected = "Path: " + dataPath + "\r\n";
-    for (const char *f : {"ChgNums", "Clients", "Defaults", "Dests", "Drivers", "Invoices", "ExternalJobs", "Jobs",
-                          "Prices", "SchdJobs"})
+    for (const char *f : {"ChgNums", "Clients", "Defaults", "Dests", "Drivers", "Invoices",
+                          "ExternalJobs", "Jobs", "Prices", "SchdJobs"})
         expected += QString("FILE ") + f + ".kv3   Already exists, was skipped.\r\n";
     EXPECT_EQ(dialogs->Last().text, expected);
     EXPECT_EQ(dialogs->Last().title, "Create KVT Database");
     EXPECT_EQ(dialogs->Last().style, Msg::OKOnly);
 
     auto prices = SqliteDb::Open(DataFile("Prices.kv3"));
-    EXPECT_EQ(prices->Scalar("SELECT count(*) FROM Priority").ToLong(), 1); // row 0 kept, no 1 and 2
+    EXPECT_EQ(prices->Scalar("SELECT count(*) FROM Priority").ToLong(),
+              1); // row 0 kept, no 1 and 2
     EXPECT_EQ(RowOf(*prices, "ZoneName", 0, {"ChangeNumber", "Name"}),
               "ChangeNumber=1 Name=(No Zone)");
     auto drivers = SqliteDb::Open(DataFile("Drivers.kv3"));
     EXPECT_EQ(drivers->Scalar("SELECT count(*) FROM Driver").ToLong(), 2);
 }
 
-TEST_F(CreateDatabasesTest, BackupSetGetsTheFilesOnly)
-{
+TEST_F(CreateDatabasesTest, BackupSetGetsTheFilesOnly) {
     ASSERT_TRUE(QDir(dataPath).mkdir("LiveBac1"));
     CreateDBs::CreateDatabases(1);
     EXPECT_TRUE(dialogs->prompts.empty());
@@ -179,19 +190,21 @@ TEST_F(CreateDatabasesTest, BackupSetGetsTheFilesOnly)
     // No folder is created: a missing backup folder is the caller's error,
     // and the wait window is closed all the same.
     QStringList waits;
-    auto wait = [&](int action, const QString &text, bool &) { waits << QString::number(action) + text; };
+    auto wait = [&](int action, const QString &text, bool &) {
+        waits << QString::number(action) + text;
+    };
     EXPECT_THROW(CreateDBs::CreateDatabases(2, wait), DataError);
     EXPECT_FALSE(QFileInfo::exists(dataPath + "LiveBac2"));
     EXPECT_EQ(waits.join("|"), "1Creating Databases|2");
 }
 
-TEST_F(CreateDatabasesTest, ValuesKeepTheirColumnsTypes)
-{
+TEST_F(CreateDatabasesTest, ValuesKeepTheirColumnsTypes) {
     CreateDBs::CreateDatabases(0);
     auto defaults = SqliteDb::Open(DataFile("Defaults.kv3"));
     // A Memo keeps text that looks like a number as it was written.
     defaults->Execute("INSERT INTO [Default] (SerialNumber, Text) VALUES (1, ?)", {Value("0123")});
-    EXPECT_EQ(defaults->Query("SELECT Text FROM [Default]").At(0, "Text").type(), Value::Type::Text);
+    EXPECT_EQ(defaults->Query("SELECT Text FROM [Default]").At(0, "Text").type(),
+              Value::Type::Text);
     EXPECT_EQ(defaults->Scalar("SELECT Text FROM [Default]").ToText(), "0123");
     // The version key numbers itself; an empty version text is refused.
     defaults->Execute("INSERT INTO Version (VersionNum) VALUES ('3.4f')");

@@ -8,13 +8,11 @@
 struct DataFolderTest : DataAccessTest {
     QStringList logged;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         DataAccessTest::SetUp();
         PlatformLog::SetSink([this](const QString &line) { logged << line; });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         PlatformLog::SetSink(nullptr);
         DataAccessTest::TearDown();
     }

@@ -9,21 +9,19 @@
 
 namespace {
 struct LinkedDBTest : DataFolderTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         DataFolderTest::SetUp();
         DBDefinition::CreateDatabasesAt(dataPath);
     }
     // The links stored in LinkedDB.kv3, "Table@connect", in their order.
-    QStringList StoredLinks()
-    {
+    QStringList StoredLinks() {
         auto db = SqliteDb::Open(MSAccessLayerShared::LinkedDBPath());
         QStringList out;
-        for (const auto &row : db->Query("SELECT " + LinkedDBFormat::NameColumn + ", " +
-                                         LinkedDBFormat::ConnectColumn + ", " +
-                                         LinkedDBFormat::SourceTableColumn + " FROM " +
-                                         LinkedDBFormat::LinkTable + " ORDER BY rowid")
-                                  .rows) {
+        for (const auto &row :
+             db->Query("SELECT " + LinkedDBFormat::NameColumn + ", " +
+                       LinkedDBFormat::ConnectColumn + ", " + LinkedDBFormat::SourceTableColumn +
+                       " FROM " + LinkedDBFormat::LinkTable + " ORDER BY rowid")
+                 .rows) {
             EXPECT_EQ(row[0].ToText(), row[2].ToText());
             out << row[0].ToText() + "@" + row[1].ToText();
         }
@@ -32,9 +30,11 @@ struct LinkedDBTest : DataFolderTest {
 };
 } // namespace
 
-TEST_F(LinkedDBTest, LinkCountFollowsTheVersion)
-{
-    struct Case { const char *version; int links; } cases[] = {{"", 21}, {"3.3a", 19}, {"3.4c", 21}, {"3.4f", 21}};
+TEST_F(LinkedDBTest, LinkCountFollowsTheVersion) {
+    struct Case {
+        const char *version;
+        int links;
+    } cases[] = {{"", 21}, {"3.3a", 19}, {"3.4c", 21}, {"3.4f", 21}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.version);
         CreateDBs::CreateLinkedDB(c.version);
@@ -53,8 +53,7 @@ TEST_F(LinkedDBTest, LinkCountFollowsTheVersion)
     EXPECT_EQ(links.filter("Defaults.kv3").size(), 3);
 }
 
-TEST_F(LinkedDBTest, LinkedRowReadsBackThroughTheDaoPath)
-{
+TEST_F(LinkedDBTest, LinkedRowReadsBackThroughTheDaoPath) {
     CreateDBs::CreateLinkedDB("");
     {
         Recordset rs;
@@ -71,12 +70,12 @@ TEST_F(LinkedDBTest, LinkedRowReadsBackThroughTheDaoPath)
     MSAccessLayerShared::OpenDAORecordset(rs, MSAccessLayerKVT::OpenDB(105),
                                           "Select * from Client where SerialNumber = 5");
     ASSERT_FALSE(MSAccessLayerShared::RSHandles(rs)->Eof());
-    EXPECT_EQ(MSAccessLayerShared::RSHandles(rs)->Field("FirmName").ToText(), "Acme Courier Clients");
+    EXPECT_EQ(MSAccessLayerShared::RSHandles(rs)->Field("FirmName").ToText(),
+              "Acme Courier Clients");
     MSAccessLayerShared::CloseRecordSet(rs);
 }
 
-TEST_F(LinkedDBTest, RebuildReplacesTheFileUnderAnOpenConnection)
-{
+TEST_F(LinkedDBTest, RebuildReplacesTheFileUnderAnOpenConnection) {
     CreateDBs::CreateLinkedDB("3.3a");
     Recordset rs;
     MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Job", {}, false, false, true, false);
@@ -89,13 +88,13 @@ TEST_F(LinkedDBTest, RebuildReplacesTheFileUnderAnOpenConnection)
     CreateDBs::CreateLinkedDB("");
     EXPECT_FALSE(MSAccessLayerShared::LinkedDBConnection());
     EXPECT_EQ(MSAccessLayerShared::DBHandleOfNumber(119), 0);
-    MSAccessLayerShared::OpenLinkedRS(rs, "Select * from ExternalJob", {}, false, false, true, false);
+    MSAccessLayerShared::OpenLinkedRS(rs, "Select * from ExternalJob", {}, false, false, true,
+                                      false);
     EXPECT_TRUE(rs.Eof());
     EXPECT_FALSE(QFileInfo::exists(MSAccessLayerShared::LinkedDBPath() + ".new"));
 }
 
-TEST_F(LinkedDBTest, MissingDataFileFailsAndStaysMissing)
-{
+TEST_F(LinkedDBTest, MissingDataFileFailsAndStaysMissing) {
     CreateDBs::CreateLinkedDB("");
     ASSERT_TRUE(QFile::remove(DataFile("Jobs.kv3")));
     try {

@@ -9,50 +9,50 @@ namespace {
 const QString CRLF = "\r\n";
 
 struct ValidateDatabaseTest : DataFolderTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         DataFolderTest::SetUp();
         DBDefinition::CreateDatabasesAt(dataPath);
         logged.clear();
     }
     // Validates the folder against a fresh definition, changed first by
     // change when given.
-    QString Validate(bool &valid, const std::function<void(SchemaDefinition &)> &change = {})
-    {
+    QString Validate(bool &valid, const std::function<void(SchemaDefinition &)> &change = {}) {
         SchemaDefinition def;
         DBDefinition::BuildSchemaDefinition(def);
-        if (change) change(def);
+        if (change)
+            change(def);
         QString report;
         DBStructure::ValidateDatabaseStructure(def, dataPath, valid, report);
         return report;
     }
     QString Header() const { return "Data Path = " + dataPath + CRLF + CRLF; }
-    void Exec(const QString &file, const QString &sql) { SqliteDb::Open(DataFile(file))->Exec(sql); }
+    void Exec(const QString &file, const QString &sql) {
+        SqliteDb::Open(DataFile(file))->Exec(sql);
+    }
 };
 
-SchemaField &FieldOf(SchemaDefinition &def, const QString &table, const QString &field)
-{
+SchemaField &FieldOf(SchemaDefinition &def, const QString &table, const QString &field) {
     for (auto &file : def.Files)
         for (auto &t : file.Tables)
             if (t.Name == table)
                 for (auto &f : t.Fields)
-                    if (f.Name == field) return f;
+                    if (f.Name == field)
+                        return f;
     throw std::runtime_error("no such field");
 }
 
-SchemaIndex &IndexOf(SchemaDefinition &def, const QString &table, const QString &index)
-{
+SchemaIndex &IndexOf(SchemaDefinition &def, const QString &table, const QString &index) {
     for (auto &file : def.Files)
         for (auto &t : file.Tables)
             if (t.Name == table)
                 for (auto &ix : t.Indexes)
-                    if (ix.Name == index) return ix;
+                    if (ix.Name == index)
+                        return ix;
     throw std::runtime_error("no such index");
 }
 } // namespace
 
-TEST_F(ValidateDatabaseTest, FreshFolderIsValidAndSilent)
-{
+TEST_F(ValidateDatabaseTest, FreshFolderIsValidAndSilent) {
     bool valid = false;
     EXPECT_EQ(Validate(valid), Header() + "The database appears valid!");
     EXPECT_TRUE(valid);
@@ -74,8 +74,7 @@ TEST_F(ValidateDatabaseTest, FreshFolderIsValidAndSilent)
 }
 
 // Each mismatch between the definition and the file, in the Part's words.
-TEST_F(ValidateDatabaseTest, MismatchesAreReportedOnTheElementsLine)
-{
+TEST_F(ValidateDatabaseTest, MismatchesAreReportedOnTheElementsLine) {
     struct Case {
         const char *what;
         std::function<void(SchemaDefinition &)> change;
@@ -88,20 +87,30 @@ TEST_F(ValidateDatabaseTest, MismatchesAreReportedOnTheElementsLine)
              FieldOf(d, "Job", "Reference").Size = 20;
              FieldOf(d, "Job", "Reference").DefaultValue = "1";
          },
-         "FILE Jobs.kv3   TABLE Job  FIELD Reference Size Mismatch 25 20  DefaultValue Mismatch  1  "},
-        {"type", [](SchemaDefinition &d) { FieldOf(d, "Invoice", "Total").FieldType = FieldTypeCode::Double; },
+         "FILE Jobs.kv3   TABLE Job  FIELD Reference Size Mismatch 25 20  DefaultValue Mismatch  1 "
+         " "},
+        {"type",
+         [](SchemaDefinition &d) {
+             FieldOf(d, "Invoice", "Total").FieldType = FieldTypeCode::Double;
+         },
          "FILE Invoices.kv3   TABLE Invoice  FIELD Total Type Mismatch 5 7  "},
-        {"zero length", [](SchemaDefinition &d) { FieldOf(d, "ChgNum", "LEUserCode").AllowZeroLength = true; },
+        {"zero length",
+         [](SchemaDefinition &d) { FieldOf(d, "ChgNum", "LEUserCode").AllowZeroLength = true; },
          "FILE ChgNums.kv3   TABLE ChgNum  FIELD LEUserCode Zero Length Mismatch  "},
-        {"attributes", [](SchemaDefinition &d) { FieldOf(d, "Version", "RecordNumber").Attributes = 1; },
+        {"attributes",
+         [](SchemaDefinition &d) { FieldOf(d, "Version", "RecordNumber").Attributes = 1; },
          "FILE Defaults.kv3   TABLE Version  FIELD RecordNumber Attributes Mismatch 17 1  "},
         {"primary", [](SchemaDefinition &d) { IndexOf(d, "Job", "Reference").Primary = true; },
-         "FILE Jobs.kv3   TABLE Job  INDEX Reference Primary Mismatch  Required Mismatch  Unique Mismatch  "},
-        {"ignore nulls", [](SchemaDefinition &d) { IndexOf(d, "Job", "Undone").IgnoreNulls = false; },
+         "FILE Jobs.kv3   TABLE Job  INDEX Reference Primary Mismatch  Required Mismatch  Unique "
+         "Mismatch  "},
+        {"ignore nulls",
+         [](SchemaDefinition &d) { IndexOf(d, "Job", "Undone").IgnoreNulls = false; },
          "FILE Jobs.kv3   TABLE Job  INDEX Undone IgnoreNulls Mismatch  "},
-        {"field count", [](SchemaDefinition &d) { IndexOf(d, "Job", "Reference").Fields = "Reference,Requestor"; },
+        {"field count",
+         [](SchemaDefinition &d) { IndexOf(d, "Job", "Reference").Fields = "Reference,Requestor"; },
          "FILE Jobs.kv3   TABLE Job  INDEX Reference Field Count Error 1 2  "},
-        {"field name", [](SchemaDefinition &d) { IndexOf(d, "Job", "Reference").Fields = "Requestor"; },
+        {"field name",
+         [](SchemaDefinition &d) { IndexOf(d, "Job", "Reference").Fields = "Requestor"; },
          "FILE Jobs.kv3   TABLE Job  INDEX Reference Field Mismatch Reference vs Requestor"},
     };
     for (const auto &c : cases) {
@@ -112,8 +121,7 @@ TEST_F(ValidateDatabaseTest, MismatchesAreReportedOnTheElementsLine)
     }
 }
 
-TEST_F(ValidateDatabaseTest, DroppedColumnAndIndexAreReportedAndRepaired)
-{
+TEST_F(ValidateDatabaseTest, DroppedColumnAndIndexAreReportedAndRepaired) {
     Exec("Jobs.kv3", "DROP INDEX Job_Reference");
     Exec("Jobs.kv3", "ALTER TABLE Job DROP COLUMN Requestor");
     const QString fieldLine = "FILE Jobs.kv3   TABLE Job  FIELD Requestor Missing";
@@ -131,11 +139,13 @@ TEST_F(ValidateDatabaseTest, DroppedColumnAndIndexAreReportedAndRepaired)
     DBDefinition::RepairDatabase(dataPath, "", true);
     ASSERT_EQ(dialogs->prompts.size(), 2u);
     EXPECT_EQ(dialogs->Last().title, "KVT Database");
-    const QStringList lines = {fieldLine, indexLine, "FILE Jobs.kv3   TABLE Job  FIELD Requestor was added.",
+    const QStringList lines = {fieldLine, indexLine,
+                               "FILE Jobs.kv3   TABLE Job  FIELD Requestor was added.",
                                "FILE Jobs.kv3   TABLE Job  INDEX Reference was added."};
     EXPECT_EQ(dialogs->Last().text, Header() + Header() + lines.join(CRLF) + CRLF);
     // Every line but the header is logged, one entry each.
-    for (const QString &line : lines) EXPECT_TRUE(logged.contains(line)) << line.toStdString();
+    for (const QString &line : lines)
+        EXPECT_TRUE(logged.contains(line)) << line.toStdString();
     EXPECT_TRUE(logged.contains("Adding missing database elements for " + dataPath));
     EXPECT_TRUE(logged.contains("Add missing database elements complete."));
 
@@ -143,14 +153,13 @@ TEST_F(ValidateDatabaseTest, DroppedColumnAndIndexAreReportedAndRepaired)
     EXPECT_TRUE(valid);
 }
 
-TEST_F(ValidateDatabaseTest, ExtraElementsAreNotExpectedAndStay)
-{
+TEST_F(ValidateDatabaseTest, ExtraElementsAreNotExpectedAndStay) {
     Exec("Jobs.kv3", "CREATE TABLE Temp (x LONG)");
     Exec("Jobs.kv3", "CREATE TABLE MSysOther (x LONG)");
     Exec("Jobs.kv3", "ALTER TABLE Job ADD COLUMN Extra LONG");
     Exec("Jobs.kv3", "CREATE INDEX Job_Extra ON Job (Extra)");
-    const QString expected = Header() + "FILE Jobs.kv3   TABLE Job  FIELD Extra not expected" + CRLF +
-                             "FILE Jobs.kv3   TABLE Job  INDEX Extra not expected" + CRLF +
+    const QString expected = Header() + "FILE Jobs.kv3   TABLE Job  FIELD Extra not expected" +
+                             CRLF + "FILE Jobs.kv3   TABLE Job  INDEX Extra not expected" + CRLF +
                              "FILE Jobs.kv3   TABLE Temp not expected" + CRLF;
     bool valid = true;
     EXPECT_EQ(Validate(valid), expected);
@@ -162,8 +171,7 @@ TEST_F(ValidateDatabaseTest, ExtraElementsAreNotExpectedAndStay)
     EXPECT_EQ(Validate(valid), expected);
 }
 
-TEST_F(ValidateDatabaseTest, MissingFileIsReportedAndCreatedByTheRepair)
-{
+TEST_F(ValidateDatabaseTest, MissingFileIsReportedAndCreatedByTheRepair) {
     ASSERT_TRUE(QFile::remove(DataFile("Drivers.kv3")));
     bool valid = true;
     EXPECT_EQ(Validate(valid), Header() + "FILE Drivers.kv3   Could not be opened" + CRLF +
@@ -173,17 +181,17 @@ TEST_F(ValidateDatabaseTest, MissingFileIsReportedAndCreatedByTheRepair)
 
     DBDefinition::RepairDatabase(dataPath, "", true);
     const QString text = dialogs->Last().text;
-    EXPECT_TRUE(text.contains("FILE Drivers.kv3   was added.\r\nFILE Drivers.kv3   TABLE Driver was added.\r\n"
-                              "FILE Drivers.kv3   TABLE Driver  FIELD DriverCode was added.\r\n"))
+    EXPECT_TRUE(text.contains(
+        "FILE Drivers.kv3   was added.\r\nFILE Drivers.kv3   TABLE Driver was added.\r\n"
+        "FILE Drivers.kv3   TABLE Driver  FIELD DriverCode was added.\r\n"))
         << text.toStdString();
     EXPECT_EQ(Validate(valid), Header() + "The database appears valid!");
 }
 
-TEST_F(ValidateDatabaseTest, VersionRepairAddsOnlyThatVersionsElements)
-{
+TEST_F(ValidateDatabaseTest, VersionRepairAddsOnlyThatVersionsElements) {
     ASSERT_TRUE(QFile::remove(DataFile("ExternalJobs.kv3")));
     Exec("Clients.kv3", "ALTER TABLE Client DROP COLUMN IsEmailOnJobDone"); // 3.4a
-    Exec("Prices.kv3", "ALTER TABLE Priority DROP COLUMN WebEnabled");     // 3.4c
+    Exec("Prices.kv3", "ALTER TABLE Priority DROP COLUMN WebEnabled");      // 3.4c
     Exec("Jobs.kv3", "DROP INDEX Job_Reference");                           // first version
     Exec("Drivers.kv3", "DROP TABLE DriverRate");                           // first version
 
@@ -197,9 +205,10 @@ TEST_F(ValidateDatabaseTest, VersionRepairAddsOnlyThatVersionsElements)
     EXPECT_TRUE(logged.contains("FILE Drivers.kv3   TABLE DriverRate Missing, was skipped."));
 
     bool valid = true;
-    EXPECT_EQ(Validate(valid), Header() + "FILE Clients.kv3   TABLE Client  FIELD IsEmailOnJobDone Missing" + CRLF +
-                                   "FILE Drivers.kv3   TABLE DriverRate Missing" + CRLF +
-                                   "FILE Jobs.kv3   TABLE Job  INDEX Reference Missing" + CRLF);
+    EXPECT_EQ(Validate(valid),
+              Header() + "FILE Clients.kv3   TABLE Client  FIELD IsEmailOnJobDone Missing" + CRLF +
+                  "FILE Drivers.kv3   TABLE DriverRate Missing" + CRLF +
+                  "FILE Jobs.kv3   TABLE Job  INDEX Reference Missing" + CRLF);
 
     // An earlier step leaves the later version's tables alone.
     ASSERT_TRUE(QFile::remove(DataFile("ExternalJobs.kv3")));
@@ -215,8 +224,7 @@ TEST_F(ValidateDatabaseTest, VersionRepairAddsOnlyThatVersionsElements)
 
 // The counter service makes ChgNums.kv3 on its own when it is missing; the
 // file it makes validates like a created one.
-TEST_F(ValidateDatabaseTest, CounterFileOfTheCounterServiceIsValid)
-{
+TEST_F(ValidateDatabaseTest, CounterFileOfTheCounterServiceIsValid) {
     ASSERT_TRUE(QFile::remove(DataFile("ChgNums.kv3")));
     int32_t change = 0, serial = 0;
     MSAccessLayerShared::GetNextSerialNumber(114, change, serial);
@@ -225,14 +233,12 @@ TEST_F(ValidateDatabaseTest, CounterFileOfTheCounterServiceIsValid)
     EXPECT_EQ(Validate(valid), Header() + "The database appears valid!");
 }
 
-TEST_F(ValidateDatabaseTest, HealthyRepairShowsTheHeaderTwice)
-{
+TEST_F(ValidateDatabaseTest, HealthyRepairShowsTheHeaderTwice) {
     DBDefinition::RepairDatabase(dataPath, "", true);
     EXPECT_EQ(dialogs->Last().text, Header() + Header() + "The database appears valid!");
 }
 
-TEST_F(ValidateDatabaseTest, RepairErrorEndsTheProgramWithItsMessage)
-{
+TEST_F(ValidateDatabaseTest, RepairErrorEndsTheProgramWithItsMessage) {
     ASSERT_TRUE(QFile::remove(DataFile("Dests.kv3")));
     QFile junk(DataFile("Dests.kv3"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -242,7 +248,8 @@ TEST_F(ValidateDatabaseTest, RepairErrorEndsTheProgramWithItsMessage)
         DBDefinition::RepairDatabase(dataPath, "", false);
         FAIL() << "the repair went on";
     } catch (const ProgramEnded &e) {
-        EXPECT_TRUE(e.Text.startsWith("Error 3343 in AddMissingDatabaseElements\r\n")) << e.Text.toStdString();
+        EXPECT_TRUE(e.Text.startsWith("Error 3343 in AddMissingDatabaseElements\r\n"))
+            << e.Text.toStdString();
         EXPECT_EQ(e.Style, Msg::OKOnly);
     }
 }
