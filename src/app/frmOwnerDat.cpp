@@ -90,7 +90,6 @@ frmOwnerDat::frmOwnerDat()
 frmOwnerDat::~frmOwnerDat()
 {
     Form_Unload();
-    if (g_instance == this) g_instance = nullptr;
 }
 
 void frmOwnerDat::Bind()
@@ -154,6 +153,7 @@ void frmOwnerDat::Form_Unload()
 {
     if (m_unloaded) return;
     m_unloaded = true;
+    if (g_instance == this) g_instance = nullptr;
     // A pending row is never saved by closing the window.
     if (m_rs.IsOpen() && m_rs.EditState() != Recordset::EditMode::None) m_rs.CancelUpdate();
     m_rs.Close();

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/Seams.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ struct AppFolderTest : ::testing::Test {
     }
     void TearDown() override
     {
+        // Windows closed with delete-on-close go now, not at the next loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MSAccessLayerShared::CloseAllDatabases();
         MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());
         PlatformLog::SetSink(nullptr);

@@ -1,0 +1,154 @@
+#include "AppFixture.h"
+#include "app/OwnerRecord.h"
+#include "app/frmOwnerDat.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/SqliteDb.h"
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+struct OwnerRecordTest : AppFolderTest {
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        KVTGlobals::DataPath = dataPath;
+        DataSteps::CreateWorkspaces();
+        DataSteps::CreateDatabases(0);
+        dialogs->prompts.clear();
+    }
+    void AddOwnerRow(int serial, const std::vector<std::pair<QString, Value>> &fields)
+    {
+        auto db = SqliteDb::Open(dataPath + "Defaults.kv3");
+        QStringList names = {"SerialNumber"}, marks = {"?"};
+        std::vector<Value> values = {Value(serial)};
+        for (const auto &[n, v] : fields) {
+            names << n;
+            marks << "?";
+            values.push_back(v);
+        }
+        db->Execute("INSERT INTO OwnerDat (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
+        // The counters follow the rows, as after an import.
+        DataSteps::ResetAllChgNums();
+    }
+    SqliteResult OwnerRows()
+    {
+        return SqliteDb::Open(dataPath + "Defaults.kv3")->Query("SELECT * FROM OwnerDat ORDER BY SerialNumber");
+    }
+};
+} // namespace
+
+TEST_F(OwnerRecordTest, LoadsTheNewestRowOnceUnlessForced)
+{
+    AddOwnerRow(1, {{"FirmName", "Old Firm"}});
+    AddOwnerRow(2, {{"FirmName", "Fast Couriers"},
+                    {"Addr1", "1 Main St"},
+                    {"Addr2", "  "},
+                    {"City", "Springfield"},
+                    {"State", "IL"},
+                    {"Zip", "62701"},
+                    {"Phone", " 5551234567 "},
+                    {"TVNCode", "FCX"}});
+    OwnerRecord::LoadOwnerRecord();
+    using namespace KVTGlobals;
+    EXPECT_EQ(OwnerLines[1], "Fast Couriers");
+    EXPECT_EQ(OwnerLines[2], "1 Main St");
+    EXPECT_EQ(OwnerLines[3], "Springfield, IL  62701");
+    EXPECT_EQ(OwnerLines[4], "");
+    EXPECT_EQ(OwnerPhone, "5551234567");
+    EXPECT_EQ(OwnerFax, "");
+    EXPECT_EQ(OwnerCompanyCode, "FCX");
+    EXPECT_EQ(KVTGeneral::OwnerLetterheadLines(),
+              QStringList({"Fast Couriers", "1 Main St", "Springfield, IL  62701", "(555) 123-4567"}));
+
+    AddOwnerRow(3, {{"FirmName", "Newer Firm"}});
+    OwnerRecord::LoadOwnerRecord();
+    EXPECT_EQ(OwnerLines[1], "Fast Couriers");
+    // Forced: the Null fields of the newest row empty their lines.
+    OwnerRecord::LoadOwnerRecord(true);
+    EXPECT_EQ(OwnerLines[1], "Newer Firm");
+    EXPECT_EQ(OwnerLines[2], "");
+    EXPECT_EQ(OwnerLines[3], ",   ");
+    EXPECT_EQ(OwnerCompanyCode, "");
+    EXPECT_EQ(OwnerPhone, "");
+}
+
+TEST(OwnerLetterhead, PhoneAndFaxLabels)
+{
+    using namespace KVTGlobals;
+    OwnerLines = {"", "Firm", "Street", "City, ST  12345", "Extra"};
+    OwnerPhone = "5551234567";
+    OwnerFax = "5559876543";
+    OwnerTaxNumber = "12-3456789";
+    QStringList printed;
+    KVTGeneral::PrintOwnerLetterhead([&](const QString &p) { printed << p; });
+    EXPECT_EQ(printed, QStringList({"Firm", "Street", "City, ST  12345", "Extra", "Phone: (555) 123-4567",
+                                    "Fax: (555) 987-6543", "12-3456789"}));
+    for (QString &l : OwnerLines) l.clear();
+    OwnerPhone.clear();
+    OwnerFax.clear();
+    OwnerTaxNumber.clear();
+}
+
+TEST_F(OwnerRecordTest, EditorAddsANewRowCopiedFromTheNewest)
+{
+    AddOwnerRow(4, {{"IndvName", "Pat"},
+                    {"FirmName", "Fast Couriers"},
+                    {"Addr1", "1 Main St"},
+                    {"City", "Springfield"},
+                    {"Phone", "5551234567"},
+                    {"TVNCode", "FCX"}});
+    StartEdit::StartEditOwnerData();
+    frmOwnerDat *w = frmOwnerDat::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Edit Licensee-Specific Data");
+    EXPECT_EQ(w->txtFields[1]->text(), "Fast Couriers");
+    EXPECT_EQ(w->txtFields[0]->text(), "Pat");
+    EXPECT_EQ(w->MaskEdBox1[0]->text(), "(555) 123-4567");
+
+    StartEdit::StartEditOwnerData();
+    EXPECT_EQ(dialogs->Messages(), QStringList({"You're already editing the Licensee Data!"}));
+
+    w->txtFields[1]->setText("Faster Couriers");
+    w->txtFields[3]->setText("  "); // Addr1 emptied
+    w->findChild<QPushButton *>("Command1_0")->click();
+    EXPECT_EQ(frmOwnerDat::Instance(), nullptr);
+
+    SqliteResult rows = OwnerRows();
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_GT(rows.At(1, "SerialNumber").ToLong(), 4);
+    EXPECT_EQ(rows.At(1, "FirmName").ToText(), "Faster Couriers");
+    EXPECT_EQ(rows.At(1, "IndvName").ToText(), "Pat");
+    EXPECT_EQ(rows.At(1, "City").ToText(), "Springfield");
+    EXPECT_EQ(rows.At(1, "Phone").ToText(), "5551234567");
+    EXPECT_TRUE(rows.At(1, "Addr1").IsNull());
+    EXPECT_FALSE(rows.At(1, "CreateDate").IsNull());
+    EXPECT_EQ(rows.At(0, "FirmName").ToText(), "Fast Couriers");
+    // The owner variables were reloaded at once.
+    EXPECT_EQ(KVTGlobals::OwnerLines[1], "Faster Couriers");
+    EXPECT_EQ(KVTGlobals::OwnerLines[2], "");
+}
+
+TEST_F(OwnerRecordTest, CancelAndClosingDiscardTheNewRow)
+{
+    AddOwnerRow(1, {{"FirmName", "Fast Couriers"}});
+    StartEdit::StartEditOwnerData();
+    frmOwnerDat::Instance()->txtFields[1]->setText("Changed");
+    frmOwnerDat::Instance()->Command1_Click(1);
+    EXPECT_EQ(frmOwnerDat::Instance(), nullptr);
+    StartEdit::StartEditOwnerData();
+    frmOwnerDat::Instance()->close();
+    EXPECT_EQ(frmOwnerDat::Instance(), nullptr);
+    EXPECT_EQ(OwnerRows().rows.size(), 1u);
+}
+
+TEST_F(OwnerRecordTest, AnEmptyTableGivesAnEmptyEditor)
+{
+    StartEdit::StartEditOwnerData();
+    frmOwnerDat *w = frmOwnerDat::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtFields[1]->text(), "");
+    w->txtFields[1]->setText("First Firm");
+    w->Command1_Click(0);
+    ASSERT_EQ(OwnerRows().rows.size(), 1u);
+    EXPECT_EQ(OwnerRows().At(0, "FirmName").ToText(), "First Firm");
+}
