@@ -51,6 +51,9 @@ struct ActualField {
     bool allowZeroLength = false;
     int32_t attributes = 1;
     QString defaultValue;
+    // Without a metadata record the default is known only in SQLite's form
+    // (-1 for a Yes/No "1"), and is compared in that form.
+    bool defaultAsSql = false;
     int32_t collatingOrder = HealthyCollatingOrder;
     bool dataUpdatable = false;
     bool required = false;
@@ -79,8 +82,8 @@ bool IsSystemTable(const QString &name) {
 std::vector<ActualTable> ReadTables(SqliteDb &db) {
     std::vector<ActualTable> out;
     bool readOnly = sqlite3_db_readonly(db.Handle(), "main") == 1;
-    SqliteResult r =
-        db.Query("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name");
+    SqliteResult r = db.Query(
+        "SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name COLLATE NOCASE");
     for (const auto &row : r.rows) {
         QString name = row[0].ToText();
         if (IsSystemTable(name))
@@ -97,6 +100,8 @@ std::vector<ActualField> ReadFields(SqliteDb &db, const QString &table,
                                     const MSysSchema::TableProperties &meta) {
     std::vector<ActualField> out;
     SqliteResult r = db.Query("PRAGMA main.table_info(" + QuoteIdent(table) + ")");
+    const QString tableSql = NullToEmpty(db.Scalar(
+        "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?", {Value(table)}));
     for (size_t i = 0; i < r.rows.size(); ++i) {
         ActualField f;
         f.name = r.At(i, "name").ToText();
@@ -112,6 +117,12 @@ std::vector<ActualField> ReadFields(SqliteDb &db, const QString &table,
         if (m != meta.fields.end()) {
             f.allowZeroLength = m->second.AllowZeroLength;
             f.defaultValue = m->second.DefaultValue;
+        } else {
+            // A field added without its record (by a step of its own): what
+            // SQLite keeps stands in. An empty text is refused by a check.
+            f.allowZeroLength = !tableSql.contains("CHECK (" + QuoteIdent(f.name) + " <> '')");
+            f.defaultValue = NullToEmpty(r.At(i, "dflt_value"));
+            f.defaultAsSql = true;
         }
         out.push_back(f);
     }
@@ -162,7 +173,8 @@ void CompareField(SchemaField &s, const ActualField &a) {
     if (a.attributes != s.Attributes)
         st += "Attributes Mismatch " + QString::number(a.attributes) + " " +
               QString::number(s.Attributes) + "  ";
-    if (a.defaultValue != s.DefaultValue)
+    const QString expectedDefault = a.defaultAsSql ? SchemaSql::DefaultValueSql(s) : s.DefaultValue;
+    if (a.defaultValue != expectedDefault)
         st += "DefaultValue Mismatch " + a.defaultValue + " " + s.DefaultValue + "  ";
     if (a.collatingOrder != HealthyCollatingOrder)
         st += "CollatingOrder Mismatch " + QString::number(a.collatingOrder) + " " +

@@ -45,8 +45,9 @@ void WriteField(SqliteDb &db, const QString &table, const SchemaField &field);
 void WriteIndex(SqliteDb &db, const QString &table, const SchemaIndex &index);
 
 // What the file records. A file without a metadata table has the creation
-// parameters; its fields and indexes have no records (no zero-length text,
-// no default, and its unique indexes stand for the primary ones).
+// parameters, and its unique indexes stand for the primary ones; a field
+// without a record is judged by what SQLite keeps of it (validation reads
+// its check for empty text and its default in SQL form).
 FileProperties ReadFile(SqliteDb &db);
 TableProperties ReadTable(SqliteDb &db, const QString &table);
 

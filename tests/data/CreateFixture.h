@@ -4,6 +4,12 @@
 #include "DataAccessFixture.h"
 #include "platform/Log.h"
 #include <QStringList>
+#include <ostream>
+
+// Readable failure messages for names and lists of names.
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 struct DataFolderTest : DataAccessTest {
     QStringList logged;

@@ -1,6 +1,7 @@
 #include "CreateFixture.h"
 #include "data/DBStructure.h"
 #include "data/SqliteDb.h"
+#include "data/schema/SchemaSql.h"
 #include "platform/EndProgram.h"
 #include <QFile>
 #include <QFileInfo>
@@ -222,15 +223,56 @@ TEST_F(ValidateDatabaseTest, VersionRepairAddsOnlyThatVersionsElements) {
                                    "FILE Jobs.kv3   TABLE Job  INDEX Reference Missing" + CRLF);
 }
 
-// The counter service makes ChgNums.kv3 on its own when it is missing; the
-// file it makes validates like a created one.
-TEST_F(ValidateDatabaseTest, CounterFileOfTheCounterServiceIsValid) {
-    ASSERT_TRUE(QFile::remove(DataFile("ChgNums.kv3")));
-    int32_t change = 0, serial = 0;
-    MSAccessLayerShared::GetNextSerialNumber(114, change, serial);
-    ASSERT_TRUE(QFileInfo::exists(DataFile("ChgNums.kv3")));
+// A field added by a step of its own, without its metadata record, is
+// judged by what SQLite keeps of it.
+TEST_F(ValidateDatabaseTest, FieldWithoutItsRecordIsJudgedByTheFile) {
+    SchemaDefinition def;
+    DBDefinition::BuildSchemaDefinition(def);
+    struct Case {
+        const char *file, *table, *field;
+    } cases[] = {
+        {"Prices.kv3", "Priority", "Active"}, // Yes/No, default "1"
+        {"Jobs.kv3", "Job", "Requestor"},     // Text, zero length allowed
+    };
+    for (const auto &c : cases) {
+        auto db = SqliteDb::Open(DataFile(c.file));
+        db->Exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(c.table, c.field));
+        db->Execute("DELETE FROM MSysSchema WHERE TableName = ? AND ElementName = ?",
+                    {Value(c.table), Value(c.field)});
+        SchemaTable table;
+        table.Name = c.table;
+        db->Exec(SchemaSql::AddColumnSql(table, FieldOf(def, c.table, c.field)));
+    }
     bool valid = false;
     EXPECT_EQ(Validate(valid), Header() + "The database appears valid!");
+
+    // A default that differs is still found.
+    auto prices = SqliteDb::Open(DataFile("Prices.kv3"));
+    prices->Exec("ALTER TABLE Priority DROP COLUMN Active");
+    prices->Exec("ALTER TABLE Priority ADD COLUMN Active YESNO DEFAULT 0");
+    EXPECT_EQ(Validate(valid),
+              Header() +
+                  "FILE Prices.kv3   TABLE Priority  FIELD Active DefaultValue Mismatch 0 1  " +
+                  CRLF);
+}
+
+// A data file made from the same table texts without the metadata table
+// (as the counter service makes its own ChgNums.kv3) validates like a
+// created one.
+TEST_F(ValidateDatabaseTest, FileWithoutMetadataTableIsJudgedByTheFile) {
+    SchemaDefinition def;
+    DBDefinition::BuildSchemaDefinition(def);
+    const SchemaTable &chgNum = def.File(1).Tables.at(0);
+    ASSERT_TRUE(QFile::remove(DataFile("ChgNums.kv3")));
+    {
+        auto db = SqliteDb::Open(DataFile("ChgNums.kv3"), SqliteDb::OpenMode::Create);
+        db->Exec(SchemaSql::CreateTableSql(chgNum));
+        for (const SchemaIndex &ix : chgNum.Indexes)
+            db->Exec(SchemaSql::CreateIndexSql(chgNum, ix));
+    }
+    bool valid = false;
+    EXPECT_EQ(Validate(valid).toStdString(),
+              (Header() + "The database appears valid!").toStdString());
 }
 
 TEST_F(ValidateDatabaseTest, HealthyRepairShowsTheHeaderTwice) {
