@@ -2,6 +2,8 @@
 #include "data/DataGlobals.h"
 #include "data/LinkedDBFormat.h"
 #include "data/MSAccessLayerKVT.h"
+#include "data/schema/DBDefinition.h"
+#include "data/schema/SchemaSql.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
 #include "platform/Log.h"
@@ -337,12 +339,6 @@ int32_t CheckedLong(int64_t n)
     return int32_t(n);
 }
 
-const char *const CreateChgNumSql[] = {
-    "CREATE TABLE ChgNum (TableNum INTEGER, ChangeNum LONG, SerialNum LONG, LEDateTime DATETIME, "
-    "LEUserCode TEXT(3) COLLATE NOCASE)",
-    "CREATE UNIQUE INDEX ChgNum_Primary ON ChgNum (TableNum)",
-};
-
 struct CounterRow {
     bool exists = false;
     int64_t change = 0;
@@ -407,9 +403,23 @@ template <class F> void RetryOnConflict(F step, int &errCount)
     }
 }
 
+// Waits for a locked counter file in 1 ms polls, up to the lock delay: the
+// engine's own back-off (sleeps growing to 100 ms) leaves the file idle
+// most of the time when several workstations queue for it.
+int PollWhileBusy(void *limitMs, int count)
+{
+    if (count >= int(reinterpret_cast<intptr_t>(limitMs))) return 0;
+    ::usleep(1000);
+    return 1;
+}
+
 class BusyTimeout {
 public:
-    BusyTimeout(SqliteDb &db, int ms) : m_db(db) { m_db.SetBusyTimeout(ms); }
+    BusyTimeout(SqliteDb &db, int ms) : m_db(db)
+    {
+        m_db.SetBusyTimeout(ms);
+        sqlite3_busy_handler(m_db.Handle(), PollWhileBusy, reinterpret_cast<void *>(intptr_t(ms)));
+    }
     ~BusyTimeout()
     {
         if (m_db.IsOpen()) m_db.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
@@ -446,7 +456,7 @@ void CreateCounterFile(bool fromData)
     {
         DbPtr db = SqliteDb::Open(tmp, SqliteDb::OpenMode::Create);
         db->Begin(true);
-        for (const char *sql : CreateChgNumSql) db->Exec(sql);
+        for (const QString &sql : ChgNumsCreateSql()) db->Exec(sql);
         if (fromData) {
             MSAccessLayerKVT::ScanHighestNumbers(
                 [](int16_t dbNumber) -> DbPtr {
@@ -479,9 +489,14 @@ QString ChgNumsPath() { return KVTGlobals::DataPath + "ChgNums.kv3"; }
 
 QStringList ChgNumsCreateSql()
 {
-    QStringList l;
-    for (const char *sql : CreateChgNumSql) l << sql;
-    return l;
+    // The file's table as the schema definition gives it, so that the file
+    // made here validates like one made with the others.
+    SchemaDefinition def;
+    DBDefinition::DefineChgNumsFile(def);
+    const SchemaTable &table = def.Files.at(0).Tables.at(0);
+    QStringList sql{SchemaSql::CreateTableSql(table)};
+    for (const SchemaIndex &index : table.Indexes) sql << SchemaSql::CreateIndexSql(table, index);
+    return sql;
 }
 
 int32_t ApplyYearRule(int64_t n, int year, bool timeTravel)

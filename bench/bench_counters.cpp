@@ -1,0 +1,84 @@
+// Numbers taken per second from ChgNums.kv3: by one workstation alone, and
+// by each of four workstations (processes) taking from the same counter.
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/Dialogs.h"
+#include "platform/EndProgram.h"
+#include <cstdio>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+// A data folder with an empty counter file, the data layer started on it.
+struct CounterFolder {
+    QTemporaryDir dir;
+    CounterFolder()
+    {
+        KVTGlobals::DataPath = dir.path() + "/";
+        KVTGlobals::DbUserName = "S1";
+        MSAccessLayerShared::InitDataLayer();
+        MSAccessLayerKVT::CreateWorkspaces();
+        MSAccessLayerShared::CreateNumbersDB();
+    }
+    ~CounterFolder() { MSAccessLayerShared::CloseAllDatabases(); }
+};
+
+void BM_TakeOneWorkstation(benchmark::State &state)
+{
+    CounterFolder folder;
+    for (auto _ : state) benchmark::DoNotOptimize(MSAccessLayerShared::GetNextChangeNumber(105));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TakeOneWorkstation)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Each iteration: four processes take PerProcess numbers each from one
+// counter at the same time. per_process is one workstation's rate.
+void BM_TakeFourWorkstations(benchmark::State &state)
+{
+    constexpr int Workstations = 4, PerProcess = 250;
+    CounterFolder folder;
+    MSAccessLayerShared::CloseAllDatabases(); // no connection crosses the fork
+    for (auto _ : state) {
+        pid_t pids[Workstations];
+        for (pid_t &pid : pids) {
+            pid = ::fork();
+            if (pid == 0) {
+                SetEndProgramThrows(true);
+                try {
+                    MSAccessLayerShared::InitDataLayer();
+                    for (int i = 0; i < PerProcess; ++i) MSAccessLayerShared::GetNextChangeNumber(105);
+                    MSAccessLayerShared::CloseAllDatabases();
+                } catch (const ProgramEnded &e) {
+                    std::fprintf(stderr, "%s\n", qPrintable(e.Text));
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+        }
+        for (pid_t pid : pids) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("a workstation failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Workstations * PerProcess);
+    state.counters["per_process"] =
+        benchmark::Counter(double(state.iterations() * PerProcess), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TakeFourWorkstations)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // A seventh lock conflict in a row is answered Yes: keep trying.
+    Dialogs::Install(std::make_shared<ScriptedDialogs>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
