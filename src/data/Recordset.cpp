@@ -383,10 +383,10 @@ void Recordset::Edit()
     m_editMode = EditMode::InProgress;
 }
 
-void Recordset::Write(const QString &sql, const std::vector<Value> &params)
+void Recordset::Write(const QString &sql, const std::vector<Value> &params, long addedRow)
 {
     if (m_lock == LockType::BatchOptimistic) {
-        m_pending.push_back({sql, params});
+        m_pending.push_back({sql, params, addedRow});
         return;
     }
     m_db->Execute(sql, params);
@@ -411,7 +411,7 @@ void Recordset::Update()
         Row row;
         row.values = m_buffer;
         if (m_lock == LockType::BatchOptimistic) {
-            Write(sql, params);
+            Write(sql, params, long(m_rows.size()));
         } else {
             m_db->Execute(sql, params);
             row.rowid = m_db->LastInsertRowId();
@@ -471,7 +471,10 @@ void Recordset::UpdateBatch()
     bool own = !m_db->InTransaction();
     if (own) m_db->Begin(true);
     try {
-        for (const PendingWrite &w : m_pending) m_db->Execute(w.sql, w.params);
+        for (const PendingWrite &w : m_pending) {
+            m_db->Execute(w.sql, w.params);
+            if (w.addedRow >= 0) m_rows[size_t(w.addedRow)].rowid = m_db->LastInsertRowId();
+        }
         if (own) m_db->Commit();
     } catch (...) {
         if (own) m_db->Rollback();

@@ -95,6 +95,7 @@ private:
     struct PendingWrite {
         QString sql;
         std::vector<Value> params;
+        long addedRow = -1; // the row an insert adds, to learn its rowid
     };
     int ColumnIndex(const QString &name) const;
     const Row &CurrentRow() const;
@@ -104,7 +105,7 @@ private:
     void Load();
     void LoadTableColumns();
     Value Converted(int column, const Value &v) const;
-    void Write(const QString &sql, const std::vector<Value> &params);
+    void Write(const QString &sql, const std::vector<Value> &params, long addedRow = -1);
     std::vector<Value> FetchRow(int64_t rowid, bool &found);
     void Register();
     void Unregister();

@@ -165,6 +165,12 @@ TEST_F(RecordsetTest, BatchRowsAreWrittenByUpdateBatch)
     rs.UpdateBatch();
     EXPECT_EQ(db->Scalar("SELECT Name FROM Client WHERE SerialNumber = 1").ToText(), "B1");
     EXPECT_EQ(db->Scalar("SELECT COUNT(*) FROM Client").ToLong(), 4);
+    // The added row is known by its rowid once written.
+    rs.Edit();
+    rs.SetField("Name", "Nine");
+    rs.Update();
+    rs.UpdateBatch();
+    EXPECT_EQ(db->Scalar("SELECT Name FROM Client WHERE SerialNumber = 9").ToText(), "Nine");
 }
 
 TEST_F(RecordsetTest, NoStatementOrLockOutlivesTheOpen)
