@@ -96,6 +96,19 @@ std::vector<ActualTable> ReadTables(SqliteDb &db) {
     return out;
 }
 
+// Text compares without case in a healthy file, as under the original
+// engine's general sort order; any other collation is reported as the
+// engine's "undefined" order.
+int32_t CollatingOrderOf(SqliteDb &db, const QString &table, const QString &field) {
+    const char *collation = nullptr;
+    const int rc = sqlite3_table_column_metadata(db.Handle(), "main", table.toUtf8().constData(),
+                                                 field.toUtf8().constData(), nullptr, &collation,
+                                                 nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        ThrowSqlite(db.Handle(), rc, "column metadata");
+    return collation && qstricmp(collation, "NOCASE") == 0 ? HealthyCollatingOrder : -1;
+}
+
 std::vector<ActualField> ReadFields(SqliteDb &db, const QString &table,
                                     const MSysSchema::TableProperties &meta) {
     std::vector<ActualField> out;
@@ -113,6 +126,8 @@ std::vector<ActualField> ReadFields(SqliteDb &db, const QString &table,
         f.size = shape.Size;
         f.attributes = shape.Attributes;
         f.required = NullToZero(r.At(i, "notnull")) != 0;
+        if (f.type == FieldTypeCode::Text || f.type == FieldTypeCode::Memo)
+            f.collatingOrder = CollatingOrderOf(db, table, f.name);
         auto m = meta.fields.find(f.name);
         if (m != meta.fields.end()) {
             f.allowZeroLength = m->second.AllowZeroLength;

@@ -246,14 +246,19 @@ TEST_F(ValidateDatabaseTest, FieldWithoutItsRecordIsJudgedByTheFile) {
     bool valid = false;
     EXPECT_EQ(Validate(valid), Header() + "The database appears valid!");
 
-    // A default that differs is still found.
+    // A default that differs is still found, and so is a text that
+    // compares with case.
+    auto jobs = SqliteDb::Open(DataFile("Jobs.kv3"));
+    jobs->Exec("ALTER TABLE Job DROP COLUMN Requestor");
+    jobs->Exec("ALTER TABLE Job ADD COLUMN Requestor TEXT(20)");
     auto prices = SqliteDb::Open(DataFile("Prices.kv3"));
     prices->Exec("ALTER TABLE Priority DROP COLUMN Active");
     prices->Exec("ALTER TABLE Priority ADD COLUMN Active YESNO DEFAULT 0");
-    EXPECT_EQ(Validate(valid),
-              Header() +
-                  "FILE Prices.kv3   TABLE Priority  FIELD Active DefaultValue Mismatch 0 1  " +
-                  CRLF);
+    EXPECT_EQ(
+        Validate(valid),
+        Header() + "FILE Jobs.kv3   TABLE Job  FIELD Requestor CollatingOrder Mismatch -1 1033  " +
+            CRLF + "FILE Prices.kv3   TABLE Priority  FIELD Active DefaultValue Mismatch 0 1  " +
+            CRLF);
 }
 
 // A data file made from the same table texts without the metadata table
