@@ -3,6 +3,7 @@
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedSubs.h"
 #include "shared/SharedVars.h"
+#include "shared/sFormUtils.h"
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -44,16 +45,10 @@ QPushButton *WaitWindowLook::MakeButton(const char *name, const QString &caption
 
 void WaitWindowLook::Paint(const QColor &color, std::initializer_list<QPushButton *> buttons)
 {
-    auto paintOne = [&](QWidget *w) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, color);
-        p.setColor(QPalette::Button, color);
-        w->setPalette(p);
-    };
-    paintOne(this);
-    paintOne(lblHeading);
-    paintOne(lblStatus);
-    for (QPushButton *b : buttons) paintOne(b);
+    sFormUtils::PaintBackground(this, color);
+    sFormUtils::PaintBackground(lblHeading, color);
+    sFormUtils::PaintBackground(lblStatus, color);
+    for (QPushButton *b : buttons) sFormUtils::PaintBackground(b, color);
 }
 
 void WaitWindowLook::reject() { CancelPressed(); }

@@ -27,10 +27,7 @@ frmMessageLog::frmMessageLog() : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("frmMessageLog"));
     setWindowTitle(QStringLiteral("Message Log"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ColorFromBGR(0xC0C0C0));
-    setPalette(p);
+    sFormUtils::PaintBackground(this, ColorFromBGR(0xC0C0C0));
     Twips::SetWidth(this, 6330);
     Twips::SetHeight(this, 4335);
 

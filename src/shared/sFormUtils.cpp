@@ -143,6 +143,15 @@ void SetupGrid(Grid *grid, bool editable, bool bound)
     grid->SetWordWrap(true);
 }
 
+void PaintBackground(QWidget *w, const QColor &color)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    p.setColor(QPalette::Button, color);
+    w->setPalette(p);
+}
+
 void SwapValues(QVariant &a, QVariant &b) { std::swap(a, b); }
 
 } // namespace sFormUtils

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QColor;
 class QSettings;
 class QWidget;
 class Grid;
@@ -38,6 +39,8 @@ void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> 
 // Whole-row selection in light cyan, a single heading row, resizable
 // columns; sorting and type-ahead search (read-only) or editing.
 void SetupGrid(Grid *grid, bool editable, bool bound);
+// Fills a window's (or control's) background with Color.
+void PaintBackground(QWidget *w, const QColor &color);
 // Exchanges the two values.
 void SwapValues(QVariant &a, QVariant &b);
 

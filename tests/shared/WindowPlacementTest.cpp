@@ -2,6 +2,7 @@
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/sFormUtils.h"
+#include <QApplication>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -99,12 +100,31 @@ TEST_F(PlacementTest, SavingWhileMinimisedKeepsTheStoredPlace)
     EXPECT_EQ(s.value("Dispatch/Top").toString(), "1500");
 }
 
-TEST_F(PlacementTest, CascadeWithoutAnActiveWindowKeepsThePlace)
+TEST_F(PlacementTest, CascadeFromTheActiveWindowInTheNormalStateOnly)
 {
+    QWidget active;
+    Twips::SetGeometry(&active, 1500, 1200, 6000, 4000);
+    active.show();
+    QApplication::setActiveWindow(&active);
     QWidget w;
     Twips::SetTop(&w, 600);
     Twips::SetLeft(&w, 750);
-    sFormUtils::CascadeForm(&w);  // nothing is active in a headless test
+    EXPECT_EQ(QApplication::activeWindow(), &active);
+    if (QApplication::activeWindow() == &active) {
+        sFormUtils::CascadeForm(&w);
+        EXPECT_EQ(Twips::Top(&w), 1550);
+        EXPECT_EQ(Twips::Left(&w), 1850);
+        Twips::SetTop(&w, 600);
+        Twips::SetLeft(&w, 750);
+        active.setWindowState(Qt::WindowMaximized);
+        sFormUtils::CascadeForm(&w);  // a maximised window: the design place stays
+        EXPECT_EQ(Twips::Top(&w), 600);
+        EXPECT_EQ(Twips::Left(&w), 750);
+    }
+    // No active window at all: the place stays and nothing fails.
+    QApplication::setActiveWindow(nullptr);
+    active.hide();
+    sFormUtils::CascadeForm(&w);
     EXPECT_EQ(Twips::Top(&w), 600);
     EXPECT_EQ(Twips::Left(&w), 750);
 }

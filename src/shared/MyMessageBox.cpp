@@ -1,0 +1,53 @@
+#include "shared/MyMessageBox.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "shared/FormUtilsShared.h"
+#include <QApplication>
+#include <QFontMetrics>
+
+MyMessageBox::MyMessageBox(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("MyMessageBox"));
+    setModal(true);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setDefault(true);
+    Twips::SetWidth(Command1, 975);
+    Twips::SetHeight(Command1, 375);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void MyMessageBox::Prepare(const QString &text)
+{
+    setWindowTitle(QString::fromLatin1(ProductName));
+    Label1->setText(text);
+    // The width of the longest line and the height of all lines.
+    const QRect bounds = QFontMetrics(font()).boundingRect(QRect(), Qt::AlignLeft, text);
+    const int textWidth = Twips::FromPixels(bounds.width());
+    const int textHeight = Twips::FromPixels(bounds.height());
+    Twips::SetWidth(this, static_cast<int>(1.3 * textWidth));
+    Twips::SetHeight(this, static_cast<int>(1.2 * textHeight + 1000));
+    Twips::SetWidth(Label1, textWidth);
+    Twips::SetHeight(Label1, textHeight);
+    Twips::SetTop(Label1, 0);
+    FormUtilsShared::CenterInParent(Label1);
+    FormUtilsShared::CenterInParent(Command1);
+    Twips::SetTop(Command1, Twips::Height(this) - 900);
+    if (parentWidget()) {
+        const QPoint centre = parentWidget()->frameGeometry().center();
+        move(centre.x() - frameGeometry().width() / 2, centre.y() - frameGeometry().height() / 2);
+    }
+}
+
+namespace FormUtilsShared {
+void ShowMessageBox(const QString &text)
+{
+    MyMessageBox box(QApplication::activeWindow());
+    box.Prepare(text);
+    box.exec();
+}
+} // namespace FormUtilsShared
