@@ -1,5 +1,7 @@
 #include "CreateFixture.h"
+#include "data/CreateDBs.h"
 #include "data/DBStructure.h"
+#include "data/MSAccessLayerKVT.h"
 #include "data/SqliteDb.h"
 #include "data/schema/SchemaSql.h"
 #include "platform/EndProgram.h"
@@ -136,8 +138,18 @@ TEST_F(ValidateDatabaseTest, DroppedColumnAndIndexAreReportedAndRepaired) {
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     EXPECT_EQ(dialogs->Last().title, "Validate KVT Database");
 
+    // The program's own connections to the files are closed before the
+    // structure changes.
+    CreateDBs::CreateLinkedDB("");
+    Recordset jobs;
+    MSAccessLayerShared::OpenLinkedRS(jobs, "Select * from Job");
+    EXPECT_NE(MSAccessLayerKVT::OpenDB(101), 0);
+
     logged.clear();
     DBDefinition::RepairDatabase(dataPath, "", true);
+    EXPECT_FALSE(jobs.IsOpen());
+    EXPECT_FALSE(MSAccessLayerShared::LinkedDBConnection());
+    EXPECT_EQ(MSAccessLayerShared::DBHandleOfNumber(101), 0);
     ASSERT_EQ(dialogs->prompts.size(), 2u);
     EXPECT_EQ(dialogs->Last().title, "KVT Database");
     const QStringList lines = {fieldLine, indexLine,
