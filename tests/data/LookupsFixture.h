@@ -2,16 +2,10 @@
 // A data folder of its own holding every data file with the tables of the
 // schema definition (no rows), and a program folder whose LinkedDB.kv3
 // links every table, for tests of the lookups, the settings and the caches.
-#include "data/DataGlobals.h"
+#include "data/DataAccessFixture.h"
 #include "data/LinkedDBFormat.h"
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
 #include "data/schema/DBDefinition.h"
 #include "data/schema/SchemaSql.h"
-#include "platform/Dialogs.h"
-#include "platform/EndProgram.h"
-#include "platform/Seams.h"
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace LookupsFixture {
@@ -39,40 +33,14 @@ inline void MakeDataFolder(const QString &dataPath, const QString &programFolder
     linked->Commit();
 }
 
-// Starts the data layer on the folders, as the program does at start-up.
-inline void StartDataLayer(const QString &dataPath, const QString &programFolder)
-{
-    KVTGlobals::DataPath = dataPath;
-    KVTGlobals::DbUserName = "S7";
-    Seams::SetProgramFolder(programFolder);
-    MSAccessLayerShared::InitDataLayer();
-    MSAccessLayerKVT::CreateWorkspaces();
-}
-
-inline void StopDataLayer()
-{
-    MSAccessLayerShared::CloseAllDatabases();
-    MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());
-    KVTGlobals::DataPath.clear();
-    KVTGlobals::DbUserName.clear();
-    Seams::ResetAll();
-}
 } // namespace LookupsFixture
 
-struct LookupsDataTest : ::testing::Test {
-    QTemporaryDir dataDir;
-    QTemporaryDir programDir;
-    ScopedScriptedDialogs dialogs;
-    QString dataPath;
-
+struct LookupsDataTest : DataAccessTest {
     void SetUp() override
     {
-        dataPath = dataDir.path() + "/";
+        DataAccessTest::SetUp();
         LookupsFixture::MakeDataFolder(dataPath, programDir.path());
-        LookupsFixture::StartDataLayer(dataPath, programDir.path());
-        Seams::SetSleep([](int) {});
     }
-    void TearDown() override { LookupsFixture::StopDataLayer(); }
 
     // A connection of the test's own to a data file, for setting up rows
     // and reading back what was written.

@@ -17,12 +17,17 @@ const char *const WorkerEnv = "QV_LOOKUPS_RACE_WORKER";
 constexpr int Keys = 40;
 } // namespace
 
-TEST(LookupsTwoProcesses, Worker)
+// One workstation: the data layer started on the shared folders, waits
+// for the lock delay really spent, a lock-conflict question answered Yes.
+using LookupsTwoProcesses = DataAccessTest;
+
+TEST_F(LookupsTwoProcesses, Worker)
 {
     const QString data = qEnvironmentVariable(DataEnv);
     if (data.isEmpty()) GTEST_SKIP() << "runs only as a workstation of TwoWorkstationsAddingTheSameRowsLeaveOneEach";
-    ScopedScriptedDialogs dialogs; // a lock-conflict question answers Yes (keep trying)
-    LookupsFixture::StartDataLayer(data, qEnvironmentVariable(ProgramEnv));
+    KVTGlobals::DataPath = data;
+    Seams::SetProgramFolder(qEnvironmentVariable(ProgramEnv));
+    Seams::SetSleep(nullptr);
     const bool second = qEnvironmentVariable(WorkerEnv) == "2";
 
     // Both start together, so that their look-ups and additions interleave.
@@ -35,7 +40,6 @@ TEST(LookupsTwoProcesses, Worker)
         SetZonePriceLevel(pair, 1, level);
         sfrmCalcC2::SetDefault(QString::number(i), "RACE", int16_t(i));
     }
-    LookupsFixture::StopDataLayer();
 }
 
 TEST_F(LookupsDataTest, TwoWorkstationsAddingTheSameRowsLeaveOneEach)
