@@ -19,6 +19,7 @@ frmMessageLog *frmMessageLog::Instance()
 
 void frmMessageLog::Unload()
 {
+    if (s_instance) sFormUtils::SaveFormPosition(s_instance, false);
     delete s_instance;
     s_instance = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "platform/Grid.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -188,6 +189,33 @@ TEST_F(GridTest, SortOrdersNumbersByValueAndTextWithoutCaseKeepingRowData)
     EXPECT_EQ(grid.TextMatrix(2, 0), "fig");
     EXPECT_EQ(grid.TextMatrix(3, 0), "Apple");
     EXPECT_EQ(grid.TextMatrix(0, 0), "Name");
+}
+
+TEST_F(GridTest, HeadingClickSortsOnlyWithTheExplorerBar)
+{
+    emit grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(grid.TextMatrix(1, 1), "10");  // no explorer bar: nothing
+    grid.SetExplorerBar(1);
+    int sortedCol = -1;
+    QObject::connect(&grid, &Grid::AfterSort, [&](int c) { sortedCol = c; });
+    emit grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(grid.TextMatrix(1, 1), "9");
+    EXPECT_EQ(sortedCol, 1);
+    emit grid.horizontalHeader()->sectionClicked(1);  // again: descending
+    EXPECT_EQ(grid.TextMatrix(1, 1), "100");
+}
+
+TEST_F(GridTest, SpansAndFixedColumns)
+{
+    grid.SetCellSpan(2, 0, 1, 3);
+    EXPECT_EQ(grid.columnSpan(grid.ModelRow(2), 0), 3);
+    grid.SetFixedCols(1);
+    grid.SetEditable(Grid::EditKbdMouse);
+    grid.SetRow(1);
+    grid.SetCol(0);
+    EXPECT_FALSE(grid.EditCell());  // a fixed column is not edited
+    grid.SetCol(1);
+    EXPECT_TRUE(grid.EditCell());
 }
 
 TEST_F(GridTest, KeyDownReportsKeyCodeAndShiftAndCanConsume)

@@ -5,6 +5,7 @@
 #include "shared/WinWaitWin.h"
 #include "shared/frmWinWait.h"
 #include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -111,6 +112,27 @@ TEST_F(WaitWindowTest, HoldFlagAndLoweredActions)
     FormUtilsShared::WaitWindow(action, {}, result);
     EXPECT_EQ(action, 2);
     EXPECT_EQ(WinWaitWin::Instance(false), nullptr);
+}
+
+TEST_F(WaitWindowTest, RetryLayoutWaitsForAButtonAndLeavesTheFlag)
+{
+    Act(1, "Copying");
+    QString caption;
+    bool secondShown = false;
+    QTimer::singleShot(0, [&] {
+        WinWaitWin *w = WinWaitWin::Instance(false);
+        caption = w->Command1_0->text();
+        secondShown = w->Command1_1->isVisible();
+        w->Command1_1->click();
+    });
+    int16_t action = 10;
+    bool result = false;
+    FormUtilsShared::WaitWindow(action, "The file is busy", result);
+    EXPECT_EQ(action, 6);
+    EXPECT_EQ(caption, "Retry");
+    EXPECT_TRUE(secondShown);
+    EXPECT_EQ(WinWaitWin::Instance(false), nullptr);
+    EXPECT_TRUE(KVTGlobals::WaitWindowFlags[0]);  // not touched
 }
 
 TEST_F(WaitWindowTest, CheckWaitCancelNeverClearsTheCallersFlag)
