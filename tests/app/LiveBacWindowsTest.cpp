@@ -1,0 +1,186 @@
+// The live backup window driving passes (sets, limits, cancel, failures) and
+// the database watch list.
+#include "app/DBWatch.h"
+#include "app/sfrmLiveBac.h"
+#include "data/DataGlobals.h"
+#include "data/LiveBackup.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/Seams.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LiveBacWindowTest : ::testing::Test {
+    QTemporaryDir dir;
+    ScopedScriptedDialogs dialogs;
+    QString dataPath;
+
+    void SetUp() override
+    {
+        dataPath = dir.path() + "/";
+        KVTGlobals::DataPath = dataPath;
+        Seams::SetProgramFolder(dir.path());
+        MSAccessLayerShared::InitDataLayer();
+        for (const QString &folder : {dataPath, dataPath + "LiveBac1/", dataPath + "LiveBac2/"}) {
+            QDir().mkpath(folder);
+            SqliteDb::Open(folder + "Jobs.kv3", SqliteDb::OpenMode::Create)
+                ->Exec("CREATE TABLE Job (SerialNumber LONG, ChangeNumber LONG, Requestor TEXT(30))");
+        }
+    }
+    void TearDown() override
+    {
+        if (sfrmLiveBac::IsLoaded()) sfrmLiveBac::Instance()->close();
+        if (DBWatch::IsLoaded()) DBWatch::Instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MSAccessLayerShared::CloseAllDatabases();
+        KVTGlobals::DataPath.clear();
+        Seams::ResetAll();
+    }
+    void AddJobs(int n)
+    {
+        auto db = SqliteDb::Open(dataPath + "Jobs.kv3");
+        db->Begin();
+        for (int i = 1; i <= n; ++i) db->Execute("INSERT INTO Job VALUES (?, ?, 'x')", {Value(i), Value(i)});
+        db->Commit();
+    }
+    int64_t BackedUp(int set)
+    {
+        return SqliteDb::Open(dataPath + LiveBackup::SetFolder(int16_t(set)) + "Jobs.kv3")
+            ->Scalar("SELECT COUNT(*) FROM Job")
+            .ToInt64();
+    }
+};
+
+TEST_F(LiveBacWindowTest, PassesOfAHundredAndTheSetSwitchAfterTheCompletePass)
+{
+    AddJobs(250);
+    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    Grid *g = w->vsFlexGrid1;
+    EXPECT_EQ(w->windowTitle(), "LiveBac Central");
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(2, 0), "Last LiveBac Two");
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 60000);
+    EXPECT_EQ(w->CurrentSet, 0);
+
+    struct Step {
+        int written;
+        const char *complete;
+        int nextSet;
+    } steps[] = {{100, "No", 1}, {200, "No", 1}, {250, "Yes", 2}};
+    for (const Step &s : steps) {
+        w->Command1_Click(0);
+        EXPECT_EQ(BackedUp(1), s.written);
+        EXPECT_EQ(g->Rows(), 6);
+        EXPECT_EQ(g->TextMatrix(5, 0), "Job");
+        EXPECT_EQ(g->TextMatrix(5, 1), QString::number(s.written == 250 ? 50 : 100));
+        EXPECT_EQ(g->TextMatrix(5, 3), s.complete);
+        EXPECT_EQ(g->TextMatrix(1, 3), s.complete);
+        EXPECT_EQ(g->TextMatrix(4, 0), "LB 1 run finished");
+        EXPECT_EQ(w->CurrentSet, s.nextSet);
+        EXPECT_FALSE(w->Busy);
+        EXPECT_TRUE(w->Timer1->isActive());
+        EXPECT_TRUE(w->Command1[0]->isEnabled());
+    }
+    EXPECT_EQ(BackedUp(2), 0);
+    w->DoLivebac();
+    EXPECT_EQ(BackedUp(2), 100);
+    EXPECT_EQ(g->TextMatrix(4, 0), "LB 2 run finished");
+    EXPECT_EQ(g->TextMatrix(2, 3), "No");
+}
+
+TEST_F(LiveBacWindowTest, NoDelaysLiftsTheLimitForOnePass)
+{
+    AddJobs(250);
+    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    w->Command1_Click(2);
+    EXPECT_EQ(w->RowLimit, 10000000);
+    EXPECT_FALSE(w->Command1[2]->isEnabled());
+    w->DoLivebac();
+    EXPECT_EQ(BackedUp(1), 250);
+    EXPECT_EQ(w->CurrentSet, 2);
+    EXPECT_EQ(w->RowLimit, 100);
+    EXPECT_TRUE(w->Command1[2]->isEnabled());
+}
+
+TEST_F(LiveBacWindowTest, CancelOrCloseDuringAPassStopsItAndClosesTheWindow)
+{
+    for (bool byClose : {false, true}) {
+        sfrmLiveBac *w = sfrmLiveBac::Instance();
+        AddJobs(5);
+        dialogs->prompts.clear();
+        // The first yield of the pass lets the click (or the close) through.
+        QTimer::singleShot(0, w, [w, byClose] {
+            if (byClose) w->close();
+            else w->Command1_Click(4);
+        });
+        w->DoLivebac();
+        EXPECT_EQ(dialogs->Messages(), QStringList{"LiveBacs were Cancelled by User - Not Complete!"});
+        EXPECT_EQ(dialogs->Last().style, Msg::OKOnly | Msg::Critical);
+        EXPECT_FALSE(sfrmLiveBac::IsLoaded());
+        EXPECT_LT(BackedUp(1), 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A new window starts again with set 1.
+        EXPECT_EQ(sfrmLiveBac::Instance()->CurrentSet, 0);
+        sfrmLiveBac::Instance()->close();
+        SqliteDb::Open(dataPath + "Jobs.kv3")->Exec("DELETE FROM Job");
+    }
+}
+
+TEST_F(LiveBacWindowTest, AFailureStopsThePassesUntilTheWindowIsOpenedAgain)
+{
+    AddJobs(3);
+    SqliteDb::Open(dataPath + "LiveBac1/Jobs.kv3")->Exec("ALTER TABLE Job RENAME COLUMN Requestor TO Other");
+    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    w->DoLivebac();
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList{"Error 3265 (Item not found in this collection.) has occured while copying field "
+                          "Requestor in record 1 in table 'Job'.  Stopping LiveBacs!"});
+    EXPECT_FALSE(w->Busy);
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_FALSE(w->Command1[0]->isEnabled());
+    // Cancel now closes the window.
+    w->Command1_Click(4);
+    EXPECT_FALSE(sfrmLiveBac::IsLoaded());
+}
+
+TEST_F(LiveBacWindowTest, WatchListShowsWorkspacesDatabasesAndHandleTables)
+{
+    MSAccessLayerKVT::CreateWorkspaces();
+    int16_t rs = 0;
+    MSAccessLayerKVT::OpenJobsRecordset(rs, "SELECT * FROM Job");
+    int16_t own = 0;
+    MSAccessLayerShared::GetFreeDBHandle(own);
+    MSAccessLayerShared::DBHandles(own) = SqliteDb::Open(dataPath + "LiveBac1/Jobs.kv3");
+
+    DBWatch *w = DBWatch::Instance();
+    EXPECT_EQ(w->windowTitle(), "Open Database Watchlist");
+    EXPECT_EQ(w->Timer1->interval(), 5000);
+    EXPECT_EQ(w->vsFlexGrid1->Rows(), 1);
+    w->Command1->click();
+    EXPECT_EQ(w->Timer1->interval(), 2000);
+
+    Grid *g = w->vsFlexGrid1;
+    QStringList names, counts;
+    for (int r = 0; r < g->Rows(); ++r) {
+        names << g->TextMatrix(r, 1);
+        counts << g->TextMatrix(r, 2);
+    }
+    EXPECT_EQ(names, QStringList({"Database Name", "WS #Default Workspace#", "  " + dataPath + "LiveBac1/Jobs.kv3",
+                                  "WS General", "  " + dataPath + "Jobs.kv3", "WS ChangeNum", "WS DControls",
+                                  "WS LinkedDB", "Max DBHandle", "Max RSHandle"}));
+    EXPECT_EQ(counts, QStringList({"Recordsets", "", "0", "", "1", "", "", "", "2", "1"}));
+    EXPECT_TRUE(g->CellFontBold(3, 1));
+    EXPECT_FALSE(g->CellFontBold(4, 1));
+    MSAccessLayerShared::CloseRecordSet(rs);
+}
+
+} // namespace
