@@ -8,14 +8,14 @@ namespace {
 // BEGIN IMMEDIATE on the connection unless its caller holds a transaction
 // already; rolled back unless committed.
 class WriteTransaction {
-public:
-    explicit WriteTransaction(SqliteDb &db) : m_db(db), m_own(!db.InTransaction())
-    {
-        if (m_own) m_db.Begin(true);
+  public:
+    explicit WriteTransaction(SqliteDb &db) : m_db(db), m_own(!db.InTransaction()) {
+        if (m_own)
+            m_db.Begin(true);
     }
-    ~WriteTransaction()
-    {
-        if (!m_own || m_done || !m_db.IsOpen()) return;
+    ~WriteTransaction() {
+        if (!m_own || m_done || !m_db.IsOpen())
+            return;
         try {
             m_db.Rollback();
         } catch (...) {
@@ -23,21 +23,20 @@ public:
     }
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
-    void Commit()
-    {
-        if (m_own) m_db.Commit();
+    void Commit() {
+        if (m_own)
+            m_db.Commit();
         m_done = true;
     }
 
-private:
+  private:
     SqliteDb &m_db;
     bool m_own;
     bool m_done = false;
 };
 } // namespace
 
-Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps, const QString &Result)
-{
+Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps, const QString &Result) {
     using namespace MSAccessLayerShared;
     DbPtr db = DBHandles(MSAccessLayerKVT::OpenDB(DatabaseNumber));
     for (;;) {
@@ -46,7 +45,8 @@ Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps, const QS
             Recordset rs;
             rs.Open(db, steps.Sql, steps.Params);
             existed = !rs.Eof();
-            if (existed && !steps.Change) return rs.Field(Result);
+            if (existed && !steps.Change)
+                return rs.Field(Result);
         }
         // A new row needs a serial number as well; a row found again inside
         // the transaction needs only the change number.
@@ -69,7 +69,8 @@ Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps, const QS
         }
         // The row went away between the two looks and no serial number was
         // taken for a new one: start again.
-        if (existed) continue;
+        if (existed)
+            continue;
         rs.AddNew();
         steps.Fill(rs, serial, change);
         rs.Update();

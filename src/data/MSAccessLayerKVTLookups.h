@@ -42,7 +42,8 @@ void SetZonePriceLevel(int32_t ZoneGrid, int32_t Priority, int32_t PriceLevel);
 void GetPriceLevelPrices(int32_t SerialNumber, Currency &Price, Currency &RTPrice, int16_t &Found);
 // The two amounts of a pair of zones for a priority; 0 and 0 when any link
 // of the chain is missing. Creates nothing.
-void GetZonePairPrice(Currency &Price, Currency &RTPrice, int32_t ZoneA, int32_t ZoneB, int32_t Priority);
+void GetZonePairPrice(Currency &Price, Currency &RTPrice, int32_t ZoneA, int32_t ZoneB,
+                      int32_t Priority);
 
 // The Sequence of a new version of the destination: 1 when it has none,
 // else its highest Sequence + 1, capped at 999. Above 800 the user is told

@@ -11,30 +11,28 @@ constexpr int16_t DefaultTable = 107;
 
 // The rows of the setting, the oldest first, so that a reader and a writer
 // without an index both take the same row.
-QString SettingSql(const std::optional<int16_t> &index)
-{
+QString SettingSql(const std::optional<int16_t> &index) {
     return QStringLiteral("Select * from [Default] where Keyword = ?") +
-           (index ? QStringLiteral(" and [Index] = ?") : QString()) + QStringLiteral(" order by SerialNumber");
+           (index ? QStringLiteral(" and [Index] = ?") : QString()) +
+           QStringLiteral(" order by SerialNumber");
 }
 
-std::vector<Value> SettingParams(const QString &keyword, const std::optional<int16_t> &index)
-{
+std::vector<Value> SettingParams(const QString &keyword, const std::optional<int16_t> &index) {
     std::vector<Value> params = {Value(keyword)};
-    if (index) params.push_back(Value::Integer(*index));
+    if (index)
+        params.push_back(Value::Integer(*index));
     return params;
 }
 } // namespace
 
-QString GetDefault(const QString &Keyword, std::optional<int16_t> Index)
-{
+QString GetDefault(const QString &Keyword, std::optional<int16_t> Index) {
     Recordset rs;
-    MSAccessLayerShared::OpenLinkedRS(rs, SettingSql(Index), SettingParams(Keyword, Index), false, false, true,
-                                      false);
+    MSAccessLayerShared::OpenLinkedRS(rs, SettingSql(Index), SettingParams(Keyword, Index), false,
+                                      false, true, false);
     return rs.Eof() ? QString() : NullToEmpty(rs.Field("Text"));
 }
 
-void SetDefault(const QString &Text, const QString &Keyword, std::optional<int16_t> Index)
-{
+void SetDefault(const QString &Text, const QString &Keyword, std::optional<int16_t> Index) {
     const int16_t index = Index.value_or(0);
     // The row is written on Defaults.kv3's own connection: a write
     // transaction on the linked connection would lock every data file it

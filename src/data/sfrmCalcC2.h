@@ -17,6 +17,7 @@ QString GetDefault(const QString &Keyword, std::optional<int16_t> Index = std::n
 // keyword's first row is overwritten, whatever its index, and gets index 0.
 // An error while writing (a keyword too long for its column, a locked file)
 // goes to the caller.
-void SetDefault(const QString &Text, const QString &Keyword, std::optional<int16_t> Index = std::nullopt);
+void SetDefault(const QString &Text, const QString &Keyword,
+                std::optional<int16_t> Index = std::nullopt);
 
 } // namespace sfrmCalcC2

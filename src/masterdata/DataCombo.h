@@ -19,7 +19,7 @@ struct DataComboList {
 
 class DataCombo : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit DataCombo(QWidget *parent = nullptr);
 
     QString ListField() const { return m_listField; }
@@ -33,7 +33,7 @@ public:
     Value BoundText() const;
     void SetBoundText(const Value &value);
 
-private:
+  private:
     void Rebuild();
     int FieldIndex(const QString &field) const;
 

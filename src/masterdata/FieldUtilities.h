@@ -33,8 +33,8 @@ void SetFieldFromDataCombo(const DataCombo *Combo, IField &Fld);
 // The client's address block and rules. Client 0 or a missing client
 // leaves DriverAdjust as it was and the flags false; a missing client other
 // than 0 gives "Unknown Client: " and its number.
-void LoadClientSummary(int32_t ClientNumber, QString &Text, bool &IsRefRequired, bool &IsAcceptedSigRequired,
-                       bool &IsCODOnly, Currency &DriverAdjust);
+void LoadClientSummary(int32_t ClientNumber, QString &Text, bool &IsRefRequired,
+                       bool &IsAcceptedSigRequired, bool &IsCODOnly, Currency &DriverAdjust);
 // The same from an open client recordset (its first row).
 void ReadClientSummary(Recordset &RS, int32_t ClientNumber, QString &Text, bool &IsRefRequired,
                        bool &IsAcceptedSigRequired, bool &IsCODOnly, Currency &DriverAdjust);
@@ -44,8 +44,9 @@ QString FormatDestinationAddress(const Recordset &RS);
 // Reads the destination version IDSequence. A missing one gives
 // "Unknown Destination: " and its number and leaves Addr1 to Zip as they
 // were; FullName is then empty and ZoneNumber 0.
-void LoadDestination(QString &FullName, QString &Text, QString &Addr1, QString &Addr2, QString &City,
-                     QString &State, QString &Zip, int32_t &ZoneNumber, int32_t IDSequence);
+void LoadDestination(QString &FullName, QString &Text, QString &Addr1, QString &Addr2,
+                     QString &City, QString &State, QString &Zip, int32_t &ZoneNumber,
+                     int32_t IDSequence);
 
 // The zone's or priority's name; "Unknown Zone: n" / "Unknown Priority: n".
 QString GetZoneName(int32_t SerialNumber);

@@ -24,21 +24,32 @@ struct CachedTable {
 struct Caches {
     // In the order the lists are reloaded.
     CachedTable tables[3] = {
-        {{}, 0, DriverTable,
+        {{},
+         0,
+         DriverTable,
          "Select SerialNumber as ID, DriverName as Txt from Driver "
          "where (Active and Available and SerialNumber > -1) "
          "order by DriverName ",
-         "Select DriverName as Txt FROM Driver WHERE SerialNumber=", "Driver"},
-        {{}, 0, PriorityTable, "Select SerialNumber as ID, Name as Txt from Priority where active <> 0 order by ListOrder",
-         "Select Name as Txt FROM Priority WHERE SerialNumber=", "Priority"},
-        {{}, 0, ZoneNameTable, "Select SerialNumber as ID, Name as Txt from ZoneName order by Name",
-         "Select Name as Txt FROM ZoneName WHERE SerialNumber=", "ZoneName"},
+         "Select DriverName as Txt FROM Driver WHERE SerialNumber=",
+         "Driver"},
+        {{},
+         0,
+         PriorityTable,
+         "Select SerialNumber as ID, Name as Txt from Priority where active <> 0 order by "
+         "ListOrder",
+         "Select Name as Txt FROM Priority WHERE SerialNumber=",
+         "Priority"},
+        {{},
+         0,
+         ZoneNameTable,
+         "Select SerialNumber as ID, Name as Txt from ZoneName order by Name",
+         "Select Name as Txt FROM ZoneName WHERE SerialNumber=",
+         "ZoneName"},
     };
     bool ready = false;
 };
 
-Caches &State()
-{
+Caches &State() {
     static Caches caches;
     return caches;
 }
@@ -46,35 +57,44 @@ Caches &State()
 // Closes the wait window however the reload ends.
 struct WaitWindow {
     explicit WaitWindow(const QString &text) { frmWinWait::Instance()->Begin(text, false, false); }
-    ~WaitWindow()
-    {
-        if (frmWinWait::IsLoaded()) frmWinWait::Instance()->done();
+    ~WaitWindow() {
+        if (frmWinWait::IsLoaded())
+            frmWinWait::Instance()->done();
     }
 };
 } // namespace
 
-const DataCacheList &DriverCache() { return State().tables[0].list; }
-const DataCacheList &PriorityCache() { return State().tables[1].list; }
-const DataCacheList &ZoneNameCache() { return State().tables[2].list; }
-bool DataCachesReady() { return State().ready; }
+const DataCacheList &DriverCache() {
+    return State().tables[0].list;
+}
+const DataCacheList &PriorityCache() {
+    return State().tables[1].list;
+}
+const DataCacheList &ZoneNameCache() {
+    return State().tables[2].list;
+}
+bool DataCachesReady() {
+    return State().ready;
+}
 
-void ResetDataCaches() { State() = Caches(); }
+void ResetDataCaches() {
+    State() = Caches();
+}
 
-void LoadCacheList(DataCacheList &Cache, const QString &Sql)
-{
+void LoadCacheList(DataCacheList &Cache, const QString &Sql) {
     Recordset rs;
     MSAccessLayerShared::OpenLinkedRS(rs, Sql);
     // Built aside, so that a failed read leaves the list as it was.
     std::vector<DataCacheEntry> entries;
     for (; !rs.Eof(); rs.MoveNext()) {
         Value id = rs.Field("id");
-        entries.push_back({id.IsNull() ? 0 : id.ToLong(), sWebBrowserCode::NullToEmpty(rs.Field("txt"))});
+        entries.push_back(
+            {id.IsNull() ? 0 : id.ToLong(), sWebBrowserCode::NullToEmpty(rs.Field("txt"))});
     }
     Cache.Entries = std::move(entries);
 }
 
-void RefreshDataCaches()
-{
+void RefreshDataCaches() {
     Caches &caches = State();
     if (!caches.ready) {
         for (CachedTable &t : caches.tables) {
@@ -87,9 +107,10 @@ void RefreshDataCaches()
     int32_t current[3] = {0, 0, 0};
     {
         Recordset rs;
-        MSAccessLayerShared::OpenLinkedRS(rs, "Select TableNum, ChangeNum from ChgNum WHERE TableNum IN (?,?,?)",
-                                          {Value::Integer(ZoneNameTable), Value::Integer(DriverTable),
-                                           Value::Integer(PriorityTable)});
+        MSAccessLayerShared::OpenLinkedRS(
+            rs, "Select TableNum, ChangeNum from ChgNum WHERE TableNum IN (?,?,?)",
+            {Value::Integer(ZoneNameTable), Value::Integer(DriverTable),
+             Value::Integer(PriorityTable)});
         for (; !rs.Eof(); rs.MoveNext()) {
             Value tableNum = rs.Field("TableNum"), changeNum = rs.Field("ChangeNum");
             for (int i = 0; i < 3; ++i)
@@ -99,39 +120,42 @@ void RefreshDataCaches()
     }
 
     bool stale = false;
-    for (int i = 0; i < 3; ++i) stale = stale || current[i] > caches.tables[i].remembered;
-    if (!stale) return;
+    for (int i = 0; i < 3; ++i)
+        stale = stale || current[i] > caches.tables[i].remembered;
+    if (!stale)
+        return;
 
     WaitWindow wait("Updating data cache...");
     for (int i = 0; i < 3; ++i) {
         CachedTable &t = caches.tables[i];
-        if (current[i] <= t.remembered) continue;
+        if (current[i] <= t.remembered)
+            continue;
         LoadCacheList(t.list, t.loadSql);
         SHARED_DebugLogModule::LogMessage(QString(t.logName) + " Cache Updated from ChgNum " +
-                                          QString::number(t.remembered) + " to " + QString::number(current[i]));
+                                          QString::number(t.remembered) + " to " +
+                                          QString::number(current[i]));
         t.remembered = current[i];
     }
 }
 
-void EnsureDataCaches()
-{
-    if (!State().ready) RefreshDataCaches();
+void EnsureDataCaches() {
+    if (!State().ready)
+        RefreshDataCaches();
 }
 
-QString LookupCacheText(const DataCacheList &Cache, int32_t Id)
-{
+QString LookupCacheText(const DataCacheList &Cache, int32_t Id) {
     Recordset rs;
     MSAccessLayerShared::OpenLinkedRS(rs, Cache.LookupSql + "?", {Value::Long(Id)});
     return rs.Eof() ? QString() : sWebBrowserCode::NullToEmpty(rs.Field("txt")).trimmed();
 }
 
-void FillComboFromCache(QComboBox *Combo, int32_t SelectedId, const DataCacheList &Cache)
-{
+void FillComboFromCache(QComboBox *Combo, int32_t SelectedId, const DataCacheList &Cache) {
     EnsureDataCaches();
     int match = -1;
     for (const DataCacheEntry &entry : Cache.Entries) {
         Combo->addItem(entry.Txt, entry.ID);
-        if (entry.ID == SelectedId) match = Combo->count() - 1;
+        if (entry.ID == SelectedId)
+            match = Combo->count() - 1;
     }
     if (match < 0) {
         QString text = LookupCacheText(Cache, SelectedId);

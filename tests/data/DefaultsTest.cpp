@@ -7,22 +7,20 @@ using sfrmCalcC2::SetDefault;
 
 namespace {
 struct DefaultsTest : LookupsDataTest {
-    SqliteResult Settings() const
-    {
-        return Rows("Defaults.kv3",
-                    "SELECT Keyword, [Index], Text, SerialNumber, ChangeNumber FROM [Default] ORDER BY _rowid_");
+    SqliteResult Settings() const {
+        return Rows("Defaults.kv3", "SELECT Keyword, [Index], Text, SerialNumber, ChangeNumber "
+                                    "FROM [Default] ORDER BY _rowid_");
     }
-    void AddRow(const Value &keyword, int index, const Value &text, int serial) const
-    {
+    void AddRow(const Value &keyword, int index, const Value &text, int serial) const {
         File("Defaults.kv3")
-            ->Execute("INSERT INTO [Default] (Keyword, [Index], Text, SerialNumber, ChangeNumber) VALUES (?, ?, ?, ?, 1)",
+            ->Execute("INSERT INTO [Default] (Keyword, [Index], Text, SerialNumber, ChangeNumber) "
+                      "VALUES (?, ?, ?, ?, 1)",
                       {keyword, Value::Integer(int16_t(index)), text, Value::Long(serial)});
     }
 };
 } // namespace
 
-TEST_F(DefaultsTest, ReadingFindsTheRowOfTheKeywordAndIndex)
-{
+TEST_F(DefaultsTest, ReadingFindsTheRowOfTheKeywordAndIndex) {
     AddRow("PAGESHORT", 1, "1", 1);
     AddRow("TaxOnInvoi", 0, "-1", 2);
     AddRow("InvMessage", 1, Value(), 3);
@@ -35,11 +33,11 @@ TEST_F(DefaultsTest, ReadingFindsTheRowOfTheKeywordAndIndex)
         std::optional<int16_t> index;
         const char *want;
     } cases[] = {
-        {"PAGESHORT", 0, ""},        // only index 1 exists
+        {"PAGESHORT", 0, ""}, // only index 1 exists
         {"PAGESHORT", std::nullopt, "1"},
         {"TaxOnInvoi", std::nullopt, "-1"},
-        {"taxoninvoi", 0, "-1"},     // keywords compare without case
-        {"InvMessage", 1, ""},       // a Null text
+        {"taxoninvoi", 0, "-1"}, // keywords compare without case
+        {"InvMessage", 1, ""},   // a Null text
         {"O'Brien", std::nullopt, "quoted"},
         {"SALESITEM", 1, "6"},
         {"SALESITEM", std::nullopt, "5"},
@@ -47,11 +45,11 @@ TEST_F(DefaultsTest, ReadingFindsTheRowOfTheKeywordAndIndex)
         {"x' OR '1'='1", std::nullopt, ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(GetDefault(c.keyword, c.index), c.want) << c.keyword << " " << c.index.value_or(-1);
+        EXPECT_EQ(GetDefault(c.keyword, c.index), c.want)
+            << c.keyword << " " << c.index.value_or(-1);
 }
 
-TEST_F(DefaultsTest, WritingTwiceChangesOneRowWithAHigherChangeNumber)
-{
+TEST_F(DefaultsTest, WritingTwiceChangesOneRowWithAHigherChangeNumber) {
     SetDefault("7.5", "TaxRate", 0);
     SqliteResult first = Settings();
     ASSERT_EQ(first.rows.size(), 1u);
@@ -75,8 +73,7 @@ TEST_F(DefaultsTest, WritingTwiceChangesOneRowWithAHigherChangeNumber)
     EXPECT_EQ(GetDefault("TaxRate", 1), "2");
 }
 
-TEST_F(DefaultsTest, WritingWithoutAnIndexTakesTheKeywordsFirstRowAndGivesItIndex0)
-{
+TEST_F(DefaultsTest, WritingWithoutAnIndexTakesTheKeywordsFirstRowAndGivesItIndex0) {
     AddRow("OPEN4BSNSS", 3, "0", 40);
     SetDefault("1", "OPEN4BSNSS");
     SqliteResult rows = Settings();
@@ -89,8 +86,7 @@ TEST_F(DefaultsTest, WritingWithoutAnIndexTakesTheKeywordsFirstRowAndGivesItInde
     EXPECT_EQ(GetDefault("NEWKEY", 0), "x");
 }
 
-TEST_F(DefaultsTest, AKeywordTooLongForItsColumnFailsAndWritesNothing)
-{
+TEST_F(DefaultsTest, AKeywordTooLongForItsColumnFailsAndWritesNothing) {
     try {
         SetDefault("1", "ELEVENCHARS");
         FAIL() << "no error";

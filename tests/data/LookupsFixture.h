@@ -11,11 +11,11 @@
 namespace LookupsFixture {
 // Creates the data files in dataPath (ending in "/") and LinkedDB.kv3 in
 // programFolder.
-inline void MakeDataFolder(const QString &dataPath, const QString &programFolder)
-{
+inline void MakeDataFolder(const QString &dataPath, const QString &programFolder) {
     SchemaDefinition def;
     DBDefinition::BuildSchemaDefinition(def);
-    auto linked = SqliteDb::Open(programFolder + "/" + LinkedDBFormat::FileName, SqliteDb::OpenMode::Create);
+    auto linked =
+        SqliteDb::Open(programFolder + "/" + LinkedDBFormat::FileName, SqliteDb::OpenMode::Create);
     linked->Begin(true);
     linked->Exec(LinkedDBFormat::CreateLinkTableSql());
     for (const SchemaFile &file : def.Files) {
@@ -23,9 +23,11 @@ inline void MakeDataFolder(const QString &dataPath, const QString &programFolder
         db->Begin(true);
         for (const SchemaTable &table : file.Tables) {
             db->Exec(SchemaSql::CreateTableSql(table));
-            for (const SchemaIndex &index : table.Indexes) db->Exec(SchemaSql::CreateIndexSql(table, index));
+            for (const SchemaIndex &index : table.Indexes)
+                db->Exec(SchemaSql::CreateIndexSql(table, index));
             linked->Execute("INSERT INTO " + LinkedDBFormat::LinkTable + " VALUES (?, ?, ?)",
-                            {Value(table.Name), Value(LinkedDBFormat::ConnectOf(dataPath + file.FileName)),
+                            {Value(table.Name),
+                             Value(LinkedDBFormat::ConnectOf(dataPath + file.FileName)),
                              Value(table.Name)});
         }
         db->Commit();
@@ -36,27 +38,27 @@ inline void MakeDataFolder(const QString &dataPath, const QString &programFolder
 } // namespace LookupsFixture
 
 struct LookupsDataTest : DataAccessTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         DataAccessTest::SetUp();
         LookupsFixture::MakeDataFolder(dataPath, programDir.path());
     }
 
     // A connection of the test's own to a data file, for setting up rows
     // and reading back what was written.
-    std::shared_ptr<SqliteDb> File(const QString &name) const { return SqliteDb::Open(dataPath + name); }
-    SqliteResult Rows(const QString &file, const QString &sql, const std::vector<Value> &params = {}) const
-    {
+    std::shared_ptr<SqliteDb> File(const QString &name) const {
+        return SqliteDb::Open(dataPath + name);
+    }
+    SqliteResult Rows(const QString &file, const QString &sql,
+                      const std::vector<Value> &params = {}) const {
         return File(file)->Query(sql, params);
     }
-    int64_t Count(const QString &file, const QString &table) const
-    {
+    int64_t Count(const QString &file, const QString &table) const {
         return File(file)->Scalar("SELECT COUNT(*) FROM " + QuoteIdent(table)).ToInt64();
     }
-    int32_t Counter(int16_t tableNum, const QString &field = "ChangeNum") const
-    {
-        Value v = File("ChgNums.kv3")->Scalar("SELECT " + field + " FROM ChgNum WHERE TableNum = ?",
-                                              {Value::Integer(tableNum)});
+    int32_t Counter(int16_t tableNum, const QString &field = "ChangeNum") const {
+        Value v = File("ChgNums.kv3")
+                      ->Scalar("SELECT " + field + " FROM ChgNum WHERE TableNum = ?",
+                               {Value::Integer(tableNum)});
         return v.IsNull() ? 0 : v.ToLong();
     }
 };

@@ -6,17 +6,16 @@
 using namespace MSAccessLayerKVT;
 
 namespace {
-Currency Money(const char *text)
-{
+Currency Money(const char *text) {
     Currency c;
     EXPECT_TRUE(Currency::TryParse(text, c)) << text;
     return c;
 }
 
 struct PriceLookupsTest : LookupsDataTest {
-    int32_t ChangeNumberOf(const QString &table, int32_t serial) const
-    {
-        return Rows("Prices.kv3", "SELECT ChangeNumber FROM " + table + " WHERE SerialNumber = ?", {serial})
+    int32_t ChangeNumberOf(const QString &table, int32_t serial) const {
+        return Rows("Prices.kv3", "SELECT ChangeNumber FROM " + table + " WHERE SerialNumber = ?",
+                    {serial})
             .rows.at(0)
             .at(0)
             .ToLong();
@@ -24,8 +23,7 @@ struct PriceLookupsTest : LookupsDataTest {
 };
 } // namespace
 
-TEST_F(PriceLookupsTest, ZonePairIsUnorderedAndStoredLargerZoneFirst)
-{
+TEST_F(PriceLookupsTest, ZonePairIsUnorderedAndStoredLargerZoneFirst) {
     EXPECT_EQ(GetZoneGridSerial(3, 7, 0), 0);
     EXPECT_EQ(Count("Prices.kv3", "ZoneGrid"), 0) << "a look-up without Create adds nothing";
 
@@ -34,7 +32,8 @@ TEST_F(PriceLookupsTest, ZonePairIsUnorderedAndStoredLargerZoneFirst)
     EXPECT_EQ(GetZoneGridSerial(7, 3, 1), pair);
     EXPECT_EQ(GetZoneGridSerial(7, 3, 0), pair);
     EXPECT_EQ(GetZoneGridSerial(3, 7, 0), pair);
-    SqliteResult rows = Rows("Prices.kv3", "SELECT ZoneA, ZoneB, Active, SerialNumber, ChangeNumber FROM ZoneGrid");
+    SqliteResult rows =
+        Rows("Prices.kv3", "SELECT ZoneA, ZoneB, Active, SerialNumber, ChangeNumber FROM ZoneGrid");
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.rows[0][0].ToLong(), 7);
     EXPECT_EQ(rows.rows[0][1].ToLong(), 3);
@@ -48,8 +47,7 @@ TEST_F(PriceLookupsTest, ZonePairIsUnorderedAndStoredLargerZoneFirst)
     EXPECT_EQ(GetZoneGridSerial(5, 5, 0), self);
 }
 
-TEST_F(PriceLookupsTest, PairPriceIsTheSameWhicheverWayTheZonesCome)
-{
+TEST_F(PriceLookupsTest, PairPriceIsTheSameWhicheverWayTheZonesCome) {
     int32_t pair = GetZoneGridSerial(7, 3, 1);
     int32_t level = GetPriceLevelSerial(Money("12.5"), Money("8.25"), 1);
     SetZonePriceLevel(pair, 2, level);
@@ -62,8 +60,7 @@ TEST_F(PriceLookupsTest, PairPriceIsTheSameWhicheverWayTheZonesCome)
     }
 }
 
-TEST_F(PriceLookupsTest, AMissingLinkAnywhereInTheChainGivesNoPrice)
-{
+TEST_F(PriceLookupsTest, AMissingLinkAnywhereInTheChainGivesNoPrice) {
     int32_t pair = GetZoneGridSerial(7, 3, 1);
     int32_t level = GetPriceLevelSerial(Money("12.5"), Money("8.25"), 1);
     int32_t pairWithoutLevel = GetZoneGridSerial(9, 3, 1);
@@ -79,10 +76,8 @@ TEST_F(PriceLookupsTest, AMissingLinkAnywhereInTheChainGivesNoPrice)
         const char *what;
         int32_t a, b, priority;
     } cases[] = {
-        {"no pair of these zones", 1, 2, 2},
-        {"no level for this priority", 7, 3, 1},
-        {"pair without any level", 9, 3, 2},
-        {"level 0", 9, 7, 2},
+        {"no pair of these zones", 1, 2, 2},    {"no level for this priority", 7, 3, 1},
+        {"pair without any level", 9, 3, 2},    {"level 0", 9, 7, 2},
         {"level that does not exist", 9, 9, 2},
     };
     for (const Case &c : cases) {
@@ -94,8 +89,7 @@ TEST_F(PriceLookupsTest, AMissingLinkAnywhereInTheChainGivesNoPrice)
     EXPECT_EQ(Count("Prices.kv3", "ZoneGrid"), pairs) << "pricing creates no pair";
 }
 
-TEST_F(PriceLookupsTest, PriceLevelsAreFoundByExactAmountsAndReused)
-{
+TEST_F(PriceLookupsTest, PriceLevelsAreFoundByExactAmountsAndReused) {
     EXPECT_EQ(GetPriceLevelSerial(Currency(), Currency(), 1), 0);
     EXPECT_EQ(Count("Prices.kv3", "PriceLevel"), 0) << "level 0/0 is never stored";
     EXPECT_EQ(Counter(116), 0) << "level 0/0 takes no number";
@@ -107,12 +101,14 @@ TEST_F(PriceLookupsTest, PriceLevelsAreFoundByExactAmountsAndReused)
     EXPECT_NE(level, rtOnly);
     EXPECT_EQ(GetPriceLevelSerial(Money("12.5"), Money("8.25"), 1), level);
     EXPECT_EQ(GetPriceLevelSerial(Money("12.5"), Money("8.25"), 0), level);
-    EXPECT_EQ(GetPriceLevelSerial(Money("12.5"), Money("8.2501"), 0), 0) << "amounts match to the ten-thousandth";
+    EXPECT_EQ(GetPriceLevelSerial(Money("12.5"), Money("8.2501"), 0), 0)
+        << "amounts match to the ten-thousandth";
     EXPECT_EQ(Count("Prices.kv3", "PriceLevel"), 2);
 
     // An amount stored as a binary fraction (0.1 + 0.2) is the amount 0.3.
-    File("Prices.kv3")->Exec("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, RTPrice) "
-                             "VALUES (500, 1, 0.1 + 0.2, 0)");
+    File("Prices.kv3")
+        ->Exec("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, RTPrice) "
+               "VALUES (500, 1, 0.1 + 0.2, 0)");
     EXPECT_EQ(GetPriceLevelSerial(Money("0.3"), Currency(), 1), 500);
 
     Currency price, rtPrice;
@@ -127,16 +123,17 @@ TEST_F(PriceLookupsTest, PriceLevelsAreFoundByExactAmountsAndReused)
     EXPECT_EQ(rtPrice, Currency());
 }
 
-TEST_F(PriceLookupsTest, SettingALevelTwiceKeepsOneRowWithANewerChangeNumber)
-{
+TEST_F(PriceLookupsTest, SettingALevelTwiceKeepsOneRowWithANewerChangeNumber) {
     EXPECT_EQ(GetZonePriceLevel(40, 2), 0);
     SetZonePriceLevel(40, 2, 11);
-    SqliteResult first = Rows("Prices.kv3", "SELECT SerialNumber, ChangeNumber FROM ZonePriorityPrice");
+    SqliteResult first =
+        Rows("Prices.kv3", "SELECT SerialNumber, ChangeNumber FROM ZonePriorityPrice");
     ASSERT_EQ(first.rows.size(), 1u);
     EXPECT_EQ(GetZonePriceLevel(40, 2), 11);
 
     SetZonePriceLevel(40, 2, 12);
-    SqliteResult second = Rows("Prices.kv3", "SELECT SerialNumber, ChangeNumber, PriceLevel FROM ZonePriorityPrice");
+    SqliteResult second =
+        Rows("Prices.kv3", "SELECT SerialNumber, ChangeNumber, PriceLevel FROM ZonePriorityPrice");
     ASSERT_EQ(second.rows.size(), 1u);
     EXPECT_EQ(second.rows[0][0].ToLong(), first.rows[0][0].ToLong()) << "same row, same serial";
     EXPECT_GT(second.rows[0][1].ToLong(), first.rows[0][1].ToLong());
@@ -149,12 +146,14 @@ TEST_F(PriceLookupsTest, SettingALevelTwiceKeepsOneRowWithANewerChangeNumber)
     EXPECT_EQ(GetZonePriceLevel(40, 3), 0);
 }
 
-TEST_F(PriceLookupsTest, TextKeysAreComparedAsValues)
-{
+TEST_F(PriceLookupsTest, TextKeysAreComparedAsValues) {
     auto prices = File("Prices.kv3");
-    prices->Exec("INSERT INTO ZoneName (SerialNumber, Name) VALUES (4, 'O''Hare'), (5, 'North'), (6, '50%')");
-    prices->Exec("INSERT INTO Priority (SerialNumber, Name, Code) VALUES (2, 'Rush', 'R'), (3, 'R', 'X')");
-    File("Drivers.kv3")->Exec("INSERT INTO Driver (SerialNumber, DriverCode) VALUES (12, 'JB'), (13, 'J''B')");
+    prices->Exec("INSERT INTO ZoneName (SerialNumber, Name) VALUES (4, 'O''Hare'), (5, 'North'), "
+                 "(6, '50%')");
+    prices->Exec(
+        "INSERT INTO Priority (SerialNumber, Name, Code) VALUES (2, 'Rush', 'R'), (3, 'R', 'X')");
+    File("Drivers.kv3")
+        ->Exec("INSERT INTO Driver (SerialNumber, DriverCode) VALUES (12, 'JB'), (13, 'J''B')");
 
     struct Case {
         const char *what;
@@ -173,13 +172,14 @@ TEST_F(PriceLookupsTest, TextKeysAreComparedAsValues)
         {"driver with apostrophe", GetDriverSerialByCode("J'B"), 13},
         {"injection is a value", GetDriverSerialByCode("x' or '1'='1"), 0},
     };
-    for (const Case &c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
 }
 
-TEST_F(PriceLookupsTest, NextDestinationSequenceWarnsAbove800AndStopsAt999)
-{
-    File("Dests.kv3")->Exec("INSERT INTO Destination (SerialNumber, Sequence, IDSequence) VALUES "
-                            "(1, 4, 10), (1, 5, 11), (2, 800, 20), (3, 999, 30), (4, 799, 40)");
+TEST_F(PriceLookupsTest, NextDestinationSequenceWarnsAbove800AndStopsAt999) {
+    File("Dests.kv3")
+        ->Exec("INSERT INTO Destination (SerialNumber, Sequence, IDSequence) VALUES "
+               "(1, 4, 10), (1, 5, 11), (2, 800, 20), (3, 999, 30), (4, 799, 40)");
     struct Case {
         int32_t serial;
         int16_t want;
@@ -189,7 +189,8 @@ TEST_F(PriceLookupsTest, NextDestinationSequenceWarnsAbove800AndStopsAt999)
         {1, 6, ""},
         {4, 800, ""},
         {2, 801, "You have edited this Destination 801 times.  Contact Tolvane with this message."},
-        {3, 999, "You have edited this Destination 1000 times.  Contact Tolvane with this message."},
+        {3, 999,
+         "You have edited this Destination 1000 times.  Contact Tolvane with this message."},
     };
     for (const Case &c : cases) {
         size_t before = dialogs->prompts.size();
@@ -206,13 +207,14 @@ TEST_F(PriceLookupsTest, NextDestinationSequenceWarnsAbove800AndStopsAt999)
     }
 }
 
-TEST_F(PriceLookupsTest, DeactivatingOtherVersionsGivesEachItsOwnChangeNumber)
-{
-    File("Dests.kv3")->Exec("INSERT INTO Destination (SerialNumber, Sequence, IDSequence, Active, ChangeNumber) "
-                            "VALUES (1, 1, 10, -1, 1), (1, 2, 11, -1, 2), (1, 3, 12, -1, 3), (2, 1, 20, -1, 4)");
+TEST_F(PriceLookupsTest, DeactivatingOtherVersionsGivesEachItsOwnChangeNumber) {
+    File("Dests.kv3")
+        ->Exec("INSERT INTO Destination (SerialNumber, Sequence, IDSequence, Active, ChangeNumber) "
+               "VALUES (1, 1, 10, -1, 1), (1, 2, 11, -1, 2), (1, 3, 12, -1, 3), (2, 1, 20, -1, 4)");
     DeactivateOtherDestinationVersions(1, 3);
     SqliteResult rows =
-        Rows("Dests.kv3", "SELECT IDSequence, Active, ChangeNumber FROM Destination ORDER BY IDSequence");
+        Rows("Dests.kv3",
+             "SELECT IDSequence, Active, ChangeNumber FROM Destination ORDER BY IDSequence");
     ASSERT_EQ(rows.rows.size(), 4u);
     EXPECT_FALSE(rows.rows[0][1].ToBool());
     EXPECT_FALSE(rows.rows[1][1].ToBool());

@@ -21,17 +21,19 @@ constexpr int Keys = 40;
 // for the lock delay really spent, a lock-conflict question answered Yes.
 using LookupsTwoProcesses = DataAccessTest;
 
-TEST_F(LookupsTwoProcesses, Worker)
-{
+TEST_F(LookupsTwoProcesses, Worker) {
     const QString data = qEnvironmentVariable(DataEnv);
-    if (data.isEmpty()) GTEST_SKIP() << "runs only as a workstation of TwoWorkstationsAddingTheSameRowsLeaveOneEach";
+    if (data.isEmpty())
+        GTEST_SKIP()
+            << "runs only as a workstation of TwoWorkstationsAddingTheSameRowsLeaveOneEach";
     KVTGlobals::DataPath = data;
     Seams::SetProgramFolder(qEnvironmentVariable(ProgramEnv));
     Seams::SetSleep(nullptr);
     const bool second = qEnvironmentVariable(WorkerEnv) == "2";
 
     // Both start together, so that their look-ups and additions interleave.
-    for (int i = 0; i < 2000 && !QFile::exists(data + "go"); ++i) QThread::msleep(5);
+    for (int i = 0; i < 2000 && !QFile::exists(data + "go"); ++i)
+        QThread::msleep(5);
     using namespace MSAccessLayerKVT;
     for (int i = 1; i <= Keys; ++i) {
         // One workstation names the pair one way round, the other the other.
@@ -42,8 +44,7 @@ TEST_F(LookupsTwoProcesses, Worker)
     }
 }
 
-TEST_F(LookupsDataTest, TwoWorkstationsAddingTheSameRowsLeaveOneEach)
-{
+TEST_F(LookupsDataTest, TwoWorkstationsAddingTheSameRowsLeaveOneEach) {
     std::unique_ptr<QProcess> workers[2];
     for (int w = 0; w < 2; ++w) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -54,7 +55,8 @@ TEST_F(LookupsDataTest, TwoWorkstationsAddingTheSameRowsLeaveOneEach)
         workers[w] = std::make_unique<QProcess>();
         workers[w]->setProcessEnvironment(env);
         workers[w]->setProcessChannelMode(QProcess::MergedChannels);
-        workers[w]->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LookupsTwoProcesses.Worker"});
+        workers[w]->start(QCoreApplication::applicationFilePath(),
+                          {"--gtest_filter=LookupsTwoProcesses.Worker"});
         ASSERT_TRUE(workers[w]->waitForStarted(10000));
     }
     QFile go(dataPath + "go");
@@ -72,11 +74,15 @@ TEST_F(LookupsDataTest, TwoWorkstationsAddingTheSameRowsLeaveOneEach)
         const char *sql; // the keys that were added more than once
         const char *table;
     } checks[] = {
-        {"Prices.kv3", "SELECT ZoneA, ZoneB FROM ZoneGrid GROUP BY ZoneA, ZoneB HAVING COUNT(*) > 1", "ZoneGrid"},
-        {"Prices.kv3", "SELECT Price FROM PriceLevel GROUP BY Price, RTPrice HAVING COUNT(*) > 1", "PriceLevel"},
-        {"Prices.kv3", "SELECT ZoneGrid FROM ZonePriorityPrice GROUP BY ZoneGrid, Priority HAVING COUNT(*) > 1",
+        {"Prices.kv3",
+         "SELECT ZoneA, ZoneB FROM ZoneGrid GROUP BY ZoneA, ZoneB HAVING COUNT(*) > 1", "ZoneGrid"},
+        {"Prices.kv3", "SELECT Price FROM PriceLevel GROUP BY Price, RTPrice HAVING COUNT(*) > 1",
+         "PriceLevel"},
+        {"Prices.kv3",
+         "SELECT ZoneGrid FROM ZonePriorityPrice GROUP BY ZoneGrid, Priority HAVING COUNT(*) > 1",
          "ZonePriorityPrice"},
-        {"Defaults.kv3", "SELECT Keyword FROM [Default] GROUP BY Keyword, [Index] HAVING COUNT(*) > 1", "Default"},
+        {"Defaults.kv3",
+         "SELECT Keyword FROM [Default] GROUP BY Keyword, [Index] HAVING COUNT(*) > 1", "Default"},
     };
     for (const Check &c : checks) {
         EXPECT_EQ(Count(c.file, c.table), Keys) << c.table;

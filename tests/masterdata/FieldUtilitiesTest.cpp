@@ -1,18 +1,18 @@
 // The lookup fields: drop-downs from the caches, the client summary and the
 // destination address.
-#include "masterdata/CacheFixture.h"
 #include "masterdata/FieldUtilities.h"
+#include "masterdata/CacheFixture.h"
 
 using namespace FieldUtilities;
 
 namespace {
 struct FieldUtilitiesTest : CacheTest {};
 
-DataCombo *ComboWithTags(DataCombo &combo, const std::vector<Value> &tags)
-{
+DataCombo *ComboWithTags(DataCombo &combo, const std::vector<Value> &tags) {
     DataComboList list;
     list.Fields = {"txt", "tag"};
-    for (const Value &tag : tags) list.AddRow({Value("item"), tag});
+    for (const Value &tag : tags)
+        list.AddRow({Value("item"), tag});
     combo.SetListField("txt");
     combo.SetBoundColumn("tag");
     combo.SetRowSource(list);
@@ -20,24 +20,25 @@ DataCombo *ComboWithTags(DataCombo &combo, const std::vector<Value> &tags)
 }
 } // namespace
 
-TEST_F(FieldUtilitiesTest, ComboListTextHoldsEveryCacheEntryFromTheFirst)
-{
+TEST_F(FieldUtilitiesTest, ComboListTextHoldsEveryCacheEntryFromTheFirst) {
     Exec("Prices.kv3", "INSERT INTO Priority (SerialNumber, Name, ListOrder, Active) VALUES "
                        "(3, 'North', 1, -1), (7, '', 2, -1)");
     SetCounter(114, 2);
     EXPECT_EQ(BuildComboListFromCache(JobDataCacheModule::PriorityCache()), "#3;North |#7; ");
-    EXPECT_EQ(BuildComboListFromCache(JobDataCacheModule::DriverCache()), "") << "a list never loaded";
+    EXPECT_EQ(BuildComboListFromCache(JobDataCacheModule::DriverCache()), "")
+        << "a list never loaded";
 
     // Serial numbers are Long in the data files: one above 32767 is written
     // whole, not squeezed through 16 bits.
-    Exec("Prices.kv3", "INSERT INTO ZoneName (SerialNumber, Name) VALUES (0, '(No Zone)'), (40000, 'Far')");
+    Exec("Prices.kv3",
+         "INSERT INTO ZoneName (SerialNumber, Name) VALUES (0, '(No Zone)'), (40000, 'Far')");
     SetCounter(115, 1);
     JobDataCacheModule::RefreshDataCaches();
-    EXPECT_EQ(BuildComboListFromCache(JobDataCacheModule::ZoneNameCache()), "#0;(No Zone) |#40000;Far");
+    EXPECT_EQ(BuildComboListFromCache(JobDataCacheModule::ZoneNameCache()),
+              "#0;(No Zone) |#40000;Far");
 }
 
-TEST_F(FieldUtilitiesTest, DataComboShowsACachedOrLookedUpDriver)
-{
+TEST_F(FieldUtilitiesTest, DataComboShowsACachedOrLookedUpDriver) {
     Exec("Drivers.kv3", "INSERT INTO Driver (SerialNumber, DriverName, Active, Available) VALUES "
                         "(0, '(Not Assigned)', -1, -1), (5, 'Zed', -1, -1), (7, 'Gone', 0, -1)");
     SetCounter(106, 4);
@@ -56,8 +57,7 @@ TEST_F(FieldUtilitiesTest, DataComboShowsACachedOrLookedUpDriver)
     }
 }
 
-TEST_F(FieldUtilitiesTest, ComboIdIsTheBoundNumberOrMinusOne)
-{
+TEST_F(FieldUtilitiesTest, ComboIdIsTheBoundNumberOrMinusOne) {
     struct Case {
         const char *what;
         Value tag;
@@ -75,7 +75,8 @@ TEST_F(FieldUtilitiesTest, ComboIdIsTheBoundNumberOrMinusOne)
     for (const Case &c : cases) {
         DataCombo combo;
         ComboWithTags(combo, {c.tag});
-        if (c.choose) combo.setCurrentIndex(0);
+        if (c.choose)
+            combo.setCurrentIndex(0);
         EXPECT_EQ(GetDataComboId(&combo), c.want) << c.what;
         MemoryField fld(Value::Long(777));
         SetFieldFromDataCombo(&combo, fld);
@@ -86,12 +87,13 @@ TEST_F(FieldUtilitiesTest, ComboIdIsTheBoundNumberOrMinusOne)
     }
 }
 
-TEST_F(FieldUtilitiesTest, ClientSummaryIsAnAddressBlockWithTheClientsRules)
-{
+TEST_F(FieldUtilitiesTest, ClientSummaryIsAnAddressBlockWithTheClientsRules) {
     Exec("Clients.kv3",
-         "INSERT INTO Client (SerialNumber, FirmName, Addr1, Addr2, City, State, Zip, Phone, IsRefRequired, "
+         "INSERT INTO Client (SerialNumber, FirmName, Addr1, Addr2, City, State, Zip, Phone, "
+         "IsRefRequired, "
          "IsAcceptedSigRequired, IsCODOnly, DriverAdjust) VALUES "
-         "(1, 'Acme', '1 Main St', 'Suite 4', 'Springfield', 'IL', '62701', '2175551234', -1, 0, NULL, 2.5), "
+         "(1, 'Acme', '1 Main St', 'Suite 4', 'Springfield', 'IL', '62701', '2175551234', -1, 0, "
+         "NULL, 2.5), "
          "(2, 'Bolt', '9 Elm', NULL, 'Dover', 'DE', '19901', NULL, 0, -1, -1, NULL)");
     struct Case {
         int32_t client;
@@ -99,7 +101,8 @@ TEST_F(FieldUtilitiesTest, ClientSummaryIsAnAddressBlockWithTheClientsRules)
         bool ref, sig, cod;
         const char *adjust;
     } cases[] = {
-        {1, "Acme\r\n1 Main St\r\nSuite 4\r\nSpringfield, IL 62701\r\n(217) 555-1234", true, false, false, "2.5"},
+        {1, "Acme\r\n1 Main St\r\nSuite 4\r\nSpringfield, IL 62701\r\n(217) 555-1234", true, false,
+         false, "2.5"},
         {2, "Bolt\r\n9 Elm\r\nDover, DE 19901", false, true, true, "0"},
         {0, "", false, false, false, "9.99"},
         {99, "Unknown Client: 99", false, false, false, "9.99"},
@@ -118,13 +121,14 @@ TEST_F(FieldUtilitiesTest, ClientSummaryIsAnAddressBlockWithTheClientsRules)
     }
 }
 
-TEST_F(FieldUtilitiesTest, DestinationIsAnAddressBlockWithItsZone)
-{
-    Exec("Dests.kv3", "INSERT INTO Destination (IDSequence, FullName, Addr1, Addr2, City, State, Zip, Phone, "
-                      "ZoneNumber) VALUES "
-                      "(10, 'Dock 5', '2 Pier Rd', NULL, 'Bay City ', 'MI', '48706', '9895550000', 7), "
-                      "(11, 'Name Only', NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
-    QString fullName = "x", text = "x", addr1 = "keep1", addr2 = "keep2", city = "c", state = "s", zip = "z";
+TEST_F(FieldUtilitiesTest, DestinationIsAnAddressBlockWithItsZone) {
+    Exec("Dests.kv3",
+         "INSERT INTO Destination (IDSequence, FullName, Addr1, Addr2, City, State, Zip, Phone, "
+         "ZoneNumber) VALUES "
+         "(10, 'Dock 5', '2 Pier Rd', NULL, 'Bay City ', 'MI', '48706', '9895550000', 7), "
+         "(11, 'Name Only', NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    QString fullName = "x", text = "x", addr1 = "keep1", addr2 = "keep2", city = "c", state = "s",
+            zip = "z";
     int32_t zone = 5;
 
     LoadDestination(fullName, text, addr1, addr2, city, state, zip, zone, 10);
@@ -148,11 +152,11 @@ TEST_F(FieldUtilitiesTest, DestinationIsAnAddressBlockWithItsZone)
 
     Recordset rs;
     MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Destination where IDSequence = 10");
-    EXPECT_EQ(FormatDestinationAddress(rs), "Dock 5\r\n2 Pier Rd\r\nBay City, MI 48706") << "no phone";
+    EXPECT_EQ(FormatDestinationAddress(rs), "Dock 5\r\n2 Pier Rd\r\nBay City, MI 48706")
+        << "no phone";
 }
 
-TEST_F(FieldUtilitiesTest, ZoneAndPriorityNames)
-{
+TEST_F(FieldUtilitiesTest, ZoneAndPriorityNames) {
     Exec("Prices.kv3", "INSERT INTO ZoneName (SerialNumber, Name) VALUES (3, 'North'), (4, NULL)");
     Exec("Prices.kv3", "INSERT INTO Priority (SerialNumber, Name) VALUES (2, 'Rush')");
     EXPECT_EQ(GetZoneName(3), "North");

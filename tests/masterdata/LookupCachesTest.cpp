@@ -6,31 +6,31 @@
 using namespace JobDataCacheModule;
 
 namespace {
-std::vector<std::pair<int32_t, QString>> EntriesOf(const DataCacheList &cache)
-{
+std::vector<std::pair<int32_t, QString>> EntriesOf(const DataCacheList &cache) {
     std::vector<std::pair<int32_t, QString>> out;
-    for (const DataCacheEntry &e : cache.Entries) out.emplace_back(e.ID, e.Txt);
+    for (const DataCacheEntry &e : cache.Entries)
+        out.emplace_back(e.ID, e.Txt);
     return out;
 }
 using Entries = std::vector<std::pair<int32_t, QString>>;
 
 struct LookupCachesTest : CacheTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         CacheTest::SetUp();
-        Exec("Drivers.kv3", "INSERT INTO Driver (SerialNumber, DriverName, Active, Available) VALUES "
-                            "(-1, '(Not in use)', -1, -1), (0, '(Not Assigned)', -1, -1), (5, 'Zed', -1, -1), "
-                            "(6, 'Amy', -1, -1), (7, 'Gone', 0, -1), (8, 'Busy', -1, 0)");
+        Exec("Drivers.kv3",
+             "INSERT INTO Driver (SerialNumber, DriverName, Active, Available) VALUES "
+             "(-1, '(Not in use)', -1, -1), (0, '(Not Assigned)', -1, -1), (5, 'Zed', -1, -1), "
+             "(6, 'Amy', -1, -1), (7, 'Gone', 0, -1), (8, 'Busy', -1, 0)");
         Exec("Prices.kv3", "INSERT INTO Priority (SerialNumber, Name, ListOrder, Active) VALUES "
                            "(1, 'Rush', 2, -1), (2, 'Normal', 1, -1), (3, 'Old', 3, 0)");
-        Exec("Prices.kv3", "INSERT INTO ZoneName (SerialNumber, Name) VALUES (0, '(No Zone)'), (3, 'North'), "
-                           "(7, 'South')");
+        Exec("Prices.kv3",
+             "INSERT INTO ZoneName (SerialNumber, Name) VALUES (0, '(No Zone)'), (3, 'North'), "
+             "(7, 'South')");
     }
 };
 } // namespace
 
-TEST_F(LookupCachesTest, FirstRefreshLoadsEveryListAndASecondReadsOnlyTheCounters)
-{
+TEST_F(LookupCachesTest, FirstRefreshLoadsEveryListAndASecondReadsOnlyTheCounters) {
     SetCounter(106, 57);
     SetCounter(114, 12);
     SetCounter(115, 30);
@@ -55,8 +55,7 @@ TEST_F(LookupCachesTest, FirstRefreshLoadsEveryListAndASecondReadsOnlyTheCounter
     EXPECT_EQ(waitWindows.size(), 1) << "no wait window without a reload";
 }
 
-TEST_F(LookupCachesTest, OnlyTheListWhoseCounterGrewIsReloaded)
-{
+TEST_F(LookupCachesTest, OnlyTheListWhoseCounterGrewIsReloaded) {
     SetCounter(106, 57);
     SetCounter(114, 12);
     SetCounter(115, 30);
@@ -69,7 +68,8 @@ TEST_F(LookupCachesTest, OnlyTheListWhoseCounterGrewIsReloaded)
     SetCounter(115, 31);
     RefreshDataCaches();
 
-    EXPECT_EQ(EntriesOf(ZoneNameCache()), (Entries{{0, "(No Zone)"}, {3, "Northeast"}, {7, "South"}}));
+    EXPECT_EQ(EntriesOf(ZoneNameCache()),
+              (Entries{{0, "(No Zone)"}, {3, "Northeast"}, {7, "South"}}));
     EXPECT_EQ(EntriesOf(DriverCache()), (Entries{{0, "(Not Assigned)"}, {6, "Amy"}, {5, "Zed"}}));
     EXPECT_EQ(Logged().mid(3), QStringList{"ZoneName Cache Updated from ChgNum 30 to 31"});
     EXPECT_EQ(waitWindows.size(), 2);
@@ -80,8 +80,7 @@ TEST_F(LookupCachesTest, OnlyTheListWhoseCounterGrewIsReloaded)
     EXPECT_EQ(Logged().size(), 4);
 }
 
-TEST_F(LookupCachesTest, ATableWithoutACounterIsNeverLoaded)
-{
+TEST_F(LookupCachesTest, ATableWithoutACounterIsNeverLoaded) {
     SetCounter(114, 0);
     SetCounter(115, 3);
     RefreshDataCaches();
@@ -97,8 +96,7 @@ TEST_F(LookupCachesTest, ATableWithoutACounterIsNeverLoaded)
     EXPECT_EQ(combo.currentData().toInt(), 2);
 }
 
-TEST_F(LookupCachesTest, AListWhoseLoadFailedIsLoadedAgainNextTime)
-{
+TEST_F(LookupCachesTest, AListWhoseLoadFailedIsLoadedAgainNextTime) {
     SetCounter(106, 5);
     SetCounter(114, 6);
     SetCounter(115, 7);
@@ -114,8 +112,7 @@ TEST_F(LookupCachesTest, AListWhoseLoadFailedIsLoadedAgainNextTime)
     EXPECT_EQ(PriorityCache().Entries.size(), 2u);
 }
 
-TEST_F(LookupCachesTest, ComboSelectsTheCachedEntryOrAddsTheLookedUpOne)
-{
+TEST_F(LookupCachesTest, ComboSelectsTheCachedEntryOrAddsTheLookedUpOne) {
     SetCounter(106, 1);
     SetCounter(114, 1);
     SetCounter(115, 1);
