@@ -1,4 +1,5 @@
 #include "shared/frmEditText.h"
+#include "data/sfrmCalcC2.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -99,7 +100,11 @@ void frmEditText::cmdAccept_Click() {
     if (t.size() != before)
         Dialogs::MsgBox(QStringLiteral("Number of hard line breaks exceeded maximum allowed.") +
                         QStringLiteral("  Extra lines were removed."));
-    m_store(t, lblDefaultKeyword->text(), int16_t(LabelNumber(lblDefaultIndex)));
+    const int16_t index = int16_t(LabelNumber(lblDefaultIndex));
+    if (m_store)
+        m_store(t, lblDefaultKeyword->text(), index);
+    else
+        sfrmCalcC2::SetDefault(t, lblDefaultKeyword->text(), index);
     close();
 }
 

@@ -15,11 +15,12 @@ class QPushButton;
 class frmEditText : public QWidget {
     Q_OBJECT
   public:
-    // Stores the accepted text under a keyword and an index of the Default table.
+    // Stores the accepted text under a keyword and an index of the Default
+    // table; without one, sfrmCalcC2::SetDefault does.
     using StoreFunction =
         std::function<void(const QString &text, const QString &keyword, int16_t index)>;
 
-    explicit frmEditText(StoreFunction store, QWidget *parent = nullptr);
+    explicit frmEditText(StoreFunction store = {}, QWidget *parent = nullptr);
 
     QPlainTextEdit *Text1 = nullptr;
     QLabel *lblTitle = nullptr;

@@ -1,4 +1,6 @@
 // Moving values between fields and the controls of the editors.
+#include "data/Recordset.h"
+#include "data/SqliteDb.h"
 #include "platform/DataError.h"
 #include "platform/Seams.h"
 #include "shared/SHARED_FieldUtilities.h"
@@ -6,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace FU = SHARED_FieldUtilities;
@@ -247,4 +250,27 @@ TEST(FieldUtilities, DefinedSizeOfDeclaredTypes) {
                  {"LONG", 4},      {"YESNO", 2},   {"DATETIME", 8}};
     for (const auto &c : cases)
         EXPECT_EQ(RecordsetField::SizeOfDeclType(c.type), c.size) << c.type;
+}
+
+TEST(FieldUtilities, RecordsetFieldsOfADataFile) {
+    QTemporaryDir dir;
+    auto db = SqliteDb::Open(dir.filePath("Clients.kv3"), SqliteDb::OpenMode::Create);
+    db->Exec(
+        "CREATE TABLE Client (SerialNumber LONG, FirmName TEXT(5) COLLATE NOCASE, Due DATETIME)");
+    db->Execute("INSERT INTO Client (SerialNumber) VALUES (1)");
+    Recordset rs;
+    rs.Open(db, "SELECT * FROM Client");
+    rs.Edit();
+    RecordsetField firm(rs, "firmname"), due(rs, "Due");
+    EXPECT_EQ(firm.DefinedSize(), 5);
+    FU::SetTextField("  Acme Couriers ", firm);
+    FU::SetDateTimeFieldFromText(due, "3/4/2024", "12:00 am");
+    rs.Update();
+    rs.Close();
+    rs.Open(db, "SELECT * FROM Client");
+    EXPECT_EQ(rs.Field("FirmName"), Value("Acme "));
+    QLineEdit date, time;
+    FU::ShowDateTimeField(&date, &time, RecordsetField(rs, "Due"));
+    EXPECT_EQ(date.text() + " " + time.text(), "3/4/2024 12:00 am");
+    rs.Close();
 }
