@@ -47,9 +47,9 @@ void DocumentView::SetPreviewPage(int page)
 
 bool DocumentView::PrintDoc()
 {
-    if (DocumentPainter::Print(*m_doc, m_device, m_copies, m_bin)) return true;
-    emit PrinterError(ErrPrinterNotAvailable);
-    return false;
+    m_printed = DocumentPainter::Print(*m_doc, m_device, m_copies, m_bin);
+    if (!m_printed) emit PrinterError(ErrPrinterNotAvailable);
+    return m_printed;
 }
 
 bool DocumentView::SavePdf(const QString &path) { return DocumentPainter::WritePdf(*m_doc, path); }

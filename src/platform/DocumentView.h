@@ -40,6 +40,9 @@ public:
     // Sends the finished document to the printer; false (and PrinterError
     // with ErrPrinterNotAvailable) when there is no such printer.
     bool PrintDoc();
+    // Whether the last PrintDoc (also the one at the end of a document drawn
+    // with the preview switch off) reached the printer.
+    bool Printed() const { return m_printed; }
     // Writes the finished document as a PDF file.
     bool SavePdf(const QString &path);
 
@@ -60,4 +63,5 @@ private:
     QString m_device;
     int m_copies = 1;
     int m_bin = 0;
+    bool m_printed = false;
 };

@@ -1,6 +1,8 @@
 #include "platform/DocumentView.h"
 #include "platform/PrintDocument.h"
+#include <QApplication>
 #include <QFile>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -164,6 +166,26 @@ TEST(DocumentPainter, PdfHasThePagesOfTheDocument)
     EXPECT_FALSE(DocumentPainter::WritePdf(doc, dir.filePath("no/such/folder/x.pdf")));
 }
 
+TEST(DocumentView, ShowsThePagesOfTheDocument)
+{
+    DocumentView view;
+    view.resize(600, 800);
+    view.show();
+    view.Doc().StartDoc();
+    view.Doc().Paragraph("one");
+    view.Doc().NewPage();
+    view.Doc().Paragraph("two");
+    view.Doc().EndDoc();
+    QApplication::processEvents();
+    auto *preview = view.findChild<QPrintPreviewWidget *>("preview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 2);
+    view.SetPreviewPage(5);
+    EXPECT_EQ(view.PreviewPage(), 2);
+    view.SetZoom(150);
+    EXPECT_DOUBLE_EQ(preview->zoomFactor(), 1.5);
+}
+
 TEST(DocumentView, DirectPrintWithoutAPrinterReportsNotAvailable)
 {
     Printers::SetListForTests({}, QString());
@@ -175,5 +197,6 @@ TEST(DocumentView, DirectPrintWithoutAPrinterReportsNotAvailable)
     view.Doc().Paragraph("ticket");
     view.Doc().EndDoc();
     EXPECT_EQ(errors, (std::vector<int>{DocumentView::ErrPrinterNotAvailable}));
+    EXPECT_FALSE(view.Printed());
     Printers::ClearListForTests();
 }
