@@ -3,8 +3,8 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
-DocumentView::DocumentView(QWidget *parent) : QWidget(parent), m_doc(new PrintDocument(nullptr, this))
-{
+DocumentView::DocumentView(QWidget *parent)
+    : QWidget(parent), m_doc(new PrintDocument(nullptr, this)) {
     m_preview = new QPrintPreviewWidget(this);
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
@@ -17,39 +17,38 @@ DocumentView::DocumentView(QWidget *parent) : QWidget(parent), m_doc(new PrintDo
     connect(m_doc, &PrintDocument::DocumentEnded, this, &DocumentView::DocumentEnded);
 }
 
-void DocumentView::Paint(QPrinter *printer)
-{
+void DocumentView::Paint(QPrinter *printer) {
     printer->setFullPage(true);
     DocumentPainter::Render(*m_doc, *printer);
 }
 
-void DocumentView::DocumentEnded()
-{
+void DocumentView::DocumentEnded() {
     if (m_doc->Preview()) {
         m_page = 1;
-        if (isVisible()) m_preview->updatePreview();
+        if (isVisible())
+            m_preview->updatePreview();
         return;
     }
     PrintDoc();
 }
 
-void DocumentView::SetZoom(int percent)
-{
+void DocumentView::SetZoom(int percent) {
     m_zoom = std::clamp(percent, 10, 400);
     m_preview->setZoomFactor(m_zoom / 100.0);
 }
 
-void DocumentView::SetPreviewPage(int page)
-{
+void DocumentView::SetPreviewPage(int page) {
     m_page = std::clamp(page, 1, std::max(1, PageCount()));
     m_preview->setCurrentPage(m_page);
 }
 
-bool DocumentView::PrintDoc()
-{
+bool DocumentView::PrintDoc() {
     m_printed = DocumentPainter::Print(*m_doc, m_device, m_copies, m_bin);
-    if (!m_printed) emit PrinterError(ErrPrinterNotAvailable);
+    if (!m_printed)
+        emit PrinterError(ErrPrinterNotAvailable);
     return m_printed;
 }
 
-bool DocumentView::SavePdf(const QString &path) { return DocumentPainter::WritePdf(*m_doc, path); }
+bool DocumentView::SavePdf(const QString &path) {
+    return DocumentPainter::WritePdf(*m_doc, path);
+}

@@ -10,7 +10,7 @@ class QPrinter;
 
 class DocumentView : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Error codes reported through PrinterError, as the preview window reads them.
     enum { ErrPrinterNotAvailable = 3, ErrPrinterNotResponding = 4 };
 
@@ -46,12 +46,12 @@ public:
     // Writes the finished document as a PDF file.
     bool SavePdf(const QString &path);
 
-signals:
+  signals:
     void PageCountChanged(int count);
     void NewPage(int page);
     void PrinterError(int code);
 
-private:
+  private:
     void DocumentEnded();
     void Paint(QPrinter *printer);
 

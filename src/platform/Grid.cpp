@@ -12,23 +12,25 @@
 namespace {
 constexpr int RowDataRole = Qt::UserRole + 1;
 
-QString ComboText(const QString &list, const QString &id)
-{
+QString ComboText(const QString &list, const QString &id) {
     for (const auto &[key, text] : ParseComboList(list))
-        if (key == id) return text;
+        if (key == id)
+            return text;
     return id;
 }
 } // namespace
 
-std::vector<std::pair<QString, QString>> ParseComboList(const QString &list)
-{
+std::vector<std::pair<QString, QString>> ParseComboList(const QString &list) {
     std::vector<std::pair<QString, QString>> out;
-    if (list.isEmpty()) return out;
+    if (list.isEmpty())
+        return out;
     for (const QString &entry : list.split('|')) {
         if (entry.startsWith('#')) {
             const int semi = entry.indexOf(';');
-            if (semi < 0) out.emplace_back(entry.mid(1), entry.mid(1));
-            else out.emplace_back(entry.mid(1, semi - 1), entry.mid(semi + 1));
+            if (semi < 0)
+                out.emplace_back(entry.mid(1), entry.mid(1));
+            else
+                out.emplace_back(entry.mid(1, semi - 1), entry.mid(semi + 1));
         } else {
             out.emplace_back(entry, entry);
         }
@@ -40,24 +42,24 @@ std::vector<std::pair<QString, QString>> ParseComboList(const QString &list)
 // edit elsewhere. What the user typed is handed to the grid, which stores it
 // and raises the grid's own events.
 class GridDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit GridDelegate(Grid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const QString list = m_grid->ColComboList(index.column());
-        if (list.startsWith('#')) option->text = ComboText(list, index.data().toString());
+        if (list.startsWith('#'))
+            option->text = ComboText(list, index.data().toString());
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
-    {
+                          const QModelIndex &index) const override {
         QWidget *editor = nullptr;
         const QString list = m_grid->ColComboList(index.column());
         if (!list.isEmpty()) {
             auto *combo = new QComboBox(parent);
-            for (const auto &[id, text] : ParseComboList(list)) combo->addItem(text, id);
+            for (const auto &[id, text] : ParseComboList(list))
+                combo->addItem(text, id);
             editor = combo;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -66,8 +68,7 @@ public:
         return editor;
     }
 
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
             combo->setCurrentIndex(combo->findData(index.data().toString()));
             return;
@@ -75,21 +76,23 @@ public:
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
-    {
+    void setModelData(QWidget *editor, QAbstractItemModel *,
+                      const QModelIndex &index) const override {
         QString text;
-        if (auto *combo = qobject_cast<QComboBox *>(editor)) text = combo->currentData().toString();
-        else if (auto *line = qobject_cast<QLineEdit *>(editor)) text = line->text();
-        else return;
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            text = combo->currentData().toString();
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            text = line->text();
+        else
+            return;
         m_grid->CommitFromEditor(index.row() + m_grid->FixedRows(), index.column(), text);
     }
 
-private:
+  private:
     Grid *m_grid;
 };
 
-Grid::Grid(QWidget *parent) : QTableWidget(parent)
-{
+Grid::Grid(QWidget *parent) : QTableWidget(parent) {
     setItemDelegate(new GridDelegate(this));
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
@@ -98,7 +101,8 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent)
     SetEditable(EditNone);
     SetAllowUserResizing(0);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
-        if (m_explorerBar == 0) return;
+        if (m_explorerBar == 0)
+            return;
         const Qt::SortOrder next =
             horizontalHeader()->sortIndicatorSection() == col &&
                     horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
@@ -112,18 +116,19 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent)
 
 // --- shape ---------------------------------------------------------------
 
-int Grid::Rows() const { return rowCount() + m_fixedRows; }
+int Grid::Rows() const {
+    return rowCount() + m_fixedRows;
+}
 
-void Grid::SetRows(int rows)
-{
+void Grid::SetRows(int rows) {
     const int old = rowCount();
     setRowCount(std::max(0, rows - m_fixedRows));
     for (int r = old; r < rowCount(); ++r)
-        for (int c = 0; c < m_fixedCols && c < columnCount(); ++c) ApplyFixedLook(r + m_fixedRows, c);
+        for (int c = 0; c < m_fixedCols && c < columnCount(); ++c)
+            ApplyFixedLook(r + m_fixedRows, c);
 }
 
-void Grid::SetCols(int cols)
-{
+void Grid::SetCols(int cols) {
     cols = std::max(0, cols);
     const int old = columnCount();
     setColumnCount(cols);
@@ -132,14 +137,15 @@ void Grid::SetCols(int cols)
     m_colAlign.resize(cols, Qt::AlignLeft | Qt::AlignVCenter);
     m_colTwips.resize(cols, -1);
     for (int c = old; c < cols; ++c)
-        if (!horizontalHeaderItem(c)) setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+        if (!horizontalHeaderItem(c))
+            setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
     UpdateStretch();
 }
 
-void Grid::SetFixedRows(int n)
-{
+void Grid::SetFixedRows(int n) {
     n = std::clamp(n, 0, 1);
-    if (n == m_fixedRows) return;
+    if (n == m_fixedRows)
+        return;
     // The number of rows stays: a heading row taken away becomes a data row
     // and the other way round.
     const int total = Rows();
@@ -148,25 +154,26 @@ void Grid::SetFixedRows(int n)
     ApplyHeaderVisibility();
 }
 
-void Grid::SetFixedCols(int n)
-{
+void Grid::SetFixedCols(int n) {
     m_fixedCols = std::max(0, n);
     for (int r = m_fixedRows; r < Rows(); ++r)
-        for (int c = 0; c < columnCount(); ++c) ApplyFixedLook(r, c);
+        for (int c = 0; c < columnCount(); ++c)
+            ApplyFixedLook(r, c);
 }
 
-void Grid::ApplyHeaderVisibility() { horizontalHeader()->setVisible(m_fixedRows > 0); }
+void Grid::ApplyHeaderVisibility() {
+    horizontalHeader()->setVisible(m_fixedRows > 0);
+}
 
 // --- cells ---------------------------------------------------------------
 
-QTableWidgetItem *Grid::ItemAt(int row, int col) const
-{
-    if (row < m_fixedRows || col < 0 || col >= columnCount()) return nullptr;
+QTableWidgetItem *Grid::ItemAt(int row, int col) const {
+    if (row < m_fixedRows || col < 0 || col >= columnCount())
+        return nullptr;
     return item(row - m_fixedRows, col);
 }
 
-QTableWidgetItem *Grid::HeaderItem(int col)
-{
+QTableWidgetItem *Grid::HeaderItem(int col) {
     QTableWidgetItem *h = horizontalHeaderItem(col);
     if (!h) {
         h = new QTableWidgetItem(QString());
@@ -175,9 +182,9 @@ QTableWidgetItem *Grid::HeaderItem(int col)
     return h;
 }
 
-QTableWidgetItem *Grid::EnsureItem(int row, int col)
-{
-    if (row < m_fixedRows || row >= Rows() || col < 0 || col >= columnCount()) return nullptr;
+QTableWidgetItem *Grid::EnsureItem(int row, int col) {
+    if (row < m_fixedRows || row >= Rows() || col < 0 || col >= columnCount())
+        return nullptr;
     QTableWidgetItem *it = item(row - m_fixedRows, col);
     if (!it) {
         it = new QTableWidgetItem(QString());
@@ -188,12 +195,14 @@ QTableWidgetItem *Grid::EnsureItem(int row, int col)
     return it;
 }
 
-bool Grid::IsFixedCell(int row, int col) const { return row < m_fixedRows || col < m_fixedCols; }
+bool Grid::IsFixedCell(int row, int col) const {
+    return row < m_fixedRows || col < m_fixedCols;
+}
 
-void Grid::ApplyFixedLook(int row, int col)
-{
+void Grid::ApplyFixedLook(int row, int col) {
     QTableWidgetItem *it = ItemAt(row, col);
-    if (!it) return;
+    if (!it)
+        return;
     if (col < m_fixedCols) {
         it->setFlags(Qt::ItemIsEnabled);
         it->setBackground(m_backColorFixed);
@@ -202,180 +211,186 @@ void Grid::ApplyFixedLook(int row, int col)
     }
 }
 
-QString Grid::TextMatrix(int row, int col) const
-{
+QString Grid::TextMatrix(int row, int col) const {
     if (row < m_fixedRows) {
-        const QTableWidgetItem *h = col >= 0 && col < columnCount() ? horizontalHeaderItem(col) : nullptr;
+        const QTableWidgetItem *h =
+            col >= 0 && col < columnCount() ? horizontalHeaderItem(col) : nullptr;
         return h ? h->text() : QString();
     }
     const QTableWidgetItem *it = ItemAt(row, col);
     return it ? it->text() : QString();
 }
 
-void Grid::SetTextMatrix(int row, int col, const QString &text)
-{
-    if (col < 0 || col >= columnCount() || row < 0 || row >= Rows()) return;
-    if (TextMatrix(row, col) == text) return;
-    if (row < m_fixedRows) HeaderItem(col)->setText(text);
-    else EnsureItem(row, col)->setText(text);
+void Grid::SetTextMatrix(int row, int col, const QString &text) {
+    if (col < 0 || col >= columnCount() || row < 0 || row >= Rows())
+        return;
+    if (TextMatrix(row, col) == text)
+        return;
+    if (row < m_fixedRows)
+        HeaderItem(col)->setText(text);
+    else
+        EnsureItem(row, col)->setText(text);
     emit CellChanged(row, col);
 }
 
-QString Grid::TextDisplay(int row, int col) const
-{
+QString Grid::TextDisplay(int row, int col) const {
     const QString raw = TextMatrix(row, col);
-    if (row < m_fixedRows || col < 0 || col >= columnCount()) return raw;
+    if (row < m_fixedRows || col < 0 || col >= columnCount())
+        return raw;
     const QString &list = m_comboLists[col];
     return list.startsWith('#') ? ComboText(list, raw) : raw;
 }
 
-void Grid::AddItem(const QString &tabbedTexts, int row)
-{
+void Grid::AddItem(const QString &tabbedTexts, int row) {
     const int at = row < m_fixedRows || row > Rows() ? Rows() : row;
     insertRow(at - m_fixedRows);
     const QStringList texts = tabbedTexts.split('\t');
     for (int c = 0; c < columnCount(); ++c) {
         QTableWidgetItem *it = EnsureItem(at, c);
-        if (c < texts.size()) it->setText(texts[c]);
+        if (c < texts.size())
+            it->setText(texts[c]);
     }
 }
 
-void Grid::RemoveItem(int row)
-{
-    if (row >= m_fixedRows && row < Rows()) removeRow(row - m_fixedRows);
+void Grid::RemoveItem(int row) {
+    if (row >= m_fixedRows && row < Rows())
+        removeRow(row - m_fixedRows);
 }
 
-void Grid::ClearData()
-{
+void Grid::ClearData() {
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem *it = item(r, c)) it->setText(QString());
+            if (QTableWidgetItem *it = item(r, c))
+                it->setText(QString());
 }
 
-Grid::CheckState Grid::CellChecked(int row, int col) const
-{
+Grid::CheckState Grid::CellChecked(int row, int col) const {
     const QTableWidgetItem *it = ItemAt(row, col);
-    if (!it) return NoCheckbox;
+    if (!it)
+        return NoCheckbox;
     const QVariant v = it->data(Qt::CheckStateRole);
-    if (!v.isValid()) return NoCheckbox;
+    if (!v.isValid())
+        return NoCheckbox;
     return v.toInt() == Qt::Checked ? Checked : Unchecked;
 }
 
-void Grid::SetCellChecked(int row, int col, CheckState state)
-{
-    if (CellChecked(row, col) == state) return;
+void Grid::SetCellChecked(int row, int col, CheckState state) {
+    if (CellChecked(row, col) == state)
+        return;
     QTableWidgetItem *it = EnsureItem(row, col);
-    if (!it) return;
-    if (state == NoCheckbox) it->setData(Qt::CheckStateRole, QVariant());
-    else it->setData(Qt::CheckStateRole, state == Checked ? Qt::Checked : Qt::Unchecked);
+    if (!it)
+        return;
+    if (state == NoCheckbox)
+        it->setData(Qt::CheckStateRole, QVariant());
+    else
+        it->setData(Qt::CheckStateRole, state == Checked ? Qt::Checked : Qt::Unchecked);
     emit CellChanged(row, col);
 }
 
-QColor Grid::CellBackColor(int row, int col) const
-{
+QColor Grid::CellBackColor(int row, int col) const {
     const QTableWidgetItem *it = ItemAt(row, col);
-    if (!it) return QColor();
+    if (!it)
+        return QColor();
     const QVariant v = it->data(Qt::BackgroundRole);
     return v.isValid() ? v.value<QBrush>().color() : QColor();
 }
 
-void Grid::SetCellBackColor(int row, int col, const QColor &color)
-{
+void Grid::SetCellBackColor(int row, int col, const QColor &color) {
     QTableWidgetItem *it = EnsureItem(row, col);
-    if (!it) return;
-    if (color.isValid()) it->setBackground(color);
-    else it->setData(Qt::BackgroundRole, QVariant());
+    if (!it)
+        return;
+    if (color.isValid())
+        it->setBackground(color);
+    else
+        it->setData(Qt::BackgroundRole, QVariant());
 }
 
-QColor Grid::CellForeColor(int row, int col) const
-{
+QColor Grid::CellForeColor(int row, int col) const {
     const QTableWidgetItem *it = ItemAt(row, col);
-    if (!it) return QColor();
+    if (!it)
+        return QColor();
     const QVariant v = it->data(Qt::ForegroundRole);
     return v.isValid() ? v.value<QBrush>().color() : QColor();
 }
 
-void Grid::SetCellForeColor(int row, int col, const QColor &color)
-{
+void Grid::SetCellForeColor(int row, int col, const QColor &color) {
     QTableWidgetItem *it = EnsureItem(row, col);
-    if (!it) return;
-    if (color.isValid()) it->setForeground(color);
-    else it->setData(Qt::ForegroundRole, QVariant());
+    if (!it)
+        return;
+    if (color.isValid())
+        it->setForeground(color);
+    else
+        it->setData(Qt::ForegroundRole, QVariant());
 }
 
-void Grid::SetCellFontBold(int row, int col, bool bold)
-{
+void Grid::SetCellFontBold(int row, int col, bool bold) {
     QTableWidgetItem *it = EnsureItem(row, col);
-    if (!it) return;
+    if (!it)
+        return;
     QFont f = it->font();
     f.setBold(bold);
     it->setFont(f);
 }
 
-bool Grid::CellFontBold(int row, int col) const
-{
+bool Grid::CellFontBold(int row, int col) const {
     const QTableWidgetItem *it = ItemAt(row, col);
     return it && it->font().bold();
 }
 
-void Grid::SetCellAlignment(int row, int col, Qt::Alignment align)
-{
-    if (QTableWidgetItem *it = EnsureItem(row, col)) it->setTextAlignment(align);
+void Grid::SetCellAlignment(int row, int col, Qt::Alignment align) {
+    if (QTableWidgetItem *it = EnsureItem(row, col))
+        it->setTextAlignment(align);
 }
 
-void Grid::SetColAlignment(int col, Qt::Alignment align)
-{
-    if (col < 0 || col >= columnCount()) return;
+void Grid::SetColAlignment(int col, Qt::Alignment align) {
+    if (col < 0 || col >= columnCount())
+        return;
     m_colAlign[col] = align;
     for (int r = 0; r < rowCount(); ++r)
-        if (QTableWidgetItem *it = item(r, col)) it->setTextAlignment(align);
+        if (QTableWidgetItem *it = item(r, col))
+            it->setTextAlignment(align);
 }
 
-QVariant Grid::RowData(int row) const
-{
+QVariant Grid::RowData(int row) const {
     const QTableWidgetItem *it = ItemAt(row, 0);
     return it ? it->data(RowDataRole) : QVariant();
 }
 
-void Grid::SetRowData(int row, const QVariant &data)
-{
-    if (QTableWidgetItem *it = EnsureItem(row, 0)) it->setData(RowDataRole, data);
+void Grid::SetRowData(int row, const QVariant &data) {
+    if (QTableWidgetItem *it = EnsureItem(row, 0))
+        it->setData(RowDataRole, data);
 }
 
-void Grid::SetCellSpan(int row, int col, int rows, int cols)
-{
-    if (row < m_fixedRows) return;
+void Grid::SetCellSpan(int row, int col, int rows, int cols) {
+    if (row < m_fixedRows)
+        return;
     setSpan(row - m_fixedRows, col, std::max(1, rows), std::max(1, cols));
 }
 
 // --- colours ---------------------------------------------------------------
 
-void Grid::SetBackColor(const QColor &c)
-{
+void Grid::SetBackColor(const QColor &c) {
     m_backColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Base, c);
     setPalette(p);
 }
 
-void Grid::SetForeColor(const QColor &c)
-{
+void Grid::SetForeColor(const QColor &c) {
     m_foreColor = c;
     QPalette p = palette();
     p.setColor(QPalette::Text, c);
     setPalette(p);
 }
 
-void Grid::SetBackColorSel(const QColor &c)
-{
+void Grid::SetBackColorSel(const QColor &c) {
     m_backColorSel = c;
     QPalette p = palette();
     p.setColor(QPalette::Highlight, c);
     setPalette(p);
 }
 
-void Grid::SetForeColorSel(const QColor &c)
-{
+void Grid::SetForeColorSel(const QColor &c) {
     m_foreColorSel = c;
     QPalette p = palette();
     p.setColor(QPalette::HighlightedText, c);
@@ -384,36 +399,33 @@ void Grid::SetForeColorSel(const QColor &c)
 
 // --- columns and rows ----------------------------------------------------
 
-QString Grid::ColKey(int col) const
-{
+QString Grid::ColKey(int col) const {
     return col >= 0 && col < static_cast<int>(m_colKeys.size()) ? m_colKeys[col] : QString();
 }
 
-void Grid::SetColKey(int col, const QString &key)
-{
-    if (col >= 0 && col < columnCount()) m_colKeys[col] = key;
+void Grid::SetColKey(int col, const QString &key) {
+    if (col >= 0 && col < columnCount())
+        m_colKeys[col] = key;
 }
 
-int Grid::ColIndex(const QString &key) const
-{
+int Grid::ColIndex(const QString &key) const {
     for (int c = 0; c < static_cast<int>(m_colKeys.size()); ++c)
-        if (m_colKeys[c].compare(key, Qt::CaseInsensitive) == 0) return c;
+        if (m_colKeys[c].compare(key, Qt::CaseInsensitive) == 0)
+            return c;
     return -1;
 }
 
-bool Grid::RowHidden(int row) const
-{
+bool Grid::RowHidden(int row) const {
     return row >= m_fixedRows && row < Rows() && isRowHidden(row - m_fixedRows);
 }
 
-void Grid::SetRowHidden(int row, bool hidden)
-{
-    if (row >= m_fixedRows && row < Rows()) setRowHidden(row - m_fixedRows, hidden);
+void Grid::SetRowHidden(int row, bool hidden) {
+    if (row >= m_fixedRows && row < Rows())
+        setRowHidden(row - m_fixedRows, hidden);
 }
 
 // The twips last set are read back as long as the column keeps their pixels.
-int Grid::ColWidth(int col) const
-{
+int Grid::ColWidth(int col) const {
     const int px = columnWidth(col);
     // A hidden column keeps the width it had, for when it is shown again.
     if (isColumnHidden(col) && col >= 0 && col < static_cast<int>(m_colTwips.size()) &&
@@ -425,105 +437,111 @@ int Grid::ColWidth(int col) const
     return Twips::FromPixels(px);
 }
 
-void Grid::SetColWidth(int col, int twips)
-{
-    if (col < 0 || col >= columnCount()) return;
+void Grid::SetColWidth(int col, int twips) {
+    if (col < 0 || col >= columnCount())
+        return;
     m_colTwips[col] = twips;
-    if (!isColumnHidden(col)) setColumnWidth(col, Twips::ToPixels(twips));
+    if (!isColumnHidden(col))
+        setColumnWidth(col, Twips::ToPixels(twips));
 }
 
-void Grid::SetColHidden(int col, bool hidden)
-{
-    if (col < 0 || col >= columnCount()) return;
-    if (hidden == isColumnHidden(col)) return;
-    if (hidden) m_colTwips[col] = ColWidth(col);
+void Grid::SetColHidden(int col, bool hidden) {
+    if (col < 0 || col >= columnCount())
+        return;
+    if (hidden == isColumnHidden(col))
+        return;
+    if (hidden)
+        m_colTwips[col] = ColWidth(col);
     setColumnHidden(col, hidden);
-    if (!hidden && m_colTwips[col] >= 0) setColumnWidth(col, Twips::ToPixels(m_colTwips[col]));
+    if (!hidden && m_colTwips[col] >= 0)
+        setColumnWidth(col, Twips::ToPixels(m_colTwips[col]));
 }
 
-int Grid::RowHeight(int row) const
-{
-    if (row < m_fixedRows) return Twips::FromPixels(horizontalHeader()->height());
+int Grid::RowHeight(int row) const {
+    if (row < m_fixedRows)
+        return Twips::FromPixels(horizontalHeader()->height());
     return Twips::FromPixels(rowHeight(row - m_fixedRows));
 }
 
-void Grid::SetRowHeight(int row, int twips)
-{
-    if (row < m_fixedRows) horizontalHeader()->setFixedHeight(Twips::ToPixels(twips));
-    else setRowHeight(row - m_fixedRows, Twips::ToPixels(twips));
+void Grid::SetRowHeight(int row, int twips) {
+    if (row < m_fixedRows)
+        horizontalHeader()->setFixedHeight(Twips::ToPixels(twips));
+    else
+        setRowHeight(row - m_fixedRows, Twips::ToPixels(twips));
 }
 
-int Grid::Width() const { return Twips::Width(this); }
+int Grid::Width() const {
+    return Twips::Width(this);
+}
 
-QString Grid::ColComboList(int col) const
-{
+QString Grid::ColComboList(int col) const {
     return col >= 0 && col < static_cast<int>(m_comboLists.size()) ? m_comboLists[col] : QString();
 }
 
-void Grid::SetColComboList(int col, const QString &list)
-{
-    if (col < 0 || col >= columnCount()) return;
+void Grid::SetColComboList(int col, const QString &list) {
+    if (col < 0 || col >= columnCount())
+        return;
     m_comboLists[col] = list;
     viewport()->update();
 }
 
-void Grid::AutoSize(int col1, int col2)
-{
-    for (int c = std::max(0, col1); c <= col2 && c < columnCount(); ++c) resizeColumnToContents(c);
+void Grid::AutoSize(int col1, int col2) {
+    for (int c = std::max(0, col1); c <= col2 && c < columnCount(); ++c)
+        resizeColumnToContents(c);
 }
 
 // --- current cell ----------------------------------------------------------
 
-int Grid::Row() const { return currentRow() < 0 ? -1 : currentRow() + m_fixedRows; }
-int Grid::Col() const { return currentColumn(); }
+int Grid::Row() const {
+    return currentRow() < 0 ? -1 : currentRow() + m_fixedRows;
+}
+int Grid::Col() const {
+    return currentColumn();
+}
 
-void Grid::SetRow(int row)
-{
-    if (row < m_fixedRows || row >= Rows()) return;
+void Grid::SetRow(int row) {
+    if (row < m_fixedRows || row >= Rows())
+        return;
     setCurrentCell(row - m_fixedRows, std::max(0, currentColumn()));
 }
 
-void Grid::SetCol(int col)
-{
-    if (col < 0 || col >= columnCount()) return;
+void Grid::SetCol(int col) {
+    if (col < 0 || col >= columnCount())
+        return;
     setCurrentCell(std::max(0, currentRow()), col);
 }
 
-int Grid::TopRow() const
-{
+int Grid::TopRow() const {
     const int r = rowAt(0);
     return r < 0 ? m_fixedRows : r + m_fixedRows;
 }
 
-void Grid::SetTopRow(int row)
-{
+void Grid::SetTopRow(int row) {
     if (row >= m_fixedRows && row < Rows())
         scrollToItem(EnsureItem(row, 0), QAbstractItemView::PositionAtTop);
 }
 
-QString Grid::EditText() const
-{
-    if (auto *combo = qobject_cast<QComboBox *>(m_editor)) return combo->currentData().toString();
-    if (auto *line = qobject_cast<QLineEdit *>(m_editor)) return line->text();
+QString Grid::EditText() const {
+    if (auto *combo = qobject_cast<QComboBox *>(m_editor))
+        return combo->currentData().toString();
+    if (auto *line = qobject_cast<QLineEdit *>(m_editor))
+        return line->text();
     return QString();
 }
 
 // --- behaviour -------------------------------------------------------------
 
-void Grid::SetSelectionModeValue(int mode)
-{
+void Grid::SetSelectionModeValue(int mode) {
     m_selectionMode = mode;
     setSelectionBehavior(mode == SelByRow ? SelectRows : SelectItems);
 }
 
-void Grid::SetAllowSelection(bool allow)
-{
+void Grid::SetAllowSelection(bool allow) {
     m_allowSelection = allow;
     setSelectionMode(allow ? ExtendedSelection : SingleSelection);
 }
 
-void Grid::SetEditable(int mode)
-{
+void Grid::SetEditable(int mode) {
     m_editable = mode;
     if (mode == EditKbdMouse)
         setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
@@ -533,37 +551,39 @@ void Grid::SetEditable(int mode)
         setEditTriggers(NoEditTriggers);
 }
 
-void Grid::SetExtendLastCol(bool extend)
-{
+void Grid::SetExtendLastCol(bool extend) {
     m_extendLastCol = extend;
     UpdateStretch();
 }
 
-void Grid::UpdateStretch() { horizontalHeader()->setStretchLastSection(m_extendLastCol); }
+void Grid::UpdateStretch() {
+    horizontalHeader()->setStretchLastSection(m_extendLastCol);
+}
 
-void Grid::SetAllowUserResizing(int v)
-{
+void Grid::SetAllowUserResizing(int v) {
     m_allowUserResizing = v;
-    horizontalHeader()->setSectionResizeMode(v == 0 ? QHeaderView::Fixed : QHeaderView::Interactive);
+    horizontalHeader()->setSectionResizeMode(v == 0 ? QHeaderView::Fixed
+                                                    : QHeaderView::Interactive);
     UpdateStretch();
 }
 
-void Grid::SetRedraw(bool on)
-{
+void Grid::SetRedraw(bool on) {
     setUpdatesEnabled(on);
-    if (on) viewport()->update();
+    if (on)
+        viewport()->update();
 }
 
-void Grid::Sort(int col, bool ascending)
-{
-    if (col < 0 || col >= columnCount()) return;
+void Grid::Sort(int col, bool ascending) {
+    if (col < 0 || col >= columnCount())
+        return;
     const int n = rowCount();
     const int cols = columnCount();
     std::vector<std::vector<QTableWidgetItem *>> rows(n, std::vector<QTableWidgetItem *>(cols));
     std::vector<bool> hidden(n);
     for (int r = 0; r < n; ++r) {
         hidden[r] = isRowHidden(r);
-        for (int c = 0; c < cols; ++c) rows[r][c] = takeItem(r, c);
+        for (int c = 0; c < cols; ++c)
+            rows[r][c] = takeItem(r, c);
     }
     auto key = [&](int r) {
         return rows[r][col] ? (m_comboLists[col].startsWith('#')
@@ -578,13 +598,16 @@ void Grid::Sort(int col, bool ascending)
         bool okA = false, okB = false;
         const double da = ka.trimmed().toDouble(&okA), db = kb.trimmed().toDouble(&okB);
         int cmp;
-        if (okA && okB) cmp = da < db ? -1 : (da > db ? 1 : 0);
-        else cmp = ka.compare(kb, Qt::CaseInsensitive);
+        if (okA && okB)
+            cmp = da < db ? -1 : (da > db ? 1 : 0);
+        else
+            cmp = ka.compare(kb, Qt::CaseInsensitive);
         return ascending ? cmp < 0 : cmp > 0;
     });
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < cols; ++c)
-            if (rows[order[r]][c]) setItem(r, c, rows[order[r]][c]);
+            if (rows[order[r]][c])
+                setItem(r, c, rows[order[r]][c]);
         setRowHidden(r, hidden[order[r]]);
     }
     horizontalHeader()->setSortIndicator(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -593,44 +616,62 @@ void Grid::Sort(int col, bool ascending)
 
 // --- keys ----------------------------------------------------------------
 
-int Grid::VbKeyCode(const QKeyEvent *e)
-{
+int Grid::VbKeyCode(const QKeyEvent *e) {
     const int k = e->key();
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
+        return k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return 112 + (k - Qt::Key_F1);
     switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
     }
 }
 
-int Grid::VbShift(const QKeyEvent *e)
-{
+int Grid::VbShift(const QKeyEvent *e) {
     const Qt::KeyboardModifiers m = e->modifiers();
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
            (m & Qt::AltModifier ? 4 : 0);
 }
 
-void Grid::keyPressEvent(QKeyEvent *e)
-{
+void Grid::keyPressEvent(QKeyEvent *e) {
     int code = VbKeyCode(e);
     const int shift = VbShift(e);
     if (code != 0) {
@@ -640,7 +681,8 @@ void Grid::keyPressEvent(QKeyEvent *e)
             return;
         }
     }
-    if (e->key() == Qt::Key_Space && m_editable != EditNone && CellChecked(Row(), Col()) != NoCheckbox) {
+    if (e->key() == Qt::Key_Space && m_editable != EditNone &&
+        CellChecked(Row(), Col()) != NoCheckbox) {
         ToggleCheck(Row(), Col());
         e->accept();
         return;
@@ -648,50 +690,53 @@ void Grid::keyPressEvent(QKeyEvent *e)
     QTableWidget::keyPressEvent(e);
 }
 
-void Grid::mousePressEvent(QMouseEvent *e)
-{
+void Grid::mousePressEvent(QMouseEvent *e) {
     QTableWidget::mousePressEvent(e);
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (idx.isValid() && m_editable == EditKbdMouse) {
         const int row = idx.row() + m_fixedRows;
-        if (CellChecked(row, idx.column()) != NoCheckbox) ToggleCheck(row, idx.column());
+        if (CellChecked(row, idx.column()) != NoCheckbox)
+            ToggleCheck(row, idx.column());
     }
     emit Click();
 }
 
-void Grid::mouseDoubleClickEvent(QMouseEvent *e)
-{
+void Grid::mouseDoubleClickEvent(QMouseEvent *e) {
     QTableWidget::mouseDoubleClickEvent(e);
     emit DblClick();
 }
 
 // --- editing ---------------------------------------------------------------
 
-bool Grid::EditCell()
-{
-    if (currentRow() < 0 || currentColumn() < 0) return false;
+bool Grid::EditCell() {
+    if (currentRow() < 0 || currentColumn() < 0)
+        return false;
     return edit(currentIndex(), AllEditTriggers, nullptr);
 }
 
-bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-{
-    if (!index.isValid() || m_editor) return QTableWidget::edit(index, trigger, event);
+bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    if (!index.isValid() || m_editor)
+        return QTableWidget::edit(index, trigger, event);
     const bool wouldEdit = trigger == AllEditTriggers || (editTriggers() & trigger);
-    if (!wouldEdit) return QTableWidget::edit(index, trigger, event);
-    if (m_editable == EditNone) return false;
+    if (!wouldEdit)
+        return QTableWidget::edit(index, trigger, event);
+    if (m_editable == EditNone)
+        return false;
     const int row = index.row() + m_fixedRows, col = index.column();
-    if (IsFixedCell(row, col) || CellChecked(row, col) != NoCheckbox) return false;
+    if (IsFixedCell(row, col) || CellChecked(row, col) != NoCheckbox)
+        return false;
     bool cancel = false;
     emit BeforeEdit(row, col, &cancel);
-    if (cancel) return false;
+    if (cancel)
+        return false;
     EnsureItem(row, col);
     const bool started = QTableWidget::edit(index, trigger, event);
-    if (started) emit StartEdit(row, col);
+    if (started)
+        emit StartEdit(row, col);
     return started;
 }
 
-void Grid::EditorOpened(QWidget *editor, int row, int col)
-{
+void Grid::EditorOpened(QWidget *editor, int row, int col) {
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;
@@ -702,35 +747,37 @@ void Grid::EditorOpened(QWidget *editor, int row, int col)
         connect(line, &QLineEdit::textEdited, this, [this] { emit ChangeEdit(); });
 }
 
-bool Grid::eventFilter(QObject *watched, QEvent *event)
-{
+bool Grid::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         int code = VbKeyCode(ke);
         if (code != 0) {
             emit KeyDownEdit(m_editRow, m_editCol, &code, VbShift(ke));
-            if (code == 0) return true;
+            if (code == 0)
+                return true;
         }
     }
     return QTableWidget::eventFilter(watched, event);
 }
 
-void Grid::CommitFromEditor(int row, int col, const QString &text) { SetTextMatrix(row, col, text); }
+void Grid::CommitFromEditor(int row, int col, const QString &text) {
+    SetTextMatrix(row, col, text);
+}
 
-void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
+void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
     const int row = m_editRow, col = m_editCol;
     const bool wasOurs = editor == m_editor;
     m_editor = nullptr;
     QTableWidget::closeEditor(editor, hint);
-    if (wasOurs) emit AfterEdit(row, col);
+    if (wasOurs)
+        emit AfterEdit(row, col);
 }
 
-void Grid::ToggleCheck(int row, int col)
-{
+void Grid::ToggleCheck(int row, int col) {
     bool cancel = false;
     emit BeforeEdit(row, col, &cancel);
-    if (cancel) return;
+    if (cancel)
+        return;
     SetCellChecked(row, col, CellChecked(row, col) == Checked ? Unchecked : Checked);
     emit AfterEdit(row, col);
 }

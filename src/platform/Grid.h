@@ -30,7 +30,7 @@ class QKeyEvent;
 
 class Grid : public QTableWidget {
     Q_OBJECT
-public:
+  public:
     // Check cells, as the grid constants: no box, ticked, not ticked.
     enum CheckState { NoCheckbox = 0, Checked = 1, Unchecked = 2 };
     // Editable: 0 none, 1 keyboard only, 2 keyboard and mouse.
@@ -42,11 +42,11 @@ public:
 
     // --- shape -------------------------------------------------------------
     int Rows() const;
-    void SetRows(int rows);  // keeps FixedRows; never below it
+    void SetRows(int rows); // keeps FixedRows; never below it
     int Cols() const { return columnCount(); }
     void SetCols(int cols);
     int FixedRows() const { return m_fixedRows; }
-    void SetFixedRows(int n);  // 0 or 1
+    void SetFixedRows(int n); // 0 or 1
     int FixedCols() const { return m_fixedCols; }
     void SetFixedCols(int n);
 
@@ -64,8 +64,8 @@ public:
     CheckState CellChecked(int row, int col) const;
     void SetCellChecked(int row, int col, CheckState state);
 
-    QColor CellBackColor(int row, int col) const;  // invalid when the grid's own
-    void SetCellBackColor(int row, int col, const QColor &color);  // invalid: the grid's own
+    QColor CellBackColor(int row, int col) const;                 // invalid when the grid's own
+    void SetCellBackColor(int row, int col, const QColor &color); // invalid: the grid's own
     QColor CellForeColor(int row, int col) const;
     void SetCellForeColor(int row, int col, const QColor &color);
     void SetCellFontBold(int row, int col, bool bold);
@@ -95,16 +95,16 @@ public:
     // --- columns and rows --------------------------------------------------
     QString ColKey(int col) const;
     void SetColKey(int col, const QString &key);
-    int ColIndex(const QString &key) const;  // -1 when no column has the key
+    int ColIndex(const QString &key) const; // -1 when no column has the key
     bool ColHidden(int col) const { return isColumnHidden(col); }
     void SetColHidden(int col, bool hidden);
     bool RowHidden(int row) const;
     void SetRowHidden(int row, bool hidden);
-    int ColWidth(int col) const;  // twips
+    int ColWidth(int col) const; // twips
     void SetColWidth(int col, int twips);
-    int RowHeight(int row) const;  // twips
+    int RowHeight(int row) const; // twips
     void SetRowHeight(int row, int twips);
-    int Width() const;  // twips, the whole control
+    int Width() const; // twips, the whole control
     // Combo list of a column: "#1;One|#2;Two" (ids and texts) or "a|b|c".
     QString ColComboList(int col) const;
     void SetColComboList(int col, const QString &list);
@@ -112,14 +112,14 @@ public:
     void AutoSize(int col1, int col2);
 
     // --- current cell and selection ----------------------------------------
-    int Row() const;  // -1 when none
+    int Row() const; // -1 when none
     int Col() const;
     void SetRow(int row);
     void SetCol(int col);
     int TopRow() const;
     void SetTopRow(int row);
     bool IsEditing() const { return m_editor != nullptr; }
-    QString EditText() const;  // the open editor's text
+    QString EditText() const; // the open editor's text
 
     // --- behaviour (the names of the set-up procedures) --------------------
     int SelectionModeValue() const { return m_selectionMode; }
@@ -132,9 +132,9 @@ public:
     void SetDataMode(int mode) { m_dataMode = mode; }
     bool ExtendLastCol() const { return m_extendLastCol; }
     void SetExtendLastCol(bool extend);
-    int ExplorerBar() const { return m_explorerBar; }  // 1: a heading click sorts
+    int ExplorerBar() const { return m_explorerBar; } // 1: a heading click sorts
     void SetExplorerBar(int v) { m_explorerBar = v; }
-    int AutoSearch() const { return m_autoSearch; }  // 1: typing searches the column
+    int AutoSearch() const { return m_autoSearch; } // 1: typing searches the column
     void SetAutoSearch(int v) { m_autoSearch = v; }
     int AllowUserResizing() const { return m_allowUserResizing; }
     void SetAllowUserResizing(int v);
@@ -161,7 +161,7 @@ public:
     // Starts editing the current cell as a user would (with the veto).
     bool EditCell();
 
-signals:
+  signals:
     void BeforeEdit(int row, int col, bool *cancel);
     void StartEdit(int row, int col);
     void ChangeEdit();
@@ -177,7 +177,7 @@ signals:
     void Click();
     void DblClick();
 
-protected:
+  protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -185,9 +185,9 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     friend class GridDelegate;
-    QTableWidgetItem *ItemAt(int row, int col) const;  // nullptr for the heading row
+    QTableWidgetItem *ItemAt(int row, int col) const; // nullptr for the heading row
     QTableWidgetItem *EnsureItem(int row, int col);
     QTableWidgetItem *HeaderItem(int col);
     bool IsFixedCell(int row, int col) const;

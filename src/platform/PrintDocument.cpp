@@ -11,10 +11,9 @@
 #include <optional>
 
 namespace {
-constexpr double CellPadding = 60;  // twips left and right of a table cell's text
+constexpr double CellPadding = 60; // twips left and right of a table cell's text
 
-QFont QtFont(const DocFont &f, double sizeScale = 1.0)
-{
+QFont QtFont(const DocFont &f, double sizeScale = 1.0) {
     QFont font(f.Name);
     font.setPointSizeF(std::max(1.0, f.Size * sizeScale));
     font.setBold(f.Bold);
@@ -24,8 +23,7 @@ QFont QtFont(const DocFont &f, double sizeScale = 1.0)
 }
 
 // A device of 1440 dots to the inch, so that font metrics come in twips.
-const QImage &TwipsDevice()
-{
+const QImage &TwipsDevice() {
     static const QImage image = [] {
         QImage img(1, 1, QImage::Format_ARGB32);
         const int dotsPerMeter = static_cast<int>(1440 / 0.0254 + 0.5);
@@ -37,85 +35,85 @@ const QImage &TwipsDevice()
 }
 } // namespace
 
-QStringList DocPage::Texts() const
-{
+QStringList DocPage::Texts() const {
     QStringList out;
     for (const PageItem &item : items)
-        if (item.kind == PageItem::Text) out << item.text;
+        if (item.kind == PageItem::Text)
+            out << item.text;
     return out;
 }
 
-double FixedMetrics::TextWidth(const QString &text, const DocFont &font) const
-{
+double FixedMetrics::TextWidth(const QString &text, const DocFont &font) const {
     return text.size() * font.Size * 10;
 }
 
-double FixedMetrics::LineHeight(const DocFont &font) const { return font.Size * 24; }
+double FixedMetrics::LineHeight(const DocFont &font) const {
+    return font.Size * 24;
+}
 
-double PainterMetrics::TextWidth(const QString &text, const DocFont &font) const
-{
+double PainterMetrics::TextWidth(const QString &text, const DocFont &font) const {
     return QFontMetricsF(QtFont(font), &TwipsDevice()).horizontalAdvance(text);
 }
 
-double PainterMetrics::LineHeight(const DocFont &font) const
-{
+double PainterMetrics::LineHeight(const DocFont &font) const {
     return QFontMetricsF(QtFont(font), &TwipsDevice()).lineSpacing();
 }
 
 // --- the layout engine ---------------------------------------------------------
 
 PrintDocument::PrintDocument(std::unique_ptr<DocumentMetrics> metrics, QObject *parent)
-    : QObject(parent), m_metrics(metrics ? std::move(metrics) : std::make_unique<PainterMetrics>())
-{
+    : QObject(parent),
+      m_metrics(metrics ? std::move(metrics) : std::make_unique<PainterMetrics>()) {
     m_headerFont.Size = 9;
 }
 
-void PrintDocument::SetPageSize(double widthTwips, double heightTwips)
-{
+void PrintDocument::SetPageSize(double widthTwips, double heightTwips) {
     m_pageWidth = widthTwips;
     m_pageHeight = heightTwips;
 }
 
-double PrintDocument::ParseMeasure(const QString &measure)
-{
+double PrintDocument::ParseMeasure(const QString &measure) {
     static const QRegularExpression re(
         QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+))\\s*(in|cm|mm|pt|tw)?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(measure);
-    if (!m.hasMatch()) return 0;
+    if (!m.hasMatch())
+        return 0;
     const double v = m.captured(1).toDouble();
     const QString unit = m.captured(2).toLower();
-    if (unit == QLatin1String("in")) return v * 1440;
-    if (unit == QLatin1String("cm")) return v * 1440 / 2.54;
-    if (unit == QLatin1String("mm")) return v * 144 / 2.54;
-    if (unit == QLatin1String("pt")) return v * 20;
+    if (unit == QLatin1String("in"))
+        return v * 1440;
+    if (unit == QLatin1String("cm"))
+        return v * 1440 / 2.54;
+    if (unit == QLatin1String("mm"))
+        return v * 144 / 2.54;
+    if (unit == QLatin1String("pt"))
+        return v * 20;
     return v;
 }
 
-void PrintDocument::StartDoc()
-{
+void PrintDocument::StartDoc() {
     m_pages.clear();
     m_drawing = true;
     BeginPage();
 }
 
-void PrintDocument::EndDoc()
-{
-    if (!m_drawing) return;
+void PrintDocument::EndDoc() {
+    if (!m_drawing)
+        return;
     FinishPage();
     m_drawing = false;
     emit DocumentEnded();
 }
 
-void PrintDocument::NewPage()
-{
-    if (!m_drawing) return;
+void PrintDocument::NewPage() {
+    if (!m_drawing)
+        return;
     FinishPage();
     BeginPage();
 }
 
-void PrintDocument::BeginPage()
-{
+void PrintDocument::BeginPage() {
     m_pages.emplace_back();
     emit NewPageStarted(PageCount());
     m_x = m_marginLeft;
@@ -123,27 +121,27 @@ void PrintDocument::BeginPage()
     emit PageCountChanged(PageCount());
 }
 
-void PrintDocument::FinishPage()
-{
+void PrintDocument::FinishPage() {
     const double lh = m_metrics->LineHeight(m_headerFont);
-    if (!m_header.isEmpty()) AddBand(m_header, std::max(0.0, (m_marginTop - lh) / 2));
+    if (!m_header.isEmpty())
+        AddBand(m_header, std::max(0.0, (m_marginTop - lh) / 2));
     if (!m_footer.isEmpty())
         AddBand(m_footer, m_pageHeight - m_marginBottom + std::max(0.0, (m_marginBottom - lh) / 2));
 }
 
-void PrintDocument::AddBand(const QString &band, double y)
-{
-    const QStringList parts = QString(band).replace(QStringLiteral("%d"), QString::number(PageCount())).split('|');
+void PrintDocument::AddBand(const QString &band, double y) {
+    const QStringList parts =
+        QString(band).replace(QStringLiteral("%d"), QString::number(PageCount())).split('|');
     const double lh = m_metrics->LineHeight(m_headerFont);
     const QRectF rect(m_marginLeft, y, m_pageWidth - m_marginLeft - m_marginRight, lh);
     const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     for (int i = 0; i < std::min<qsizetype>(3, parts.size()); ++i)
-        if (!parts[i].isEmpty()) AddText(rect, parts[i], m_headerFont, aligns[i]);
+        if (!parts[i].isEmpty())
+            AddText(rect, parts[i], m_headerFont, aligns[i]);
 }
 
 void PrintDocument::AddText(const QRectF &rect, const QString &text, const DocFont &font,
-                            Qt::Alignment align)
-{
+                            Qt::Alignment align) {
     PageItem item;
     item.kind = PageItem::Text;
     item.rect = rect;
@@ -156,15 +154,15 @@ void PrintDocument::AddText(const QRectF &rect, const QString &text, const DocFo
 // Breaks the page when the next Height would run into the bottom margin,
 // unless nothing has been placed on this page yet (an item taller than a
 // page then goes where it must).
-void PrintDocument::EnsureRoom(double height)
-{
-    if (m_y + height > BottomLimit() && m_y > m_marginTop) NewPage();
+void PrintDocument::EnsureRoom(double height) {
+    if (m_y + height > BottomLimit() && m_y > m_marginTop)
+        NewPage();
 }
 
-QStringList PrintDocument::Wrap(const QString &text, double width, const DocFont &font) const
-{
+QStringList PrintDocument::Wrap(const QString &text, double width, const DocFont &font) const {
     QStringList lines;
-    for (const QString &para : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n')) {
+    for (const QString &para :
+         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n')) {
         QString line;
         for (const QString &word : para.split(' ')) {
             const QString candidate = line.isEmpty() ? word : line + ' ' + word;
@@ -180,9 +178,9 @@ QStringList PrintDocument::Wrap(const QString &text, double width, const DocFont
     return lines;
 }
 
-void PrintDocument::Paragraph(const QString &text)
-{
-    if (!m_drawing) StartDoc();
+void PrintDocument::Paragraph(const QString &text) {
+    if (!m_drawing)
+        StartDoc();
     const double width = m_pageWidth - m_marginLeft - m_marginRight;
     const double lh = LineHeight();
     for (const QString &line : Wrap(text, width, m_font)) {
@@ -193,27 +191,27 @@ void PrintDocument::Paragraph(const QString &text)
     m_x = m_marginLeft;
 }
 
-void PrintDocument::TextAt(double x, double y, const QString &text)
-{
-    if (!m_drawing) StartDoc();
+void PrintDocument::TextAt(double x, double y, const QString &text) {
+    if (!m_drawing)
+        StartDoc();
     const double w = m_metrics->TextWidth(text, m_font);
     AddText(QRectF(x, y, w, LineHeight()), text, m_font, Qt::AlignLeft);
     m_x = x + w;
     m_y = y;
 }
 
-void PrintDocument::DrawLine(double x1, double y1, double x2, double y2)
-{
-    if (!m_drawing) StartDoc();
+void PrintDocument::DrawLine(double x1, double y1, double x2, double y2) {
+    if (!m_drawing)
+        StartDoc();
     PageItem item;
     item.kind = PageItem::Line;
     item.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
     m_pages.back().items.push_back(item);
 }
 
-void PrintDocument::DrawRectangle(double x1, double y1, double x2, double y2, const QColor &fill)
-{
-    if (!m_drawing) StartDoc();
+void PrintDocument::DrawRectangle(double x1, double y1, double x2, double y2, const QColor &fill) {
+    if (!m_drawing)
+        StartDoc();
     PageItem item;
     item.kind = PageItem::Box;
     item.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
@@ -221,36 +219,38 @@ void PrintDocument::DrawRectangle(double x1, double y1, double x2, double y2, co
     m_pages.back().items.push_back(item);
 }
 
-std::vector<PrintDocument::Column> PrintDocument::ParseFormat(const QString &format)
-{
+std::vector<PrintDocument::Column> PrintDocument::ParseFormat(const QString &format) {
     std::vector<Column> cols;
     for (QString part : format.split('|')) {
         Column c{Qt::AlignLeft, 1440};
         part = part.trimmed();
         while (!part.isEmpty() && QStringLiteral("<^>").contains(part[0])) {
-            c.align = part[0] == '<' ? Qt::AlignLeft : part[0] == '^' ? Qt::AlignHCenter : Qt::AlignRight;
+            c.align = part[0] == '<'   ? Qt::AlignLeft
+                      : part[0] == '^' ? Qt::AlignHCenter
+                                       : Qt::AlignRight;
             part.remove(0, 1);
         }
-        if (!part.isEmpty()) c.width = ParseMeasure(part);
+        if (!part.isEmpty())
+            c.width = ParseMeasure(part);
         cols.push_back(c);
     }
     return cols;
 }
 
-void PrintDocument::AddTable(const QString &format, const QString &header, const QString &body)
-{
+void PrintDocument::AddTable(const QString &format, const QString &header, const QString &body) {
     std::vector<QStringList> rows;
     if (!body.isEmpty())
-        for (const QString &row : body.split(';')) rows.push_back(row.split('|'));
+        for (const QString &row : body.split(';'))
+            rows.push_back(row.split('|'));
     AddTable(format, header.isEmpty() ? QStringList() : header.split('|'), rows);
 }
 
 PrintDocument::RowLayout PrintDocument::LayoutRow(const std::vector<Column> &cols,
-                                                 const QStringList &cells, bool heading) const
-{
+                                                  const QStringList &cells, bool heading) const {
     RowLayout row;
     row.font = m_font;
-    if (heading) row.font.Bold = true;
+    if (heading)
+        row.font.Bold = true;
     int lines = 1;
     for (size_t c = 0; c < cols.size(); ++c) {
         const QString cell = c < static_cast<size_t>(cells.size()) ? cells[c] : QString();
@@ -261,12 +261,12 @@ PrintDocument::RowLayout PrintDocument::LayoutRow(const std::vector<Column> &col
     return row;
 }
 
-void PrintDocument::DrawRow(const std::vector<Column> &cols, const RowLayout &row)
-{
+void PrintDocument::DrawRow(const std::vector<Column> &cols, const RowLayout &row) {
     const double lh = m_metrics->LineHeight(row.font);
     double x = m_marginLeft;
     for (size_t c = 0; c < cols.size(); ++c) {
-        if (m_tableBorder) DrawRectangle(x, m_y, x + cols[c].width, m_y + row.height);
+        if (m_tableBorder)
+            DrawRectangle(x, m_y, x + cols[c].width, m_y + row.height);
         for (int i = 0; i < row.wrapped[c].size(); ++i)
             if (!row.wrapped[c][i].isEmpty())
                 AddText(QRectF(x + CellPadding, m_y + i * lh, cols[c].width - 2 * CellPadding, lh),
@@ -277,22 +277,24 @@ void PrintDocument::DrawRow(const std::vector<Column> &cols, const RowLayout &ro
 }
 
 void PrintDocument::AddTable(const QString &format, const QStringList &header,
-                             const std::vector<QStringList> &rows)
-{
-    if (!m_drawing) StartDoc();
+                             const std::vector<QStringList> &rows) {
+    if (!m_drawing)
+        StartDoc();
     const std::vector<Column> cols = ParseFormat(format);
     const bool hasHeading = !header.isEmpty();
     const RowLayout heading = LayoutRow(cols, header, true);
     if (hasHeading) {
         // The heading row stays with the first body row.
-        EnsureRoom(heading.height + (rows.empty() ? 0 : LayoutRow(cols, rows.front(), false).height));
+        EnsureRoom(heading.height +
+                   (rows.empty() ? 0 : LayoutRow(cols, rows.front(), false).height));
         DrawRow(cols, heading);
     }
     for (const QStringList &cells : rows) {
         const RowLayout row = LayoutRow(cols, cells, false);
         if (m_y + row.height > BottomLimit() && m_y > m_marginTop) {
             NewPage();
-            if (hasHeading && m_repeatHeader) DrawRow(cols, heading);
+            if (hasHeading && m_repeatHeader)
+                DrawRow(cols, heading);
         }
         DrawRow(cols, row);
     }
@@ -303,25 +305,29 @@ void PrintDocument::AddTable(const QString &format, const QStringList &header,
 
 namespace DocumentPainter {
 
-bool Render(const PrintDocument &doc, QPagedPaintDevice &device)
-{
+bool Render(const PrintDocument &doc, QPagedPaintDevice &device) {
     device.setPageSize(QPageSize(QSizeF(doc.PageWidth() / 1440.0, doc.PageHeight() / 1440.0),
                                  QPageSize::Inch, QString(), QPageSize::ExactMatch));
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p;
-    if (!p.begin(&device)) return false;
+    if (!p.begin(&device))
+        return false;
     const double sx = device.logicalDpiX() / 1440.0, sy = device.logicalDpiY() / 1440.0;
-    auto toDevice = [&](const QRectF &r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
+    auto toDevice = [&](const QRectF &r) {
+        return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
+    };
     bool first = true;
     for (const DocPage &page : doc.Pages()) {
-        if (!first && !device.newPage()) return false;
+        if (!first && !device.newPage())
+            return false;
         first = false;
         for (const PageItem &item : page.items) {
             switch (item.kind) {
             case PageItem::Text:
                 p.setPen(item.color);
                 p.setFont(QtFont(item.font));
-                p.drawText(toDevice(item.rect), int(item.align | Qt::AlignTop) | Qt::TextSingleLine, item.text);
+                p.drawText(toDevice(item.rect), int(item.align | Qt::AlignTop) | Qt::TextSingleLine,
+                           item.text);
                 break;
             case PageItem::Line:
                 p.setPen(QPen(item.color, std::max(1.0, item.penWidth * sx)));
@@ -338,8 +344,7 @@ bool Render(const PrintDocument &doc, QPagedPaintDevice &device)
     return p.end();
 }
 
-bool WritePdf(const PrintDocument &doc, const QString &path)
-{
+bool WritePdf(const PrintDocument &doc, const QString &path) {
     QPdfWriter writer(path);
     writer.setResolution(1440);
     writer.setTitle(doc.DocName());
@@ -350,38 +355,53 @@ bool WritePdf(const PrintDocument &doc, const QString &path)
 namespace {
 // The original's tray numbers (1 upper or only one, 2 lower, 3 middle, 4
 // manual, ...) as Qt's paper sources.
-std::optional<QPrinter::PaperSource> PaperSourceOf(int bin)
-{
+std::optional<QPrinter::PaperSource> PaperSourceOf(int bin) {
     switch (bin) {
-    case 1: return QPrinter::OnlyOne;
-    case 2: return QPrinter::Lower;
-    case 3: return QPrinter::Middle;
-    case 4: return QPrinter::Manual;
-    case 5: return QPrinter::Envelope;
-    case 6: return QPrinter::EnvelopeManual;
-    case 7: return QPrinter::Auto;
-    case 8: return QPrinter::Tractor;
-    case 9: return QPrinter::SmallFormat;
-    case 10: return QPrinter::LargeFormat;
-    case 11: return QPrinter::LargeCapacity;
-    case 14: return QPrinter::Cassette;
-    case 15: return QPrinter::FormSource;
-    default: return std::nullopt;
+    case 1:
+        return QPrinter::OnlyOne;
+    case 2:
+        return QPrinter::Lower;
+    case 3:
+        return QPrinter::Middle;
+    case 4:
+        return QPrinter::Manual;
+    case 5:
+        return QPrinter::Envelope;
+    case 6:
+        return QPrinter::EnvelopeManual;
+    case 7:
+        return QPrinter::Auto;
+    case 8:
+        return QPrinter::Tractor;
+    case 9:
+        return QPrinter::SmallFormat;
+    case 10:
+        return QPrinter::LargeFormat;
+    case 11:
+        return QPrinter::LargeCapacity;
+    case 14:
+        return QPrinter::Cassette;
+    case 15:
+        return QPrinter::FormSource;
+    default:
+        return std::nullopt;
     }
 }
 } // namespace
 
-bool Print(const PrintDocument &doc, const QString &printerName, int copies, int bin)
-{
+bool Print(const PrintDocument &doc, const QString &printerName, int copies, int bin) {
     const QString name = printerName.isEmpty() ? Printers::DefaultName() : printerName;
-    if (name.isEmpty() || !Printers::Names().contains(name)) return false;
+    if (name.isEmpty() || !Printers::Names().contains(name))
+        return false;
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (info.isNull()) return false;
+    if (info.isNull())
+        return false;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(doc.DocName());
     printer.setCopyCount(std::max(1, copies));
-    if (const auto source = PaperSourceOf(bin)) printer.setPaperSource(*source);
+    if (const auto source = PaperSourceOf(bin))
+        printer.setPaperSource(*source);
     return Render(doc, printer);
 }
 
@@ -394,8 +414,16 @@ namespace {
 std::optional<std::pair<QStringList, QString>> g_fixed;
 }
 
-QStringList Names() { return g_fixed ? g_fixed->first : QPrinterInfo::availablePrinterNames(); }
-QString DefaultName() { return g_fixed ? g_fixed->second : QPrinterInfo::defaultPrinterName(); }
-void SetListForTests(const QStringList &names, const QString &defaultName) { g_fixed = {names, defaultName}; }
-void ClearListForTests() { g_fixed.reset(); }
+QStringList Names() {
+    return g_fixed ? g_fixed->first : QPrinterInfo::availablePrinterNames();
+}
+QString DefaultName() {
+    return g_fixed ? g_fixed->second : QPrinterInfo::defaultPrinterName();
+}
+void SetListForTests(const QStringList &names, const QString &defaultName) {
+    g_fixed = {names, defaultName};
+}
+void ClearListForTests() {
+    g_fixed.reset();
+}
 } // namespace Printers

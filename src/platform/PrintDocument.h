@@ -25,7 +25,7 @@
 
 struct DocFont {
     QString Name = QStringLiteral("Arial");
-    double Size = 10;  // points
+    double Size = 10; // points
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
@@ -34,13 +34,13 @@ struct DocFont {
 struct PageItem {
     enum Kind { Text, Line, Box };
     Kind kind = Text;
-    QRectF rect;  // twips; a line runs from rect's top-left to its bottom-right
+    QRectF rect; // twips; a line runs from rect's top-left to its bottom-right
     QString text;
     DocFont font;
     Qt::Alignment align = Qt::AlignLeft;
-    QColor color = Qt::black;  // text or line colour
-    QColor fill;               // a box's fill; invalid for none
-    double penWidth = 15;      // twips
+    QColor color = Qt::black; // text or line colour
+    QColor fill;              // a box's fill; invalid for none
+    double penWidth = 15;     // twips
 };
 
 struct DocPage {
@@ -51,7 +51,7 @@ struct DocPage {
 
 // How wide a text is and how high a line is, in twips.
 class DocumentMetrics {
-public:
+  public:
     virtual ~DocumentMetrics() = default;
     virtual double TextWidth(const QString &text, const DocFont &font) const = 0;
     virtual double LineHeight(const DocFont &font) const = 0;
@@ -59,28 +59,28 @@ public:
 
 // Fixed metrics for tests: FontSize x 10 twips a character, FontSize x 24 a line.
 class FixedMetrics : public DocumentMetrics {
-public:
+  public:
     double TextWidth(const QString &text, const DocFont &font) const override;
     double LineHeight(const DocFont &font) const override;
 };
 
 // The metrics of the fonts Qt draws with.
 class PainterMetrics : public DocumentMetrics {
-public:
+  public:
     double TextWidth(const QString &text, const DocFont &font) const override;
     double LineHeight(const DocFont &font) const override;
 };
 
 class PrintDocument : public QObject {
     Q_OBJECT
-public:
+  public:
     // Tables: "<" left, "^" centre, ">" right, then the width ("1440",
     // "1in", "2.5cm"); columns separated by "|".
     explicit PrintDocument(std::unique_ptr<DocumentMetrics> metrics = nullptr,
                            QObject *parent = nullptr);
 
     // --- the page --------------------------------------------------------------
-    double PageWidth() const { return m_pageWidth; }  // twips; Letter by default
+    double PageWidth() const { return m_pageWidth; } // twips; Letter by default
     double PageHeight() const { return m_pageHeight; }
     void SetPageSize(double widthTwips, double heightTwips);
     double MarginLeft() const { return m_marginLeft; }
@@ -153,13 +153,13 @@ public:
     double LineHeight() const { return m_metrics->LineHeight(m_font); }
     double BottomLimit() const { return m_pageHeight - m_marginBottom; }
 
-signals:
+  signals:
     // A page has begun (handlers may change the margins for it).
     void NewPageStarted(int page);
     void PageCountChanged(int count);
     void DocumentEnded();
 
-private:
+  private:
     void BeginPage();
     void FinishPage();
     void EnsureRoom(double height);
@@ -172,11 +172,12 @@ private:
     };
     static std::vector<Column> ParseFormat(const QString &format);
     struct RowLayout {
-        std::vector<QStringList> wrapped;  // each cell's lines
+        std::vector<QStringList> wrapped; // each cell's lines
         double height = 0;
         DocFont font;
     };
-    RowLayout LayoutRow(const std::vector<Column> &cols, const QStringList &cells, bool heading) const;
+    RowLayout LayoutRow(const std::vector<Column> &cols, const QStringList &cells,
+                        bool heading) const;
     void DrawRow(const std::vector<Column> &cols, const RowLayout &row);
 
     std::unique_ptr<DocumentMetrics> m_metrics;

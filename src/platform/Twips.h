@@ -15,8 +15,12 @@ class QWidget;
 
 namespace Twips {
 constexpr int PerPixel = 15;
-inline int ToPixels(double twips) { return static_cast<int>(std::lround(twips / PerPixel)); }
-inline int FromPixels(int pixels) { return pixels * PerPixel; }
+inline int ToPixels(double twips) {
+    return static_cast<int>(std::lround(twips / PerPixel));
+}
+inline int FromPixels(int pixels) {
+    return pixels * PerPixel;
+}
 
 int Left(const QWidget *w);
 int Top(const QWidget *w);
@@ -39,12 +43,10 @@ int WorkAreaHeight();
 
 // Colours written in the blue-green-red order of the original forms
 // (&H00BBGGRR&), as the windows give them.
-inline QColor ColorFromBGR(unsigned int bgr)
-{
+inline QColor ColorFromBGR(unsigned int bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
-inline unsigned int ColorToBGR(const QColor &c)
-{
+inline unsigned int ColorToBGR(const QColor &c) {
     return static_cast<unsigned int>(c.red()) | (static_cast<unsigned int>(c.green()) << 8) |
            (static_cast<unsigned int>(c.blue()) << 16);
 }

@@ -6,46 +6,51 @@
 
 namespace FormUtilsShared {
 
-void CenterForm(QWidget *frm)
-{
+void CenterForm(QWidget *frm) {
     Twips::SetTop(frm, Twips::ScreenHeight() / 2 - Twips::Height(frm) / 2);
     Twips::SetLeft(frm, Twips::ScreenWidth() / 2 - Twips::Width(frm) / 2);
 }
 
-void StretchFormToWorkArea(QWidget *frm)
-{
-    if (frm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+void StretchFormToWorkArea(QWidget *frm) {
+    if (frm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        return;
     Twips::SetHeight(frm, Twips::WorkAreaHeight() - Twips::Top(frm));
 }
 
-void CenterInParent(QWidget *ctl)
-{
+void CenterInParent(QWidget *ctl) {
     const QWidget *parent = ctl->parentWidget();
-    if (!parent) return;
+    if (!parent)
+        return;
     Twips::SetLeft(ctl, (Twips::Width(parent) - Twips::Width(ctl)) / 2);
 }
 
-void FitGridColumns(Grid *grid)
-{
+void FitGridColumns(Grid *grid) {
     grid->SetRedraw(false);
     int total = 600;
     for (int c = 0; c < grid->Cols(); ++c)
-        if (!grid->ColHidden(c)) total += grid->ColWidth(c);
+        if (!grid->ColHidden(c))
+            total += grid->ColWidth(c);
     const float factor = float(grid->Width()) / float(total);
     for (int c = 0; c < grid->Cols(); ++c)
-        if (!grid->ColHidden(c)) grid->SetColWidth(c, static_cast<int>(std::nearbyint(grid->ColWidth(c) * factor)));
+        if (!grid->ColHidden(c))
+            grid->SetColWidth(c, static_cast<int>(std::nearbyint(grid->ColWidth(c) * factor)));
     grid->SetRedraw(true);
 }
 
 namespace {
-void PaintCurrentRow(Grid *grid, const QColor &color)
-{
-    if (grid->Row() <= 0) return;
-    for (int c = 0; c < grid->Cols(); ++c) grid->SetCellBackColor(grid->Row(), c, color);
+void PaintCurrentRow(Grid *grid, const QColor &color) {
+    if (grid->Row() <= 0)
+        return;
+    for (int c = 0; c < grid->Cols(); ++c)
+        grid->SetCellBackColor(grid->Row(), c, color);
 }
 } // namespace
 
-void HighlightGridRow(Grid *grid) { PaintCurrentRow(grid, ColorFromBGR(0xFFFF00)); }
-void UnhighlightGridRow(Grid *grid) { PaintCurrentRow(grid, grid->BackColor()); }
+void HighlightGridRow(Grid *grid) {
+    PaintCurrentRow(grid, ColorFromBGR(0xFFFF00));
+}
+void UnhighlightGridRow(Grid *grid) {
+    PaintCurrentRow(grid, grid->BackColor());
+}
 
 } // namespace FormUtilsShared

@@ -7,23 +7,23 @@ namespace MousePointer {
 namespace {
 int g_pointer = 0;
 
-void SetPointer(int pointer)
-{
-    if (pointer == g_pointer) return;
+void SetPointer(int pointer) {
+    if (pointer == g_pointer)
+        return;
     g_pointer = pointer;
-    if (pointer == 11) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    else QApplication::restoreOverrideCursor();
+    if (pointer == 11)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QApplication::restoreOverrideCursor();
 }
 } // namespace
 
-void PushBusyCursor()
-{
+void PushBusyCursor() {
     ++KVTGlobals::BusyCursorCount;
     SetPointer(11);
 }
 
-void PopBusyCursor()
-{
+void PopBusyCursor() {
     if (KVTGlobals::BusyCursorCount <= 1) {
         KVTGlobals::BusyCursorCount = 0;
         SetPointer(0);
@@ -32,17 +32,17 @@ void PopBusyCursor()
     }
 }
 
-void ResetBusyCursor()
-{
+void ResetBusyCursor() {
     KVTGlobals::BusyCursorCount = 0;
     SetPointer(0);
 }
 
-void SetBusyCursorOnce()
-{
+void SetBusyCursorOnce() {
     KVTGlobals::BusyCursorCount = 1;
     SetPointer(11);
 }
 
-int CurrentPointer() { return g_pointer; }
+int CurrentPointer() {
+    return g_pointer;
+}
 } // namespace MousePointer

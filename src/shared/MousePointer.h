@@ -16,7 +16,7 @@ int CurrentPointer();
 // Pushes on construction and pops on every way out of the scope, an
 // exception included, so the count returns to where it was.
 class BusyCursor {
-public:
+  public:
     BusyCursor() { PushBusyCursor(); }
     ~BusyCursor() { PopBusyCursor(); }
     BusyCursor(const BusyCursor &) = delete;

@@ -6,8 +6,7 @@
 #include <QFontMetrics>
 
 MyMessageBox::MyMessageBox(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-{
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("MyMessageBox"));
     setModal(true);
     Label1 = new QLabel(this);
@@ -21,8 +20,7 @@ MyMessageBox::MyMessageBox(QWidget *owner)
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void MyMessageBox::Prepare(const QString &text)
-{
+void MyMessageBox::Prepare(const QString &text) {
     setWindowTitle(QString::fromLatin1(ProductName));
     Label1->setText(text);
     // The width of the longest line and the height of all lines.
@@ -44,8 +42,7 @@ void MyMessageBox::Prepare(const QString &text)
 }
 
 namespace FormUtilsShared {
-void ShowMessageBox(const QString &text)
-{
+void ShowMessageBox(const QString &text) {
     MyMessageBox box(QApplication::activeWindow());
     box.Prepare(text);
     box.exec();

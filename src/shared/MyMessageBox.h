@@ -7,7 +7,7 @@
 
 class MyMessageBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit MyMessageBox(QWidget *owner = nullptr);
     // Caption, text, size (1.3 x the text's width; 1.2 x its height + 1000
     // twips), the label and button centred, the button 900 twips above the

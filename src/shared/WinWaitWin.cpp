@@ -7,8 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-WaitWindowLook::WaitWindowLook(QWidget *parent) : QDialog(parent)
-{
+WaitWindowLook::WaitWindowLook(QWidget *parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::Tool);
     setModal(false);
     setAutoFillBackground(true);
@@ -33,8 +32,7 @@ WaitWindowLook::WaitWindowLook(QWidget *parent) : QDialog(parent)
 }
 
 QPushButton *WaitWindowLook::MakeButton(const char *name, const QString &caption, int top,
-                                        bool visible)
-{
+                                        bool visible) {
     auto *b = new QPushButton(caption, this);
     b->setObjectName(QLatin1String(name));
     Twips::SetGeometry(b, 1200, top, 1440, 360);
@@ -43,22 +41,23 @@ QPushButton *WaitWindowLook::MakeButton(const char *name, const QString &caption
     return b;
 }
 
-void WaitWindowLook::Paint(const QColor &color, std::initializer_list<QPushButton *> buttons)
-{
+void WaitWindowLook::Paint(const QColor &color, std::initializer_list<QPushButton *> buttons) {
     sFormUtils::PaintBackground(this, color);
     sFormUtils::PaintBackground(lblHeading, color);
     sFormUtils::PaintBackground(lblStatus, color);
-    for (QPushButton *b : buttons) sFormUtils::PaintBackground(b, color);
+    for (QPushButton *b : buttons)
+        sFormUtils::PaintBackground(b, color);
 }
 
-void WaitWindowLook::reject() { CancelPressed(); }
+void WaitWindowLook::reject() {
+    CancelPressed();
+}
 
 // --- WinWaitWin -------------------------------------------------------------
 
 WinWaitWin *WinWaitWin::s_instance = nullptr;
 
-WinWaitWin::WinWaitWin()
-{
+WinWaitWin::WinWaitWin() {
     setObjectName(QStringLiteral("WinWaitWin"));
     Command1_0 = MakeButton("Command1_0", QStringLiteral("Cancel"), 2400, true);
     Command1_0->setDefault(true);
@@ -67,8 +66,7 @@ WinWaitWin::WinWaitWin()
     connect(Command1_1, &QPushButton::clicked, this, [this] { Command1_Click(1); });
 }
 
-WinWaitWin *WinWaitWin::Instance(bool load)
-{
+WinWaitWin *WinWaitWin::Instance(bool load) {
     if (!s_instance && load) {
         s_instance = new WinWaitWin();
         FormUtilsShared::CenterForm(s_instance);
@@ -76,18 +74,17 @@ WinWaitWin *WinWaitWin::Instance(bool load)
     return s_instance;
 }
 
-void WinWaitWin::Unload()
-{
-    if (!s_instance) return;
+void WinWaitWin::Unload() {
+    if (!s_instance)
+        return;
     WinWaitWin *w = s_instance;
     s_instance = nullptr;
     w->hide();
     w->deleteLater();
 }
 
-void WinWaitWin::Command1_Click(int)
-{
-    if (Command1_1->isVisible()) {  // the retry layout: either button ends it
+void WinWaitWin::Command1_Click(int) {
+    if (Command1_1->isVisible()) { // the retry layout: either button ends it
         done(QDialog::Accepted);
         Unload();
         return;
@@ -101,33 +98,40 @@ void WinWaitWin::Command1_Click(int)
 
 namespace FormUtilsShared {
 
-void WaitWindow(int16_t &action, const QString &text, bool &result)
-{
+void WaitWindow(int16_t &action, const QString &text, bool &result) {
     bool &continueFlag = KVTGlobals::WaitWindowFlags[0];
     bool &holdFlag = KVTGlobals::WaitWindowFlags[1];
-    if ((action == 1 || action == 2) && holdFlag) return;
-    if (action == 5) holdFlag = true;
-    if (action == 6) holdFlag = false;
-    if (action > 4) action = static_cast<int16_t>(action - 4);
+    if ((action == 1 || action == 2) && holdFlag)
+        return;
+    if (action == 5)
+        holdFlag = true;
+    if (action == 6)
+        holdFlag = false;
+    if (action > 4)
+        action = static_cast<int16_t>(action - 4);
 
     switch (action) {
     case 1: {
         WinWaitWin *w = WinWaitWin::Instance();
         w->lblStatus->setText(text);
-        if (w->isVisible()) w->activateWindow();
-        else w->show();
+        if (w->isVisible())
+            w->activateWindow();
+        else
+            w->show();
         continueFlag = true;
         result = continueFlag;
         QApplication::processEvents();
         break;
     }
     case 2:
-        if (WinWaitWin *w = WinWaitWin::Instance(false)) w->hide();
+        if (WinWaitWin *w = WinWaitWin::Instance(false))
+            w->hide();
         result = continueFlag;
         WinWaitWin::Unload();
         break;
     case 3:
-        if (!text.isEmpty()) WinWaitWin::Instance()->lblStatus->setText(text);
+        if (!text.isEmpty())
+            WinWaitWin::Instance()->lblStatus->setText(text);
         result = continueFlag;
         QApplication::processEvents();
         break;
@@ -153,28 +157,28 @@ void WaitWindow(int16_t &action, const QString &text, bool &result)
     }
 }
 
-void ShowWaitWindow(const QString &text)
-{
+void ShowWaitWindow(const QString &text) {
     int16_t action = 1;
     bool result = false;
     WaitWindow(action, text, result);
 }
 
-void UpdateWaitWindow(const QString &text)
-{
+void UpdateWaitWindow(const QString &text) {
     int16_t action = 3;
     bool result = false;
     WaitWindow(action, text, result);
 }
 
-void CloseWaitWindow() { WinWaitWin::Unload(); }
+void CloseWaitWindow() {
+    WinWaitWin::Unload();
+}
 
-void CheckWaitCancel(bool &cancelled)
-{
+void CheckWaitCancel(bool &cancelled) {
     int16_t action = 3;
     bool goOn = false;
     WaitWindow(action, QString(), goOn);
-    if (!goOn) cancelled = true;
+    if (!goOn)
+        cancelled = true;
 }
 
 } // namespace FormUtilsShared

@@ -9,7 +9,7 @@
 
 class WaitWindowLook : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit WaitWindowLook(QWidget *parent = nullptr);
 
     QLabel *lblHeading;
@@ -18,29 +18,29 @@ public:
     // The window, both labels and the given buttons in one back colour.
     void Paint(const QColor &color, std::initializer_list<QPushButton *> buttons);
 
-protected:
+  protected:
     QPushButton *MakeButton(const char *name, const QString &caption, int top, bool visible);
-    void reject() override;  // Esc presses the cancel button instead of closing
+    void reject() override; // Esc presses the cancel button instead of closing
     virtual void CancelPressed() = 0;
 };
 
 class WinWaitWin : public WaitWindowLook {
     Q_OBJECT
-public:
+  public:
     // The loaded window; created (loaded) when asked to and not loaded.
     static WinWaitWin *Instance(bool load = true);
     // Hides and releases the window; the next Instance starts afresh.
     static void Unload();
 
-    QPushButton *Command1_0;  // "Cancel" (or "Retry" in the retry layout)
-    QPushButton *Command1_1;  // the second "Cancel", shown by the retry layout
+    QPushButton *Command1_0; // "Cancel" (or "Retry" in the retry layout)
+    QPushButton *Command1_1; // the second "Cancel", shown by the retry layout
 
     void Command1_Click(int index);
 
-protected:
+  protected:
     void CancelPressed() override { Command1_Click(0); }
 
-private:
+  private:
     WinWaitWin();
     static WinWaitWin *s_instance;
 };

@@ -8,8 +8,7 @@
 
 frmMessageLog *frmMessageLog::s_instance = nullptr;
 
-frmMessageLog *frmMessageLog::Instance()
-{
+frmMessageLog *frmMessageLog::Instance() {
     if (!s_instance) {
         s_instance = new frmMessageLog();
         s_instance->Form_Load();
@@ -17,15 +16,14 @@ frmMessageLog *frmMessageLog::Instance()
     return s_instance;
 }
 
-void frmMessageLog::Unload()
-{
-    if (s_instance) sFormUtils::SaveFormPosition(s_instance, false);
+void frmMessageLog::Unload() {
+    if (s_instance)
+        sFormUtils::SaveFormPosition(s_instance, false);
     delete s_instance;
     s_instance = nullptr;
 }
 
-frmMessageLog::frmMessageLog() : QWidget(nullptr, Qt::Window)
-{
+frmMessageLog::frmMessageLog() : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("frmMessageLog"));
     setWindowTitle(QStringLiteral("Message Log"));
     sFormUtils::PaintBackground(this, ColorFromBGR(0xC0C0C0));
@@ -52,20 +50,20 @@ frmMessageLog::frmMessageLog() : QWidget(nullptr, Qt::Window)
     cmdClear = button("cmdClear", QStringLiteral("Clear"), 4080);
     cmdClose = button("cmdClose", QStringLiteral("Close"), 5160);
 
-    connect(theMessages, &QListWidget::itemDoubleClicked, this, &frmMessageLog::theMessages_DblClick);
+    connect(theMessages, &QListWidget::itemDoubleClicked, this,
+            &frmMessageLog::theMessages_DblClick);
     connect(chkLogToFile, &QCheckBox::clicked, this, &frmMessageLog::chkLogToFile_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmMessageLog::cmdAdd_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmMessageLog::cmdClear_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmMessageLog::cmdClose_Click);
 }
 
-frmMessageLog::~frmMessageLog()
-{
-    if (s_instance == this) s_instance = nullptr;
+frmMessageLog::~frmMessageLog() {
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
-void frmMessageLog::Form_Load()
-{
+void frmMessageLog::Form_Load() {
     sFormUtils::CascadeForm(this);
     sFormUtils::RestoreFormPosition(this, false);
     KVTGlobals::MessageLogLoaded = true;
@@ -73,60 +71,64 @@ void frmMessageLog::Form_Load()
     m_listHeightOffset = Twips::Height(theMessages) - Twips::Height(this);
     m_buttonTopOffset = Twips::Top(cmdAdd) - Twips::Height(this);
     m_offsetsKnown = true;
-    if (KVTGlobals::LogToFile) chkLogToFile->setChecked(true);
+    if (KVTGlobals::LogToFile)
+        chkLogToFile->setChecked(true);
 }
 
-void frmMessageLog::Add(const QString &message)
-{
-    if (theMessages->count() > 100) delete theMessages->takeItem(0);
+void frmMessageLog::Add(const QString &message) {
+    if (theMessages->count() > 100)
+        delete theMessages->takeItem(0);
     theMessages->addItem(message);
     theMessages->setCurrentRow(theMessages->count() - 1);
     theMessages->scrollToItem(theMessages->currentItem());
 }
 
-void frmMessageLog::theMessages_DblClick()
-{
-    if (QListWidgetItem *item = theMessages->currentItem()) Dialogs::MsgBox(item->text(), Msg::OKOnly);
+void frmMessageLog::theMessages_DblClick() {
+    if (QListWidgetItem *item = theMessages->currentItem())
+        Dialogs::MsgBox(item->text(), Msg::OKOnly);
 }
 
-void frmMessageLog::chkLogToFile_Click() { KVTGlobals::LogToFile = chkLogToFile->isChecked(); }
-
-void frmMessageLog::cmdAdd_Click()
-{
-    const QString answer =
-        Dialogs::InputBox(QStringLiteral("Message to add to log:"), QStringLiteral("Add Message"), QString())
-            .trimmed();
-    if (!answer.isEmpty()) SHARED_DebugLogModule::LogMessage(answer);
+void frmMessageLog::chkLogToFile_Click() {
+    KVTGlobals::LogToFile = chkLogToFile->isChecked();
 }
 
-void frmMessageLog::cmdClear_Click() { theMessages->clear(); }
+void frmMessageLog::cmdAdd_Click() {
+    const QString answer = Dialogs::InputBox(QStringLiteral("Message to add to log:"),
+                                             QStringLiteral("Add Message"), QString())
+                               .trimmed();
+    if (!answer.isEmpty())
+        SHARED_DebugLogModule::LogMessage(answer);
+}
 
-void frmMessageLog::cmdClose_Click()
-{
+void frmMessageLog::cmdClear_Click() {
+    theMessages->clear();
+}
+
+void frmMessageLog::cmdClose_Click() {
     hide();
     sFormUtils::SaveFormPosition(this, false);
 }
 
 // The close box hides the window as Close does: unloading it would lose the
 // lines kept so far, and the next entry would load it again anyway.
-void frmMessageLog::closeEvent(QCloseEvent *e)
-{
+void frmMessageLog::closeEvent(QCloseEvent *e) {
     e->ignore();
     cmdClose_Click();
 }
 
-void frmMessageLog::resizeEvent(QResizeEvent *e)
-{
+void frmMessageLog::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
     Form_Resize();
 }
 
-void frmMessageLog::Form_Resize()
-{
-    if (isMinimized() || !m_offsetsKnown || m_resizing) return;
+void frmMessageLog::Form_Resize() {
+    if (isMinimized() || !m_offsetsKnown || m_resizing)
+        return;
     m_resizing = true;
-    if (Twips::Height(this) < 2000) Twips::SetHeight(this, 2000);
-    if (Twips::Width(this) < 3000) Twips::SetWidth(this, 3000);
+    if (Twips::Height(this) < 2000)
+        Twips::SetHeight(this, 2000);
+    if (Twips::Width(this) < 3000)
+        Twips::SetWidth(this, 3000);
     Twips::SetWidth(theMessages, Twips::Width(this) + m_listWidthOffset);
     Twips::SetHeight(theMessages, Twips::Height(this) + m_listHeightOffset);
     const int top = Twips::Height(this) + m_buttonTopOffset;

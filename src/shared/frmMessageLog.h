@@ -10,7 +10,7 @@
 
 class frmMessageLog : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The window, loaded (Form_Load) the first time it is asked for.
     static frmMessageLog *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
@@ -34,11 +34,11 @@ public:
     void cmdClear_Click();
     void cmdClose_Click();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
-private:
+  private:
     frmMessageLog();
     ~frmMessageLog() override;
     void Form_Load();

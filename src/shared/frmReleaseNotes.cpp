@@ -11,17 +11,16 @@ const QString Apology =
     QStringLiteral("Sorry, an error was encountered while trying to load the RELEASE.DOC file.");
 
 // "release.doc" in the working folder, whatever its case on disk.
-QString NotesFile()
-{
+QString NotesFile() {
     const QDir here = QDir::current();
     for (const QString &name : here.entryList(QDir::Files))
-        if (name.compare(QLatin1String("release.doc"), Qt::CaseInsensitive) == 0) return here.filePath(name);
+        if (name.compare(QLatin1String("release.doc"), Qt::CaseInsensitive) == 0)
+            return here.filePath(name);
     return here.filePath(QStringLiteral("release.doc"));
 }
 } // namespace
 
-frmReleaseNotes::frmReleaseNotes(QWidget *parent) : QWidget(parent, Qt::Window)
-{
+frmReleaseNotes::frmReleaseNotes(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmReleaseNotes"));
     setWindowTitle(QStringLiteral("KVT Release Notes"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -42,24 +41,27 @@ frmReleaseNotes::frmReleaseNotes(QWidget *parent) : QWidget(parent, Qt::Window)
     Text1->setPlainText(LoadNotes(NotesFile()));
 }
 
-QString frmReleaseNotes::LoadNotes(const QString &path)
-{
+QString frmReleaseNotes::LoadNotes(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Apology;
+    if (!file.open(QIODevice::ReadOnly))
+        return Apology;
     QString text;
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
-        if (line.endsWith('\n')) line.chop(1);
-        if (line.endsWith('\r')) line.chop(1);
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
         text += Windows1252::Decode(line) + QStringLiteral("\r\n");
-        if (text.size() > 30000) break;
+        if (text.size() > 30000)
+            break;
     }
-    if (file.error() != QFileDevice::NoError) return Apology;
+    if (file.error() != QFileDevice::NoError)
+        return Apology;
     return text;
 }
 
-void frmReleaseNotes::keyPressEvent(QKeyEvent *e)
-{
+void frmReleaseNotes::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Escape) {
         close();
         return;
@@ -67,13 +69,15 @@ void frmReleaseNotes::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void frmReleaseNotes::resizeEvent(QResizeEvent *e)
-{
+void frmReleaseNotes::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
-    if (isMinimized() || m_resizing) return;
+    if (isMinimized() || m_resizing)
+        return;
     m_resizing = true;
-    if (Twips::Height(this) < 3000) Twips::SetHeight(this, 3000);
-    if (Twips::Width(this) < 6000) Twips::SetWidth(this, 6000);
+    if (Twips::Height(this) < 3000)
+        Twips::SetHeight(this, 3000);
+    if (Twips::Width(this) < 6000)
+        Twips::SetWidth(this, 6000);
     Twips::SetHeight(Text1, Twips::Height(this) - 1250);
     Twips::SetWidth(Text1, Twips::Width(this) - 350);
     Twips::SetTop(Command1, Twips::Height(this) - 900);

@@ -8,7 +8,7 @@
 
 class frmReleaseNotes : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit frmReleaseNotes(QWidget *parent = nullptr);
     // The text shown for the file at Path (the apology when it cannot be read).
     static QString LoadNotes(const QString &path);
@@ -16,10 +16,10 @@ public:
     QPlainTextEdit *Text1;
     QPushButton *Command1;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
-private:
+  private:
     bool m_resizing = false;
 };

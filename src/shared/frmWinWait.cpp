@@ -5,16 +5,15 @@
 
 namespace {
 std::function<void(bool)> g_enableMain;
-void EnableMain(bool on)
-{
-    if (g_enableMain) g_enableMain(on);
+void EnableMain(bool on) {
+    if (g_enableMain)
+        g_enableMain(on);
 }
 } // namespace
 
 frmWinWait *frmWinWait::s_instance = nullptr;
 
-frmWinWait::frmWinWait()
-{
+frmWinWait::frmWinWait() {
     setObjectName(QStringLiteral("frmWinWait"));
     cmdCancel = MakeButton("cmdCancel", QStringLiteral("Cancel"), 2400, true);
     cmdCancel->setDefault(true);
@@ -24,22 +23,22 @@ frmWinWait::frmWinWait()
     FormUtilsShared::CenterForm(this);
 }
 
-frmWinWait *frmWinWait::Instance()
-{
-    if (!s_instance) s_instance = new frmWinWait();
+frmWinWait *frmWinWait::Instance() {
+    if (!s_instance)
+        s_instance = new frmWinWait();
     return s_instance;
 }
 
-void frmWinWait::SetMainWindowEnabler(std::function<void(bool)> enable) { g_enableMain = std::move(enable); }
+void frmWinWait::SetMainWindowEnabler(std::function<void(bool)> enable) {
+    g_enableMain = std::move(enable);
+}
 
-void frmWinWait::ShowStatus(const QString &status)
-{
+void frmWinWait::ShowStatus(const QString &status) {
     lblStatus->setText(m_operation.isEmpty() ? status
                                              : m_operation + QStringLiteral("\r\n\r\n") + status);
 }
 
-void frmWinWait::Begin(const QString &operation, bool canCancel, bool canRetry)
-{
+void frmWinWait::Begin(const QString &operation, bool canCancel, bool canRetry) {
     m_operation = operation;
     m_cancel = false;
     m_retry = false;
@@ -52,29 +51,27 @@ void frmWinWait::Begin(const QString &operation, bool canCancel, bool canRetry)
     QApplication::processEvents();
 }
 
-void frmWinWait::UpdateStatus(const QString &status)
-{
-    if (!isVisible()) Begin(QString(), false, false);
+void frmWinWait::UpdateStatus(const QString &status) {
+    if (!isVisible())
+        Begin(QString(), false, false);
     ShowStatus(status);
     QApplication::processEvents();
 }
 
-void frmWinWait::done()
-{
+void frmWinWait::done() {
     hide();
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
     deleteLater();
     EnableMain(true);
 }
 
-void frmWinWait::cmdCancel_Click()
-{
+void frmWinWait::cmdCancel_Click() {
     m_cancel = true;
     Paint(ColorFromBGR(0x0000FF), {cmdCancel, cmdRetry});
 }
 
-void frmWinWait::cmdRetry_Click()
-{
+void frmWinWait::cmdRetry_Click() {
     m_retry = true;
     Paint(ColorFromBGR(0x00FFFF), {cmdCancel, cmdRetry});
 }

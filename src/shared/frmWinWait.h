@@ -8,7 +8,7 @@
 
 class frmWinWait : public WaitWindowLook {
     Q_OBJECT
-public:
+  public:
     // The loaded window, created when needed; done() releases it.
     static frmWinWait *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
@@ -27,10 +27,10 @@ public:
     void cmdCancel_Click();
     void cmdRetry_Click();
 
-protected:
+  protected:
     void CancelPressed() override { cmdCancel_Click(); }
 
-private:
+  private:
     frmWinWait();
     void ShowStatus(const QString &status);
 

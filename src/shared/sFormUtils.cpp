@@ -11,34 +11,36 @@ namespace sFormUtils {
 namespace {
 QString g_storeFile;
 
-bool IsNormal(const QWidget *w)
-{
+bool IsNormal(const QWidget *w) {
     return !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 // A stored measure as a 32-bit whole number (half to even); 0 when missing or
 // not a number, which is then not applied.
-int StoredMeasure(QSettings &s, const QString &key)
-{
+int StoredMeasure(QSettings &s, const QString &key) {
     bool ok = false;
     const double v = s.value(key, QStringLiteral("0")).toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 2147483647.0) return 0;
+    if (!ok || !std::isfinite(v) || std::fabs(v) > 2147483647.0)
+        return 0;
     return static_cast<int>(std::nearbyint(v));
 }
 
-QString MeasureText(int twips) { return QString::number(static_cast<float>(twips)); }
+QString MeasureText(int twips) {
+    return QString::number(static_cast<float>(twips));
+}
 } // namespace
 
-std::unique_ptr<QSettings> PositionStore()
-{
-    if (!g_storeFile.isEmpty()) return std::make_unique<QSettings>(g_storeFile, QSettings::IniFormat);
+std::unique_ptr<QSettings> PositionStore() {
+    if (!g_storeFile.isEmpty())
+        return std::make_unique<QSettings>(g_storeFile, QSettings::IniFormat);
     return std::make_unique<QSettings>(QStringLiteral("Quorvane"), QStringLiteral("Quorvane"));
 }
 
-void SetPositionStoreFile(const QString &iniPath) { g_storeFile = iniPath; }
+void SetPositionStoreFile(const QString &iniPath) {
+    g_storeFile = iniPath;
+}
 
-void CascadeForm(QWidget *frm)
-{
+void CascadeForm(QWidget *frm) {
     const QWidget *active = QApplication::activeWindow();
     if (active && active != frm && IsNormal(active)) {
         Twips::SetTop(frm, Twips::Top(active) + 350);
@@ -47,15 +49,16 @@ void CascadeForm(QWidget *frm)
     KeepFormOnScreen(frm);
 }
 
-void KeepFormOnScreen(QWidget *frm)
-{
-    if (Twips::Top(frm) > Twips::ScreenHeight() - 1000) Twips::SetTop(frm, Twips::ScreenHeight() - 1000);
-    if (Twips::Left(frm) > Twips::ScreenWidth() - 1000) Twips::SetLeft(frm, Twips::ScreenWidth() - 1000);
+void KeepFormOnScreen(QWidget *frm) {
+    if (Twips::Top(frm) > Twips::ScreenHeight() - 1000)
+        Twips::SetTop(frm, Twips::ScreenHeight() - 1000);
+    if (Twips::Left(frm) > Twips::ScreenWidth() - 1000)
+        Twips::SetLeft(frm, Twips::ScreenWidth() - 1000);
 }
 
-void SaveFormPosition(QWidget *frm, bool withSize)
-{
-    if (!IsNormal(frm)) return;
+void SaveFormPosition(QWidget *frm, bool withSize) {
+    if (!IsNormal(frm))
+        return;
     auto s = PositionStore();
     s->beginGroup(frm->objectName());
     s->setValue(QStringLiteral("Top"), MeasureText(Twips::Top(frm)));
@@ -67,8 +70,7 @@ void SaveFormPosition(QWidget *frm, bool withSize)
     s->endGroup();
 }
 
-void RestoreFormPosition(QWidget *frm, bool withSize)
-{
+void RestoreFormPosition(QWidget *frm, bool withSize) {
     auto s = PositionStore();
     s->beginGroup(frm->objectName());
     const int top = StoredMeasure(*s, QStringLiteral("Top"));
@@ -76,38 +78,45 @@ void RestoreFormPosition(QWidget *frm, bool withSize)
     const int width = withSize ? StoredMeasure(*s, QStringLiteral("Width")) : 0;
     const int height = withSize ? StoredMeasure(*s, QStringLiteral("Height")) : 0;
     s->endGroup();
-    if (top > 0) Twips::SetTop(frm, top);
-    if (left > 0) Twips::SetLeft(frm, left);
-    if (width > 0) Twips::SetWidth(frm, width);
-    if (height > 0) Twips::SetHeight(frm, height);
+    if (top > 0)
+        Twips::SetTop(frm, top);
+    if (left > 0)
+        Twips::SetLeft(frm, left);
+    if (width > 0)
+        Twips::SetWidth(frm, width);
+    if (height > 0)
+        Twips::SetHeight(frm, height);
     KeepFormOnScreen(frm);
 }
 
-void FillParentWidth(QWidget *ctl, int top, int bottomMargin)
-{
+void FillParentWidth(QWidget *ctl, int top, int bottomMargin) {
     const QWidget *parent = ctl->parentWidget();
-    if (!parent || parent->window()->isMinimized()) return;
+    if (!parent || parent->window()->isMinimized())
+        return;
     Twips::SetLeft(ctl, 150);
     Twips::SetWidth(ctl, Twips::InnerWidth(parent) - 300);
     Twips::SetTop(ctl, top);
     Twips::SetHeight(ctl, Twips::InnerHeight(parent) - (top + bottomMargin - 150));
 }
 
-void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> bottomMargin)
-{
-    if (buttons.empty()) return;
+void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> bottomMargin) {
+    if (buttons.empty())
+        return;
     const QWidget *container = buttons.front()->parentWidget();
-    if (!container) return;
+    if (!container)
+        return;
     const bool placeTop = bottomMargin && *bottomMargin != 0;
     if (buttons.size() == 1) {
         QWidget *b = buttons.front();
-        if (placeTop) Twips::SetTop(b, Twips::InnerHeight(container) - *bottomMargin);
+        if (placeTop)
+            Twips::SetTop(b, Twips::InnerHeight(container) - *bottomMargin);
         Twips::SetLeft(b, Twips::Width(container) / 2 - Twips::Width(b) / 2);
         return;
     }
     int total = 0;
     for (QWidget *b : buttons) {
-        if (placeTop) Twips::SetTop(b, Twips::InnerHeight(container) - *bottomMargin);
+        if (placeTop)
+            Twips::SetTop(b, Twips::InnerHeight(container) - *bottomMargin);
         total += Twips::Width(b);
     }
     const int gap = static_cast<int>(
@@ -119,8 +128,7 @@ void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> 
     }
 }
 
-void SetupGrid(Grid *grid, bool editable, bool bound)
-{
+void SetupGrid(Grid *grid, bool editable, bool bound) {
     grid->SetSelectionModeValue(Grid::SelByRow);
     grid->SetAllowSelection(false);
     grid->SetForeColorSel(grid->ForeColor());
@@ -143,8 +151,7 @@ void SetupGrid(Grid *grid, bool editable, bool bound)
     grid->SetWordWrap(true);
 }
 
-void PaintBackground(QWidget *w, const QColor &color)
-{
+void PaintBackground(QWidget *w, const QColor &color) {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, color);
@@ -152,6 +159,8 @@ void PaintBackground(QWidget *w, const QColor &color)
     w->setPalette(p);
 }
 
-void SwapValues(QVariant &a, QVariant &b) { std::swap(a, b); }
+void SwapValues(QVariant &a, QVariant &b) {
+    std::swap(a, b);
+}
 
 } // namespace sFormUtils

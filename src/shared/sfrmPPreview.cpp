@@ -7,8 +7,7 @@
 
 sfrmPPreview *sfrmPPreview::s_instance = nullptr;
 
-sfrmPPreview *sfrmPPreview::Instance()
-{
+sfrmPPreview *sfrmPPreview::Instance() {
     if (!s_instance) {
         s_instance = new sfrmPPreview();
         s_instance->Form_Load();
@@ -16,18 +15,18 @@ sfrmPPreview *sfrmPPreview::Instance()
     return s_instance;
 }
 
-void sfrmPPreview::Unload()
-{
+void sfrmPPreview::Unload() {
     sfrmPPreview *w = s_instance;
-    if (!w) return;
+    if (!w)
+        return;
     s_instance = nullptr;
-    if (w->isModal() && w->isVisible()) w->done(QDialog::Rejected);
+    if (w->isModal() && w->isVisible())
+        w->done(QDialog::Rejected);
     w->hide();
     w->deleteLater();
 }
 
-sfrmPPreview::sfrmPPreview() : QDialog(nullptr, Qt::Window)
-{
+sfrmPPreview::sfrmPPreview() : QDialog(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("sfrmPPreview"));
     setWindowTitle(QStringLiteral("Print Preview"));
     sFormUtils::PaintBackground(this, ColorFromBGR(0xC0C0C0));
@@ -43,8 +42,8 @@ sfrmPPreview::sfrmPPreview() : QDialog(nullptr, Qt::Window)
         const char *caption;
         int left;
     };
-    const Design design[6] = {{"Zoom &In", 0},  {"&Previous", 2943}, {"&Next", 4392},
-                              {"Print", 5571}, {"Close", 6630},      {"Zoom &Out", 1434}};
+    const Design design[6] = {{"Zoom &In", 0}, {"&Previous", 2943}, {"&Next", 4392},
+                              {"Print", 5571}, {"Close", 6630},     {"Zoom &Out", 1434}};
     for (int i = 0; i < 6; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(design[i].caption), Frame1);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
@@ -60,13 +59,12 @@ sfrmPPreview::sfrmPPreview() : QDialog(nullptr, Qt::Window)
     connect(VSPrinter1, &DocumentView::PrinterError, this, &sfrmPPreview::VSPrinter1_Error);
 }
 
-sfrmPPreview::~sfrmPPreview()
-{
-    if (s_instance == this) s_instance = nullptr;
+sfrmPPreview::~sfrmPPreview() {
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
-void sfrmPPreview::Form_Load()
-{
+void sfrmPPreview::Form_Load() {
     FormUtilsShared::StretchFormToWorkArea(this);
     Twips::SetWidth(this, static_cast<int>(1.2 * Twips::Height(this)));
     FormUtilsShared::CenterForm(this);
@@ -75,17 +73,17 @@ void sfrmPPreview::Form_Load()
     SetNextPrevButtons();
 }
 
-void sfrmPPreview::resizeEvent(QResizeEvent *e)
-{
+void sfrmPPreview::resizeEvent(QResizeEvent *e) {
     QDialog::resizeEvent(e);
-    if (isMinimized()) return;
-    Twips::SetGeometry(VSPrinter1, 100, 100, Twips::InnerWidth(this) - 200, Twips::InnerHeight(this) - 650);
+    if (isMinimized())
+        return;
+    Twips::SetGeometry(VSPrinter1, 100, 100, Twips::InnerWidth(this) - 200,
+                       Twips::InnerHeight(this) - 650);
     FormUtilsShared::CenterInParent(Frame1);
     Twips::SetTop(Frame1, Twips::InnerHeight(this) - Twips::Height(Frame1));
 }
 
-void sfrmPPreview::SetNextPrevButtons()
-{
+void sfrmPPreview::SetNextPrevButtons() {
     const int pages = VSPrinter1->PageCount();
     if (pages < 2) {
         Command1[1]->setEnabled(false);
@@ -96,11 +94,14 @@ void sfrmPPreview::SetNextPrevButtons()
     Command1[1]->setEnabled(VSPrinter1->PreviewPage() != 1);
 }
 
-void sfrmPPreview::Command1_Click(int index)
-{
+void sfrmPPreview::Command1_Click(int index) {
     switch (index) {
-    case 0: VSPrinter1->SetZoom(VSPrinter1->Zoom() + VSPrinter1->ZoomStep()); break;
-    case 5: VSPrinter1->SetZoom(VSPrinter1->Zoom() - VSPrinter1->ZoomStep()); break;
+    case 0:
+        VSPrinter1->SetZoom(VSPrinter1->Zoom() + VSPrinter1->ZoomStep());
+        break;
+    case 5:
+        VSPrinter1->SetZoom(VSPrinter1->Zoom() - VSPrinter1->ZoomStep());
+        break;
     case 1:
         VSPrinter1->SetPreviewPage(VSPrinter1->PreviewPage() - 1);
         SetNextPrevButtons();
@@ -109,43 +110,57 @@ void sfrmPPreview::Command1_Click(int index)
         VSPrinter1->SetPreviewPage(VSPrinter1->PreviewPage() + 1);
         SetNextPrevButtons();
         break;
-    case 3: PrintDocument(); break;
-    case 4: Unload(); break;
-    default: break;
+    case 3:
+        PrintDocument();
+        break;
+    case 4:
+        Unload();
+        break;
+    default:
+        break;
     }
 }
 
 // Prints, or without any printer offers a PDF file instead. Only a document
 // that really went out counts as printed; when it did not, the window stays
 // open so the user can try again or close it.
-void sfrmPPreview::PrintDocument()
-{
+void sfrmPPreview::PrintDocument() {
     bool printed = false;
     if (!Printers::Names().isEmpty()) {
-        printed = VSPrinter1->PrintDoc();  // a failure is reported by VSPrinter1_Error
+        printed = VSPrinter1->PrintDoc(); // a failure is reported by VSPrinter1_Error
     } else {
         const QString name = VSPrinter1->Doc().DocName().isEmpty() ? QStringLiteral("Document")
                                                                    : VSPrinter1->Doc().DocName();
-        const QString path = Dialogs::ChooseFile(QStringLiteral("Save as PDF"), name + QStringLiteral(".pdf"),
-                                                 QStringLiteral("PDF files (*.pdf)"), false);
-        if (path.isEmpty()) return;
+        const QString path =
+            Dialogs::ChooseFile(QStringLiteral("Save as PDF"), name + QStringLiteral(".pdf"),
+                                QStringLiteral("PDF files (*.pdf)"), false);
+        if (path.isEmpty())
+            return;
         printed = VSPrinter1->SavePdf(path);
-        if (!printed) Dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" could not be written."));
+        if (!printed)
+            Dialogs::MsgBox(QStringLiteral("The file ") + path +
+                            QStringLiteral(" could not be written."));
     }
-    if (!printed) return;
+    if (!printed)
+        return;
     KVTGlobals::InvoicePrinted = true;
     Unload();
 }
 
-void sfrmPPreview::VSPrinter1_Error(int code)
-{
+void sfrmPPreview::VSPrinter1_Error(int code) {
     switch (code) {
-    case 3: Dialogs::MsgBox(QStringLiteral("The printer is not available.")); break;
-    case 4: Dialogs::MsgBox(QStringLiteral("The printer is not responding.")); break;
-    case 7: break;
+    case 3:
+        Dialogs::MsgBox(QStringLiteral("The printer is not available."));
+        break;
+    case 4:
+        Dialogs::MsgBox(QStringLiteral("The printer is not responding."));
+        break;
+    case 7:
+        break;
     default:
-        Dialogs::MsgBox(QStringLiteral("Error ") + QString::number(code) +
-                        QStringLiteral(" occurred with the Print Preview Control.  Aborting operation."));
+        Dialogs::MsgBox(
+            QStringLiteral("Error ") + QString::number(code) +
+            QStringLiteral(" occurred with the Print Preview Control.  Aborting operation."));
         break;
     }
 }

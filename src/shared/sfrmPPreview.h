@@ -15,7 +15,7 @@
 
 class sfrmPPreview : public QDialog {
     Q_OBJECT
-public:
+  public:
     // The loaded window (loaded hidden, with its load handler, when needed).
     static sfrmPPreview *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
@@ -32,11 +32,11 @@ public:
     // The document control's printer error, by its code.
     void VSPrinter1_Error(int code);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
     void reject() override { Command1_Click(4); }
 
-private:
+  private:
     sfrmPPreview();
     ~sfrmPPreview() override;
     void Form_Load();

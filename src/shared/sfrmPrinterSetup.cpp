@@ -12,22 +12,25 @@ const char *const SlotCaptions[sfrmPrinterSetup::SlotCount] = {
     "&Affidavits (First Copy or Set of Copies)", "&Invoices", "&Field Sheets", "&Other", "Fa&xes",
     "Affidavits (&Second Set of Copies)"};
 
-bool HasCopiesAndTray(int slot) { return slot != 4; }
-bool HasMargins(int slot) { return slot == 0 || slot == 5; }
-QString Key(int slot, const char *suffix = "")
-{
+bool HasCopiesAndTray(int slot) {
+    return slot != 4;
+}
+bool HasMargins(int slot) {
+    return slot == 0 || slot == 5;
+}
+QString Key(int slot, const char *suffix = "") {
     return QStringLiteral("Printer") + QString::number(slot) + QLatin1String(suffix);
 }
 } // namespace
 
-sfrmPrinterSetup::sfrmPrinterSetup(QWidget *parent) : QDialog(parent)
-{
+sfrmPrinterSetup::sfrmPrinterSetup(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("sfrmPrinterSetup"));
     setWindowTitle(QStringLiteral("Printer Setup"));
     Twips::SetWidth(this, 8550);
     Twips::SetHeight(this, 6615);
     setFixedSize(size());
-    for (int slot = 0; slot < SlotCount; ++slot) BuildSlot(slot, 120 + (slot % 2) * 4200, 120 + (slot / 2) * 1980);
+    for (int slot = 0; slot < SlotCount; ++slot)
+        BuildSlot(slot, 120 + (slot % 2) * 4200, 120 + (slot / 2) * 1980);
     cmdAccept = new QPushButton(QStringLiteral("Accept"), this);
     cmdAccept->setObjectName(QStringLiteral("cmdAccept"));
     cmdAccept->setDefault(true);
@@ -41,8 +44,7 @@ sfrmPrinterSetup::sfrmPrinterSetup(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-void sfrmPrinterSetup::BuildSlot(int slot, int left, int top)
-{
+void sfrmPrinterSetup::BuildSlot(int slot, int left, int top) {
     auto *frame = new QGroupBox(QString::fromLatin1(SlotCaptions[slot]), this);
     frame->setObjectName(QStringLiteral("fraSlot_%1").arg(slot));
     Twips::SetGeometry(frame, left, top, 4080, 1860);
@@ -84,46 +86,53 @@ void sfrmPrinterSetup::BuildSlot(int slot, int left, int top)
     }
 }
 
-void sfrmPrinterSetup::Form_Load()
-{
+void sfrmPrinterSetup::Form_Load() {
     const QString defaultPrinter = Printers::DefaultName();
     QStringList printers = Printers::Names();
     printers.sort(Qt::CaseInsensitive);
     for (int slot = 0; slot < SlotCount; ++slot) {
         cboPrinter[slot]->addItems(printers);
-        cboPrinter[slot]->setCurrentIndex(cboPrinter[slot]->findText(defaultPrinter, Qt::MatchExactly));
+        cboPrinter[slot]->setCurrentIndex(
+            cboPrinter[slot]->findText(defaultPrinter, Qt::MatchExactly));
         cboFontSize[slot]->addItems({"9", "10", "11", "12"});
         cboFontSize[slot]->setCurrentText(QStringLiteral("10"));
-        if (txtCopies[slot]) txtCopies[slot]->setText(slot == 5 ? QStringLiteral("0") : QStringLiteral("1"));
+        if (txtCopies[slot])
+            txtCopies[slot]->setText(slot == 5 ? QStringLiteral("0") : QStringLiteral("1"));
     }
     for (int slot = 0; slot < SlotCount; ++slot) {
         QString printer;
         try {
             printer = SharedSubs::GetProgramSetting(Key(slot));
         } catch (const DataError &) {
-            return;  // an unreadable settings file: the presets stay
+            return; // an unreadable settings file: the presets stay
         }
-        if (printer.isEmpty()) continue;
-        const int at = cboPrinter[slot]->findText(printer, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (at >= 0) cboPrinter[slot]->setCurrentIndex(at);
+        if (printer.isEmpty())
+            continue;
+        const int at =
+            cboPrinter[slot]->findText(printer, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (at >= 0)
+            cboPrinter[slot]->setCurrentIndex(at);
         auto fill = [slot](QLineEdit *box, const char *suffix) {
-            if (!box) return;
+            if (!box)
+                return;
             const QString v = SharedSubs::GetProgramSetting(Key(slot, suffix));
-            if (!v.isEmpty()) box->setText(v);
+            if (!v.isEmpty())
+                box->setText(v);
         };
         fill(txtCopies[slot], "Copies");
         fill(txtTray[slot], "Bin");
         fill(txtMargins[slot], "Margins");
         fill(txt1stTop[slot], "1stTopMargin");
-        const int size = cboFontSize[slot]->findText(SharedSubs::GetProgramSetting(Key(slot, "FontSize")));
-        if (size >= 0) cboFontSize[slot]->setCurrentIndex(size);
+        const int size =
+            cboFontSize[slot]->findText(SharedSubs::GetProgramSetting(Key(slot, "FontSize")));
+        if (size >= 0)
+            cboFontSize[slot]->setCurrentIndex(size);
     }
 }
 
 // Each slot's printer key goes first: it also matches the lines of the
 // slot's own keys, which its write drops and the writes after it put back.
-void sfrmPrinterSetup::cmdAccept_Click()
-{
+void sfrmPrinterSetup::cmdAccept_Click() {
     try {
         for (int slot = 0; slot < SlotCount; ++slot) {
             SharedSubs::SetProgramSetting(Key(slot), cboPrinter[slot]->currentText());
@@ -145,4 +154,6 @@ void sfrmPrinterSetup::cmdAccept_Click()
     accept();
 }
 
-void sfrmPrinterSetup::cmdCancel_Click() { reject(); }
+void sfrmPrinterSetup::cmdCancel_Click() {
+    reject();
+}

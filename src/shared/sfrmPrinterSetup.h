@@ -11,7 +11,7 @@
 
 class sfrmPrinterSetup : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int SlotCount = 6;
     explicit sfrmPrinterSetup(QWidget *parent = nullptr);
 
@@ -30,7 +30,7 @@ public:
     void cmdAccept_Click();
     void cmdCancel_Click();
 
-private:
+  private:
     void Form_Load();
     void BuildSlot(int slot, int left, int top);
 };

@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
-sfrmWatchForms::sfrmWatchForms(QWidget *parent) : QWidget(parent, Qt::Window)
-{
+sfrmWatchForms::sfrmWatchForms(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("sfrmWatchForms"));
     setWindowTitle(QStringLiteral("Active Forms List"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -23,14 +22,14 @@ sfrmWatchForms::sfrmWatchForms(QWidget *parent) : QWidget(parent, Qt::Window)
     Timer1->start();
 }
 
-void sfrmWatchForms::Timer1_Timer()
-{
+void sfrmWatchForms::Timer1_Timer() {
     Grid1->SetRows(1);
     Grid1->SetTextMatrix(0, 0, QStringLiteral("Form Name"));
     Grid1->SetTextMatrix(0, 1, QStringLiteral("Caption"));
     for (const QWidget *w : QApplication::topLevelWidgets()) {
         // Menus, tool tips and the like are not windows of the program.
-        if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog)) continue;
+        if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+            continue;
         Grid1->AddItem(w->objectName() + '\t' + w->windowTitle());
     }
     Grid1->AutoSize(0, 1);

@@ -7,7 +7,7 @@
 
 class sfrmWatchForms : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit sfrmWatchForms(QWidget *parent = nullptr);
     void Timer1_Timer();
 

@@ -9,8 +9,7 @@
 namespace {
 std::function<bool(const QUrl &)> g_opener;
 
-bool IsWebAddress(const QUrl &url)
-{
+bool IsWebAddress(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
@@ -18,30 +17,31 @@ bool IsWebAddress(const QUrl &url)
 
 sfrmWebPage *sfrmWebPage::s_instance = nullptr;
 
-sfrmWebPage *sfrmWebPage::Instance()
-{
+sfrmWebPage *sfrmWebPage::Instance() {
     if (!s_instance) {
         s_instance = new sfrmWebPage();
         sFormUtils::CascadeForm(s_instance);
-        Twips::SetWidth(s_instance, static_cast<int>(0.95 * (Twips::ScreenWidth() - Twips::Left(s_instance))));
+        Twips::SetWidth(s_instance,
+                        static_cast<int>(0.95 * (Twips::ScreenWidth() - Twips::Left(s_instance))));
         Twips::SetHeight(s_instance, static_cast<int>(0.85 * Twips::ScreenHeight()));
     }
     return s_instance;
 }
 
-void sfrmWebPage::Unload()
-{
+void sfrmWebPage::Unload() {
     sfrmWebPage *w = s_instance;
     s_instance = nullptr;
-    if (!w) return;
+    if (!w)
+        return;
     w->hide();
     w->deleteLater();
 }
 
-void sfrmWebPage::SetUrlOpener(std::function<bool(const QUrl &)> opener) { g_opener = std::move(opener); }
+void sfrmWebPage::SetUrlOpener(std::function<bool(const QUrl &)> opener) {
+    g_opener = std::move(opener);
+}
 
-sfrmWebPage::sfrmWebPage() : QWidget(nullptr, Qt::Window)
-{
+sfrmWebPage::sfrmWebPage() : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("sfrmWebPage"));
     setWindowTitle(QStringLiteral("WebPage"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -50,20 +50,20 @@ sfrmWebPage::sfrmWebPage() : QWidget(nullptr, Qt::Window)
     WebBrowser1->setOpenExternalLinks(true);
 }
 
-sfrmWebPage::~sfrmWebPage()
-{
-    if (s_instance == this) s_instance = nullptr;
+sfrmWebPage::~sfrmWebPage() {
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
-void sfrmWebPage::resizeEvent(QResizeEvent *e)
-{
+void sfrmWebPage::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
-    if (isMinimized()) return;
-    Twips::SetGeometry(WebBrowser1, 100, 100, Twips::InnerWidth(this) - 200, Twips::InnerHeight(this) - 600);
+    if (isMinimized())
+        return;
+    Twips::SetGeometry(WebBrowser1, 100, 100, Twips::InnerWidth(this) - 200,
+                       Twips::InnerHeight(this) - 600);
 }
 
-bool sfrmWebPage::Navigate(const QString &url, QString &error)
-{
+bool sfrmWebPage::Navigate(const QString &url, QString &error) {
     const QUrl target = QUrl::fromUserInput(url, QString(), QUrl::AssumeLocalFile);
     if (!target.isLocalFile() || !QFileInfo(target.toLocalFile()).isFile()) {
         error = QStringLiteral("File not found");
@@ -76,20 +76,21 @@ bool sfrmWebPage::Navigate(const QString &url, QString &error)
 namespace FormUtilsShared {
 // Local pages show in the window; a web address goes to the desktop's
 // browser, which shows it in a window of its own.
-void ShowWebPage(const QString &url)
-{
+void ShowWebPage(const QString &url) {
     const QUrl target = QUrl::fromUserInput(url, QString(), QUrl::AssumeLocalFile);
     QString error;
     bool ok;
     if (IsWebAddress(target)) {
         ok = g_opener ? g_opener(target) : QDesktopServices::openUrl(target);
-        if (!ok) error = QStringLiteral("No web browser could be started.");
+        if (!ok)
+            error = QStringLiteral("No web browser could be started.");
     } else {
         sfrmWebPage *w = sfrmWebPage::Instance();
         w->show();
         ok = w->Navigate(url, error);
     }
-    if (ok) return;
+    if (ok)
+        return;
     Dialogs::MsgBox(QStringLiteral("Could not connect at this time.  ") + error, Msg::OKOnly);
     sfrmWebPage::Unload();
 }

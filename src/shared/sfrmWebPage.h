@@ -9,7 +9,7 @@
 
 class sfrmWebPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     static sfrmWebPage *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     static void Unload();
@@ -23,10 +23,10 @@ public:
 
     QTextBrowser *WebBrowser1;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
 
-private:
+  private:
     sfrmWebPage();
     ~sfrmWebPage() override;
     static sfrmWebPage *s_instance;

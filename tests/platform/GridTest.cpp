@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-void Key(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
-{
+void Key(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+         const QString &text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
@@ -22,9 +22,8 @@ struct Recorded {
 
 // A grid with a heading row, three columns and three data rows.
 class GridTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         grid.SetCols(3);
         grid.SetRows(4);
         grid.SetTextMatrix(0, 0, "Name");
@@ -32,21 +31,23 @@ protected:
         grid.SetTextMatrix(0, 2, "Kind");
         const char *rows[][3] = {{"pear", "10", "2"}, {"Apple", "9", "1"}, {"fig", "100", "2"}};
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) grid.SetTextMatrix(r + 1, c, rows[r][c]);
+            for (int c = 0; c < 3; ++c)
+                grid.SetTextMatrix(r + 1, c, rows[r][c]);
         QObject::connect(&grid, &Grid::CellChanged, [this](int r, int c) {
             rec.changed.emplace_back(r, c);
             rec.order.push_back("CellChanged");
         });
-        QObject::connect(&grid, &Grid::AfterEdit, [this](int, int) { rec.order.push_back("AfterEdit"); });
-        QObject::connect(&grid, &Grid::StartEdit, [this](int, int) { rec.order.push_back("StartEdit"); });
+        QObject::connect(&grid, &Grid::AfterEdit,
+                         [this](int, int) { rec.order.push_back("AfterEdit"); });
+        QObject::connect(&grid, &Grid::StartEdit,
+                         [this](int, int) { rec.order.push_back("StartEdit"); });
     }
     Grid grid;
     Recorded rec;
 };
 } // namespace
 
-TEST_F(GridTest, ShapeCountsTheHeadingRow)
-{
+TEST_F(GridTest, ShapeCountsTheHeadingRow) {
     EXPECT_EQ(grid.Rows(), 4);
     EXPECT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(grid.TextMatrix(0, 1), "Count");
@@ -61,22 +62,20 @@ TEST_F(GridTest, ShapeCountsTheHeadingRow)
     EXPECT_EQ(grid.Rows(), 1);
 }
 
-TEST_F(GridTest, CellChangedFiresOnTheProgramsWriteButNotOnTheSameValue)
-{
-    grid.SetTextMatrix(2, 1, "9");  // as it was
+TEST_F(GridTest, CellChangedFiresOnTheProgramsWriteButNotOnTheSameValue) {
+    grid.SetTextMatrix(2, 1, "9"); // as it was
     EXPECT_TRUE(rec.changed.empty());
     grid.SetTextMatrix(2, 1, "12");
     ASSERT_EQ(rec.changed.size(), 1u);
     EXPECT_EQ(rec.changed[0], std::make_pair(2, 1));
-    grid.SetCellBackColor(2, 1, Qt::yellow);  // colour is not a change of value
+    grid.SetCellBackColor(2, 1, Qt::yellow); // colour is not a change of value
     EXPECT_EQ(rec.changed.size(), 1u);
     grid.SetCellChecked(1, 2, Grid::Checked);
     grid.SetCellChecked(1, 2, Grid::Checked);
     EXPECT_EQ(rec.changed.size(), 2u);
 }
 
-TEST_F(GridTest, BeforeEditVetoKeepsTheEditorClosed)
-{
+TEST_F(GridTest, BeforeEditVetoKeepsTheEditorClosed) {
     grid.SetEditable(Grid::EditKbdMouse);
     grid.SetRow(1);
     grid.SetCol(0);
@@ -103,14 +102,13 @@ TEST_F(GridTest, BeforeEditVetoKeepsTheEditorClosed)
     EXPECT_EQ(changeEdits, 1);
     EXPECT_EQ(grid.EditText(), "pears");
     Key(line, Qt::Key_Return);
-    QApplication::processEvents();  // the editor commits and closes on the next turn
+    QApplication::processEvents(); // the editor commits and closes on the next turn
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(grid.TextMatrix(1, 0), "pears");
     EXPECT_EQ(rec.order, (std::vector<QString>{"StartEdit", "CellChanged", "AfterEdit"}));
 }
 
-TEST_F(GridTest, NotEditableGridAsksNothing)
-{
+TEST_F(GridTest, NotEditableGridAsksNothing) {
     bool asked = false;
     QObject::connect(&grid, &Grid::BeforeEdit, [&](int, int, bool *) { asked = true; });
     grid.SetRow(1);
@@ -119,8 +117,7 @@ TEST_F(GridTest, NotEditableGridAsksNothing)
     EXPECT_FALSE(asked);
 }
 
-TEST_F(GridTest, CheckCellToggledByTheUserHonoursTheVeto)
-{
+TEST_F(GridTest, CheckCellToggledByTheUserHonoursTheVeto) {
     grid.SetEditable(Grid::EditKbdMouse);
     grid.SetCellChecked(2, 1, Grid::Unchecked);
     rec.changed.clear();
@@ -137,8 +134,7 @@ TEST_F(GridTest, CheckCellToggledByTheUserHonoursTheVeto)
     EXPECT_EQ(rec.changed.size(), 1u);
 }
 
-TEST_F(GridTest, ComboListColumnKeepsIdsAndShowsTexts)
-{
+TEST_F(GridTest, ComboListColumnKeepsIdsAndShowsTexts) {
     grid.SetColComboList(2, "#1;Standard|#2;Rush");
     EXPECT_EQ(grid.TextMatrix(1, 2), "2");
     EXPECT_EQ(grid.TextDisplay(1, 2), "Rush");
@@ -160,8 +156,7 @@ TEST_F(GridTest, ComboListColumnKeepsIdsAndShowsTexts)
     EXPECT_EQ(grid.TextMatrix(2, 2), "2");
 }
 
-TEST_F(GridTest, ColumnKeysHiddenRowsAndColumns)
-{
+TEST_F(GridTest, ColumnKeysHiddenRowsAndColumns) {
     grid.SetColKey(1, "Count");
     EXPECT_EQ(grid.ColIndex("count"), 1);
     EXPECT_EQ(grid.ColIndex("missing"), -1);
@@ -174,8 +169,7 @@ TEST_F(GridTest, ColumnKeysHiddenRowsAndColumns)
     EXPECT_EQ(grid.ColWidth(0), 1500);
 }
 
-TEST_F(GridTest, SortOrdersNumbersByValueAndTextWithoutCaseKeepingRowData)
-{
+TEST_F(GridTest, SortOrdersNumbersByValueAndTextWithoutCaseKeepingRowData) {
     grid.SetRowData(1, 111);
     grid.SetCellBackColor(3, 0, Qt::cyan);
     grid.Sort(1);
@@ -191,35 +185,32 @@ TEST_F(GridTest, SortOrdersNumbersByValueAndTextWithoutCaseKeepingRowData)
     EXPECT_EQ(grid.TextMatrix(0, 0), "Name");
 }
 
-TEST_F(GridTest, HeadingClickSortsOnlyWithTheExplorerBar)
-{
+TEST_F(GridTest, HeadingClickSortsOnlyWithTheExplorerBar) {
     emit grid.horizontalHeader()->sectionClicked(1);
-    EXPECT_EQ(grid.TextMatrix(1, 1), "10");  // no explorer bar: nothing
+    EXPECT_EQ(grid.TextMatrix(1, 1), "10"); // no explorer bar: nothing
     grid.SetExplorerBar(1);
     int sortedCol = -1;
     QObject::connect(&grid, &Grid::AfterSort, [&](int c) { sortedCol = c; });
     emit grid.horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(grid.TextMatrix(1, 1), "9");
     EXPECT_EQ(sortedCol, 1);
-    emit grid.horizontalHeader()->sectionClicked(1);  // again: descending
+    emit grid.horizontalHeader()->sectionClicked(1); // again: descending
     EXPECT_EQ(grid.TextMatrix(1, 1), "100");
 }
 
-TEST_F(GridTest, SpansAndFixedColumns)
-{
+TEST_F(GridTest, SpansAndFixedColumns) {
     grid.SetCellSpan(2, 0, 1, 3);
     EXPECT_EQ(grid.columnSpan(grid.ModelRow(2), 0), 3);
     grid.SetFixedCols(1);
     grid.SetEditable(Grid::EditKbdMouse);
     grid.SetRow(1);
     grid.SetCol(0);
-    EXPECT_FALSE(grid.EditCell());  // a fixed column is not edited
+    EXPECT_FALSE(grid.EditCell()); // a fixed column is not edited
     grid.SetCol(1);
     EXPECT_TRUE(grid.EditCell());
 }
 
-TEST_F(GridTest, KeyDownReportsKeyCodeAndShiftAndCanConsume)
-{
+TEST_F(GridTest, KeyDownReportsKeyCodeAndShiftAndCanConsume) {
     grid.setFocus();
     grid.SetRow(1);
     grid.SetCol(0);
@@ -233,11 +224,10 @@ TEST_F(GridTest, KeyDownReportsKeyCodeAndShiftAndCanConsume)
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0], std::make_pair(34, 2));
     EXPECT_EQ(keys[1], std::make_pair(40, 0));
-    EXPECT_EQ(grid.Row(), 1);  // consumed: the grid did not move
+    EXPECT_EQ(grid.Row(), 1); // consumed: the grid did not move
 }
 
-TEST(ComboList, ParsesIdsAndPlainLists)
-{
+TEST(ComboList, ParsesIdsAndPlainLists) {
     auto pairs = ParseComboList("#10;Ten|#20;Twenty|#30");
     ASSERT_EQ(pairs.size(), 3u);
     EXPECT_EQ(pairs[1], std::make_pair(QString("20"), QString("Twenty")));

@@ -1,5 +1,5 @@
-#include "platform/DocumentView.h"
 #include "platform/PrintDocument.h"
+#include "platform/DocumentView.h"
 #include <QApplication>
 #include <QFile>
 #include <QPrintPreviewWidget>
@@ -10,42 +10,41 @@
 namespace {
 // Letter paper, 1-inch margins, 10-point text: 100 twips a character, 240 a
 // line, so the 12960-twip body holds 54 lines.
-std::unique_ptr<PrintDocument> Recorder()
-{
+std::unique_ptr<PrintDocument> Recorder() {
     auto doc = std::make_unique<PrintDocument>(std::make_unique<FixedMetrics>());
     doc->SetFooter("||Page %d");
     doc->SetHeader("Client List");
     return doc;
 }
 
-std::vector<QStringList> Rows(int n)
-{
+std::vector<QStringList> Rows(int n) {
     std::vector<QStringList> rows;
-    for (int i = 1; i <= n; ++i) rows.push_back({QString("Client %1").arg(i), QString::number(i * 10)});
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({QString("Client %1").arg(i), QString::number(i * 10)});
     return rows;
 }
 
-const PageItem *FindText(const DocPage &page, const QString &text)
-{
+const PageItem *FindText(const DocPage &page, const QString &text) {
     for (const PageItem &item : page.items)
-        if (item.kind == PageItem::Text && item.text == text) return &item;
+        if (item.kind == PageItem::Text && item.text == text)
+            return &item;
     return nullptr;
 }
 
-int PdfPageCount(const QString &path)
-{
+int PdfPageCount(const QString &path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
     const QString data = QString::fromLatin1(f.readAll());
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
     int n = 0;
-    for (auto it = page.globalMatch(data); it.hasNext(); it.next()) ++n;
+    for (auto it = page.globalMatch(data); it.hasNext(); it.next())
+        ++n;
     return n;
 }
 } // namespace
 
-TEST(PrintDocument, MeasuresWithUnits)
-{
+TEST(PrintDocument, MeasuresWithUnits) {
     EXPECT_DOUBLE_EQ(PrintDocument::ParseMeasure(".5in"), 720);
     EXPECT_DOUBLE_EQ(PrintDocument::ParseMeasure("1 in"), 1440);
     EXPECT_DOUBLE_EQ(PrintDocument::ParseMeasure("2.54cm"), 1440);
@@ -54,11 +53,11 @@ TEST(PrintDocument, MeasuresWithUnits)
     EXPECT_DOUBLE_EQ(PrintDocument::ParseMeasure("wide"), 0);
 }
 
-TEST(PrintDocument, TwoPagesWithHeaderFooterAndATableContinuedWithoutItsHeading)
-{
+TEST(PrintDocument, TwoPagesWithHeaderFooterAndATableContinuedWithoutItsHeading) {
     auto doc = Recorder();
     std::vector<int> newPages;
-    QObject::connect(doc.get(), &PrintDocument::NewPageStarted, [&](int p) { newPages.push_back(p); });
+    QObject::connect(doc.get(), &PrintDocument::NewPageStarted,
+                     [&](int p) { newPages.push_back(p); });
     doc->StartDoc();
     doc->Paragraph("Clients as of 3/4/2024");
     doc->AddTable("<3000|>1500", QStringList{"Client", "Amount"}, Rows(60));
@@ -92,11 +91,10 @@ TEST(PrintDocument, TwoPagesWithHeaderFooterAndATableContinuedWithoutItsHeading)
     EXPECT_LT(FindText(p2, "Client List")->rect.bottom(), doc->MarginTop());
 }
 
-TEST(PrintDocument, RepeatedHeadingWhenAsked)
-{
+TEST(PrintDocument, RepeatedHeadingWhenAsked) {
     auto doc = Recorder();
     doc->SetTableRepeatHeader(true);
-    doc->AddTable("<3000|>1500", "Client|Amount", "a|1;b|2");  // one page only
+    doc->AddTable("<3000|>1500", "Client|Amount", "a|1;b|2"); // one page only
     doc->StartDoc();
     doc->AddTable("<3000|>1500", QStringList{"Client", "Amount"}, Rows(60));
     doc->EndDoc();
@@ -106,11 +104,10 @@ TEST(PrintDocument, RepeatedHeadingWhenAsked)
     EXPECT_EQ(FindText(doc->Pages()[1], "Client 54")->rect.top(), 1680);
 }
 
-TEST(PrintDocument, ParagraphsWrapTextAtAPositionLinesAndBoxes)
-{
+TEST(PrintDocument, ParagraphsWrapTextAtAPositionLinesAndBoxes) {
     auto doc = Recorder();
     doc->SetMarginLeft(".5in");
-    doc->SetMarginRight(".5in");  // 11040 twips: 110 characters a line
+    doc->SetMarginRight(".5in"); // 11040 twips: 110 characters a line
     doc->StartDoc();
     doc->Paragraph(QString(60, 'a') + " " + QString(60, 'b') + "\nnext");
     doc->TextAt(5000, 8000, "Total");
@@ -137,25 +134,25 @@ TEST(PrintDocument, ParagraphsWrapTextAtAPositionLinesAndBoxes)
     EXPECT_EQ(doc->PageCount(), 2);
 }
 
-TEST(PrintDocument, NewPageHandlerMayMoveTheTopMargin)
-{
+TEST(PrintDocument, NewPageHandlerMayMoveTheTopMargin) {
     auto doc = Recorder();
     doc->SetMarginLeft(".5in");
-    QObject::connect(doc.get(), &PrintDocument::NewPageStarted, [&](int) { doc->SetMarginTop(doc->MarginLeft()); });
+    QObject::connect(doc.get(), &PrintDocument::NewPageStarted,
+                     [&](int) { doc->SetMarginTop(doc->MarginLeft()); });
     doc->StartDoc();
     doc->Paragraph("first");
     EXPECT_EQ(FindText(doc->Pages()[0], "first")->rect.top(), 720);
 }
 
-TEST(DocumentPainter, PdfHasThePagesOfTheDocument)
-{
+TEST(DocumentPainter, PdfHasThePagesOfTheDocument) {
     QTemporaryDir dir;
-    PrintDocument doc;  // the painter's own metrics
+    PrintDocument doc; // the painter's own metrics
     doc.SetDocName("Statements");
     doc.SetFooter("|Page %d|");
     doc.StartDoc();
     for (int i = 1; i <= 3; ++i) {
-        if (i > 1) doc.NewPage();
+        if (i > 1)
+            doc.NewPage();
         doc.Paragraph(QString("Statement %1").arg(i));
         doc.DrawRectangle(1440, 3000, 5000, 4000);
     }
@@ -166,8 +163,7 @@ TEST(DocumentPainter, PdfHasThePagesOfTheDocument)
     EXPECT_FALSE(DocumentPainter::WritePdf(doc, dir.filePath("no/such/folder/x.pdf")));
 }
 
-TEST(DocumentView, ShowsThePagesOfTheDocument)
-{
+TEST(DocumentView, ShowsThePagesOfTheDocument) {
     DocumentView view;
     view.resize(600, 800);
     view.show();
@@ -186,8 +182,7 @@ TEST(DocumentView, ShowsThePagesOfTheDocument)
     EXPECT_DOUBLE_EQ(preview->zoomFactor(), 1.5);
 }
 
-TEST(DocumentView, DirectPrintWithoutAPrinterReportsNotAvailable)
-{
+TEST(DocumentView, DirectPrintWithoutAPrinterReportsNotAvailable) {
     Printers::SetListForTests({}, QString());
     DocumentView view;
     std::vector<int> errors;

@@ -11,8 +11,7 @@
 
 using namespace MousePointer;
 
-TEST(BusyCursor, NestedPushesAndPops)
-{
+TEST(BusyCursor, NestedPushesAndPops) {
     ResetBusyCursor();
     PushBusyCursor();
     PushBusyCursor();
@@ -26,15 +25,15 @@ TEST(BusyCursor, NestedPushesAndPops)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(BusyCursor, CountReturnsToZeroOnEveryPathOut)
-{
+TEST(BusyCursor, CountReturnsToZeroOnEveryPathOut) {
     ResetBusyCursor();
     auto operation = [](bool fail) {
         BusyCursor outer;
         {
             BusyCursor inner;
             EXPECT_EQ(KVTGlobals::BusyCursorCount, 2);
-            if (fail) throw std::runtime_error("load failed");
+            if (fail)
+                throw std::runtime_error("load failed");
         }
     };
     operation(false);
@@ -49,30 +48,28 @@ TEST(BusyCursor, CountReturnsToZeroOnEveryPathOut)
 
 namespace {
 class WaitWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         KVTGlobals::WaitWindowFlags[0] = false;
         KVTGlobals::WaitWindowFlags[1] = false;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FormUtilsShared::CloseWaitWindow();
         KVTGlobals::WaitWindowFlags[1] = false;
         QApplication::processEvents();
     }
-    bool Act(int16_t action, const QString &text = {}, bool result = false)
-    {
+    bool Act(int16_t action, const QString &text = {}, bool result = false) {
         FormUtilsShared::WaitWindow(action, text, result);
         return result;
     }
 };
 } // namespace
 
-TEST_F(WaitWindowTest, UpdateBeforeOpenReturnsFalse) { EXPECT_FALSE(Act(3)); }
+TEST_F(WaitWindowTest, UpdateBeforeOpenReturnsFalse) {
+    EXPECT_FALSE(Act(3));
+}
 
-TEST_F(WaitWindowTest, CancelClearsTheFlagUntilTheNextOpen)
-{
+TEST_F(WaitWindowTest, CancelClearsTheFlagUntilTheNextOpen) {
     EXPECT_TRUE(Act(1, "Loading"));
     WinWaitWin *w = WinWaitWin::Instance(false);
     ASSERT_NE(w, nullptr);
@@ -93,8 +90,7 @@ TEST_F(WaitWindowTest, CancelClearsTheFlagUntilTheNextOpen)
     EXPECT_NE(WinWaitWin::Instance(false)->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
 
-TEST_F(WaitWindowTest, HoldFlagAndLoweredActions)
-{
+TEST_F(WaitWindowTest, HoldFlagAndLoweredActions) {
     int16_t action = 5;
     bool result = false;
     FormUtilsShared::WaitWindow(action, "Held", result);
@@ -114,8 +110,7 @@ TEST_F(WaitWindowTest, HoldFlagAndLoweredActions)
     EXPECT_EQ(WinWaitWin::Instance(false), nullptr);
 }
 
-TEST_F(WaitWindowTest, RetryLayoutWaitsForAButtonAndLeavesTheFlag)
-{
+TEST_F(WaitWindowTest, RetryLayoutWaitsForAButtonAndLeavesTheFlag) {
     Act(1, "Copying");
     QString caption;
     bool secondShown = false;
@@ -132,11 +127,10 @@ TEST_F(WaitWindowTest, RetryLayoutWaitsForAButtonAndLeavesTheFlag)
     EXPECT_EQ(caption, "Retry");
     EXPECT_TRUE(secondShown);
     EXPECT_EQ(WinWaitWin::Instance(false), nullptr);
-    EXPECT_TRUE(KVTGlobals::WaitWindowFlags[0]);  // not touched
+    EXPECT_TRUE(KVTGlobals::WaitWindowFlags[0]); // not touched
 }
 
-TEST_F(WaitWindowTest, CheckWaitCancelNeverClearsTheCallersFlag)
-{
+TEST_F(WaitWindowTest, CheckWaitCancelNeverClearsTheCallersFlag) {
     Act(1, "x");
     bool cancelled = true;
     FormUtilsShared::CheckWaitCancel(cancelled);
@@ -146,12 +140,11 @@ TEST_F(WaitWindowTest, CheckWaitCancelNeverClearsTheCallersFlag)
     EXPECT_FALSE(cancelled);
 }
 
-TEST(frmWinWaitTest, StatusTextFlagsAndTheMainWindow)
-{
+TEST(frmWinWaitTest, StatusTextFlagsAndTheMainWindow) {
     std::vector<bool> mainEnabled;
     frmWinWait::SetMainWindowEnabler([&](bool on) { mainEnabled.push_back(on); });
     frmWinWait *w = frmWinWait::Instance();
-    w->UpdateStatus("12");  // not shown yet: begins with no operation and no buttons
+    w->UpdateStatus("12"); // not shown yet: begins with no operation and no buttons
     EXPECT_EQ(w->lblStatus->text(), "12");
     EXPECT_EQ(w->lblHeading->text(), "One Moment Please . . .");
     EXPECT_FALSE(w->cmdCancel->isVisible());

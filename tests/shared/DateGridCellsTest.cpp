@@ -12,25 +12,26 @@ using namespace SHARED_DateUtilities;
 namespace {
 // A stop grid: a date column and a time column, wired as the job editor wires it.
 class DateGridCellsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         Seams::SetClock([] { return QDateTime(QDate(2024, 5, 6), QTime(9, 15, 0)); });
         grid.SetCols(2);
         grid.SetRows(2);
         grid.SetTextMatrix(1, 0, "1/31/2024");
         grid.SetTextMatrix(1, 1, "11:30 pm");
         QObject::connect(&grid, &Grid::KeyDown, [this](int *code, int shift) {
-            if (grid.Col() == 0) GridDateCellKeyDown(&grid, grid.Row(), grid.Col(), *code, shift);
-            else GridTimeCellKeyDown(&grid, grid.Row(), grid.Col(), *code, shift);
+            if (grid.Col() == 0)
+                GridDateCellKeyDown(&grid, grid.Row(), grid.Col(), *code, shift);
+            else
+                GridTimeCellKeyDown(&grid, grid.Row(), grid.Col(), *code, shift);
         });
-        QObject::connect(&grid, &Grid::CellChanged, [this](int r, int c) { changed.emplace_back(r, c); });
+        QObject::connect(&grid, &Grid::CellChanged,
+                         [this](int r, int c) { changed.emplace_back(r, c); });
         grid.SetRow(1);
         grid.SetCol(0);
     }
     void TearDown() override { Seams::ResetAll(); }
-    void Press(int key, Qt::KeyboardModifiers mods)
-    {
+    void Press(int key, Qt::KeyboardModifiers mods) {
         QKeyEvent e(QEvent::KeyPress, key, mods);
         QApplication::sendEvent(&grid, &e);
     }
@@ -39,18 +40,16 @@ protected:
 };
 } // namespace
 
-TEST_F(DateGridCellsTest, CtrlPageDownStepsTheDateCell)
-{
+TEST_F(DateGridCellsTest, CtrlPageDownStepsTheDateCell) {
     Press(Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(grid.TextMatrix(1, 0), "2/29/2024");
     EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{1, 0}}));
-    EXPECT_EQ(grid.Row(), 1);  // the key was taken, the grid did not page
+    EXPECT_EQ(grid.Row(), 1); // the key was taken, the grid did not page
     Press(Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(grid.TextMatrix(1, 0), "5/6/2024");
 }
 
-TEST_F(DateGridCellsTest, PlainOrCtrlShiftKeysAreLeftToTheGrid)
-{
+TEST_F(DateGridCellsTest, PlainOrCtrlShiftKeysAreLeftToTheGrid) {
     for (int shift : {0, 1, 3, 4}) {
         int code = 34;
         GridDateCellKeyDown(&grid, 1, 0, code, shift);
@@ -63,16 +62,14 @@ TEST_F(DateGridCellsTest, PlainOrCtrlShiftKeysAreLeftToTheGrid)
     EXPECT_TRUE(changed.empty());
 }
 
-TEST_F(DateGridCellsTest, CtrlPageDownStepsTheTimeCellAnHourRoundMidnight)
-{
+TEST_F(DateGridCellsTest, CtrlPageDownStepsTheTimeCellAnHourRoundMidnight) {
     int code = 34;
     GridTimeCellKeyDown(&grid, 1, 1, code, 2);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(grid.TextMatrix(1, 1), "12:30 am");
 }
 
-TEST_F(DateGridCellsTest, ValidationMarksTheCellAndMovesToIt)
-{
+TEST_F(DateGridCellsTest, ValidationMarksTheCellAndMovesToIt) {
     ScopedScriptedDialogs dialogs;
     grid.SetTextMatrix(1, 0, "2/30/2024");
     grid.SetTextMatrix(1, 1, "");
@@ -81,7 +78,7 @@ TEST_F(DateGridCellsTest, ValidationMarksTheCellAndMovesToIt)
     ASSERT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
     EXPECT_EQ(ColorToBGR(grid.CellBackColor(1, 0)), 0x00FFFFu);
     EXPECT_EQ(grid.Col(), 0);
-    ValidateGridTimeCell(&grid, 1, 1);  // empty is fine
+    ValidateGridTimeCell(&grid, 1, 1); // empty is fine
     EXPECT_EQ(ColorToBGR(grid.CellBackColor(1, 1)), 0xFFFFFFu);
     grid.SetTextMatrix(1, 1, "25:99");
     ValidateGridTimeCell(&grid, 1, 1);

@@ -11,9 +11,8 @@
 
 namespace {
 class MessageLogTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         frmMessageLog::Unload();
         KVTGlobals::MessageLogLoaded = false;
         KVTGlobals::LogToFile = false;
@@ -21,8 +20,7 @@ protected:
         sFormUtils::SetPositionStoreFile(dir.filePath("positions.ini"));
         Seams::SetClock([] { return QDateTime(QDate(2024, 3, 4), QTime(14, 5, 9)); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         frmMessageLog::Unload();
         KVTGlobals::MessageLogLoaded = false;
         KVTGlobals::LogToFile = false;
@@ -31,13 +29,11 @@ protected:
         PlatformLog::SetSink(nullptr);
         Seams::ResetAll();
     }
-    QByteArray LogFile() const
-    {
+    QByteArray LogFile() const {
         QFile f(dir.filePath("MessageLog.txt"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QStringList Lines() const
-    {
+    QStringList Lines() const {
         QStringList out;
         for (int i = 0; i < frmMessageLog::Instance()->theMessages->count(); ++i)
             out << frmMessageLog::Instance()->theMessages->item(i)->text();
@@ -47,9 +43,9 @@ protected:
 };
 } // namespace
 
-TEST_F(MessageLogTest, EntryFormAndFileLine)
-{
-    EXPECT_EQ(SHARED_DebugLogModule::BuildEntry("Loaded 12 jobs"), "3/4/2024 2:05:09 PM:  Loaded 12 jobs");
+TEST_F(MessageLogTest, EntryFormAndFileLine) {
+    EXPECT_EQ(SHARED_DebugLogModule::BuildEntry("Loaded 12 jobs"),
+              "3/4/2024 2:05:09 PM:  Loaded 12 jobs");
     EXPECT_EQ(SHARED_DebugLogModule::BuildEntry(""), "3/4/2024 2:05:09 PM:  ");
     Seams::SetClock([] { return QDateTime(QDate(2024, 3, 4), QTime(0, 0)); });
     EXPECT_EQ(SHARED_DebugLogModule::BuildEntry("x"), "3/4/2024:  x");
@@ -62,11 +58,11 @@ TEST_F(MessageLogTest, EntryFormAndFileLine)
     EXPECT_EQ(LogFile().count('\n'), 1);
 }
 
-TEST_F(MessageLogTest, The102ndEntryDropsTheFirst)
-{
+TEST_F(MessageLogTest, The102ndEntryDropsTheFirst) {
     frmMessageLog *w = frmMessageLog::Instance();
     EXPECT_TRUE(KVTGlobals::MessageLogLoaded);
-    for (int i = 1; i <= 101; ++i) SHARED_DebugLogModule::LogMessage(QString::number(i));
+    for (int i = 1; i <= 101; ++i)
+        SHARED_DebugLogModule::LogMessage(QString::number(i));
     ASSERT_EQ(w->theMessages->count(), 101);
     SHARED_DebugLogModule::LogMessage("102");
     ASSERT_EQ(w->theMessages->count(), 101);
@@ -75,8 +71,7 @@ TEST_F(MessageLogTest, The102ndEntryDropsTheFirst)
     EXPECT_EQ(w->theMessages->currentRow(), 100);
 }
 
-TEST_F(MessageLogTest, EntriesBeforeTheFirstLoadNeverReachTheWindow)
-{
+TEST_F(MessageLogTest, EntriesBeforeTheFirstLoadNeverReachTheWindow) {
     SHARED_DebugLogModule::LogMessage("early");
     EXPECT_FALSE(frmMessageLog::IsLoaded());
     EXPECT_TRUE(Lines().isEmpty());
@@ -84,8 +79,7 @@ TEST_F(MessageLogTest, EntriesBeforeTheFirstLoadNeverReachTheWindow)
     EXPECT_EQ(Lines().size(), 1);
 }
 
-TEST_F(MessageLogTest, CloseBoxHidesAndTheLinesStay)
-{
+TEST_F(MessageLogTest, CloseBoxHidesAndTheLinesStay) {
     SHARED_DebugLogModule::ShowAndLogMessage("shown");
     frmMessageLog *w = frmMessageLog::Instance();
     EXPECT_TRUE(w->isVisible());
@@ -98,8 +92,7 @@ TEST_F(MessageLogTest, CloseBoxHidesAndTheLinesStay)
     EXPECT_FALSE(w->isVisible());
 }
 
-TEST_F(MessageLogTest, AddClearAndTheLogToFileBox)
-{
+TEST_F(MessageLogTest, AddClearAndTheLogToFileBox) {
     ScopedScriptedDialogs dialogs;
     frmMessageLog *w = frmMessageLog::Instance();
     dialogs->texts = {"   ", "  by hand  "};
@@ -122,8 +115,7 @@ TEST_F(MessageLogTest, AddClearAndTheLogToFileBox)
     EXPECT_FALSE(w->cmdErase->isEnabled());
 }
 
-TEST_F(MessageLogTest, AnUnwritableFileStopsNothing)
-{
+TEST_F(MessageLogTest, AnUnwritableFileStopsNothing) {
     KVTGlobals::DataPath = dir.filePath("missing") + "/";
     KVTGlobals::LogToFile = true;
     frmMessageLog::Instance();
@@ -132,8 +124,7 @@ TEST_F(MessageLogTest, AnUnwritableFileStopsNothing)
     EXPECT_FALSE(SHARED_DebugLogModule::AppendMessageLogFile("x"));
 }
 
-TEST_F(MessageLogTest, LowerLayersLogThroughTheSink)
-{
+TEST_F(MessageLogTest, LowerLayersLogThroughTheSink) {
     SHARED_DebugLogModule::InstallAsPlatformSink();
     frmMessageLog::Instance();
     PlatformLog::Write("from the data layer");

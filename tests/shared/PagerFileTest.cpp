@@ -10,31 +10,26 @@
 
 namespace {
 class PagerFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         Seams::SetProgramFolder(dir.path());
         Seams::SetEnv("TVNFLAGS", std::nullopt);
         KVTGlobals::DataPath = dir.filePath("Data/KVT") + "/";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         KVTGlobals::DataPath.clear();
         Seams::ClearEnvOverrides();
         Seams::ResetAll();
     }
-    QString MakeFolder(const QString &rel)
-    {
+    QString MakeFolder(const QString &rel) {
         QDir().mkpath(dir.filePath(rel));
         return dir.filePath(rel) + "/";
     }
-    static QByteArray Read(const QString &path)
-    {
+    static QByteArray Read(const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    bool Write(QString name, QString message, const QString &pager = "Courier 7")
-    {
+    bool Write(QString name, QString message, const QString &pager = "Courier 7") {
         bool failed = false;
         FormUtilsShared::WritePagerFile(name, pager, message, failed);
         lastName = name;
@@ -46,8 +41,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PagerFileTest, BothLayoutsByTheFlags)
-{
+TEST_F(PagerFileTest, BothLayoutsByTheFlags) {
     struct Case {
         QString flags;
         QString file;
@@ -72,9 +66,8 @@ TEST_F(PagerFileTest, BothLayoutsByTheFlags)
               (QStringList{"12345678.m", "12345678.pag"}));
 }
 
-TEST_F(PagerFileTest, WithoutFlagsTheQueueIsBesideTheDataFolder)
-{
-    MakeFolder("Data/tvnpage/queue");  // found whatever the case on disk
+TEST_F(PagerFileTest, WithoutFlagsTheQueueIsBesideTheDataFolder) {
+    MakeFolder("Data/tvnpage/queue"); // found whatever the case on disk
     Seams::SetRandom([] { return 41.5 / 9999; });
     EXPECT_FALSE(Write("   ", "Call the office"));
     EXPECT_EQ(lastName, "MSG0042");
@@ -82,8 +75,7 @@ TEST_F(PagerFileTest, WithoutFlagsTheQueueIsBesideTheDataFolder)
               QByteArray("MSG:\r\nUSER: Courier 7\r\nMESSAGE: Call the office\r\n"));
 }
 
-TEST_F(PagerFileTest, BlankMessageAsksAndACancelWritesNothing)
-{
+TEST_F(PagerFileTest, BlankMessageAsksAndACancelWritesNothing) {
     MakeFolder("Data/TVNPage/Queue");
     dialogs->texts = {""};
     EXPECT_FALSE(Write("J1", "   "));
@@ -94,31 +86,31 @@ TEST_F(PagerFileTest, BlankMessageAsksAndACancelWritesNothing)
 
     dialogs->texts = {"Typed page"};
     EXPECT_FALSE(Write("J1", ""));
-    EXPECT_TRUE(Read(dir.filePath("Data/TVNPage/Queue/J1.pag")).endsWith("MESSAGE: Typed page\r\n"));
+    EXPECT_TRUE(
+        Read(dir.filePath("Data/TVNPage/Queue/J1.pag")).endsWith("MESSAGE: Typed page\r\n"));
 }
 
-TEST_F(PagerFileTest, MissingQueueFolderGivesTheMessageAndFails)
-{
+TEST_F(PagerFileTest, MissingQueueFolderGivesTheMessageAndFails) {
     const QString expected = "Path not found has occurred in Write Pager File.  Page was not sent!";
-    EXPECT_TRUE(Write("J2", "x"));  // no Data/TVNPage/Queue
+    EXPECT_TRUE(Write("J2", "x")); // no Data/TVNPage/Queue
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     EXPECT_EQ(dialogs->prompts[0].text, expected);
     EXPECT_EQ(Msg::Icon(dialogs->prompts[0].style), Msg::Critical);
 
-    Seams::SetEnv("TVNFLAGS", "ABCDEFGq");  // a drive letter no setting maps
+    Seams::SetEnv("TVNFLAGS", "ABCDEFGq"); // a drive letter no setting maps
     EXPECT_TRUE(Write("J2", "x"));
     EXPECT_EQ(dialogs->Last().text, expected);
 }
 
-TEST_F(PagerFileTest, AFailedWriteIsReportedAndLeavesNoFile)
-{
+TEST_F(PagerFileTest, AFailedWriteIsReportedAndLeavesNoFile) {
     const QString queue = MakeFolder("Data/TVNPage/Queue");
-    QDir().mkpath(queue + "J3.pag");  // the name is taken by a folder
+    QDir().mkpath(queue + "J3.pag"); // the name is taken by a folder
     EXPECT_TRUE(Write("J3", "x"));
     ASSERT_EQ(dialogs->prompts.size(), 1u);
-    EXPECT_TRUE(dialogs->prompts[0].text.endsWith(" has occurred in Write Pager File.  Page was not sent!"));
+    EXPECT_TRUE(dialogs->prompts[0].text.endsWith(
+        " has occurred in Write Pager File.  Page was not sent!"));
     EXPECT_EQ(QDir(queue).entryList(QDir::Files), QStringList());
 
-    KVTGlobals::DataPath = "nofolder";  // no separator: no parent folder
+    KVTGlobals::DataPath = "nofolder"; // no separator: no parent folder
     EXPECT_TRUE(Write("J4", "x"));
 }

@@ -13,21 +13,19 @@
 
 namespace {
 class PrinterSlotsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         Seams::SetProgramFolder(dir.path());
         Printers::SetListForTests({"Laser", "Ticket Printer", "Accounts"}, "Laser");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Printers::ClearListForTests();
         Seams::ResetAll();
     }
-    QStringList IniLines() const
-    {
+    QStringList IniLines() const {
         QFile f(dir.filePath("KVT.INI"));
-        if (!f.open(QIODevice::ReadOnly)) return {};
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
         return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
     }
     QTemporaryDir dir;
@@ -40,22 +38,21 @@ struct Slot0 {
 };
 } // namespace
 
-TEST_F(PrinterSlotsTest, ASlotNeverSavedGivesTheDefaults)
-{
+TEST_F(PrinterSlotsTest, ASlotNeverSavedGivesTheDefaults) {
     Slot0 s;
     EXPECT_EQ(s.name, "");
     EXPECT_EQ(s.copies, 1);
     EXPECT_EQ(s.fontSize, 10);
-    EXPECT_EQ(s.bin, 9);  // left as the caller had it
+    EXPECT_EQ(s.bin, 9); // left as the caller had it
 }
 
-TEST_F(PrinterSlotsTest, CopiesBinAndFontSizeAsTyped)
-{
+TEST_F(PrinterSlotsTest, CopiesBinAndFontSizeAsTyped) {
     struct Case {
         const char *copies;
         int copiesOut;
-    } cases[] = {{"7", 1}, {"0", 1}, {"3", 3}, {"2.5", 2}, {"3.5", 4}, {"abc", 1}, {"", 1},
-                 {"99999", 1}};  // too large for its field: out of range, not the end of the program
+    } cases[] = {{"7", 1},   {"0", 1}, {"3", 3},    {"2.5", 2}, {"3.5", 4},
+                 {"abc", 1}, {"", 1},  {"99999", 1}}; // too large for its field: out of range, not
+                                                      // the end of the program
     SharedSubs::SetProgramSetting("Printer0", "Ticket Printer");
     for (const Case &c : cases) {
         SharedSubs::SetProgramSetting("Printer0Copies", c.copies);
@@ -74,15 +71,14 @@ TEST_F(PrinterSlotsTest, CopiesBinAndFontSizeAsTyped)
     EXPECT_EQ(big.fontSize, 10);
 }
 
-TEST_F(PrinterSlotsTest, SetupLoadsPresetsAndKeepsTheDefaultForAPrinterGone)
-{
+TEST_F(PrinterSlotsTest, SetupLoadsPresetsAndKeepsTheDefaultForAPrinterGone) {
     SharedSubs::SetProgramSetting("Printer2", "Gone Printer");
     SharedSubs::SetProgramSetting("Printer2Copies", "4");
     SharedSubs::SetProgramSetting("Printer2FontSize", "11");
     SharedSubs::SetProgramSetting("Printer1", "Accounts");
     sfrmPrinterSetup w;
     EXPECT_EQ(w.cboPrinter[0]->count(), 3);
-    EXPECT_EQ(w.cboPrinter[0]->itemText(0), "Accounts");  // sorted
+    EXPECT_EQ(w.cboPrinter[0]->itemText(0), "Accounts"); // sorted
     EXPECT_EQ(w.cboPrinter[0]->currentText(), "Laser");
     EXPECT_EQ(w.cboPrinter[1]->currentText(), "Accounts");
     EXPECT_EQ(w.cboPrinter[2]->currentText(), "Laser");
@@ -96,8 +92,7 @@ TEST_F(PrinterSlotsTest, SetupLoadsPresetsAndKeepsTheDefaultForAPrinterGone)
     EXPECT_EQ(w.fraSlot[4]->title(), "Fa&xes");
 }
 
-TEST_F(PrinterSlotsTest, AcceptWritesEverySlotInOrderAsTyped)
-{
+TEST_F(PrinterSlotsTest, AcceptWritesEverySlotInOrderAsTyped) {
     sfrmPrinterSetup w;
     w.txtCopies[0]->setText("2x");
     w.txtTray[0]->setText("");
@@ -108,9 +103,9 @@ TEST_F(PrinterSlotsTest, AcceptWritesEverySlotInOrderAsTyped)
     w.cmdAccept->click();
     const QStringList lines = IniLines();
     ASSERT_EQ(lines.size(), 6 + 5 * 2 + 2 * 2 + 6);
-    EXPECT_EQ(lines.mid(0, 6), (QStringList{"Printer0=Laser", "Printer0Copies=2x", "Printer0Bin=",
-                                            "Printer0Margins=.75in", "Printer01stTopMargin=2in",
-                                            "Printer0FontSize=10"}));
+    EXPECT_EQ(lines.mid(0, 6), (QStringList{"Printer0=Laser", "Printer0Copies=2x",
+                                            "Printer0Bin=", "Printer0Margins=.75in",
+                                            "Printer01stTopMargin=2in", "Printer0FontSize=10"}));
     const int slot4 = lines.indexOf("Printer4=Ticket Printer");
     ASSERT_GE(slot4, 0);
     EXPECT_EQ(lines[slot4 + 1], "Printer4FontSize=9");
@@ -124,21 +119,20 @@ TEST_F(PrinterSlotsTest, AcceptWritesEverySlotInOrderAsTyped)
 
 namespace {
 class PreviewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { KVTGlobals::InvoicePrinted = false; }
-    void TearDown() override
-    {
+    void TearDown() override {
         sfrmPPreview::Unload();
         Printers::ClearListForTests();
         QApplication::processEvents();
     }
-    sfrmPPreview *Draw(int pages)
-    {
+    sfrmPPreview *Draw(int pages) {
         sfrmPPreview *w = sfrmPPreview::Instance();
         PrintDocument &doc = w->VSPrinter1->Doc();
         doc.StartDoc();
         for (int p = 1; p <= pages; ++p) {
-            if (p > 1) doc.NewPage();
+            if (p > 1)
+                doc.NewPage();
             doc.Paragraph(QString("Page text %1").arg(p));
         }
         doc.EndDoc();
@@ -147,8 +141,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PreviewTest, LoadSetsHalfInchSideMarginsAndLaterPagesFollowTheLeft)
-{
+TEST_F(PreviewTest, LoadSetsHalfInchSideMarginsAndLaterPagesFollowTheLeft) {
     sfrmPPreview *w = sfrmPPreview::Instance();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->VSPrinter1->Doc().MarginLeft(), 720);
@@ -157,8 +150,7 @@ TEST_F(PreviewTest, LoadSetsHalfInchSideMarginsAndLaterPagesFollowTheLeft)
     EXPECT_EQ(w->VSPrinter1->Doc().Pages()[1].items[0].rect.top(), 720);
 }
 
-TEST_F(PreviewTest, PreviousAndNextFollowThePageShown)
-{
+TEST_F(PreviewTest, PreviousAndNextFollowThePageShown) {
     sfrmPPreview *w = Draw(1);
     EXPECT_FALSE(w->Command1[1]->isEnabled());
     EXPECT_FALSE(w->Command1[2]->isEnabled());
@@ -177,21 +169,19 @@ TEST_F(PreviewTest, PreviousAndNextFollowThePageShown)
     EXPECT_EQ(w->VSPrinter1->Zoom(), zoom + w->VSPrinter1->ZoomStep());
 }
 
-TEST_F(PreviewTest, CloseLeavesInvoicePrintedAsItWas)
-{
+TEST_F(PreviewTest, CloseLeavesInvoicePrintedAsItWas) {
     Draw(1)->Command1[4]->click();
     EXPECT_FALSE(sfrmPPreview::IsLoaded());
     EXPECT_FALSE(KVTGlobals::InvoicePrinted);
 }
 
-TEST_F(PreviewTest, WithoutAPrinterPrintSavesAPdf)
-{
+TEST_F(PreviewTest, WithoutAPrinterPrintSavesAPdf) {
     Printers::SetListForTests({}, QString());
     QTemporaryDir dir;
     ScopedScriptedDialogs dialogs;
     sfrmPPreview *w = Draw(2);
     w->VSPrinter1->Doc().SetDocName("Invoice 1001");
-    dialogs->texts = {""};  // the user cancels the file choice: nothing printed
+    dialogs->texts = {""}; // the user cancels the file choice: nothing printed
     w->Command1[3]->click();
     EXPECT_FALSE(KVTGlobals::InvoicePrinted);
     EXPECT_TRUE(sfrmPPreview::IsLoaded());
@@ -204,12 +194,13 @@ TEST_F(PreviewTest, WithoutAPrinterPrintSavesAPdf)
     EXPECT_TRUE(QFile::exists(dir.filePath("inv.pdf")));
 }
 
-TEST_F(PreviewTest, PrinterErrorsByCode)
-{
+TEST_F(PreviewTest, PrinterErrorsByCode) {
     ScopedScriptedDialogs dialogs;
     sfrmPPreview *w = sfrmPPreview::Instance();
-    for (int code : {3, 4, 7, 12}) w->VSPrinter1_Error(code);
-    EXPECT_EQ(dialogs->Messages(),
-              (QStringList{"The printer is not available.", "The printer is not responding.",
-                           "Error 12 occurred with the Print Preview Control.  Aborting operation."}));
+    for (int code : {3, 4, 7, 12})
+        w->VSPrinter1_Error(code);
+    EXPECT_EQ(
+        dialogs->Messages(),
+        (QStringList{"The printer is not available.", "The printer is not responding.",
+                     "Error 12 occurred with the Print Preview Control.  Aborting operation."}));
 }

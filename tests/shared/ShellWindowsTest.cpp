@@ -12,8 +12,7 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
-TEST(MyMessageBoxTest, SizedToItsText)
-{
+TEST(MyMessageBoxTest, SizedToItsText) {
     MyMessageBox box;
     box.Prepare("Hello");
     const QRect bounds = QFontMetrics(box.font()).boundingRect(QRect(), Qt::AlignLeft, "Hello");
@@ -32,23 +31,22 @@ TEST(MyMessageBoxTest, SizedToItsText)
 }
 
 namespace {
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
+void WriteFile(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 } // namespace
 
-TEST(ReleaseNotes, CutAfterTheLineThatCrossesTheLimit)
-{
+TEST(ReleaseNotes, CutAfterTheLineThatCrossesTheLimit) {
     QTemporaryDir dir;
     QByteArray bytes;
-    const QByteArray line(98, 'x');  // 100 characters a line once CR LF is added
-    for (int i = 0; i < 400; ++i) bytes += line + "\r\n";
+    const QByteArray line(98, 'x'); // 100 characters a line once CR LF is added
+    for (int i = 0; i < 400; ++i)
+        bytes += line + "\r\n";
     WriteFile(dir.filePath("long.doc"), bytes);
     const QString text = frmReleaseNotes::LoadNotes(dir.filePath("long.doc"));
-    EXPECT_EQ(text.size(), 30100);  // line 301 takes it past 30000 and stays whole
+    EXPECT_EQ(text.size(), 30100); // line 301 takes it past 30000 and stays whole
     EXPECT_TRUE(text.endsWith(QString(98, 'x') + "\r\n"));
 
     WriteFile(dir.filePath("empty.doc"), "");
@@ -57,8 +55,7 @@ TEST(ReleaseNotes, CutAfterTheLineThatCrossesTheLimit)
     EXPECT_EQ(frmReleaseNotes::LoadNotes(dir.filePath("unix.doc")), "a\r\nb\r\n");
 }
 
-TEST(ReleaseNotes, MissingFileShowsTheApologyAndStillCloses)
-{
+TEST(ReleaseNotes, MissingFileShowsTheApologyAndStillCloses) {
     QTemporaryDir dir;
     const QString was = QDir::currentPath();
     QDir::setCurrent(dir.path());
@@ -76,9 +73,8 @@ TEST(ReleaseNotes, MissingFileShowsTheApologyAndStillCloses)
 
 namespace {
 class WebPageTest : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
+  protected:
+    void TearDown() override {
         sfrmWebPage::SetUrlOpener(nullptr);
         sfrmWebPage::Unload();
         QApplication::processEvents();
@@ -88,8 +84,7 @@ protected:
 };
 } // namespace
 
-TEST_F(WebPageTest, LocalPagesShowInTheWindowAndAgainInTheSameOne)
-{
+TEST_F(WebPageTest, LocalPagesShowInTheWindowAndAgainInTheSameOne) {
     WriteFile(dir.filePath("start.html"), "<html><body>Welcome</body></html>");
     WriteFile(dir.filePath("jobs.html"), "<html><body>Editing jobs</body></html>");
     FormUtilsShared::ShowWebPage(dir.filePath("start.html"));
@@ -103,8 +98,7 @@ TEST_F(WebPageTest, LocalPagesShowInTheWindowAndAgainInTheSameOne)
     EXPECT_TRUE(dialogs->prompts.empty());
 }
 
-TEST_F(WebPageTest, WebAddressesGoToTheDesktopBrowser)
-{
+TEST_F(WebPageTest, WebAddressesGoToTheDesktopBrowser) {
     std::vector<QUrl> opened;
     bool succeed = true;
     sfrmWebPage::SetUrlOpener([&](const QUrl &u) {
@@ -121,16 +115,14 @@ TEST_F(WebPageTest, WebAddressesGoToTheDesktopBrowser)
     EXPECT_TRUE(dialogs->prompts[0].text.startsWith("Could not connect at this time.  "));
 }
 
-TEST_F(WebPageTest, AMissingPageGivesTheMessageAndUnloadsTheWindow)
-{
+TEST_F(WebPageTest, AMissingPageGivesTheMessageAndUnloadsTheWindow) {
     FormUtilsShared::ShowWebPage(dir.filePath("gone.html"));
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     EXPECT_EQ(dialogs->prompts[0].text, "Could not connect at this time.  File not found");
     EXPECT_FALSE(sfrmWebPage::IsLoaded());
 }
 
-TEST(WatchForms, ListsLoadedWindowsHiddenOnesIncluded)
-{
+TEST(WatchForms, ListsLoadedWindowsHiddenOnesIncluded) {
     QWidget hidden;
     hidden.setObjectName("EditJob");
     hidden.setWindowTitle("Edit Job 1001");
@@ -138,11 +130,12 @@ TEST(WatchForms, ListsLoadedWindowsHiddenOnesIncluded)
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_EQ(w.Timer1->interval(), 1000);
     w.Timer1_Timer();
-    w.Timer1_Timer();  // rebuilt, not appended
+    w.Timer1_Timer(); // rebuilt, not appended
     EXPECT_EQ(w.Grid1->TextMatrix(0, 0), "Form Name");
     EXPECT_EQ(w.Grid1->TextMatrix(0, 1), "Caption");
     QStringList names;
-    for (int r = 1; r < w.Grid1->Rows(); ++r) names << w.Grid1->TextMatrix(r, 0);
+    for (int r = 1; r < w.Grid1->Rows(); ++r)
+        names << w.Grid1->TextMatrix(r, 0);
     EXPECT_TRUE(names.contains("EditJob"));
     EXPECT_TRUE(names.contains("sfrmWatchForms"));
     EXPECT_EQ(names.count("EditJob"), 1);

@@ -11,15 +11,14 @@
 
 namespace {
 class PlacementTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { sFormUtils::SetPositionStoreFile(dir.filePath("positions.ini")); }
     void TearDown() override { sFormUtils::SetPositionStoreFile(QString()); }
     QTemporaryDir dir;
 };
 } // namespace
 
-TEST_F(PlacementTest, ButtonRowGetsEqualGapsInIndexOrder)
-{
+TEST_F(PlacementTest, ButtonRowGetsEqualGapsInIndexOrder) {
     QWidget container;
     Twips::SetWidth(&container, 7000);
     Twips::SetHeight(&container, 3000);
@@ -43,8 +42,7 @@ TEST_F(PlacementTest, ButtonRowGetsEqualGapsInIndexOrder)
     EXPECT_EQ(Twips::Top(buttons[0]), 100);
 }
 
-TEST_F(PlacementTest, KeepOnScreenPullsBackOnlyPastTheLimit)
-{
+TEST_F(PlacementTest, KeepOnScreenPullsBackOnlyPastTheLimit) {
     QWidget w;
     Twips::SetTop(&w, Twips::ScreenHeight() - 500);
     Twips::SetLeft(&w, -300);
@@ -53,8 +51,7 @@ TEST_F(PlacementTest, KeepOnScreenPullsBackOnlyPastTheLimit)
     EXPECT_EQ(Twips::Left(&w), -300);
 }
 
-TEST_F(PlacementTest, PositionRoundTripRestoresOnlyValuesAboveZero)
-{
+TEST_F(PlacementTest, PositionRoundTripRestoresOnlyValuesAboveZero) {
     QWidget w;
     w.setObjectName("EditJob");
     Twips::SetGeometry(&w, 1200, 900, 6000, 4500);
@@ -70,7 +67,7 @@ TEST_F(PlacementTest, PositionRoundTripRestoresOnlyValuesAboveZero)
     sFormUtils::RestoreFormPosition(&other, false);
     EXPECT_EQ(Twips::Top(&other), 900);
     EXPECT_EQ(Twips::Left(&other), 1200);
-    EXPECT_EQ(Twips::Width(&other), 3000);  // size not asked for
+    EXPECT_EQ(Twips::Width(&other), 3000); // size not asked for
     sFormUtils::RestoreFormPosition(&other, true);
     EXPECT_EQ(Twips::Width(&other), 6000);
 
@@ -87,8 +84,7 @@ TEST_F(PlacementTest, PositionRoundTripRestoresOnlyValuesAboveZero)
     EXPECT_EQ(Twips::Left(&other), 600);
 }
 
-TEST_F(PlacementTest, SavingWhileMinimisedKeepsTheStoredPlace)
-{
+TEST_F(PlacementTest, SavingWhileMinimisedKeepsTheStoredPlace) {
     QWidget w;
     w.setObjectName("Dispatch");
     Twips::SetGeometry(&w, 1500, 1500, 3000, 3000);
@@ -100,8 +96,7 @@ TEST_F(PlacementTest, SavingWhileMinimisedKeepsTheStoredPlace)
     EXPECT_EQ(s.value("Dispatch/Top").toString(), "1500");
 }
 
-TEST_F(PlacementTest, CascadeFromTheActiveWindowInTheNormalStateOnly)
-{
+TEST_F(PlacementTest, CascadeFromTheActiveWindowInTheNormalStateOnly) {
     QWidget active;
     Twips::SetGeometry(&active, 1500, 1200, 6000, 4000);
     active.show();
@@ -117,7 +112,7 @@ TEST_F(PlacementTest, CascadeFromTheActiveWindowInTheNormalStateOnly)
         Twips::SetTop(&w, 600);
         Twips::SetLeft(&w, 750);
         active.setWindowState(Qt::WindowMaximized);
-        sFormUtils::CascadeForm(&w);  // a maximised window: the design place stays
+        sFormUtils::CascadeForm(&w); // a maximised window: the design place stays
         EXPECT_EQ(Twips::Top(&w), 600);
         EXPECT_EQ(Twips::Left(&w), 750);
     }
@@ -129,8 +124,7 @@ TEST_F(PlacementTest, CascadeFromTheActiveWindowInTheNormalStateOnly)
     EXPECT_EQ(Twips::Left(&w), 750);
 }
 
-TEST_F(PlacementTest, FillParentWidthLeavesMargins)
-{
+TEST_F(PlacementTest, FillParentWidthLeavesMargins) {
     QWidget parent;
     Twips::SetWidth(&parent, 9000);
     Twips::SetHeight(&parent, 6000);
@@ -142,8 +136,7 @@ TEST_F(PlacementTest, FillParentWidthLeavesMargins)
     EXPECT_EQ(Twips::Height(grid), 6000 - (1320 + 800 - 150));
 }
 
-TEST(GridSetup, ReadOnlyAndEditableGrids)
-{
+TEST(GridSetup, ReadOnlyAndEditableGrids) {
     Grid grid;
     grid.SetCols(2);
     grid.SetFixedRows(0);
@@ -161,28 +154,28 @@ TEST(GridSetup, ReadOnlyAndEditableGrids)
     EXPECT_EQ(grid.DataMode(), 2);
 }
 
-TEST(GridSetup, FitColumnsScalesVisibleColumnsOnly)
-{
+TEST(GridSetup, FitColumnsScalesVisibleColumnsOnly) {
     Grid grid;
     grid.SetCols(4);
     Twips::SetWidth(&grid, 6600);
-    for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 2000);
+    for (int c = 0; c < 3; ++c)
+        grid.SetColWidth(c, 2000);
     grid.SetColWidth(3, 900);
     grid.SetColHidden(3, true);
-    FormUtilsShared::FitGridColumns(&grid);  // 600 + 6000 = 6600: factor 1
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(grid.ColWidth(c), 2000);
+    FormUtilsShared::FitGridColumns(&grid); // 600 + 6000 = 6600: factor 1
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(grid.ColWidth(c), 2000);
     Twips::SetWidth(&grid, 13200);
     FormUtilsShared::FitGridColumns(&grid);
     EXPECT_EQ(grid.ColWidth(0), 4000);
     EXPECT_EQ(grid.ColWidth(3), 900);
 }
 
-TEST(GridSetup, HighlightOnlyADataRow)
-{
+TEST(GridSetup, HighlightOnlyADataRow) {
     Grid grid;
     grid.SetCols(2);
     grid.SetRows(3);
-    FormUtilsShared::HighlightGridRow(&grid);  // no current row: nothing
+    FormUtilsShared::HighlightGridRow(&grid); // no current row: nothing
     EXPECT_FALSE(grid.CellBackColor(1, 0).isValid());
     grid.SetRow(2);
     FormUtilsShared::HighlightGridRow(&grid);
