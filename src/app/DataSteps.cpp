@@ -1,11 +1,12 @@
 #include "app/DataSteps.h"
+#include "conversion/DBConvert33a.h"
 #include "data/CreateDBs.h"
 #include "data/DBStructure.h"
-#include "data/DataGlobals.h"
+#include "data/KVTIndex.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "shared/FormUtilsShared.h"
-#include "shared/SHARED_DebugLogModule.h"
+#include "shared/SharedVars.h"
 
 namespace DataSteps {
 
@@ -22,6 +23,13 @@ void InitDataLayer()
 {
     MSAccessLayerShared::InitDataLayer();
     MSAccessLayerKVT::SetWaitWindow(WaitWindow);
+    KVTIndex::SetWaitWindow([](int action, const QString &text) {
+        bool cont = true;
+        WaitWindow(action, text, cont);
+    });
+    // The upgrade's 3.3a step is the conversion module's; the data layer
+    // cannot reach it by itself.
+    KVTIndex::SetConvertTo33a(DBConvert33a::UpdateDatabaseTo33a);
 }
 void CreateWorkspaces() { MSAccessLayerKVT::CreateWorkspaces(); }
 void CloseAllDatabases() { MSAccessLayerShared::CloseAllDatabases(); }
@@ -36,14 +44,6 @@ void ResetAllChgNums() { MSAccessLayerKVT::ResetAllChgNums(); }
 void RebuildChgNums() { MSAccessLayerKVT::RebuildChgNums(); }
 void ShowDBEngineProperties() { MSAccessLayerShared::ShowDBEngineProperties(); }
 
-void CheckDataVersion()
-{
-    if (CheckDataVersionHook) {
-        CheckDataVersionHook();
-        return;
-    }
-    SHARED_DebugLogModule::LogMessage("Data version not checked: the version check is not part of this build");
-    DBDefinition::ValidateDatabase(KVTGlobals::DataPath, false);
-}
+void CheckDataVersion() { KVTIndex::CheckDataVersion(KVTGlobals::ProgramVersion); }
 
 } // namespace DataSteps

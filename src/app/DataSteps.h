@@ -21,10 +21,7 @@ void RebuildChgNums();
 void ShowDBEngineProperties();
 
 // The start-up check of the data version: newer data ends the program,
-// older data is upgraded, then the files are validated. The version check
-// sets CheckDataVersionHook; until it does, start-up only validates the
-// data files (the validation that ends the check) and logs that the
-// version was not checked.
-inline std::function<void()> CheckDataVersionHook;
+// older data is upgraded and stamped, then the files are validated.
 void CheckDataVersion();
+
 } // namespace DataSteps

@@ -1,14 +1,17 @@
 #include "app/KVTGeneral.h"
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
+#include "data/sfrmCalcC2.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include "shared/frmEditText.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <limits>
 
 namespace KVTGeneral {
@@ -185,6 +188,20 @@ void SelectImportPath()
     if (answer.isEmpty()) return;
     ImportPath = FolderOfAnswer(answer);
     SharedSubs::SetProgramSetting("ImportPath", ImportPath);
+}
+
+void EditTextSetting(const QString &Title, const QString &Keyword, int16_t Index, int16_t MaxLength,
+                     int16_t MaxLines)
+{
+    auto *editor = new frmEditText;
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->SetStoredText(sfrmCalcC2::GetDefault(Keyword, Index));
+    editor->lblTitle->setText(Title);
+    editor->lblDefaultKeyword->setText(Keyword);
+    editor->lblDefaultIndex->setText(QString::number(Index));
+    editor->lblMaxLength->setText(QString::number(MaxLength));
+    editor->lblMaxLines->setText(QString::number(MaxLines));
+    editor->show();
 }
 
 void EnsureJobDataCache()

@@ -100,12 +100,11 @@ void SelectImportPath();
 // comes back unchanged.
 QString FolderOfAnswer(const QString &answer);
 
-// The long-text editor on a Default-table setting. Empty until the editor
-// and the Default table are built (Setup > "Invoice Message" stays
-// disabled until then).
-inline std::function<void(const QString &Title, const QString &Keyword, int16_t Index,
-                          int16_t MaxLength, int16_t MaxLines)>
-    EditTextSetting;
+// The long-text editor on a Default-table setting Keyword / Index, showing
+// its stored text (empty when there is none), at most MaxLength characters
+// and MaxLines lines; shown modeless. Setup > "Invoice Message" uses it.
+void EditTextSetting(const QString &Title, const QString &Keyword, int16_t Index, int16_t MaxLength,
+                     int16_t MaxLines);
 
 // Fills the lookup caches on first use; the refresh is set by the lookups.
 inline std::function<void()> RefreshDataCaches;

@@ -18,6 +18,7 @@
 #include "shared/SharedSubs.h"
 #include "shared/sFormUtils.h"
 #include "shared/sfrmPickDates.h"
+#include "shared/sfrmPrinterSetup.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -137,10 +138,8 @@ void KVTMenu::BuildMenus()
         {40, 14, "Add/Edit C&redit Item", K(), nullptr, nullptr},        // StartFind (120, 2, 1)
         {40, 33, "-", K(), nullptr, nullptr},
         {40, 40, "Invoice Message", K(),
-         [] { KVTGeneral::EditTextSetting("Invoice Message", "InvMessage", 1, 500, 10); },
-         [] { return bool(KVTGeneral::EditTextSetting); }},
-        // The printer set-up: Frame1 (0) "&Tickets", Frame1 (1) to (5) "Not Used".
-        {40, 45, "Printers", K(), nullptr, nullptr},
+         [] { KVTGeneral::EditTextSetting("Invoice Message", "InvMessage", 1, 500, 10); }, nullptr},
+        {40, 45, "Printers", K(), me(&KVTMenu::ShowPrinterSetup), nullptr},
         {40, 55, "-", K(), nullptr, nullptr},
         {40, 60, "Zone &Names", K(), nullptr, nullptr},                  // frmZoneNames
         {40, 70, "Price &Levels", K(), nullptr, nullptr},                // frmPriceLevel
@@ -311,6 +310,16 @@ void KVTMenu::AllJobsForDateRange()
     picker->HoldWhichReport->setText("1");
     picker->show();
     picker->raise();
+}
+
+void KVTMenu::ShowPrinterSetup()
+{
+    auto *setup = new sfrmPrinterSetup(this);
+    setup->setAttribute(Qt::WA_DeleteOnClose);
+    // Of the six printer slots only the first is in use.
+    setup->fraSlot[0]->setTitle("&Tickets");
+    for (int slot = 1; slot < sfrmPrinterSetup::SlotCount; ++slot) setup->fraSlot[size_t(slot)]->setTitle("Not Used");
+    setup->show();
 }
 
 void KVTMenu::SpecialFunctionsPrompt()

@@ -92,6 +92,7 @@ private:
     void FindByClientReference();
     void AllJobsForDateRange();
     void SpecialFunctionsPrompt();
+    void ShowPrinterSetup();
     void ShowTutorial();
     void ShowHelpPage(const QString &page);
 

@@ -2,6 +2,7 @@
 #include "app/AppVars.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "platform/PrintDocument.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
@@ -62,6 +63,11 @@ QStringList OwnerLetterheadLines()
 void PrintOwnerLetterhead(const std::function<void(const QString &)> &Paragraph)
 {
     for (const QString &line : OwnerLetterheadLines()) Paragraph(line);
+}
+
+void PrintOwnerLetterhead(PrintDocument &Doc)
+{
+    PrintOwnerLetterhead([&Doc](const QString &line) { Doc.Paragraph(line); });
 }
 
 } // namespace KVTGeneral

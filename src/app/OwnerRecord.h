@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class PrintDocument;
 class Recordset;
 
 namespace OwnerRecord {
@@ -31,4 +32,6 @@ QStringList OwnerLetterheadLines();
 // Appends each letterhead paragraph through Paragraph (the print document's
 // paragraph in its current font and alignment).
 void PrintOwnerLetterhead(const std::function<void(const QString &)> &Paragraph);
+// The same on a print document, one paragraph each.
+void PrintOwnerLetterhead(PrintDocument &Doc);
 } // namespace KVTGeneral

@@ -94,10 +94,11 @@ void FinishStartUp()
     using KVTGlobals::DataPath;
     const float start = SecondsSinceMidnight();
 
-    CurrentStep = "KVTGeneral.SelectDataPath";
+    CurrentStep = "SharedSubs.GetProgramSetting";
     DataPath = SharedSubs::GetProgramSetting("DataPath");
-    if (DataPath.isEmpty()) KVTGeneral::SelectDataPath();
     KVTGlobals::ImportPath = SharedSubs::GetProgramSetting("ImportPath");
+    CurrentStep = "KVTGeneral.SelectDataPath";
+    if (DataPath.isEmpty()) KVTGeneral::SelectDataPath();
 
     CurrentStep = "BootFunction";
     RunFunctionKeys("BootFunction");

@@ -5,6 +5,11 @@
 #include "platform/Value.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include "shared/frmEditText.h"
+#include "shared/sfrmPrinterSetup.h"
+#include "data/sfrmCalcC2.h"
+#include <QApplication>
+#include <QLabel>
 #include <QAction>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -196,4 +201,33 @@ TEST_F(KVTMenuCommands, MonitorReadsTheStatusFileAndRemembersTheAlert)
     const QString alert = "The last WSP Update was at 3/4/2026 9:00:00 AM.  Please check the computer running the WSP "
                           "updates.";
     EXPECT_EQ(shown, QStringList({alert, alert}));
+}
+
+TEST_F(KVTMenuCommands, InvoiceMessageAndPrinterWindows)
+{
+    KVTGlobals::DataPath = dataPath;
+    DataSteps::CreateWorkspaces();
+    DataSteps::CreateDatabases(0);
+    sfrmCalcC2::SetDefault("Thank you.", "InvMessage", 1);
+    KVTMenu w;
+    w.EnableMenus(true);
+    w.mSetup_Click(40);
+    frmEditText *editor = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<frmEditText *>(t); e && e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->StoredText(), "Thank you.");
+    EXPECT_EQ(editor->lblTitle->text(), "Invoice Message");
+    EXPECT_EQ(editor->lblDefaultKeyword->text(), "InvMessage");
+    EXPECT_EQ(editor->lblDefaultIndex->text(), "1");
+    EXPECT_EQ(editor->lblMaxLength->text(), "500");
+    EXPECT_EQ(editor->lblMaxLines->text(), "10");
+    editor->close();
+
+    w.mSetup_Click(45);
+    auto *setup = w.findChild<sfrmPrinterSetup *>();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->fraSlot[0]->title(), "&Tickets");
+    for (int i = 1; i < sfrmPrinterSetup::SlotCount; ++i) EXPECT_EQ(setup->fraSlot[size_t(i)]->title(), "Not Used");
+    setup->close();
 }

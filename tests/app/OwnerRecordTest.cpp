@@ -3,6 +3,7 @@
 #include "app/frmOwnerDat.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/SqliteDb.h"
+#include "platform/PrintDocument.h"
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -79,10 +80,17 @@ TEST(OwnerLetterhead, PhoneAndFaxLabels)
     OwnerPhone = "5551234567";
     OwnerFax = "5559876543";
     OwnerTaxNumber = "12-3456789";
-    QStringList printed;
-    KVTGeneral::PrintOwnerLetterhead([&](const QString &p) { printed << p; });
-    EXPECT_EQ(printed, QStringList({"Firm", "Street", "City, ST  12345", "Extra", "Phone: (555) 123-4567",
-                                    "Fax: (555) 987-6543", "12-3456789"}));
+    PrintDocument doc(std::make_unique<FixedMetrics>());
+    doc.StartDoc();
+    KVTGeneral::PrintOwnerLetterhead(doc);
+    doc.EndDoc();
+    ASSERT_EQ(doc.Pages().size(), 1u);
+    EXPECT_EQ(doc.Pages()[0].Texts(), QStringList({"Firm", "Street", "City, ST  12345", "Extra",
+                                                   "Phone: (555) 123-4567", "Fax: (555) 987-6543", "12-3456789"}));
+    OwnerFax.clear();
+    OwnerLines[4].clear();
+    EXPECT_EQ(KVTGeneral::OwnerLetterheadLines(),
+              QStringList({"Firm", "Street", "City, ST  12345", "(555) 123-4567", "12-3456789"}));
     for (QString &l : OwnerLines) l.clear();
     OwnerPhone.clear();
     OwnerFax.clear();

@@ -4,12 +4,14 @@
 #include "app/KVTTargets.h"
 #include "app/MainOne.h"
 #include "app/StartUp.h"
+#include "data/KVTIndex.h"
 #include "platform/DataError.h"
 #include "platform/EndProgram.h"
 #include "platform/Twips.h"
 #include "shared/SharedSubs.h"
 #include <QRegularExpression>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <memory>
@@ -65,7 +67,9 @@ TEST_F(StartUpTest, WholeStartUpOnANewWorkstation)
     EXPECT_TRUE(ReadSettings().contains("StationNumber=50"));
     menu->Timer1_Timer();
 
-    ASSERT_GE(dialogs->prompts.size(), 3u);
+    // The About box, the folder dialog and the question: no report follows,
+    // the new files being valid.
+    ASSERT_EQ(dialogs->prompts.size(), 3u) << dialogs->Messages().join("\n---\n").toStdString();
     EXPECT_TRUE(dialogs->prompts[0].text.startsWith("KVT Version 3.4f\r\n\r\n"));
     EXPECT_TRUE(dialogs->prompts[0].text.contains("Machine Name: "));
     EXPECT_EQ(dialogs->prompts[1].kind, ScriptedDialogs::Prompt::File);
@@ -81,6 +85,8 @@ TEST_F(StartUpTest, WholeStartUpOnANewWorkstation)
     EXPECT_TRUE(QFileInfo::exists(folder + "Defaults.kv3"));
     EXPECT_TRUE(QFileInfo::exists(programDir.path() + "/LinkedDB.kv3"));
     EXPECT_TRUE(KVTGlobals::LogToFile);
+    // The new files were brought through every upgrade step and stamped.
+    EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4f");
 
     QFile log(folder + "MessageLog.txt");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -109,26 +115,27 @@ TEST_F(StartUpTest, StoredFoldersAreUsedAndNoFilesAreOfferedWhenTheyExist)
     menu.Timer1_Timer();
     EXPECT_EQ(KVTGlobals::StationId, "S7");
     EXPECT_EQ(KVTGlobals::ImportPath, dataPath + "imp/");
-    EXPECT_EQ(dialogs->Messages().mid(1), QStringList({"No function exists with the name 'nosuchword'"}));
+    EXPECT_EQ(dialogs->Messages().mid(1), QStringList({"No function exists with the name 'nosuchword'"}))
+        << dialogs->Messages().join("\n---\n").toStdString();
     EXPECT_TRUE(menu.MenusEnabled());
 }
 
 TEST_F(StartUpTest, AFailingStepEndsTheProgramNamingIt)
 {
-    DataSteps::CreateWorkspaces();
-    KVTGlobals::DataPath = dataPath;
-    DataSteps::CreateDatabases(0);
-    WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
-    DataSteps::CheckDataVersionHook = [] { throw DataError(3024, "Couldn't find file."); };
+    WriteSettings({"StationNumber=7"});
     KVTMenu menu;
     menu.Form_Load();
+    // The settings file cannot be read any more.
+    QFile::remove(programDir.path() + "/KVT.INI");
+    QDir(programDir.path()).mkdir("KVT.INI");
     try {
         menu.Timer1_Timer();
         ADD_FAILURE() << "start-up went on after a failed step";
     } catch (const ProgramEnded &e) {
-        EXPECT_EQ(e.Text, "Error 3024 in KVTIndex.CheckDataVersion\r\nCouldn't find file.");
+        EXPECT_TRUE(e.Text.startsWith("Error ")) << e.Text.toStdString();
+        // The About text is the first to read the settings file.
+        EXPECT_TRUE(e.Text.contains(" in KVTMenu.ShowAbout\r\n")) << e.Text.toStdString();
     }
-    DataSteps::CheckDataVersionHook = nullptr;
     EXPECT_FALSE(menu.MenusEnabled());
     EXPECT_FALSE(menu.MinuteTimer->isActive());
 }
