@@ -7,6 +7,7 @@
 #include "data/DBStructure.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/frmMessageLog.h"
+#include "shared/frmWinWait.h"
 #include "shared/sfrmPickDates.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,9 @@ KVTMenu *Main()
 
     auto *menu = new KVTMenu;
     KVTGlobals::MainForm = menu;
+    frmWinWait::SetMainWindowEnabler([](bool enabled) {
+        if (KVTGlobals::MainForm) KVTGlobals::MainForm->setEnabled(enabled);
+    });
     WireLaterTargets(*menu);
     menu->Form_Load();
     menu->show();

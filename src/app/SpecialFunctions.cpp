@@ -11,8 +11,13 @@
 // "<WORD> Accepted" message after the handler has run. Handlers take no
 // arguments: a command that needs input asks for it itself.
 #include "app/AppVars.h"
+#include "app/DBWatch.h"
 #include "app/DataSteps.h"
 #include "app/KVTGeneral.h"
+#include "app/sfrmLiveBac.h"
+#include "data/CleanChgNums.h"
+#include "data/KVTIndex.h"
+#include "data/UpgradeDatabase.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
@@ -130,6 +135,15 @@ void SelectImportPathCommand()
     Say("Data will be imported from '" + KVTGlobals::ImportPath + "'");
 }
 
+void CleanChangeNumbers()
+{
+    SHARED_DebugLogModule::ShowAndLogMessage("Clean Change Numbers Started");
+    SchemaDefinition def;
+    DBDefinition::BuildSchemaDefinition(def);
+    DBStructure::CleanupChangeNumbers(def, DataPath, DataSteps::CleanupWaitWindow());
+    SHARED_DebugLogModule::ShowAndLogMessage("Clean Change Numbers Done");
+}
+
 void ResetCounters()
 {
     DataSteps::ResetAllChgNums();
@@ -145,7 +159,7 @@ std::vector<SpecialFunction> BuildTable()
         {"SHOWBUILD", false, [] { Say(BuildText()); }},
         {"SHOWMSGLOG", false, nullptr},            // message log window
         {"WATCHFORMS", false, nullptr},            // open-window watcher
-        {"DBWATCH", false, nullptr},               // database watch window (diagnostics)
+        {"DBWATCH", false, DBWatch::ShowWindow},
         {"SHOWDATABASETESTBENCH", false, nullptr}, // test bench window (diagnostics)
         {"SHOWDBPROPERTIES", false, DataSteps::ShowDBEngineProperties},
         {"WSP", false, nullptr},                   // web status window
@@ -172,8 +186,12 @@ std::vector<SpecialFunction> BuildTable()
         {"SHOWLOGIN", false, [] { Say(LoginText()); }},
         {"SHOWPATHS", false, [] { Say(PathsText()); }},
         {"SHOWPATH", false, [] { Say(PathsText()); }},
-        {"READVERSION", false, nullptr},           // data version reader
-        {"WRITEVERSION", false, nullptr},          // data version writer
+        {"READVERSION", false, [] { Say("Your databases are version '" + KVTIndex::GetDataVersion() + "'"); }},
+        {"WRITEVERSION", false,
+         [] {
+             KVTIndex::SetDataVersion(KVTGlobals::ProgramVersion);
+             Say("Version " + KVTGlobals::ProgramVersion + " written.");
+         }},
         {"SHOWLASTRESTART", false, [] { Say(LastRestartText(SystemUpMilliseconds())); }},
         // Data files, backup sets and counters.
         {"VALIDATEDB", false, [] { DataSteps::ValidateDatabase(DataPath, true); }},
@@ -182,7 +200,7 @@ std::vector<SpecialFunction> BuildTable()
         {"REPAIRDB", false, [] { DataSteps::RepairDatabase(DataPath, QString(), true); }},
         {"REPAIRLIVEBAC1", false, [=] { DataSteps::RepairDatabase(backupSet(1), QString(), true); }},
         {"REPAIRLIVEBAC2", false, [=] { DataSteps::RepairDatabase(backupSet(2), QString(), true); }},
-        {"INDEX", false, nullptr},                 // upgrade driver with the empty version
+        {"INDEX", false, [] { CreateDBs::UpgradeDatabase(QString()); }},
         {"CREATEDATABASES", false, [] { DataSteps::CreateDatabases(0); }},
         {"CREATELIVEBAC1", false, [] { DataSteps::CreateDatabases(1); }},
         {"CREATELIVEBAC2", false, [] { DataSteps::CreateDatabases(2); }},
@@ -191,9 +209,9 @@ std::vector<SpecialFunction> BuildTable()
              DataSteps::CreateLinkedDB(QString());
              Say("Linked Database has been rebuilt.");
          }},
-        {"DOLIVEBACS", false, nullptr},            // live backup window
-        {"DOLIVEBAC", false, nullptr},
-        {"DLB", false, nullptr},
+        {"DOLIVEBACS", false, sfrmLiveBac::ShowWindow},
+        {"DOLIVEBAC", false, sfrmLiveBac::ShowWindow},
+        {"DLB", false, sfrmLiveBac::ShowWindow},
         {"REBUILDCHGNUMS", false,
          [] {
              DataSteps::RebuildChgNums();
@@ -203,7 +221,7 @@ std::vector<SpecialFunction> BuildTable()
         {"RESETCHGNUMS", false, ResetCounters},
         {"RESETSERIALNUMS", false, ResetCounters},
         {"RESETSERIALS", false, ResetCounters},
-        {"CLEANCHGNUMS", false, nullptr},          // change-number clean-up
+        {"CLEANCHGNUMS", false, CleanChangeNumbers},
         {"SELECTDATAPATH", false, SelectDataPathCommand},
         {"SDP", false, SelectDataPathCommand},
         {"SELECTIMPORTPATH", false, SelectImportPathCommand},

@@ -1,3 +1,4 @@
+#include "AppFixture.h"
 #include "app/AppVars.h"
 #include "app/KVTGeneral.h"
 #include "platform/DataError.h"
@@ -133,4 +134,31 @@ TEST_F(SpecialFunctionsTest, DataErrorInACommandIsReportedNamingIt)
     KVTGeneral::RunSpecialFunction("wsp");
     KVTGeneral::WireSpecialFunction("WSP", nullptr);
     EXPECT_EQ(dialogs->Messages(), QStringList({"Error 3024 in WSP: Could not find file."}));
+}
+
+namespace {
+struct DataCommandsTest : AppFolderTest {
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        KVTGlobals::ProgramVersion = "3.4f";
+        KVTGlobals::DataPath = dataPath;
+        DataSteps::CreateWorkspaces();
+        DataSteps::CreateDatabases(0);
+        dialogs->prompts.clear();
+    }
+};
+} // namespace
+
+TEST_F(DataCommandsTest, VersionAndStructureCommands)
+{
+    for (const char *word : {"READVERSION", "WRITEVERSION", "READ VERSION", "VALIDATEDB", "CREATELINKEDDB", "CLEANCHGNUMS"})
+        KVTGeneral::RunSpecialFunction(word);
+    QStringList shown = dialogs->Messages();
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown[0], "Your databases are version ''");
+    EXPECT_EQ(shown[1], "Version 3.4f written.");
+    EXPECT_EQ(shown[2], "Your databases are version '3.4f'");
+    EXPECT_TRUE(shown[3].contains("The database appears valid!")) << shown[3].toStdString();
+    EXPECT_EQ(shown[4], "Linked Database has been rebuilt.");
 }
