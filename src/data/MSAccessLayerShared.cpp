@@ -513,7 +513,15 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
     int errCount = 0;
     DbPtr db;
     try {
-        if (!QFileInfo::exists(ChgNumsPath())) CreateCounterFile(true);
+        if (!QFileInfo::exists(ChgNumsPath())) {
+            CreateCounterFile(true);
+            // A connection kept from before would go on writing to the file
+            // that is gone: the new file is opened in its place.
+            if (int16_t stale = DBHandleOfNumber(113)) {
+                CloseDBHandle(stale);
+                DBHandleOfNumber(113) = 0;
+            }
+        }
         db = DBHandles(MSAccessLayerKVT::OpenDB(113));
         // The engine's wait on a locked file is the lock delay; each failure
         // after it is one lock conflict.

@@ -141,6 +141,15 @@ void Recordset::Load()
 void Recordset::LoadTableColumns()
 {
     m_tableColumns.clear();
+    // Only a table is written back; a view of the same shape is read only.
+    SqliteResult kinds = m_db->Query("PRAGMA table_list(" + QuoteIdent(m_table) + ")");
+    bool isTable = false;
+    for (auto &row : kinds.rows)
+        if (NullToEmpty(row[size_t(kinds.ColumnIndex("type"))]) == "table") isTable = true;
+    if (!isTable) {
+        m_table.clear();
+        return;
+    }
     SqliteResult info = m_db->Query("PRAGMA table_info(" + QuoteIdent(m_table) + ")");
     for (auto &row : info.rows) {
         SqliteColumn c;

@@ -149,6 +149,17 @@ TEST_F(CountersTest, MissingCounterFileIsBuiltFromTheHighestNumbersStored)
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
+TEST_F(CountersTest, CounterFileRemovedUnderAnOpenConnectionIsMadeAgain)
+{
+    MakeFile(DataFile("Clients.kv3"), {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG)",
+                                       "INSERT INTO Client VALUES (4, 9)"});
+    MakeChgNums();
+    EXPECT_EQ(Serial(105), std::make_pair(1, 1)); // the file is now open and cached
+    QFile::remove(ChgNumsPath());
+    EXPECT_EQ(Serial(105), std::make_pair(5, 10));
+    EXPECT_EQ(Stored(105, "SerialNum").ToLong(), 5); // written to the new file
+}
+
 TEST_F(CountersTest, EmptyDataFolderStartsFromTheBeginning)
 {
     EXPECT_EQ(Serial(105), std::make_pair(1, 1));

@@ -116,6 +116,11 @@ TEST_F(RecordsetTest, SourcesThatAreNotOneTableAreReadOnly)
         EXPECT_FALSE(rs.Updatable()) << sql;
         EXPECT_EQ(ErrorOf([&] { rs.AddNew(); }), 3027) << sql;
     }
+    db->Exec("CREATE TEMP VIEW Names AS SELECT Name FROM Client");
+    Recordset view;
+    view.Open(db, "SELECT * FROM Names");
+    EXPECT_FALSE(view.Updatable());
+    EXPECT_EQ(view.RecordCount(), 3);
     Recordset ro;
     ro.Open(db, "SELECT * FROM Client", {}, Cursor::ForwardOnly, Lock::ReadOnly);
     EXPECT_EQ(ErrorOf([&] { ro.Edit(); }), 3027);
