@@ -14,8 +14,12 @@ namespace LiveBackup {
 namespace {
 using namespace MSAccessLayerShared;
 
-// Rows read from a source file in one short read.
-constexpr size_t BatchRows = 500;
+// Most rows read from a source file in one short read (a few milliseconds
+// of a shared lock), and written to the backup in one transaction.
+constexpr size_t BatchRows = 5000;
+// Fewest rows read at once when the limit is near: rows the backup holds
+// already are passed over without counting.
+constexpr size_t MinBatchRows = 100;
 
 // A prepared statement that is finalised however its scope is left.
 class Statement {
@@ -228,7 +232,9 @@ struct TableCopy {
         int32_t count = 0;
         size_t pos = 0;
         while (pos < keys.size() && count < Limit() && !cancelled) {
-            std::vector<SourceRow> batch = ReadBatch(fetch, keys, pos, std::min(BatchRows, keys.size() - pos));
+            const size_t wanted = std::max(MinBatchRows, size_t(Limit() - count));
+            const size_t n = std::min({BatchRows, wanted, keys.size() - pos});
+            std::vector<SourceRow> batch = ReadBatch(fetch, keys, pos, n);
             bak.Exec("BEGIN IMMEDIATE");
             TransactionGuard guard{bak};
             for (size_t i = 0; i < batch.size() && count < Limit(); ++i) {

@@ -240,8 +240,8 @@ TEST_F(LiveBacTest, AMissingSetIsCreatedAndThePassEndsIncomplete)
 
 // ---- A pass killed part-way ------------------------------------------------
 
-constexpr int KillRows = 3000;
-constexpr int KillAfter = 1234;
+constexpr int KillRows = 12000;
+constexpr int KillAfter = 7000;
 
 // Run in a child process: a pass without limit that stops for good, in the
 // middle of a backup transaction, once KillAfter rows are written.
@@ -285,7 +285,9 @@ TEST_F(LiveBacTest, KilledPassLeavesWholeFilesAndIsCompletedNext)
     {
         auto bak = Backup("Jobs.kv3");
         EXPECT_EQ(bak->Scalar("PRAGMA integrity_check").ToText(), "ok");
-        // The rows of the batch being written when the pass was killed are gone.
+        // Whole batches were kept; the rows of the batch being written when
+        // the pass was killed are gone.
+        EXPECT_GT(Count(*bak, "Job"), 0);
         EXPECT_LT(Count(*bak, "Job"), KillAfter);
     }
     rowLimit = LiveBackup::NoDelaysRowLimit;
