@@ -7,6 +7,7 @@
 #include "data/MSAccessLayerShared.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedVars.h"
+#include "shared/frmMessageLog.h"
 #include "shared/frmWinWait.h"
 
 namespace DataSteps {
@@ -20,8 +21,16 @@ void WaitWindow(int action, const QString &text, bool &cont)
 }
 } // namespace
 
+void ShowMessageLog()
+{
+    frmMessageLog *log = frmMessageLog::Instance();
+    log->show();
+    log->raise();
+}
+
 void InitDataLayer()
 {
+    DBDefinition::SetShowMessageLog(ShowMessageLog);
     MSAccessLayerShared::InitDataLayer();
     MSAccessLayerKVT::SetWaitWindow(WaitWindow);
     KVTIndex::SetWaitWindow([](int action, const QString &text) {

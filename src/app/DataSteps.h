@@ -20,6 +20,8 @@ void RepairDatabase(const QString &path, const QString &version, bool showReport
 void ResetAllChgNums();
 void RebuildChgNums();
 void ShowDBEngineProperties();
+// Shows the message log window (validation and repair bring it up too).
+void ShowMessageLog();
 
 // The start-up check of the data version: newer data ends the program,
 // older data is upgraded and stamped, then the files are validated.

@@ -13,7 +13,9 @@
 #include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "platform/Value.h"
+#include "shared/FormUtilsShared.h"
 #include "shared/SHARED_DebugLogModule.h"
+#include "shared/frmReleaseNotes.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
@@ -46,6 +48,7 @@ const char *ArrayName(int menu)
 }
 QString WithoutAccessKey(QString caption) { return caption.remove(u'&'); }
 bool IsLoadEditJobSet() { return bool(KVTTargets::LoadEditJob); }
+
 } // namespace
 
 KVTMenu::KVTMenu(QWidget *parent) : QMainWindow(parent)
@@ -156,14 +159,12 @@ void KVTMenu::BuildMenus()
         {50, 55, "&Price Sheet", K(), nullptr, nullptr},                 // frmPriceSheet
         {50, 60, "Erase Existing Job", K(), [this] { AskAndLoadJob("Erase Existing Job", 3); }, needsEditor},
         {50, 70, "Special &Functions", K(Qt::Key_F12), me(&KVTMenu::SpecialFunctionsPrompt), nullptr},
-        {50, 140, "What's New", K(), nullptr, nullptr},                  // frmReleaseNotes
+        {50, 140, "What's New", K(), [] { ShowOnce<frmReleaseNotes>(); }, nullptr},
         // Help
         {60, 20, "&Tutorial", K(), me(&KVTMenu::ShowTutorial), nullptr},
         {60, 30, "-", K(), nullptr, nullptr},
-        {60, 50, "Web - Starting KVT from Scratch", K(), [this] { ShowHelpPage("/kvthelp/startnew.htm"); },
-         [] { return bool(KVTTargets::ShowWebPage); }},
-        {60, 60, "Web - Edit Job Overview", K(), [this] { ShowHelpPage("/kvthelp/editjob.htm"); },
-         [] { return bool(KVTTargets::ShowWebPage); }},
+        {60, 50, "Web - Starting KVT from Scratch", K(), [this] { ShowHelpPage("/kvthelp/startnew.htm"); }, nullptr},
+        {60, 60, "Web - Edit Job Overview", K(), [this] { ShowHelpPage("/kvthelp/editjob.htm"); }, nullptr},
         {60, 90, "-", K(), nullptr, nullptr},
         {60, 100, "About KVT", K(), me(&KVTMenu::ShowAbout), nullptr},
     };
@@ -354,7 +355,7 @@ void KVTMenu::ShowHelpPage(const QString &page)
         Dialogs::MsgBox("No help site is set for this workstation (the HelpSite key of KVT.INI).");
         return;
     }
-    KVTTargets::ShowWebPage(site + page);
+    FormUtilsShared::ShowWebPage(site + page);
 }
 
 // ---- Life cycle --------------------------------------------------------------
@@ -394,14 +395,7 @@ void KVTMenu::Timer1_Timer()
     EnableMenus(true);
 }
 
-void KVTMenu::ShowAbout()
-{
-    const QString text = StartUp::AboutText();
-    if (KVTTargets::ShowMessageBox)
-        KVTTargets::ShowMessageBox(text);
-    else
-        Dialogs::MsgBox(text, Msg::OKOnly);
-}
+void KVTMenu::ShowAbout() { FormUtilsShared::ShowMessageBox(StartUp::AboutText()); }
 
 void KVTMenu::Form_Unload(bool &Cancel)
 {

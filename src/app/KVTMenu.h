@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -104,6 +105,18 @@ private:
 // The rule of the minute check, apart from the window: no alert while
 // suppressed, when the stamp is no date and time, or when the stamp or the
 // last alert is not more than 15 minute boundaries before now.
+// Shows the one window of a kind modeless, loading it when there is none.
+template <class Window> void ShowOnce()
+{
+    static QPointer<Window> window;
+    if (!window) {
+        window = new Window;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+}
+
 namespace WspMonitor {
 // Minute boundaries from one day count to another (whole minutes of each,
 // subtracted), as the "n" interval of a date difference.

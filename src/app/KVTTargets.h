@@ -26,9 +26,4 @@ inline std::function<void()> BringWspToFront;
 // the text and shows it modeless.
 inline std::function<void(const QString &text)> ShowWspStatusAlert;
 
-// The shared message box window (modal, sized to its text) and the browser
-// window; until they are set the About text goes through the plain message
-// box and the web help entries stay disabled.
-inline std::function<void(const QString &text)> ShowMessageBox;
-inline std::function<void(const QString &url)> ShowWebPage;
 } // namespace KVTTargets

@@ -4,9 +4,9 @@
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/StartUp.h"
-#include "data/DBStructure.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
 #include "shared/SHARED_DateUtilities.h"
-#include "shared/frmMessageLog.h"
 #include "shared/frmWinWait.h"
 #include "shared/sfrmPickDates.h"
 #include <QLabel>
@@ -19,18 +19,16 @@ void WireLaterTargets(KVTMenu &menu)
 {
     (void)menu;
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
-        KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),
-                                   SHARED_DateUtilities::DateFromBox(picker->Text1[0]),
-                                   SHARED_DateUtilities::DateFromBox(picker->Text1[1]));
+        try {
+            KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),
+                                       SHARED_DateUtilities::DateFromBox(picker->Text1[0]),
+                                       SHARED_DateUtilities::DateFromBox(picker->Text1[1]));
+        } catch (const DataError &e) {
+            Dialogs::MsgBox(QString("Error %1 in All Jobs for Date Range: %2").arg(e.Number).arg(e.Description),
+                            Msg::OKOnly | Msg::Critical);
+        }
         picker->close();
     });
-    auto showMessageLog = [] {
-        frmMessageLog *log = frmMessageLog::Instance();
-        log->show();
-        log->raise();
-    };
-    DBDefinition::SetShowMessageLog(showMessageLog);
-    KVTGeneral::WireSpecialFunction("SHOWMSGLOG", showMessageLog);
 }
 
 KVTMenu *Main()

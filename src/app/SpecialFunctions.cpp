@@ -14,6 +14,8 @@
 #include "app/DBWatch.h"
 #include "app/DataSteps.h"
 #include "app/KVTGeneral.h"
+#include "app/KVTMenu.h"
+#include "shared/sfrmWatchForms.h"
 #include "app/sfrmLiveBac.h"
 #include "data/CleanChgNums.h"
 #include "data/KVTIndex.h"
@@ -157,8 +159,8 @@ std::vector<SpecialFunction> BuildTable()
     std::vector<SpecialFunction> t = {
         // Windows and switches.
         {"SHOWBUILD", false, [] { Say(BuildText()); }},
-        {"SHOWMSGLOG", false, nullptr},            // message log window
-        {"WATCHFORMS", false, nullptr},            // open-window watcher
+        {"SHOWMSGLOG", false, DataSteps::ShowMessageLog},
+        {"WATCHFORMS", false, [] { ShowOnce<sfrmWatchForms>(); }},
         {"DBWATCH", false, DBWatch::ShowWindow},
         {"SHOWDATABASETESTBENCH", false, nullptr}, // test bench window (diagnostics)
         {"SHOWDBPROPERTIES", false, DataSteps::ShowDBEngineProperties},

@@ -8,10 +8,35 @@
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/Seams.h"
+#include "shared/MyMessageBox.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// Answers the shared message box window (modal) as soon as it shows,
+// keeping each text it showed.
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<MyMessageBox *>(w); box && box->isVisible()) {
+                    texts << box->Label1->text();
+                    box->accept();
+                }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
 
 struct AppFolderTest : ::testing::Test {
     QTemporaryDir programDir;

@@ -5,7 +5,10 @@
 #include "platform/Value.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include "app/KVTGeneral.h"
 #include "shared/frmEditText.h"
+#include "shared/frmReleaseNotes.h"
+#include "shared/sfrmWatchForms.h"
 #include "shared/sfrmPrinterSetup.h"
 #include "data/sfrmCalcC2.h"
 #include <QApplication>
@@ -230,4 +233,22 @@ TEST_F(KVTMenuCommands, InvoiceMessageAndPrinterWindows)
     EXPECT_EQ(setup->fraSlot[0]->title(), "&Tickets");
     for (int i = 1; i < sfrmPrinterSetup::SlotCount; ++i) EXPECT_EQ(setup->fraSlot[size_t(i)]->title(), "Not Used");
     setup->close();
+}
+
+TEST_F(KVTMenuCommands, ReleaseNotesWindowListAndHelpSite)
+{
+    KVTMenu w;
+    w.EnableMenus(true);
+    w.mUtil_Click(140);
+    KVTGeneral::RunSpecialFunction("WATCH FORMS");
+    bool notes = false, list = false;
+    for (QWidget *t : QApplication::topLevelWidgets()) {
+        notes |= qobject_cast<frmReleaseNotes *>(t) && t->isVisible();
+        list |= qobject_cast<sfrmWatchForms *>(t) && t->isVisible();
+    }
+    EXPECT_TRUE(notes);
+    EXPECT_TRUE(list);
+    w.mHelp_Click(50);
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"No help site is set for this workstation (the HelpSite key of KVT.INI)."}));
 }

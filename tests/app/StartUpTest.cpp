@@ -57,7 +57,8 @@ TEST_F(StartUpTest, WholeStartUpOnANewWorkstation)
     WriteSettings({"BootFunction1= log to file ", "BootFunction2=   "});
     const QString folder = dataDir.path() + "/new/kvt/";
     dialogs->texts = {folder + "Jobs.kv3"};
-    dialogs->answers = {Msg::OK, Msg::Yes};
+    dialogs->answers = {Msg::Yes};
+    MessageBoxAnswerer about;
 
     std::unique_ptr<KVTMenu> menu(MainOne::Main());
     EXPECT_EQ(KVTGlobals::MainForm, menu.get());
@@ -67,16 +68,17 @@ TEST_F(StartUpTest, WholeStartUpOnANewWorkstation)
     EXPECT_TRUE(ReadSettings().contains("StationNumber=50"));
     menu->Timer1_Timer();
 
-    // The About box, the folder dialog and the question: no report follows,
-    // the new files being valid.
-    ASSERT_EQ(dialogs->prompts.size(), 3u) << dialogs->Messages().join("\n---\n").toStdString();
-    EXPECT_TRUE(dialogs->prompts[0].text.startsWith("KVT Version 3.4f\r\n\r\n"));
-    EXPECT_TRUE(dialogs->prompts[0].text.contains("Machine Name: "));
-    EXPECT_EQ(dialogs->prompts[1].kind, ScriptedDialogs::Prompt::File);
-    EXPECT_EQ(dialogs->prompts[1].deflt, KVTGeneral::DefaultDataFolder() + "Jobs.kv3");
-    EXPECT_EQ(dialogs->prompts[2].text,
+    ASSERT_EQ(about.texts.size(), 1);
+    EXPECT_TRUE(about.texts[0].startsWith("KVT Version 3.4f\r\n\r\n"));
+    EXPECT_TRUE(about.texts[0].contains("Machine Name: "));
+    // The folder dialog and the question: no report follows, the new files
+    // being valid.
+    ASSERT_EQ(dialogs->prompts.size(), 2u) << dialogs->Messages().join("\n---\n").toStdString();
+    EXPECT_EQ(dialogs->prompts[0].kind, ScriptedDialogs::Prompt::File);
+    EXPECT_EQ(dialogs->prompts[0].deflt, KVTGeneral::DefaultDataFolder() + "Jobs.kv3");
+    EXPECT_EQ(dialogs->prompts[1].text,
               "Data Files do not exist.  Would you like to create new empty Data Files now?");
-    EXPECT_EQ(dialogs->prompts[2].style, Msg::Question | Msg::YesNo);
+    EXPECT_EQ(dialogs->prompts[1].style, Msg::Question | Msg::YesNo);
 
     EXPECT_EQ(KVTGlobals::DataPath, folder);
     EXPECT_TRUE(ReadSettings().contains("DataPath=" + folder));
@@ -110,12 +112,14 @@ TEST_F(StartUpTest, StoredFoldersAreUsedAndNoFilesAreOfferedWhenTheyExist)
     WriteSettings({"StationNumber=7", "DataPath=" + dataPath, "ImportPath=" + dataPath + "imp/",
                    "StartupFunction3=nosuchword"});
     dialogs->prompts.clear();
+    MessageBoxAnswerer about;
     KVTMenu menu;
     menu.Form_Load();
     menu.Timer1_Timer();
+    EXPECT_EQ(about.texts.size(), 1);
     EXPECT_EQ(KVTGlobals::StationId, "S7");
     EXPECT_EQ(KVTGlobals::ImportPath, dataPath + "imp/");
-    EXPECT_EQ(dialogs->Messages().mid(1), QStringList({"No function exists with the name 'nosuchword'"}))
+    EXPECT_EQ(dialogs->Messages(), QStringList({"No function exists with the name 'nosuchword'"}))
         << dialogs->Messages().join("\n---\n").toStdString();
     EXPECT_TRUE(menu.MenusEnabled());
 }
