@@ -8,7 +8,6 @@
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedVars.h"
 #include "shared/frmMessageLog.h"
-#include "shared/frmWinWait.h"
 
 namespace DataSteps {
 
@@ -55,19 +54,5 @@ void RebuildChgNums() { MSAccessLayerKVT::RebuildChgNums(); }
 void ShowDBEngineProperties() { MSAccessLayerShared::ShowDBEngineProperties(); }
 
 void CheckDataVersion() { KVTIndex::CheckDataVersion(KVTGlobals::ProgramVersion); }
-
-DBStructure::CleanupWait CleanupWaitWindow()
-{
-    DBStructure::CleanupWait w;
-    w.Begin = [](const QString &operation, bool canCancel, bool canRetry) {
-        frmWinWait::Instance()->Begin(operation, canCancel, canRetry);
-    };
-    w.UpdateStatus = [](const QString &status) { frmWinWait::Instance()->UpdateStatus(status); };
-    w.CancelRequested = [] { return frmWinWait::IsLoaded() && frmWinWait::Instance()->CancelRequested(); };
-    w.Done = [] {
-        if (frmWinWait::IsLoaded()) frmWinWait::Instance()->done();
-    };
-    return w;
-}
 
 } // namespace DataSteps

@@ -2,7 +2,6 @@
 // The data layer's operations as the application shell calls them at
 // start-up, from the menus and from the Special Functions, gathered in one
 // place. Each passes the shell's wait window down to the data layer.
-#include "data/CleanChgNums.h"
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -26,8 +25,5 @@ void ShowMessageLog();
 // The start-up check of the data version: newer data ends the program,
 // older data is upgraded and stamped, then the files are validated.
 void CheckDataVersion();
-
-// The wait window frmWinWait as the change-number clean-up drives it.
-DBStructure::CleanupWait CleanupWaitWindow();
 
 } // namespace DataSteps

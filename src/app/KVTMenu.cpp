@@ -5,7 +5,6 @@
 #include "app/KVTTargets.h"
 #include "app/StartUp.h"
 #include "app/frmOwnerDat.h"
-#include "app/sfrmLiveBac.h"
 #include "data/MSAccessLayerKVT.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -154,7 +153,7 @@ void KVTMenu::BuildMenus()
         {40, 145, "-", K(), nullptr, nullptr},
         {40, 150, "&Edit Licensee Data", K(), [] { StartEdit::StartEditOwnerData(); }, nullptr},
         // Utilities
-        {50, 40, "&LiveBac Central", K(), sfrmLiveBac::ShowWindow, nullptr},
+        {50, 40, "&LiveBac Central", K(), nullptr, nullptr},             // DataWindows::Wire
         {50, 50, "&Web Services Package Central", K(), nullptr, nullptr}, // frmWSPMain
         {50, 55, "&Price Sheet", K(), nullptr, nullptr},                 // frmPriceSheet
         {50, 60, "Erase Existing Job", K(), [this] { AskAndLoadJob("Erase Existing Job", 3); }, needsEditor},

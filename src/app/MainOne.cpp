@@ -1,6 +1,7 @@
 #include "app/MainOne.h"
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
+#include "app/DataWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/StartUp.h"
@@ -17,7 +18,7 @@ namespace MainOne {
 
 void WireLaterTargets(KVTMenu &menu)
 {
-    (void)menu;
+    DataWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
             KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),

@@ -7,17 +7,15 @@
 // the name '...'"). To wire such a word, put its handler into its row below
 // (a lambda calling the target), or call
 //     KVTGeneral::WireSpecialFunction("WSP", [] { ... });
-// from the application's start-up wiring. The Accepted column adds the
+// from the module's own wiring function, called by MainOne::WireLaterTargets
+// at program start (as DataWindows::Wire does for the live backup words). The Accepted column adds the
 // "<WORD> Accepted" message after the handler has run. Handlers take no
 // arguments: a command that needs input asks for it itself.
 #include "app/AppVars.h"
-#include "app/DBWatch.h"
 #include "app/DataSteps.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "shared/sfrmWatchForms.h"
-#include "app/sfrmLiveBac.h"
-#include "data/CleanChgNums.h"
 #include "data/KVTIndex.h"
 #include "data/UpgradeDatabase.h"
 #include "platform/DataError.h"
@@ -137,15 +135,6 @@ void SelectImportPathCommand()
     Say("Data will be imported from '" + KVTGlobals::ImportPath + "'");
 }
 
-void CleanChangeNumbers()
-{
-    SHARED_DebugLogModule::ShowAndLogMessage("Clean Change Numbers Started");
-    SchemaDefinition def;
-    DBDefinition::BuildSchemaDefinition(def);
-    DBStructure::CleanupChangeNumbers(def, DataPath, DataSteps::CleanupWaitWindow());
-    SHARED_DebugLogModule::ShowAndLogMessage("Clean Change Numbers Done");
-}
-
 void ResetCounters()
 {
     DataSteps::ResetAllChgNums();
@@ -161,8 +150,8 @@ std::vector<SpecialFunction> BuildTable()
         {"SHOWBUILD", false, [] { Say(BuildText()); }},
         {"SHOWMSGLOG", false, DataSteps::ShowMessageLog},
         {"WATCHFORMS", false, [] { ShowOnce<sfrmWatchForms>(); }},
-        {"DBWATCH", false, DBWatch::ShowWindow},
-        {"SHOWDATABASETESTBENCH", false, nullptr}, // test bench window (diagnostics)
+        {"DBWATCH", false, nullptr},               // DataWindows::Wire
+        {"SHOWDATABASETESTBENCH", false, nullptr}, // DataWindows::Wire
         {"SHOWDBPROPERTIES", false, DataSteps::ShowDBEngineProperties},
         {"WSP", false, nullptr},                   // web status window
         {"AUTOSTARTWSP", false, nullptr},          // AutoStartWsp = True, then the web status window
@@ -211,9 +200,9 @@ std::vector<SpecialFunction> BuildTable()
              DataSteps::CreateLinkedDB(QString());
              Say("Linked Database has been rebuilt.");
          }},
-        {"DOLIVEBACS", false, sfrmLiveBac::ShowWindow},
-        {"DOLIVEBAC", false, sfrmLiveBac::ShowWindow},
-        {"DLB", false, sfrmLiveBac::ShowWindow},
+        {"DOLIVEBACS", false, nullptr},            // DataWindows::Wire
+        {"DOLIVEBAC", false, nullptr},             // DataWindows::Wire
+        {"DLB", false, nullptr},                   // DataWindows::Wire
         {"REBUILDCHGNUMS", false,
          [] {
              DataSteps::RebuildChgNums();
@@ -223,7 +212,7 @@ std::vector<SpecialFunction> BuildTable()
         {"RESETCHGNUMS", false, ResetCounters},
         {"RESETSERIALNUMS", false, ResetCounters},
         {"RESETSERIALS", false, ResetCounters},
-        {"CLEANCHGNUMS", false, CleanChangeNumbers},
+        {"CLEANCHGNUMS", false, nullptr},          // DataWindows::Wire
         {"SELECTDATAPATH", false, SelectDataPathCommand},
         {"SDP", false, SelectDataPathCommand},
         {"SELECTIMPORTPATH", false, SelectImportPathCommand},

@@ -152,7 +152,7 @@ struct DataCommandsTest : AppFolderTest {
 
 TEST_F(DataCommandsTest, VersionAndStructureCommands)
 {
-    for (const char *word : {"READVERSION", "WRITEVERSION", "READ VERSION", "VALIDATEDB", "CREATELINKEDDB", "CLEANCHGNUMS"})
+    for (const char *word : {"READVERSION", "WRITEVERSION", "READ VERSION", "VALIDATEDB", "CREATELINKEDDB"})
         KVTGeneral::RunSpecialFunction(word);
     QStringList shown = dialogs->Messages();
     ASSERT_EQ(shown.size(), 5);

@@ -101,7 +101,9 @@ TEST_F(StartUpTest, WholeStartUpOnANewWorkstation)
     EXPECT_EQ(menu->MinuteTimer->interval(), 60000);
     EXPECT_TRUE(menu->MinuteTimer->isActive());
     EXPECT_TRUE(menu->MenuItem(50, 70)->isEnabled());
+    EXPECT_TRUE(menu->MenuItem(50, 40)->isEnabled()); // wired at program start
     EXPECT_FALSE(menu->MenuItem(30, 30)->isEnabled());
+    EXPECT_FALSE(KVTGeneral::UnwiredSpecialFunctions().contains("DLB"));
 }
 
 TEST_F(StartUpTest, StoredFoldersAreUsedAndNoFilesAreOfferedWhenTheyExist)
