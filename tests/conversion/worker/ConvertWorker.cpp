@@ -1,0 +1,30 @@
+// A workstation whose start-up is cut off in the middle of the 3.3a
+// conversion: it runs the data-version check on a data folder and is
+// killed (SIGKILL, no clean-up of any kind) when the named step starts.
+//   qv_convert_worker <data folder/> <program folder> <step>
+#include "conversion/DBConvert33a.h"
+#include "data/DataGlobals.h"
+#include "data/KVTIndex.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/Seams.h"
+#include <QApplication>
+#include <csignal>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4) return 2;
+    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
+    KVTGlobals::DbUserName = "S9";
+    Seams::SetProgramFolder(QString::fromLocal8Bit(argv[2]));
+    const QString killAt = QString::fromLocal8Bit(argv[3]);
+    MSAccessLayerShared::InitDataLayer();
+    MSAccessLayerKVT::CreateWorkspaces();
+    DBConvert33a::Install();
+    DBConvert33a::SetStepObserver([killAt](const QString &step) {
+        if (step == killAt) std::raise(SIGKILL);
+    });
+    KVTIndex::CheckDataVersion("3.4f");
+    return 0;
+}
