@@ -13,22 +13,19 @@ namespace DataSteps {
 
 namespace {
 // The shell's wait window in the form the data layer takes it.
-void WaitWindow(int action, const QString &text, bool &cont)
-{
+void WaitWindow(int action, const QString &text, bool &cont) {
     int16_t a = int16_t(action);
     FormUtilsShared::WaitWindow(a, text, cont);
 }
 } // namespace
 
-void ShowMessageLog()
-{
+void ShowMessageLog() {
     frmMessageLog *log = frmMessageLog::Instance();
     log->show();
     log->raise();
 }
 
-void InitDataLayer()
-{
+void InitDataLayer() {
     DBDefinition::SetShowMessageLog(ShowMessageLog);
     MSAccessLayerShared::InitDataLayer();
     MSAccessLayerKVT::SetWaitWindow(WaitWindow);
@@ -40,19 +37,36 @@ void InitDataLayer()
     // cannot reach it by itself.
     KVTIndex::SetConvertTo33a(DBConvert33a::UpdateDatabaseTo33a);
 }
-void CreateWorkspaces() { MSAccessLayerKVT::CreateWorkspaces(); }
-void CloseAllDatabases() { MSAccessLayerShared::CloseAllDatabases(); }
-void CreateDatabases(int16_t which) { CreateDBs::CreateDatabases(which, WaitWindow); }
-void CreateLinkedDB(const QString &version) { CreateDBs::CreateLinkedDB(version); }
-void ValidateDatabase(const QString &path, bool showAlways) { DBDefinition::ValidateDatabase(path, showAlways); }
-void RepairDatabase(const QString &path, const QString &version, bool showReport)
-{
+void CreateWorkspaces() {
+    MSAccessLayerKVT::CreateWorkspaces();
+}
+void CloseAllDatabases() {
+    MSAccessLayerShared::CloseAllDatabases();
+}
+void CreateDatabases(int16_t which) {
+    CreateDBs::CreateDatabases(which, WaitWindow);
+}
+void CreateLinkedDB(const QString &version) {
+    CreateDBs::CreateLinkedDB(version);
+}
+void ValidateDatabase(const QString &path, bool showAlways) {
+    DBDefinition::ValidateDatabase(path, showAlways);
+}
+void RepairDatabase(const QString &path, const QString &version, bool showReport) {
     DBDefinition::RepairDatabase(path, version, showReport);
 }
-void ResetAllChgNums() { MSAccessLayerKVT::ResetAllChgNums(); }
-void RebuildChgNums() { MSAccessLayerKVT::RebuildChgNums(); }
-void ShowDBEngineProperties() { MSAccessLayerShared::ShowDBEngineProperties(); }
+void ResetAllChgNums() {
+    MSAccessLayerKVT::ResetAllChgNums();
+}
+void RebuildChgNums() {
+    MSAccessLayerKVT::RebuildChgNums();
+}
+void ShowDBEngineProperties() {
+    MSAccessLayerShared::ShowDBEngineProperties();
+}
 
-void CheckDataVersion() { KVTIndex::CheckDataVersion(KVTGlobals::ProgramVersion); }
+void CheckDataVersion() {
+    KVTIndex::CheckDataVersion(KVTGlobals::ProgramVersion);
+}
 
 } // namespace DataSteps

@@ -18,18 +18,17 @@ namespace KVTGeneral {
 
 namespace {
 using SHARED_StringUtilities::TrimBlanks;
-QString TrimTrailingBlanks(const QString &s)
-{
+QString TrimTrailingBlanks(const QString &s) {
     qsizetype e = s.size();
-    while (e > 0 && s[e - 1] == u' ') --e;
+    while (e > 0 && s[e - 1] == u' ')
+        --e;
     return s.left(e);
 }
 } // namespace
 
 // ---- Job serial number prompt ---------------------------------------------
 
-SerialAnswer ExpandJobSerialAnswer(const QString &typed, int currentYear)
-{
+SerialAnswer ExpandJobSerialAnswer(const QString &typed, int currentYear) {
     SerialAnswer r;
     QString answer = TrimBlanks(typed);
     if (qsizetype dash = answer.indexOf(u'-'); dash >= 0) {
@@ -42,7 +41,8 @@ SerialAnswer ExpandJobSerialAnswer(const QString &typed, int currentYear)
         return r;
     }
     if (answer.size() <= 6)
-        answer = QString::number(currentYear).rightJustified(4, u'0') + QString(6 - answer.size(), u'0') + answer;
+        answer = QString::number(currentYear).rightJustified(4, u'0') +
+                 QString(6 - answer.size(), u'0') + answer;
     else if (answer.size() == 8)
         answer = (SharedFormats::Val(answer.left(2)) > 90 ? "19" : "20") + answer;
     if (answer.size() == 10) {
@@ -58,13 +58,16 @@ SerialAnswer ExpandJobSerialAnswer(const QString &typed, int currentYear)
     return r;
 }
 
-void AskJobSerialNumber(QString &Prompt, const QString &Title, bool &Cancelled, int32_t &Serial)
-{
-    QString deflt = KVTGlobals::LastJobSerialNumber > 0 ? QString::number(KVTGlobals::LastJobSerialNumber) : QString();
-    if (Prompt.isEmpty()) Prompt = DefaultSerialPrompt;
+void AskJobSerialNumber(QString &Prompt, const QString &Title, bool &Cancelled, int32_t &Serial) {
+    QString deflt = KVTGlobals::LastJobSerialNumber > 0
+                        ? QString::number(KVTGlobals::LastJobSerialNumber)
+                        : QString();
+    if (Prompt.isEmpty())
+        Prompt = DefaultSerialPrompt;
     for (;;) {
         Cancelled = false;
-        SerialAnswer a = ExpandJobSerialAnswer(Dialogs::InputBox(Prompt, Title, deflt), Seams::Now().date().year());
+        SerialAnswer a = ExpandJobSerialAnswer(Dialogs::InputBox(Prompt, Title, deflt),
+                                               Seams::Now().date().year());
         deflt = a.text;
         switch (a.kind) {
         case SerialAnswer::Cancelled:
@@ -81,35 +84,33 @@ void AskJobSerialNumber(QString &Prompt, const QString &Title, bool &Cancelled, 
     }
 }
 
-void AfterPickDates(const QString &holdWhichReport, double startDate, double endDate)
-{
+void AfterPickDates(const QString &holdWhichReport, double startDate, double endDate) {
     if (holdWhichReport != "1") {
         KVTGlobals::ReportStartDate = startDate;
         KVTGlobals::ReportEndDate = endDate;
         return;
     }
-    if (StartLookupByDateReleased) StartLookupByDateReleased(startDate, endDate);
+    if (StartLookupByDateReleased)
+        StartLookupByDateReleased(startDate, endDate);
 }
 
 // ---- Special Functions ----------------------------------------------------
 
-QString NormaliseFunctionName(const QString &name)
-{
+QString NormaliseFunctionName(const QString &name) {
     QString n = name.toUpper();
     n.remove(u' ');
     return n;
 }
 
-QStringList UnwiredSpecialFunctions()
-{
+QStringList UnwiredSpecialFunctions() {
     QStringList out;
     for (const SpecialFunction &f : SpecialFunctions())
-        if (!f.Handler) out << f.Word;
+        if (!f.Handler)
+            out << f.Word;
     return out;
 }
 
-bool WireSpecialFunction(const QString &word, std::function<void()> handler)
-{
+bool WireSpecialFunction(const QString &word, std::function<void()> handler) {
     for (SpecialFunction &f : SpecialFunctions()) {
         if (f.Word == word) {
             f.Handler = std::move(handler);
@@ -119,11 +120,11 @@ bool WireSpecialFunction(const QString &word, std::function<void()> handler)
     return false;
 }
 
-void RunSpecialFunction(const QString &Name)
-{
+void RunSpecialFunction(const QString &Name) {
     const QString word = NormaliseFunctionName(Name);
     for (const SpecialFunction &f : SpecialFunctions()) {
-        if (f.Word != word || !f.Handler) continue;
+        if (f.Word != word || !f.Handler)
+            continue;
         // A copy: a command may wire or unwire words while it runs.
         std::function<void()> run = f.Handler;
         const bool accepted = f.Accepted;
@@ -134,7 +135,8 @@ void RunSpecialFunction(const QString &Name)
                             Msg::OKOnly | Msg::Critical);
             return;
         }
-        if (accepted) Dialogs::MsgBox(word + " Accepted", Msg::OKOnly);
+        if (accepted)
+            Dialogs::MsgBox(word + " Accepted", Msg::OKOnly);
         return;
     }
     Dialogs::MsgBox("No function exists with the name '" + Name + "'", Msg::OKOnly);
@@ -142,57 +144,62 @@ void RunSpecialFunction(const QString &Name)
 
 // ---- Folders ---------------------------------------------------------------
 
-QString DefaultDataFolder() { return QDir::homePath() + "/tvn/kvt/"; }
-QString DefaultImportFolder() { return QDir::homePath() + "/kvt/"; }
+QString DefaultDataFolder() {
+    return QDir::homePath() + "/tvn/kvt/";
+}
+QString DefaultImportFolder() {
+    return QDir::homePath() + "/kvt/";
+}
 
-QString FolderOfAnswer(const QString &answer)
-{
+QString FolderOfAnswer(const QString &answer) {
     qsizetype slash = answer.lastIndexOf(u'/');
     return slash < 0 ? answer : answer.left(slash + 1);
 }
 
 namespace {
 // The file dialog of both folder choices; Cancel keeps the preset.
-QString AskForFile(const QString &preset, const QString &filter, const QString &title)
-{
+QString AskForFile(const QString &preset, const QString &filter, const QString &title) {
     QString answer = Dialogs::ChooseFile(title, preset, filter, false);
     return answer.isEmpty() ? preset : answer;
 }
 } // namespace
 
-void SelectDataPath()
-{
+void SelectDataPath() {
     using KVTGlobals::DataPath;
     const QString before = DataPath;
     const QString preset = (DataPath.isEmpty() ? DefaultDataFolder() : DataPath) + "Jobs.kv3";
-    QString answer = TrimTrailingBlanks(AskForFile(preset, "KVT Version 3 Data Files (*.kv3)",
-                                                   "Select the drive and folder for KVT data files"));
+    QString answer =
+        TrimTrailingBlanks(AskForFile(preset, "KVT Version 3 Data Files (*.kv3)",
+                                      "Select the drive and folder for KVT data files"));
     if (!answer.isEmpty()) {
         DataPath = FolderOfAnswer(answer);
         // A new workstation's preset folder does not exist yet; the data
         // files are created in it next.
-        if (DataPath.contains(u'/') && !QFileInfo(DataPath).isDir()) QDir().mkpath(DataPath);
+        if (DataPath.contains(u'/') && !QFileInfo(DataPath).isDir())
+            QDir().mkpath(DataPath);
         SharedSubs::SetProgramSetting("DataPath", DataPath);
     }
-    if (DataPath == before) return;
-    if (QFileInfo::exists(DataPath + "Jobs.kv3")) DataSteps::CreateLinkedDB(QString());
+    if (DataPath == before)
+        return;
+    if (QFileInfo::exists(DataPath + "Jobs.kv3"))
+        DataSteps::CreateLinkedDB(QString());
     DataSteps::CloseAllDatabases();
 }
 
-void SelectImportPath()
-{
+void SelectImportPath() {
     using KVTGlobals::ImportPath;
     const QString preset = (ImportPath.isEmpty() ? DefaultImportFolder() : ImportPath) + "Jobs.140";
-    QString answer = TrimTrailingBlanks(AskForFile(preset, "KVT Version 3 Import Files (*.140)",
-                                                   "Select the drive and folder for KVT import files"));
-    if (answer.isEmpty()) return;
+    QString answer =
+        TrimTrailingBlanks(AskForFile(preset, "KVT Version 3 Import Files (*.140)",
+                                      "Select the drive and folder for KVT import files"));
+    if (answer.isEmpty())
+        return;
     ImportPath = FolderOfAnswer(answer);
     SharedSubs::SetProgramSetting("ImportPath", ImportPath);
 }
 
 void EditTextSetting(const QString &Title, const QString &Keyword, int16_t Index, int16_t MaxLength,
-                     int16_t MaxLines)
-{
+                     int16_t MaxLines) {
     auto *editor = new frmEditText;
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->SetStoredText(sfrmCalcC2::GetDefault(Keyword, Index));
@@ -204,10 +211,10 @@ void EditTextSetting(const QString &Title, const QString &Keyword, int16_t Index
     editor->show();
 }
 
-void EnsureJobDataCache()
-{
+void EnsureJobDataCache() {
     static bool done = false;
-    if (done || !RefreshDataCaches) return;
+    if (done || !RefreshDataCaches)
+        return;
     RefreshDataCaches();
     done = true;
 }

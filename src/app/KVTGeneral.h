@@ -21,8 +21,8 @@ inline const QString BadSerialMessage =
 // One answer of the prompt, completed to a job serial number.
 struct SerialAnswer {
     enum Kind { Accepted, Cancelled, Refused } kind = Cancelled;
-    QString text;        // the answer after the dash step: the next default
-    int32_t serial = 0;  // when Accepted
+    QString text;       // the answer after the dash step: the next default
+    int32_t serial = 0; // when Accepted
 };
 // Trims blanks, expands "year-sequence", pads a short sequence with the
 // current year and an eight-digit answer with its century. A ten-character
@@ -68,9 +68,9 @@ QStringList UnwiredSpecialFunctions();
 
 // The texts of the information commands.
 inline constexpr int ProgramBuild[3] = {3, 4, 0}; // major, minor, revision
-QString BuildText();                       // "Build 3.4.0"
-QString LoginText();                       // SHOWLOGIN
-QString PathsText();                       // SHOWPATHS: the stored folders, CR-separated
+QString BuildText();                              // "Build 3.4.0"
+QString LoginText();                              // SHOWLOGIN
+QString PathsText();                              // SHOWPATHS: the stored folders, CR-separated
 QString LastRestartText(qint64 upMilliseconds);
 qint64 SystemUpMilliseconds();
 // The run-time error texts MAKEERROR shows.

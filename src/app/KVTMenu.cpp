@@ -14,10 +14,10 @@
 #include "platform/Value.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_DebugLogModule.h"
-#include "shared/frmReleaseNotes.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include "shared/frmReleaseNotes.h"
 #include "shared/sFormUtils.h"
 #include "shared/sfrmPickDates.h"
 #include "shared/sfrmPrinterSetup.h"
@@ -34,24 +34,32 @@
 #include <cmath>
 
 namespace {
-const char *ArrayName(int menu)
-{
+const char *ArrayName(int menu) {
     switch (menu) {
-    case 10: return "mJob";
-    case 20: return "mLookup";
-    case 30: return "mAccount";
-    case 40: return "mSetup";
-    case 50: return "mUtil";
-    default: return "mHelp";
+    case 10:
+        return "mJob";
+    case 20:
+        return "mLookup";
+    case 30:
+        return "mAccount";
+    case 40:
+        return "mSetup";
+    case 50:
+        return "mUtil";
+    default:
+        return "mHelp";
     }
 }
-QString WithoutAccessKey(QString caption) { return caption.remove(u'&'); }
-bool IsLoadEditJobSet() { return bool(KVTTargets::LoadEditJob); }
+QString WithoutAccessKey(QString caption) {
+    return caption.remove(u'&');
+}
+bool IsLoadEditJobSet() {
+    return bool(KVTTargets::LoadEditJob);
+}
 
 } // namespace
 
-KVTMenu::KVTMenu(QWidget *parent) : QMainWindow(parent)
-{
+KVTMenu::KVTMenu(QWidget *parent) : QMainWindow(parent) {
     setObjectName("KVTMenu");
     setWindowTitle("Quorvane");
     Twips::SetWidth(this, 5040);
@@ -77,9 +85,9 @@ KVTMenu::KVTMenu(QWidget *parent) : QMainWindow(parent)
     EnableMenus(false);
 }
 
-KVTMenu::~KVTMenu()
-{
-    if (KVTGlobals::MainForm == this) KVTGlobals::MainForm = nullptr;
+KVTMenu::~KVTMenu() {
+    if (KVTGlobals::MainForm == this)
+        KVTGlobals::MainForm = nullptr;
 }
 
 // The menus. Entries without an action belong to windows built elsewhere;
@@ -88,8 +96,7 @@ KVTMenu::~KVTMenu()
 // Entries whose action is built here but calls such a window (the job
 // editor, the lookups) are enabled once that window's target in KVTTargets
 // is set.
-void KVTMenu::BuildMenus()
-{
+void KVTMenu::BuildMenus() {
     using K = QKeySequence;
     auto me = [this](auto fn) { return std::function<void()>([this, fn] { (this->*fn)(); }); };
     auto needsEditor = std::function<bool()>(IsLoadEditJobSet);
@@ -100,11 +107,13 @@ void KVTMenu::BuildMenus()
         // Jobs
         {10, 10, "&Add a New Job", K(Qt::Key_F2), loadEditJob(-1, 2), needsEditor},
         {10, 20, "Add a Similar Job", K(Qt::Key_F3), me(&KVTMenu::AddSimilarJob), needsEditor},
-        {10, 30, "&Edit Existing Job", K(Qt::Key_F4), [this] { AskAndLoadJob("Edit Existing Job", 1); }, needsEditor},
-        {10, 34, "Edit Existing Job by &Confirmation Number", K(), me(&KVTMenu::EditJobByConfirmationNumber), needsEditor},
+        {10, 30, "&Edit Existing Job", K(Qt::Key_F4),
+         [this] { AskAndLoadJob("Edit Existing Job", 1); }, needsEditor},
+        {10, 34, "Edit Existing Job by &Confirmation Number", K(),
+         me(&KVTMenu::EditJobByConfirmationNumber), needsEditor},
         {10, 38, "-", K(), nullptr, nullptr},
-        {10, 40, "Add Today's Scheduled Jobs", K(), nullptr, nullptr},   // scheduled jobs
-        {10, 43, "Scheduled Jobs List", K(), nullptr, nullptr},          // scheduled jobs list
+        {10, 40, "Add Today's Scheduled Jobs", K(), nullptr, nullptr}, // scheduled jobs
+        {10, 43, "Scheduled Jobs List", K(), nullptr, nullptr},        // scheduled jobs list
         {10, 47, "-", K(), nullptr, nullptr},
         // The dispatch board wires this with its own "already in use" test:
         // "The Dispatch Window is already in use.  You must close it first."
@@ -113,62 +122,68 @@ void KVTMenu::BuildMenus()
         {10, 60, "-", K(), nullptr, nullptr},
         {10, 90, "E&xit KVT", K(Qt::CTRL | Qt::Key_X), [this] { close(); }, nullptr},
         // Lookups
-        {20, 10, "By &Client", K(), nullptr, nullptr},                   // StartFind (105, 6, 0)
-        {20, 20, "By &Driver", K(), nullptr, nullptr},                   // StartFind (106, 6, 0)
-        {20, 30, "By Des&tination", K(), nullptr, nullptr},              // StartFind (103, 6, 0)
+        {20, 10, "By &Client", K(), nullptr, nullptr},      // StartFind (105, 6, 0)
+        {20, 20, "By &Driver", K(), nullptr, nullptr},      // StartFind (106, 6, 0)
+        {20, 30, "By Des&tination", K(), nullptr, nullptr}, // StartFind (103, 6, 0)
         {20, 40, "By Client &Reference Number", K(), me(&KVTMenu::FindByClientReference),
          [] { return bool(KVTTargets::StartLookupByClientRefrence); }},
         {20, 50, "&All Jobs for Date Range", K(), me(&KVTMenu::AllJobsForDateRange),
          [] { return bool(KVTGeneral::StartLookupByDateReleased); }},
         {20, 90, "-", K(), nullptr, nullptr},
-        {20, 100, "Review Client's &Jobs", K(), nullptr, nullptr},       // StartClientReportSelection (3)
+        {20, 100, "Review Client's &Jobs", K(), nullptr, nullptr}, // StartClientReportSelection (3)
         // Accounting
-        {30, 30, "&Record Payments", K(), nullptr, nullptr},             // RecordPayments (1, 0)
-        {30, 40, "Edit Payments", K(), nullptr, nullptr},                // frmSelectInvoices
-        {30, 50, "Print Invoices", K(), nullptr, nullptr},               // SelClientsToInvoice
-        {30, 55, "Reprint Invoices", K(), nullptr, nullptr},             // ReprintInvoices
+        {30, 30, "&Record Payments", K(), nullptr, nullptr}, // RecordPayments (1, 0)
+        {30, 40, "Edit Payments", K(), nullptr, nullptr},    // frmSelectInvoices
+        {30, 50, "Print Invoices", K(), nullptr, nullptr},   // SelClientsToInvoice
+        {30, 55, "Reprint Invoices", K(), nullptr, nullptr}, // ReprintInvoices
         {30, 70, "-", K(), nullptr, nullptr},
-        {30, 110, "&Client Statements", K(), nullptr, nullptr},          // StartClientReportSelection (2)
-        {30, 115, "Client &Activity Report", K(), nullptr, nullptr},     // StartClientReportSelection (4)
-        {30, 120, "Recei&vables Report", K(), nullptr, nullptr},         // StartClientReportSelection (1)
-        {30, 150, "&Driver Reports", K(), nullptr, nullptr},             // SelDriversReport
-        {30, 170, "Client Checks Report", K(), nullptr, nullptr},        // SelClientChecksReport
+        {30, 110, "&Client Statements", K(), nullptr, nullptr}, // StartClientReportSelection (2)
+        // StartClientReportSelection (4)
+        {30, 115, "Client &Activity Report", K(), nullptr, nullptr},
+        {30, 120, "Recei&vables Report", K(), nullptr, nullptr},  // StartClientReportSelection (1)
+        {30, 150, "&Driver Reports", K(), nullptr, nullptr},      // SelDriversReport
+        {30, 170, "Client Checks Report", K(), nullptr, nullptr}, // SelClientChecksReport
         // Setup
-        {40, 10, "Add/Edit &Client", K(), nullptr, nullptr},             // StartFind (105, 2, 0)
-        {40, 11, "Add/Edit &Driver", K(), nullptr, nullptr},             // StartFind (106, 2, 0)
-        {40, 12, "Add/Edit Des&tination", K(), nullptr, nullptr},        // StartFind (103, 2, 0)
-        {40, 13, "Add/Edit &Sales Item", K(), nullptr, nullptr},         // StartFind (120, 2, 0)
-        {40, 14, "Add/Edit C&redit Item", K(), nullptr, nullptr},        // StartFind (120, 2, 1)
+        {40, 10, "Add/Edit &Client", K(), nullptr, nullptr},      // StartFind (105, 2, 0)
+        {40, 11, "Add/Edit &Driver", K(), nullptr, nullptr},      // StartFind (106, 2, 0)
+        {40, 12, "Add/Edit Des&tination", K(), nullptr, nullptr}, // StartFind (103, 2, 0)
+        {40, 13, "Add/Edit &Sales Item", K(), nullptr, nullptr},  // StartFind (120, 2, 0)
+        {40, 14, "Add/Edit C&redit Item", K(), nullptr, nullptr}, // StartFind (120, 2, 1)
         {40, 33, "-", K(), nullptr, nullptr},
         {40, 40, "Invoice Message", K(),
          [] { KVTGeneral::EditTextSetting("Invoice Message", "InvMessage", 1, 500, 10); }, nullptr},
         {40, 45, "Printers", K(), me(&KVTMenu::ShowPrinterSetup), nullptr},
         {40, 55, "-", K(), nullptr, nullptr},
-        {40, 60, "Zone &Names", K(), nullptr, nullptr},                  // frmZoneNames
-        {40, 70, "Price &Levels", K(), nullptr, nullptr},                // frmPriceLevel
-        {40, 100, "&Priority System", K(), nullptr, nullptr},            // frmEditPriority
+        {40, 60, "Zone &Names", K(), nullptr, nullptr},                     // frmZoneNames
+        {40, 70, "Price &Levels", K(), nullptr, nullptr},                   // frmPriceLevel
+        {40, 100, "&Priority System", K(), nullptr, nullptr},               // frmEditPriority
         {40, 110, "Edit Price &Grid for Zone Pair", K(), nullptr, nullptr}, // frmPriceEdits.Launch
-        {40, 115, "Tax Defaults", K(), nullptr, nullptr},                // frmEditTaxDefaults
-        {40, 120, "Job Default Sales Items", K(), nullptr, nullptr},     // frmEditPriceDefaults
+        {40, 115, "Tax Defaults", K(), nullptr, nullptr},                   // frmEditTaxDefaults
+        {40, 120, "Job Default Sales Items", K(), nullptr, nullptr},        // frmEditPriceDefaults
         {40, 145, "-", K(), nullptr, nullptr},
         {40, 150, "&Edit Licensee Data", K(), [] { StartEdit::StartEditOwnerData(); }, nullptr},
         // Utilities
-        {50, 40, "&LiveBac Central", K(), nullptr, nullptr},             // DataWindows::Wire
+        {50, 40, "&LiveBac Central", K(), nullptr, nullptr},              // DataWindows::Wire
         {50, 50, "&Web Services Package Central", K(), nullptr, nullptr}, // frmWSPMain
-        {50, 55, "&Price Sheet", K(), nullptr, nullptr},                 // frmPriceSheet
-        {50, 60, "Erase Existing Job", K(), [this] { AskAndLoadJob("Erase Existing Job", 3); }, needsEditor},
-        {50, 70, "Special &Functions", K(Qt::Key_F12), me(&KVTMenu::SpecialFunctionsPrompt), nullptr},
+        {50, 55, "&Price Sheet", K(), nullptr, nullptr},                  // frmPriceSheet
+        {50, 60, "Erase Existing Job", K(), [this] { AskAndLoadJob("Erase Existing Job", 3); },
+         needsEditor},
+        {50, 70, "Special &Functions", K(Qt::Key_F12), me(&KVTMenu::SpecialFunctionsPrompt),
+         nullptr},
         {50, 140, "What's New", K(), [] { ShowOnce<frmReleaseNotes>(); }, nullptr},
         // Help
         {60, 20, "&Tutorial", K(), me(&KVTMenu::ShowTutorial), nullptr},
         {60, 30, "-", K(), nullptr, nullptr},
-        {60, 50, "Web - Starting KVT from Scratch", K(), [this] { ShowHelpPage("/kvthelp/startnew.htm"); }, nullptr},
-        {60, 60, "Web - Edit Job Overview", K(), [this] { ShowHelpPage("/kvthelp/editjob.htm"); }, nullptr},
+        {60, 50, "Web - Starting KVT from Scratch", K(),
+         [this] { ShowHelpPage("/kvthelp/startnew.htm"); }, nullptr},
+        {60, 60, "Web - Edit Job Overview", K(), [this] { ShowHelpPage("/kvthelp/editjob.htm"); },
+         nullptr},
         {60, 90, "-", K(), nullptr, nullptr},
         {60, 100, "About KVT", K(), me(&KVTMenu::ShowAbout), nullptr},
     };
 
-    static const char *const captions[] = {"&Jobs", "&Lookups", "&Accounting", "&Setup", "&Utilities", "&Help"};
+    static const char *const captions[] = {"&Jobs",  "&Lookups",   "&Accounting",
+                                           "&Setup", "&Utilities", "&Help"};
     for (int i = 0; i < 6; ++i) {
         QMenu *m = menuBar()->addMenu(captions[i]);
         m->setObjectName(QString("mMainMenu_%1").arg((i + 1) * 10));
@@ -192,50 +207,48 @@ void KVTMenu::BuildMenus()
     }
 }
 
-QMenu *KVTMenu::mMainMenu(int index) const
-{
+QMenu *KVTMenu::mMainMenu(int index) const {
     int i = index / 10 - 1;
-    if (index % 10 != 0 || i < 0 || i >= int(m_menus.size())) return nullptr;
+    if (index % 10 != 0 || i < 0 || i >= int(m_menus.size()))
+        return nullptr;
     return m_menus[size_t(i)];
 }
 
-KVTMenu::MenuEntry *KVTMenu::Entry(int menu, int index)
-{
+KVTMenu::MenuEntry *KVTMenu::Entry(int menu, int index) {
     for (MenuEntry &e : m_entries)
-        if (e.menu == menu && e.index == index && e.caption != "-") return &e;
+        if (e.menu == menu && e.index == index && e.caption != "-")
+            return &e;
     return nullptr;
 }
 
-QAction *KVTMenu::MenuItem(int menu, int index) const
-{
+QAction *KVTMenu::MenuItem(int menu, int index) const {
     MenuEntry *e = const_cast<KVTMenu *>(this)->Entry(menu, index);
     return e ? e->qaction : nullptr;
 }
 
-void KVTMenu::UpdateEntry(MenuEntry &e)
-{
-    if (e.caption == "-") return;
+void KVTMenu::UpdateEntry(MenuEntry &e) {
+    if (e.caption == "-")
+        return;
     bool ready = e.action && (!e.ready || e.ready());
     e.qaction->setEnabled(m_menusEnabled && ready);
 }
 
-void KVTMenu::RefreshMenuEntries()
-{
-    for (MenuEntry &e : m_entries) UpdateEntry(e);
+void KVTMenu::RefreshMenuEntries() {
+    for (MenuEntry &e : m_entries)
+        UpdateEntry(e);
 }
 
-bool KVTMenu::WireMenuEntry(int menu, int index, std::function<void()> action)
-{
+bool KVTMenu::WireMenuEntry(int menu, int index, std::function<void()> action) {
     MenuEntry *e = Entry(menu, index);
-    if (!e) return false;
+    if (!e)
+        return false;
     e->action = std::move(action);
     e->ready = nullptr;
     UpdateEntry(*e);
     return true;
 }
 
-QStringList KVTMenu::UnwiredMenuEntries() const
-{
+QStringList KVTMenu::UnwiredMenuEntries() const {
     QStringList out;
     for (const MenuEntry &e : m_entries)
         if (e.caption != "-" && (!e.action || (e.ready && !e.ready())))
@@ -243,17 +256,17 @@ QStringList KVTMenu::UnwiredMenuEntries() const
     return out;
 }
 
-void KVTMenu::EnableMenus(bool enabled)
-{
+void KVTMenu::EnableMenus(bool enabled) {
     m_menusEnabled = enabled;
-    for (QMenu *m : m_menus) m->menuAction()->setEnabled(enabled);
+    for (QMenu *m : m_menus)
+        m->menuAction()->setEnabled(enabled);
     RefreshMenuEntries();
 }
 
-void KVTMenu::Click(int menu, int index)
-{
+void KVTMenu::Click(int menu, int index) {
     MenuEntry *e = Entry(menu, index);
-    if (!e || !m_menusEnabled || !e->action || (e->ready && !e->ready())) return;
+    if (!e || !m_menusEnabled || !e->action || (e->ready && !e->ready()))
+        return;
     std::function<void()> run = e->action;
     const QString name = WithoutAccessKey(e->caption);
     try {
@@ -266,8 +279,7 @@ void KVTMenu::Click(int menu, int index)
 
 // ---- The actions built here -----------------------------------------------
 
-void KVTMenu::AddSimilarJob()
-{
+void KVTMenu::AddSimilarJob() {
     if (KVTGlobals::LastJobSerialNumber == 0) {
         Dialogs::MsgBox("You have to access a job before you can add a job like it.");
         return;
@@ -275,18 +287,18 @@ void KVTMenu::AddSimilarJob()
     KVTTargets::LoadEditJob(KVTGlobals::LastJobSerialNumber, 3, 2);
 }
 
-void KVTMenu::AskAndLoadJob(const QString &title, int16_t mode)
-{
+void KVTMenu::AskAndLoadJob(const QString &title, int16_t mode) {
     QString prompt;
     bool cancelled = false;
     int32_t serial = 0;
     KVTGeneral::AskJobSerialNumber(prompt, title, cancelled, serial);
-    if (!cancelled) KVTTargets::LoadEditJob(serial, 3, mode);
+    if (!cancelled)
+        KVTTargets::LoadEditJob(serial, 3, mode);
 }
 
-void KVTMenu::EditJobByConfirmationNumber()
-{
-    QString answer = Dialogs::InputBox("Enter job web confirmation number", "Find Job by Web Confirmation Number");
+void KVTMenu::EditJobByConfirmationNumber() {
+    QString answer = Dialogs::InputBox("Enter job web confirmation number",
+                                       "Find Job by Web Confirmation Number");
     int32_t number = 0;
     bool ok = false;
     SHARED_StringUtilities::TryParseLong(answer, number, ok);
@@ -296,59 +308,61 @@ void KVTMenu::EditJobByConfirmationNumber()
         Dialogs::MsgBox("Invalid Confirmation Number");
 }
 
-void KVTMenu::FindByClientReference()
-{
-    QString ref = SHARED_StringUtilities::TrimBlanks(Dialogs::InputBox("Enter the Client Reference Number to Find"));
-    if (!ref.isEmpty()) KVTTargets::StartLookupByClientRefrence(ref);
+void KVTMenu::FindByClientReference() {
+    QString ref = SHARED_StringUtilities::TrimBlanks(
+        Dialogs::InputBox("Enter the Client Reference Number to Find"));
+    if (!ref.isEmpty())
+        KVTTargets::StartLookupByClientRefrence(ref);
 }
 
-void KVTMenu::AllJobsForDateRange()
-{
+void KVTMenu::AllJobsForDateRange() {
     sfrmPickDates *picker = sfrmPickDates::Instance();
-    picker->Label2->setText("Select the Start and End dates.  All Jobs with a Date Released on or between these "
-                            "dates will be included.");
+    picker->Label2->setText(
+        "Select the Start and End dates.  All Jobs with a Date Released on or between these "
+        "dates will be included.");
     picker->HoldFromWhere->setText("6");
     picker->HoldWhichReport->setText("1");
     picker->show();
     picker->raise();
 }
 
-void KVTMenu::ShowPrinterSetup()
-{
+void KVTMenu::ShowPrinterSetup() {
     auto *setup = new sfrmPrinterSetup(this);
     setup->setAttribute(Qt::WA_DeleteOnClose);
     // Of the six printer slots only the first is in use.
     setup->fraSlot[0]->setTitle("&Tickets");
-    for (int slot = 1; slot < sfrmPrinterSetup::SlotCount; ++slot) setup->fraSlot[size_t(slot)]->setTitle("Not Used");
+    for (int slot = 1; slot < sfrmPrinterSetup::SlotCount; ++slot)
+        setup->fraSlot[size_t(slot)]->setTitle("Not Used");
     setup->show();
 }
 
-void KVTMenu::SpecialFunctionsPrompt()
-{
+void KVTMenu::SpecialFunctionsPrompt() {
     QString name = SHARED_StringUtilities::TrimBlanks(
         Dialogs::InputBox("Enter the Special Function requested:", "Special Functions"));
-    if (!name.isEmpty()) KVTGeneral::RunSpecialFunction(name);
+    if (!name.isEmpty())
+        KVTGeneral::RunSpecialFunction(name);
 }
 
-void KVTMenu::ShowTutorial()
-{
-    const QString text = QStringList({
-                                         "WARNING!  This tutorial is presently outdated.  So many new and",
-                                         "powerful features have been added to KVT recently, that we have",
-                                         "not yet had a chance to update the tutorial accordingly.  However,",
-                                         "we feel the old tutorial still has some instructive value and thus",
-                                         "have left it in.  Please call technical support at " + StartUp::HelpPhone(),
-                                         "for any questions you might have regarding how to use KVT.",
-                                     })
-                             .join("\r\n");
+void KVTMenu::ShowTutorial() {
+    const QString text =
+        QStringList(
+            {
+                "WARNING!  This tutorial is presently outdated.  So many new and",
+                "powerful features have been added to KVT recently, that we have",
+                "not yet had a chance to update the tutorial accordingly.  However,",
+                "we feel the old tutorial still has some instructive value and thus",
+                "have left it in.  Please call technical support at " + StartUp::HelpPhone(),
+                "for any questions you might have regarding how to use KVT.",
+            })
+            .join("\r\n");
     Dialogs::MsgBox(text, Msg::OKOnly, "WARNING! KVT Tutorial Out of Date!");
     const QString help = QFileInfo("kvt tutorial.hlp").absoluteFilePath();
     if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-        Dialogs::MsgBox("The tutorial file \"kvt tutorial.hlp\" cannot be opened on this workstation.");
+        Dialogs::MsgBox(
+            "The tutorial file \"kvt tutorial.hlp\" cannot be opened on this workstation.");
 }
 
-void KVTMenu::ShowHelpPage(const QString &page)
-{
+void KVTMenu::ShowHelpPage(const QString &page) {
     const QString site = SharedSubs::GetProgramSetting("HelpSite");
     if (site.isEmpty()) {
         Dialogs::MsgBox("No help site is set for this workstation (the HelpSite key of KVT.INI).");
@@ -359,11 +373,11 @@ void KVTMenu::ShowHelpPage(const QString &page)
 
 // ---- Life cycle --------------------------------------------------------------
 
-void KVTMenu::Form_Load()
-{
+void KVTMenu::Form_Load() {
     EnableMenus(false);
     QPixmap picture;
-    if (picture.load("kvt.bmp")) Image1->setPixmap(picture);
+    if (picture.load("kvt.bmp"))
+        Image1->setPixmap(picture);
 
     const QString top = SharedSubs::GetProgramSetting("MainTop");
     const QString left = SharedSubs::GetProgramSetting("MainLeft");
@@ -377,8 +391,7 @@ void KVTMenu::Form_Load()
     StartUp::FixWorkstationIdentity();
 }
 
-void KVTMenu::Timer1_Timer()
-{
+void KVTMenu::Timer1_Timer() {
     Timer1->stop();
     try {
         StartUp::CurrentStep = "KVTMenu.ShowAbout";
@@ -386,22 +399,25 @@ void KVTMenu::Timer1_Timer()
         StartUp::FinishStartUp();
     } catch (const DataError &e) {
         // A start-up step that fails leaves no usable program: say which one.
-        EndProgram(QString("Error %1 in %2\r\n%3").arg(e.Number).arg(StartUp::CurrentStep, e.Description),
-                   QString(), Msg::Critical);
+        EndProgram(
+            QString("Error %1 in %2\r\n%3").arg(e.Number).arg(StartUp::CurrentStep, e.Description),
+            QString(), Msg::Critical);
     }
     MinuteTimer->setInterval(60000);
     MinuteTimer->start();
     EnableMenus(true);
 }
 
-void KVTMenu::ShowAbout() { FormUtilsShared::ShowMessageBox(StartUp::AboutText()); }
+void KVTMenu::ShowAbout() {
+    FormUtilsShared::ShowMessageBox(StartUp::AboutText());
+}
 
-void KVTMenu::Form_Unload(bool &Cancel)
-{
+void KVTMenu::Form_Unload(bool &Cancel) {
     if (KVTTargets::IsWspUpdateRunning && KVTTargets::IsWspUpdateRunning()) {
         Dialogs::MsgBox("Please stop Web Status Updates before trying to exit KVT!", Msg::OKOnly);
         Cancel = true;
-        if (KVTTargets::BringWspToFront) KVTTargets::BringWspToFront();
+        if (KVTTargets::BringWspToFront)
+            KVTTargets::BringWspToFront();
         return;
     }
     if (!isMinimized()) {
@@ -414,26 +430,32 @@ void KVTMenu::Form_Unload(bool &Cancel)
     workspaces += MSAccessLayerKVT::Workspaces();
     if (KVTGlobals::DebugMode && !workspaces.isEmpty()) {
         QString list = "The following WorkSpaces are open:\r\n";
-        for (const QString &w : workspaces) list += w + "\r\n";
+        for (const QString &w : workspaces)
+            list += w + "\r\n";
         Dialogs::MsgBox(list);
     }
     // Every database was closed above, so each workspace is empty here.
     for (qsizetype i = workspaces.size() - 1; i >= 0; --i)
-        if (KVTGlobals::DebugMode) Dialogs::MsgBox("Closing WorkSpace " + workspaces[i]);
+        if (KVTGlobals::DebugMode)
+            Dialogs::MsgBox("Closing WorkSpace " + workspaces[i]);
 
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible()) w->close();
+        if (w != this && w->isVisible())
+            w->close();
     KVTGlobals::MainForm = nullptr;
-    if (!KVTGlobals::DebugMode) QCoreApplication::exit(0);
+    if (!KVTGlobals::DebugMode)
+        QCoreApplication::exit(0);
 }
 
-void KVTMenu::closeEvent(QCloseEvent *event)
-{
+void KVTMenu::closeEvent(QCloseEvent *event) {
     bool cancel = false;
     try {
         Form_Unload(cancel);
     } catch (const DataError &e) {
-        Dialogs::MsgBox(QString("Error %1 in %2: %3").arg(e.Number).arg("E&xit KVT", e.Description).remove(u'&'),
+        Dialogs::MsgBox(QString("Error %1 in %2: %3")
+                            .arg(e.Number)
+                            .arg("E&xit KVT", e.Description)
+                            .remove(u'&'),
                         Msg::OKOnly | Msg::Critical);
     }
     if (cancel)
@@ -444,11 +466,12 @@ void KVTMenu::closeEvent(QCloseEvent *event)
 
 // ---- The web status exchange's minute check -----------------------------
 
-void KVTMenu::MonitorWSP()
-{
+void KVTMenu::MonitorWSP() {
     const QString stamp = SharedSubs::GetStatusSetting("LastWSPUpdate");
     const double now = DayCount::Now();
-    if (!WspMonitor::AlertDue(stamp, KVTGlobals::LastWspAlertTime, now, KVTGlobals::WspAlertSuppressed)) return;
+    if (!WspMonitor::AlertDue(stamp, KVTGlobals::LastWspAlertTime, now,
+                              KVTGlobals::WspAlertSuppressed))
+        return;
     KVTGlobals::LastWspAlertTime = now;
     const QString text = WspMonitor::AlertText(stamp);
     // The alert is a courtesy: whatever fails while showing it is ignored.
@@ -462,27 +485,30 @@ void KVTMenu::MonitorWSP()
 }
 
 namespace WspMonitor {
-int64_t MinuteBoundaries(double from, double to)
-{
+int64_t MinuteBoundaries(double from, double to) {
     auto minuteOf = [](double day) {
         QDateTime t = DayCount::ToDateTime(day);
-        return int64_t(std::floor(double(QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).secsTo(t)) / 60.0));
+        return int64_t(std::floor(
+            double(QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).secsTo(t)) / 60.0));
     };
     return minuteOf(to) - minuteOf(from);
 }
 
-bool AlertDue(const QString &lastUpdate, double lastAlertTime, double now, bool suppressed)
-{
-    if (suppressed) return false;
+bool AlertDue(const QString &lastUpdate, double lastAlertTime, double now, bool suppressed) {
+    if (suppressed)
+        return false;
     std::optional<double> stamp = SharedFormats::ReadDateTime(lastUpdate);
-    if (!stamp) return false;
-    if (MinuteBoundaries(*stamp, now) <= 15) return false;
-    if (MinuteBoundaries(lastAlertTime, now) <= 15) return false;
+    if (!stamp)
+        return false;
+    if (MinuteBoundaries(*stamp, now) <= 15)
+        return false;
+    if (MinuteBoundaries(lastAlertTime, now) <= 15)
+        return false;
     return true;
 }
 
-QString AlertText(const QString &lastUpdate)
-{
-    return "The last WSP Update was at " + lastUpdate + ".  Please check the computer running the WSP updates.";
+QString AlertText(const QString &lastUpdate) {
+    return "The last WSP Update was at " + lastUpdate +
+           ".  Please check the computer running the WSP updates.";
 }
 } // namespace WspMonitor

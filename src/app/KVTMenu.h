@@ -18,7 +18,7 @@ class QTimer;
 
 class KVTMenu : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit KVTMenu(QWidget *parent = nullptr);
     ~KVTMenu() override;
 
@@ -33,11 +33,11 @@ public:
     // One item of a menu array (mJob, mLookup, mAccount, mSetup, mUtil,
     // mHelp); its QAction is named "<array>_<index>" (mJob_30).
     struct MenuEntry {
-        int menu;          // 10 ... 60
+        int menu; // 10 ... 60
         int index;
-        QString caption;   // "-" for a separator
+        QString caption; // "-" for a separator
         QKeySequence shortcut;
-        std::function<void()> action;  // empty: disabled until wired
+        std::function<void()> action; // empty: disabled until wired
         // When set, the entry is enabled only while this says so (an entry
         // whose action is built here but calls a module built later).
         std::function<bool()> ready;
@@ -76,10 +76,10 @@ public:
     QTimer *Timer1 = nullptr;
     QTimer *MinuteTimer = nullptr;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override;
 
-private:
+  private:
     void BuildMenus();
     void Click(int menu, int index);
     MenuEntry *Entry(int menu, int index);
@@ -106,8 +106,7 @@ private:
 // suppressed, when the stamp is no date and time, or when the stamp or the
 // last alert is not more than 15 minute boundaries before now.
 // Shows the one window of a kind modeless, loading it when there is none.
-template <class Window> void ShowOnce()
-{
+template <class Window> void ShowOnce() {
     static QPointer<Window> window;
     if (!window) {
         window = new Window;

@@ -12,7 +12,8 @@ namespace KVTTargets {
 // EditJob.LoadEditJob (JobSerialNumber, FromWhere, EditJobMode): the main
 // menu passes FromWhere 3; modes 1 edit, 2 new or copy, 3 erase, 7 by web
 // confirmation number.
-inline std::function<void(int32_t JobSerialNumber, int16_t FromWhere, int16_t EditJobMode)> LoadEditJob;
+inline std::function<void(int32_t JobSerialNumber, int16_t FromWhere, int16_t EditJobMode)>
+    LoadEditJob;
 
 // LookupList.StartLookupByClientRefrence (Reference).
 inline std::function<void(const QString &Reference)> StartLookupByClientRefrence;

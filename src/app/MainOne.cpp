@@ -16,8 +16,7 @@
 
 namespace MainOne {
 
-void WireLaterTargets(KVTMenu &menu)
-{
+void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
@@ -25,15 +24,15 @@ void WireLaterTargets(KVTMenu &menu)
                                        SHARED_DateUtilities::DateFromBox(picker->Text1[0]),
                                        SHARED_DateUtilities::DateFromBox(picker->Text1[1]));
         } catch (const DataError &e) {
-            Dialogs::MsgBox(QString("Error %1 in All Jobs for Date Range: %2").arg(e.Number).arg(e.Description),
-                            Msg::OKOnly | Msg::Critical);
+            Dialogs::MsgBox(
+                QString("Error %1 in All Jobs for Date Range: %2").arg(e.Number).arg(e.Description),
+                Msg::OKOnly | Msg::Critical);
         }
         picker->close();
     });
 }
 
-KVTMenu *Main()
-{
+KVTMenu *Main() {
     DataSteps::InitDataLayer();
     DataSteps::CreateWorkspaces();
     StartUp::SetEntryDefaults();
@@ -41,7 +40,8 @@ KVTMenu *Main()
     auto *menu = new KVTMenu;
     KVTGlobals::MainForm = menu;
     frmWinWait::SetMainWindowEnabler([](bool enabled) {
-        if (KVTGlobals::MainForm) KVTGlobals::MainForm->setEnabled(enabled);
+        if (KVTGlobals::MainForm)
+            KVTGlobals::MainForm->setEnabled(enabled);
     });
     WireLaterTargets(*menu);
     menu->Form_Load();

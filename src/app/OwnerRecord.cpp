@@ -11,11 +11,12 @@ namespace OwnerRecord {
 
 namespace {
 using SHARED_StringUtilities::TrimBlanks;
-QString Text(const Recordset &rs, const char *field) { return sWebBrowserCode::NullToEmpty(rs.Field(field)); }
+QString Text(const Recordset &rs, const char *field) {
+    return sWebBrowserCode::NullToEmpty(rs.Field(field));
+}
 } // namespace
 
-void AssignOwnerVariables(const Recordset &rs)
-{
+void AssignOwnerVariables(const Recordset &rs) {
     using namespace KVTGlobals;
     // A Null field clears its line: a reload must not keep an older row's
     // text for a field the newest row left empty.
@@ -33,13 +34,14 @@ void AssignOwnerVariables(const Recordset &rs)
     OwnerTaxNumber = TrimBlanks(Text(rs, "TaxNum"));
 }
 
-void LoadOwnerRecord(bool Force)
-{
-    if (!Force && !KVTGlobals::OwnerLines[1].isEmpty()) return;
+void LoadOwnerRecord(bool Force) {
+    if (!Force && !KVTGlobals::OwnerLines[1].isEmpty())
+        return;
     Recordset rs;
     MSAccessLayerShared::DbPtr conn;
     MSAccessLayerShared::OpenJetADO_RS(rs, OwnerQuery, false, false, true, false, conn);
-    if (!rs.Eof()) AssignOwnerVariables(rs);
+    if (!rs.Eof())
+        AssignOwnerVariables(rs);
     rs.Close();
 }
 
@@ -47,26 +49,28 @@ void LoadOwnerRecord(bool Force)
 
 namespace KVTGeneral {
 
-QStringList OwnerLetterheadLines()
-{
+QStringList OwnerLetterheadLines() {
     using namespace KVTGlobals;
     OwnerRecord::LoadOwnerRecord();
     QStringList lines = {OwnerLines[1], OwnerLines[2], OwnerLines[3]};
-    if (!OwnerLines[4].isEmpty()) lines << OwnerLines[4];
+    if (!OwnerLines[4].isEmpty())
+        lines << OwnerLines[4];
     if (!OwnerPhone.isEmpty())
-        lines << (OwnerFax.isEmpty() ? QString() : QString("Phone: ")) + SharedSubs::FormatPhone(Value(OwnerPhone));
-    if (!OwnerFax.isEmpty()) lines << "Fax: " + SharedSubs::FormatPhone(Value(OwnerFax));
-    if (!OwnerTaxNumber.isEmpty()) lines << OwnerTaxNumber;
+        lines << (OwnerFax.isEmpty() ? QString() : QString("Phone: ")) +
+                     SharedSubs::FormatPhone(Value(OwnerPhone));
+    if (!OwnerFax.isEmpty())
+        lines << "Fax: " + SharedSubs::FormatPhone(Value(OwnerFax));
+    if (!OwnerTaxNumber.isEmpty())
+        lines << OwnerTaxNumber;
     return lines;
 }
 
-void PrintOwnerLetterhead(const std::function<void(const QString &)> &Paragraph)
-{
-    for (const QString &line : OwnerLetterheadLines()) Paragraph(line);
+void PrintOwnerLetterhead(const std::function<void(const QString &)> &Paragraph) {
+    for (const QString &line : OwnerLetterheadLines())
+        Paragraph(line);
 }
 
-void PrintOwnerLetterhead(PrintDocument &Doc)
-{
+void PrintOwnerLetterhead(PrintDocument &Doc) {
     PrintOwnerLetterhead([&Doc](const QString &line) { Doc.Paragraph(line); });
 }
 

@@ -12,7 +12,8 @@ class PrintDocument;
 class Recordset;
 
 namespace OwnerRecord {
-inline const QString OwnerQuery = QStringLiteral("Select * from OwnerDat ORDER by SerialNumber DESC");
+inline const QString OwnerQuery =
+    QStringLiteral("Select * from OwnerDat ORDER by SerialNumber DESC");
 // The owner table's number for its counters.
 constexpr int16_t OwnerTableNum = 108;
 

@@ -16,8 +16,7 @@
 
 namespace StartUp {
 
-void SetEntryDefaults()
-{
+void SetEntryDefaults() {
     using namespace KVTGlobals;
     DataPath = KVTGeneral::DefaultDataFolder();
     ImportPath = KVTGeneral::DefaultImportFolder();
@@ -28,20 +27,17 @@ void SetEntryDefaults()
     ProgramVersion = "3.4f";
 }
 
-bool StationNumberNeedsDrawing(const QString &stored)
-{
+bool StationNumberNeedsDrawing(const QString &stored) {
     double v = SharedFormats::Val(stored);
     return v < 1 || v > 99 || stored.size() > 2;
 }
 
-QString DrawStationNumber(double random)
-{
+QString DrawStationNumber(double random) {
     int n = int(std::floor(random * 99 + 1));
     return QString::number(n).rightJustified(2, u'0');
 }
 
-void FixWorkstationIdentity()
-{
+void FixWorkstationIdentity() {
     QString station = SharedSubs::GetProgramSetting("StationNumber");
     if (StationNumberNeedsDrawing(station)) {
         station = DrawStationNumber(Seams::Random());
@@ -51,10 +47,11 @@ void FixWorkstationIdentity()
     KVTGlobals::DbUserName = KVTGlobals::StationId;
 }
 
-QString HelpPhone() { return SharedSubs::GetProgramSetting("HelpPhone"); }
+QString HelpPhone() {
+    return SharedSubs::GetProgramSetting("HelpPhone");
+}
 
-QString AboutText()
-{
+QString AboutText() {
     auto setting = [](const char *key, const char *deflt) {
         QString v = SharedSubs::GetProgramSetting(key);
         return v.isEmpty() ? QString(deflt) : v;
@@ -63,34 +60,33 @@ QString AboutText()
     return "KVT Version " + KVTGlobals::ProgramVersion + "\r\n\r\n" +
            setting("AboutNotice1", "Copyright (C) the makers of Quorvane.") + "\r\n" +
            setting("AboutNotice2", "All rights reserved.") + "\r\n\r\n" +
-           (phone.isEmpty() ? QString("Help line: ask your system supervisor.") : "Help line: " + phone) +
+           (phone.isEmpty() ? QString("Help line: ask your system supervisor.")
+                            : "Help line: " + phone) +
            "\r\n\r\n" + "User Name: " + QueryBuilderUtilities::GetNetworkUserName() + "\r\n\r\n" +
            "Machine Name: " + QueryBuilderUtilities::GetMachineName();
 }
 
-QString ElapsedText(float seconds)
-{
+QString ElapsedText(float seconds) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, seconds);
     return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
-float SecondsSinceMidnight()
-{
+float SecondsSinceMidnight() {
     QTime t = Seams::Now().time();
     return float(t.msecsSinceStartOfDay()) / 1000.0f;
 }
 
-void RunFunctionKeys(const QString &prefix)
-{
+void RunFunctionKeys(const QString &prefix) {
     for (int i = 1; i <= 4; ++i) {
-        QString name = SHARED_StringUtilities::TrimBlanks(SharedSubs::GetProgramSetting(prefix + QString::number(i)));
-        if (!name.isEmpty()) KVTGeneral::RunSpecialFunction(name);
+        QString name = SHARED_StringUtilities::TrimBlanks(
+            SharedSubs::GetProgramSetting(prefix + QString::number(i)));
+        if (!name.isEmpty())
+            KVTGeneral::RunSpecialFunction(name);
     }
 }
 
-void FinishStartUp()
-{
+void FinishStartUp() {
     using KVTGlobals::DataPath;
     const float start = SecondsSinceMidnight();
 
@@ -98,16 +94,19 @@ void FinishStartUp()
     DataPath = SharedSubs::GetProgramSetting("DataPath");
     KVTGlobals::ImportPath = SharedSubs::GetProgramSetting("ImportPath");
     CurrentStep = "KVTGeneral.SelectDataPath";
-    if (DataPath.isEmpty()) KVTGeneral::SelectDataPath();
+    if (DataPath.isEmpty())
+        KVTGeneral::SelectDataPath();
 
     CurrentStep = "BootFunction";
     RunFunctionKeys("BootFunction");
 
     CurrentStep = "CreateDBs.CreateDatabases";
     if (!QFileInfo::exists(DataPath + "Jobs.kv3")) {
-        int answer = Dialogs::MsgBox("Data Files do not exist.  Would you like to create new empty Data Files now?",
-                                     Msg::Question | Msg::YesNo);
-        if (answer == Msg::Yes) DataSteps::CreateDatabases(0);
+        int answer = Dialogs::MsgBox(
+            "Data Files do not exist.  Would you like to create new empty Data Files now?",
+            Msg::Question | Msg::YesNo);
+        if (answer == Msg::Yes)
+            DataSteps::CreateDatabases(0);
     }
 
     CurrentStep = "KVTIndex.CheckDataVersion";
@@ -122,7 +121,8 @@ void FinishStartUp()
 
     float elapsed = SecondsSinceMidnight() - start;
     // A start-up that runs past midnight: the clock began again at 0.
-    if (elapsed < 0) elapsed += 86400.0f;
+    if (elapsed < 0)
+        elapsed += 86400.0f;
     SHARED_DebugLogModule::LogMessage("Startup Time = " + ElapsedText(elapsed));
     CurrentStep.clear();
 }

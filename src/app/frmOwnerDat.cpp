@@ -27,29 +27,37 @@ struct Box {
 };
 // In the order of the window, top to bottom.
 const Box Boxes[] = {
-    {0, "Licensee Name:", "IndvName", 30}, {1, "Company Name:", "FirmName", 40}, {2, "Tax ID Number:", "TaxNum", 20},
-    {3, "Address Line 1:", "Addr1", 40},   {4, "Address Line 2:", "Addr2", 40},   {5, "City:", "City", 20},
-    {6, "State:", "State", 2},             {7, "Zip:", "Zip", 10},               {10, "TVN Identifier:", "TVNCode", 3},
+    {0, "Licensee Name:", "IndvName", 30},
+    {1, "Company Name:", "FirmName", 40},
+    {2, "Tax ID Number:", "TaxNum", 20},
+    {3, "Address Line 1:", "Addr1", 40},
+    {4, "Address Line 2:", "Addr2", 40},
+    {5, "City:", "City", 20},
+    {6, "State:", "State", 2},
+    {7, "Zip:", "Zip", 10},
+    {10, "TVN Identifier:", "TVNCode", 3},
 };
 const char *const PhoneFields[] = {"Phone", "Fax"};
 
-QString DigitsOf(const QString &text)
-{
+QString DigitsOf(const QString &text) {
     QString d;
     for (QChar c : text)
-        if (c.isDigit()) d += c;
+        if (c.isDigit())
+            d += c;
     return d;
 }
 } // namespace
 
-frmOwnerDat *frmOwnerDat::Instance() { return g_instance; }
+frmOwnerDat *frmOwnerDat::Instance() {
+    return g_instance;
+}
 
-frmOwnerDat::frmOwnerDat()
-{
+frmOwnerDat::frmOwnerDat() {
     g_instance = this;
     setObjectName("frmOwnerDat");
     setWindowTitle("Edit Licensee-Specific Data");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *form = new QFormLayout;
@@ -87,35 +95,37 @@ frmOwnerDat::frmOwnerDat()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-frmOwnerDat::~frmOwnerDat()
-{
+frmOwnerDat::~frmOwnerDat() {
     Form_Unload();
 }
 
-void frmOwnerDat::Bind()
-{
-    MSAccessLayerShared::OpenJetADO_RS(m_rs, OwnerRecord::OwnerQuery, false, false, false, false, m_conn,
-                                       KVTGlobals::DataPath + "Defaults.kv3");
+void frmOwnerDat::Bind() {
+    MSAccessLayerShared::OpenJetADO_RS(m_rs, OwnerRecord::OwnerQuery, false, false, false, false,
+                                       m_conn, KVTGlobals::DataPath + "Defaults.kv3");
     std::vector<std::pair<QString, Value>> newest;
     if (!m_rs.Eof()) {
         m_rs.MoveFirst();
-        for (int i = 0; i < m_rs.FieldCount(); ++i) newest.emplace_back(m_rs.FieldName(i), m_rs.Field(i));
+        for (int i = 0; i < m_rs.FieldCount(); ++i)
+            newest.emplace_back(m_rs.FieldName(i), m_rs.Field(i));
     }
     m_rs.AddNew();
     // Every field of the newest row, in field order; Accept replaces the
     // serial and change numbers.
-    for (const auto &[name, value] : newest) m_rs.SetField(name, value);
+    for (const auto &[name, value] : newest)
+        m_rs.SetField(name, value);
     auto valueOf = [&](const char *field) {
         for (const auto &[name, value] : newest)
-            if (name.compare(field, Qt::CaseInsensitive) == 0) return sWebBrowserCode::NullToEmpty(value);
+            if (name.compare(field, Qt::CaseInsensitive) == 0)
+                return sWebBrowserCode::NullToEmpty(value);
         return QString();
     };
-    for (const Box &b : Boxes) txtFields[b.index]->setText(valueOf(b.field));
-    for (int i = 0; i < 2; ++i) MaskEdBox1[i]->setText(DigitsOf(valueOf(PhoneFields[i])));
+    for (const Box &b : Boxes)
+        txtFields[b.index]->setText(valueOf(b.field));
+    for (int i = 0; i < 2; ++i)
+        MaskEdBox1[i]->setText(DigitsOf(valueOf(PhoneFields[i])));
 }
 
-void frmOwnerDat::Command1_Click(int Index)
-{
+void frmOwnerDat::Command1_Click(int Index) {
     if (Index == 0) {
         try {
             Accept();
@@ -125,12 +135,12 @@ void frmOwnerDat::Command1_Click(int Index)
         }
         return;
     }
-    if (m_rs.IsOpen() && m_rs.EditState() != Recordset::EditMode::None) m_rs.CancelUpdate();
+    if (m_rs.IsOpen() && m_rs.EditState() != Recordset::EditMode::None)
+        m_rs.CancelUpdate();
     close();
 }
 
-void frmOwnerDat::Accept()
-{
+void frmOwnerDat::Accept() {
     int32_t changeNum = 0, serialNum = 0;
     MSAccessLayerShared::GetNextNumber(OwnerRecord::OwnerTableNum, changeNum, serialNum, true);
     for (const Box &b : Boxes) {
@@ -149,28 +159,30 @@ void frmOwnerDat::Accept()
     close();
 }
 
-void frmOwnerDat::Form_Unload()
-{
-    if (m_unloaded) return;
+void frmOwnerDat::Form_Unload() {
+    if (m_unloaded)
+        return;
     m_unloaded = true;
-    if (g_instance == this) g_instance = nullptr;
+    if (g_instance == this)
+        g_instance = nullptr;
     // A pending row is never saved by closing the window.
-    if (m_rs.IsOpen() && m_rs.EditState() != Recordset::EditMode::None) m_rs.CancelUpdate();
+    if (m_rs.IsOpen() && m_rs.EditState() != Recordset::EditMode::None)
+        m_rs.CancelUpdate();
     m_rs.Close();
     MSAccessLayerShared::CloseJetConnection(m_conn);
 }
 
-void frmOwnerDat::closeEvent(QCloseEvent *event)
-{
+void frmOwnerDat::closeEvent(QCloseEvent *event) {
     Form_Unload();
     event->accept();
 }
 
-void frmOwnerDat::reject() { Command1_Click(1); }
+void frmOwnerDat::reject() {
+    Command1_Click(1);
+}
 
 namespace StartEdit {
-void StartEditOwnerData()
-{
+void StartEditOwnerData() {
     if (frmOwnerDat *open = frmOwnerDat::Instance(); open && open->isVisible()) {
         Dialogs::MsgBox("You're already editing the Licensee Data!", Msg::OKOnly);
         open->raise();

@@ -14,7 +14,7 @@ class QPushButton;
 
 class frmOwnerDat : public QDialog {
     Q_OBJECT
-public:
+  public:
     // The one editor while it is open; nullptr otherwise.
     static frmOwnerDat *Instance();
 
@@ -38,7 +38,7 @@ public:
     // row's values.
     void Bind();
 
-private:
+  private:
     void Accept();
     void Form_Unload();
     void closeEvent(QCloseEvent *event) override;

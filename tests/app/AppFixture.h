@@ -11,17 +11,16 @@
 #include "shared/MyMessageBox.h"
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // Answers the shared message box window (modal) as soon as it shows,
 // keeping each text it showed.
 class MessageBoxAnswerer {
-public:
-    MessageBoxAnswerer()
-    {
+  public:
+    MessageBoxAnswerer() {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -34,7 +33,7 @@ public:
     }
     QStringList texts;
 
-private:
+  private:
     QTimer m_timer;
 };
 
@@ -44,15 +43,13 @@ struct AppFolderTest : ::testing::Test {
     ScopedScriptedDialogs dialogs;
     QString dataPath;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         dataPath = dataDir.path() + "/";
         Seams::SetProgramFolder(programDir.path());
         Seams::SetRandom([] { return 0.5; });
         MSAccessLayerShared::InitDataLayer();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         // Windows closed with delete-on-close go now, not at the next loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MSAccessLayerShared::CloseAllDatabases();
@@ -68,21 +65,20 @@ struct AppFolderTest : ::testing::Test {
         LastJobSerialNumber = 0;
         WspAlertSuppressed = false;
         LastWspAlertTime = 0;
-        for (QString &line : OwnerLines) line.clear();
+        for (QString &line : OwnerLines)
+            line.clear();
         OwnerPhone.clear();
         OwnerFax.clear();
         OwnerTaxNumber.clear();
         OwnerCompanyCode.clear();
     }
     // Writes the program settings file with these lines.
-    void WriteSettings(const QStringList &lines)
-    {
+    void WriteSettings(const QStringList &lines) {
         QFile f(programDir.path() + "/KVT.INI");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write((lines.join("\r\n") + "\r\n").toUtf8());
     }
-    QString ReadSettings()
-    {
+    QString ReadSettings() {
         QFile f(programDir.path() + "/KVT.INI");
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }

@@ -1,24 +1,23 @@
-#include "AppFixture.h"
 #include "app/KVTMenu.h"
+#include "AppFixture.h"
+#include "app/KVTGeneral.h"
 #include "app/KVTTargets.h"
+#include "data/sfrmCalcC2.h"
 #include "platform/DataError.h"
 #include "platform/Value.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
-#include "app/KVTGeneral.h"
 #include "shared/frmEditText.h"
 #include "shared/frmReleaseNotes.h"
-#include "shared/sfrmWatchForms.h"
 #include "shared/sfrmPrinterSetup.h"
-#include "data/sfrmCalcC2.h"
+#include "shared/sfrmWatchForms.h"
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QAction>
 #include <QMenu>
 #include <gtest/gtest.h>
 
-TEST(KVTMenu, HasSixDisabledTopMenus)
-{
+TEST(KVTMenu, HasSixDisabledTopMenus) {
     KVTMenu w;
     w.show();
     EXPECT_EQ(w.windowTitle(), "Quorvane");
@@ -32,8 +31,7 @@ TEST(KVTMenu, HasSixDisabledTopMenus)
     EXPECT_EQ(w.width(), 5040 / 15);
 }
 
-TEST(KVTMenu, EveryEntryWithItsIndexCaptionAndShortcut)
-{
+TEST(KVTMenu, EveryEntryWithItsIndexCaptionAndShortcut) {
     KVTMenu w;
     struct Item {
         const char *name;
@@ -66,15 +64,19 @@ TEST(KVTMenu, EveryEntryWithItsIndexCaptionAndShortcut)
     // Items and separators of each menu, in order.
     auto layout = [&](int menu) {
         QStringList out;
-        for (QAction *a : w.mMainMenu(menu)->actions()) out << (a->isSeparator() ? "-" : a->objectName());
+        for (QAction *a : w.mMainMenu(menu)->actions())
+            out << (a->isSeparator() ? "-" : a->objectName());
         return out.join(" ");
     };
-    EXPECT_EQ(layout(10), "mJob_10 mJob_20 mJob_30 mJob_34 - mJob_40 mJob_43 - mJob_50 mJob_55 - mJob_90");
+    EXPECT_EQ(layout(10),
+              "mJob_10 mJob_20 mJob_30 mJob_34 - mJob_40 mJob_43 - mJob_50 mJob_55 - mJob_90");
     EXPECT_EQ(layout(20), "mLookup_10 mLookup_20 mLookup_30 mLookup_40 mLookup_50 - mLookup_100");
-    EXPECT_EQ(layout(30), "mAccount_30 mAccount_40 mAccount_50 mAccount_55 - mAccount_110 mAccount_115 "
-                          "mAccount_120 mAccount_150 mAccount_170");
-    EXPECT_EQ(layout(40), "mSetup_10 mSetup_11 mSetup_12 mSetup_13 mSetup_14 - mSetup_40 mSetup_45 - mSetup_60 "
-                          "mSetup_70 mSetup_100 mSetup_110 mSetup_115 mSetup_120 - mSetup_150");
+    EXPECT_EQ(layout(30),
+              "mAccount_30 mAccount_40 mAccount_50 mAccount_55 - mAccount_110 mAccount_115 "
+              "mAccount_120 mAccount_150 mAccount_170");
+    EXPECT_EQ(layout(40),
+              "mSetup_10 mSetup_11 mSetup_12 mSetup_13 mSetup_14 - mSetup_40 mSetup_45 - mSetup_60 "
+              "mSetup_70 mSetup_100 mSetup_110 mSetup_115 mSetup_120 - mSetup_150");
     EXPECT_EQ(layout(50), "mUtil_40 mUtil_50 mUtil_55 mUtil_60 mUtil_70 mUtil_140");
     EXPECT_EQ(layout(60), "mHelp_20 - mHelp_50 mHelp_60 - mHelp_100");
 }
@@ -83,8 +85,7 @@ namespace {
 using KVTMenuCommands = AppFolderTest;
 }
 
-TEST_F(KVTMenuCommands, EntriesStayDisabledUntilStartUpAndWiring)
-{
+TEST_F(KVTMenuCommands, EntriesStayDisabledUntilStartUpAndWiring) {
     KVTMenu w;
     int runs = 0;
     EXPECT_FALSE(w.MenuItem(50, 70)->isEnabled());
@@ -105,13 +106,14 @@ TEST_F(KVTMenuCommands, EntriesStayDisabledUntilStartUpAndWiring)
     EXPECT_EQ(runs, 1);
 }
 
-TEST_F(KVTMenuCommands, JobEntriesNeedTheJobEditor)
-{
+TEST_F(KVTMenuCommands, JobEntriesNeedTheJobEditor) {
     std::vector<std::tuple<int32_t, int16_t, int16_t>> calls;
     KVTMenu w;
     w.EnableMenus(true);
     EXPECT_FALSE(w.MenuItem(10, 10)->isEnabled());
-    KVTTargets::LoadEditJob = [&](int32_t s, int16_t from, int16_t mode) { calls.emplace_back(s, from, mode); };
+    KVTTargets::LoadEditJob = [&](int32_t s, int16_t from, int16_t mode) {
+        calls.emplace_back(s, from, mode);
+    };
     w.RefreshMenuEntries();
     EXPECT_TRUE(w.MenuItem(10, 10)->isEnabled());
 
@@ -124,13 +126,14 @@ TEST_F(KVTMenuCommands, JobEntriesNeedTheJobEditor)
     w.mJob_Click(10);
     KVTTargets::LoadEditJob = nullptr;
     EXPECT_EQ(dialogs->Messages(),
-              QStringList({"You have to access a job before you can add a job like it.", "Invalid Confirmation Number"}));
+              QStringList({"You have to access a job before you can add a job like it.",
+                           "Invalid Confirmation Number"}));
     using C = std::tuple<int32_t, int16_t, int16_t>;
-    EXPECT_EQ(calls, (std::vector<C>{{2026000015, 3, 1}, {2026000015, 3, 2}, {12, 3, 7}, {-1, 3, 2}}));
+    EXPECT_EQ(calls,
+              (std::vector<C>{{2026000015, 3, 1}, {2026000015, 3, 2}, {12, 3, 7}, {-1, 3, 2}}));
 }
 
-TEST_F(KVTMenuCommands, SpecialFunctionsPromptRunsTheTrimmedName)
-{
+TEST_F(KVTMenuCommands, SpecialFunctionsPromptRunsTheTrimmedName) {
     KVTMenu w;
     w.EnableMenus(true);
     dialogs->texts = {"  time on  ", "   "};
@@ -143,17 +146,16 @@ TEST_F(KVTMenuCommands, SpecialFunctionsPromptRunsTheTrimmedName)
     EXPECT_EQ(dialogs->prompts[2].kind, ScriptedDialogs::Prompt::Input);
 }
 
-TEST_F(KVTMenuCommands, ADataErrorInACommandIsReportedNamingIt)
-{
+TEST_F(KVTMenuCommands, ADataErrorInACommandIsReportedNamingIt) {
     KVTMenu w;
     w.EnableMenus(true);
     w.WireMenuEntry(30, 40, [] { throw DataError(3260, "Couldn't update; currently locked."); });
     w.mAccount_Click(40);
-    EXPECT_EQ(dialogs->Messages(), QStringList({"Error 3260 in Edit Payments: Couldn't update; currently locked."}));
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"Error 3260 in Edit Payments: Couldn't update; currently locked."}));
 }
 
-TEST_F(KVTMenuCommands, TutorialWarning)
-{
+TEST_F(KVTMenuCommands, TutorialWarning) {
     WriteSettings({"HelpPhone=(555) 010-0199"});
     KVTMenu w;
     w.EnableMenus(true);
@@ -166,11 +168,12 @@ TEST_F(KVTMenuCommands, TutorialWarning)
 
 // The stall alert, on a fixed clock: minute boundaries, strictly more than
 // 15, at most one alert in 16 minutes, the first check alerting at once.
-TEST(WspMonitorRule, MinuteBoundariesAndTheSixteenMinuteGap)
-{
+TEST(WspMonitorRule, MinuteBoundariesAndTheSixteenMinuteGap) {
     using WspMonitor::AlertDue;
     const double now = DayCount::FromParts(2026, 3, 4, 10, 16, 0);
-    auto text = [](int h, int m, int s) { return SharedFormats::GeneralDate(DayCount::FromParts(2026, 3, 4, h, m, s)); };
+    auto text = [](int h, int m, int s) {
+        return SharedFormats::GeneralDate(DayCount::FromParts(2026, 3, 4, h, m, s));
+    };
     EXPECT_TRUE(AlertDue(text(9, 59, 0), 0, now, false));
     EXPECT_TRUE(AlertDue(text(9, 59, 59), 0, now, false)); // 16 boundaries in 16:01
     EXPECT_FALSE(AlertDue(text(10, 1, 0), 0, now, false)); // exactly 15
@@ -183,8 +186,7 @@ TEST(WspMonitorRule, MinuteBoundariesAndTheSixteenMinuteGap)
     EXPECT_EQ(WspMonitor::MinuteBoundaries(DayCount::FromParts(2026, 3, 4, 10, 0, 59), now), 16);
 }
 
-TEST_F(KVTMenuCommands, MonitorReadsTheStatusFileAndRemembersTheAlert)
-{
+TEST_F(KVTMenuCommands, MonitorReadsTheStatusFileAndRemembersTheAlert) {
     KVTGlobals::DataPath = dataPath;
     QDateTime clock(QDate(2026, 3, 4), QTime(10, 16), Qt::UTC);
     Seams::SetClock([&] { return clock; });
@@ -201,13 +203,13 @@ TEST_F(KVTMenuCommands, MonitorReadsTheStatusFileAndRemembersTheAlert)
     clock = clock.addSecs(3600);
     w.MinuteTimer_Timer();
     KVTTargets::ShowWspStatusAlert = nullptr;
-    const QString alert = "The last WSP Update was at 3/4/2026 9:00:00 AM.  Please check the computer running the WSP "
+    const QString alert = "The last WSP Update was at 3/4/2026 9:00:00 AM.  Please check the "
+                          "computer running the WSP "
                           "updates.";
     EXPECT_EQ(shown, QStringList({alert, alert}));
 }
 
-TEST_F(KVTMenuCommands, InvoiceMessageAndPrinterWindows)
-{
+TEST_F(KVTMenuCommands, InvoiceMessageAndPrinterWindows) {
     KVTGlobals::DataPath = dataPath;
     DataSteps::CreateWorkspaces();
     DataSteps::CreateDatabases(0);
@@ -217,7 +219,8 @@ TEST_F(KVTMenuCommands, InvoiceMessageAndPrinterWindows)
     w.mSetup_Click(40);
     frmEditText *editor = nullptr;
     for (QWidget *t : QApplication::topLevelWidgets())
-        if (auto *e = qobject_cast<frmEditText *>(t); e && e->isVisible()) editor = e;
+        if (auto *e = qobject_cast<frmEditText *>(t); e && e->isVisible())
+            editor = e;
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->StoredText(), "Thank you.");
     EXPECT_EQ(editor->lblTitle->text(), "Invoice Message");
@@ -231,12 +234,12 @@ TEST_F(KVTMenuCommands, InvoiceMessageAndPrinterWindows)
     auto *setup = w.findChild<sfrmPrinterSetup *>();
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->fraSlot[0]->title(), "&Tickets");
-    for (int i = 1; i < sfrmPrinterSetup::SlotCount; ++i) EXPECT_EQ(setup->fraSlot[size_t(i)]->title(), "Not Used");
+    for (int i = 1; i < sfrmPrinterSetup::SlotCount; ++i)
+        EXPECT_EQ(setup->fraSlot[size_t(i)]->title(), "Not Used");
     setup->close();
 }
 
-TEST_F(KVTMenuCommands, ReleaseNotesWindowListAndHelpSite)
-{
+TEST_F(KVTMenuCommands, ReleaseNotesWindowListAndHelpSite) {
     KVTMenu w;
     w.EnableMenus(true);
     w.mUtil_Click(140);
@@ -249,6 +252,7 @@ TEST_F(KVTMenuCommands, ReleaseNotesWindowListAndHelpSite)
     EXPECT_TRUE(notes);
     EXPECT_TRUE(list);
     w.mHelp_Click(50);
-    EXPECT_EQ(dialogs->Messages(),
-              QStringList({"No help site is set for this workstation (the HelpSite key of KVT.INI)."}));
+    EXPECT_EQ(
+        dialogs->Messages(),
+        QStringList({"No help site is set for this workstation (the HelpSite key of KVT.INI)."}));
 }

@@ -1,5 +1,5 @@
-#include "AppFixture.h"
 #include "app/OwnerRecord.h"
+#include "AppFixture.h"
 #include "app/frmOwnerDat.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/SqliteDb.h"
@@ -9,16 +9,14 @@
 
 namespace {
 struct OwnerRecordTest : AppFolderTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         AppFolderTest::SetUp();
         KVTGlobals::DataPath = dataPath;
         DataSteps::CreateWorkspaces();
         DataSteps::CreateDatabases(0);
         dialogs->prompts.clear();
     }
-    void AddOwnerRow(int serial, const std::vector<std::pair<QString, Value>> &fields)
-    {
+    void AddOwnerRow(int serial, const std::vector<std::pair<QString, Value>> &fields) {
         auto db = SqliteDb::Open(dataPath + "Defaults.kv3");
         QStringList names = {"SerialNumber"}, marks = {"?"};
         std::vector<Value> values = {Value(serial)};
@@ -27,19 +25,20 @@ struct OwnerRecordTest : AppFolderTest {
             marks << "?";
             values.push_back(v);
         }
-        db->Execute("INSERT INTO OwnerDat (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
+        db->Execute("INSERT INTO OwnerDat (" + names.join(", ") + ") VALUES (" + marks.join(", ") +
+                        ")",
+                    values);
         // The counters follow the rows, as after an import.
         DataSteps::ResetAllChgNums();
     }
-    SqliteResult OwnerRows()
-    {
-        return SqliteDb::Open(dataPath + "Defaults.kv3")->Query("SELECT * FROM OwnerDat ORDER BY SerialNumber");
+    SqliteResult OwnerRows() {
+        return SqliteDb::Open(dataPath + "Defaults.kv3")
+            ->Query("SELECT * FROM OwnerDat ORDER BY SerialNumber");
     }
 };
 } // namespace
 
-TEST_F(OwnerRecordTest, LoadsTheNewestRowOnceUnlessForced)
-{
+TEST_F(OwnerRecordTest, LoadsTheNewestRowOnceUnlessForced) {
     AddOwnerRow(1, {{"FirmName", "Old Firm"}});
     AddOwnerRow(2, {{"FirmName", "Fast Couriers"},
                     {"Addr1", "1 Main St"},
@@ -58,8 +57,9 @@ TEST_F(OwnerRecordTest, LoadsTheNewestRowOnceUnlessForced)
     EXPECT_EQ(OwnerPhone, "5551234567");
     EXPECT_EQ(OwnerFax, "");
     EXPECT_EQ(OwnerCompanyCode, "FCX");
-    EXPECT_EQ(KVTGeneral::OwnerLetterheadLines(),
-              QStringList({"Fast Couriers", "1 Main St", "Springfield, IL  62701", "(555) 123-4567"}));
+    EXPECT_EQ(
+        KVTGeneral::OwnerLetterheadLines(),
+        QStringList({"Fast Couriers", "1 Main St", "Springfield, IL  62701", "(555) 123-4567"}));
 
     AddOwnerRow(3, {{"FirmName", "Newer Firm"}});
     OwnerRecord::LoadOwnerRecord();
@@ -73,8 +73,7 @@ TEST_F(OwnerRecordTest, LoadsTheNewestRowOnceUnlessForced)
     EXPECT_EQ(OwnerPhone, "");
 }
 
-TEST(OwnerLetterhead, PhoneAndFaxLabels)
-{
+TEST(OwnerLetterhead, PhoneAndFaxLabels) {
     using namespace KVTGlobals;
     OwnerLines = {"", "Firm", "Street", "City, ST  12345", "Extra"};
     OwnerPhone = "5551234567";
@@ -85,20 +84,21 @@ TEST(OwnerLetterhead, PhoneAndFaxLabels)
     KVTGeneral::PrintOwnerLetterhead(doc);
     doc.EndDoc();
     ASSERT_EQ(doc.Pages().size(), 1u);
-    EXPECT_EQ(doc.Pages()[0].Texts(), QStringList({"Firm", "Street", "City, ST  12345", "Extra",
-                                                   "Phone: (555) 123-4567", "Fax: (555) 987-6543", "12-3456789"}));
+    EXPECT_EQ(doc.Pages()[0].Texts(),
+              QStringList({"Firm", "Street", "City, ST  12345", "Extra", "Phone: (555) 123-4567",
+                           "Fax: (555) 987-6543", "12-3456789"}));
     OwnerFax.clear();
     OwnerLines[4].clear();
     EXPECT_EQ(KVTGeneral::OwnerLetterheadLines(),
               QStringList({"Firm", "Street", "City, ST  12345", "(555) 123-4567", "12-3456789"}));
-    for (QString &l : OwnerLines) l.clear();
+    for (QString &l : OwnerLines)
+        l.clear();
     OwnerPhone.clear();
     OwnerFax.clear();
     OwnerTaxNumber.clear();
 }
 
-TEST_F(OwnerRecordTest, EditorAddsANewRowCopiedFromTheNewest)
-{
+TEST_F(OwnerRecordTest, EditorAddsANewRowCopiedFromTheNewest) {
     AddOwnerRow(4, {{"IndvName", "Pat"},
                     {"FirmName", "Fast Couriers"},
                     {"Addr1", "1 Main St"},
@@ -136,8 +136,7 @@ TEST_F(OwnerRecordTest, EditorAddsANewRowCopiedFromTheNewest)
     EXPECT_EQ(KVTGlobals::OwnerLines[2], "");
 }
 
-TEST_F(OwnerRecordTest, CancelAndClosingDiscardTheNewRow)
-{
+TEST_F(OwnerRecordTest, CancelAndClosingDiscardTheNewRow) {
     AddOwnerRow(1, {{"FirmName", "Fast Couriers"}});
     StartEdit::StartEditOwnerData();
     frmOwnerDat::Instance()->txtFields[1]->setText("Changed");
@@ -149,8 +148,7 @@ TEST_F(OwnerRecordTest, CancelAndClosingDiscardTheNewRow)
     EXPECT_EQ(OwnerRows().rows.size(), 1u);
 }
 
-TEST_F(OwnerRecordTest, AnEmptyTableGivesAnEmptyEditor)
-{
+TEST_F(OwnerRecordTest, AnEmptyTableGivesAnEmptyEditor) {
     StartEdit::StartEditOwnerData();
     frmOwnerDat *w = frmOwnerDat::Instance();
     ASSERT_NE(w, nullptr);

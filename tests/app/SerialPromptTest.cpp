@@ -7,8 +7,7 @@
 using KVTGeneral::ExpandJobSerialAnswer;
 using KVTGeneral::SerialAnswer;
 
-TEST(JobSerialAnswer, Expansions)
-{
+TEST(JobSerialAnswer, Expansions) {
     struct Case {
         const char *typed;
         SerialAnswer::Kind kind;
@@ -44,21 +43,18 @@ TEST(JobSerialAnswer, Expansions)
 namespace {
 struct SerialPromptTest : ::testing::Test {
     ScopedScriptedDialogs dialogs;
-    void SetUp() override
-    {
+    void SetUp() override {
         Seams::SetClock([] { return QDateTime(QDate(2026, 3, 4), QTime(10, 0), Qt::UTC); });
         KVTGlobals::LastJobSerialNumber = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Seams::ResetAll();
         KVTGlobals::LastJobSerialNumber = 0;
     }
 };
 } // namespace
 
-TEST_F(SerialPromptTest, SevenDigitsAreRefusedThenOfferedAgain)
-{
+TEST_F(SerialPromptTest, SevenDigitsAreRefusedThenOfferedAgain) {
     dialogs->texts = {"1234567", "15"};
     QString prompt;
     bool cancelled = true;
@@ -75,8 +71,7 @@ TEST_F(SerialPromptTest, SevenDigitsAreRefusedThenOfferedAgain)
     EXPECT_EQ(KVTGlobals::LastJobSerialNumber, 2026000015);
 }
 
-TEST_F(SerialPromptTest, CancelKeepsTheLastSerialAndOffersIt)
-{
+TEST_F(SerialPromptTest, CancelKeepsTheLastSerialAndOffersIt) {
     KVTGlobals::LastJobSerialNumber = 2026000042;
     dialogs->texts = {""};
     QString prompt = "Which job?";
@@ -90,8 +85,7 @@ TEST_F(SerialPromptTest, CancelKeepsTheLastSerialAndOffersIt)
     EXPECT_EQ(dialogs->Last().deflt, "2026000042");
 }
 
-TEST(AfterPickDates, OtherOpenersKeepTheDates)
-{
+TEST(AfterPickDates, OtherOpenersKeepTheDates) {
     double gotStart = 0, gotEnd = 0;
     KVTGeneral::StartLookupByDateReleased = [&](double &s, double &e) { gotStart = s, gotEnd = e; };
     KVTGeneral::AfterPickDates("", 45000, 45010);

@@ -12,16 +12,14 @@ namespace {
 struct SpecialFunctionsTest : ::testing::Test {
     QTemporaryDir program;
     ScopedScriptedDialogs dialogs;
-    void SetUp() override
-    {
+    void SetUp() override {
         Seams::SetProgramFolder(program.path());
         KVTGlobals::DataPath = program.path() + "/data/";
         KVTGlobals::ImportPath.clear();
         KVTGlobals::ShortCycle = false;
         KVTGlobals::DebugMode = false;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Seams::ResetAll();
         KVTGlobals::DataPath.clear();
         KVTGlobals::ImportPath.clear();
@@ -32,8 +30,7 @@ struct SpecialFunctionsTest : ::testing::Test {
 };
 } // namespace
 
-TEST(SpecialFunctionTable, HoldsSeventyThreeDistinctUpperCaseWords)
-{
+TEST(SpecialFunctionTable, HoldsSeventyThreeDistinctUpperCaseWords) {
     std::set<QString> words;
     for (const auto &f : KVTGeneral::SpecialFunctions()) {
         EXPECT_EQ(f.Word, KVTGeneral::NormaliseFunctionName(f.Word));
@@ -43,15 +40,13 @@ TEST(SpecialFunctionTable, HoldsSeventyThreeDistinctUpperCaseWords)
     EXPECT_EQ(words.size(), 73u);
 }
 
-TEST(SpecialFunctionTable, NormalisingRemovesSpacesOnlyAndUpperCases)
-{
+TEST(SpecialFunctionTable, NormalisingRemovesSpacesOnlyAndUpperCases) {
     EXPECT_EQ(KVTGeneral::NormaliseFunctionName(" s d p "), "SDP");
     EXPECT_EQ(KVTGeneral::NormaliseFunctionName("Select Data Path"), "SELECTDATAPATH");
     EXPECT_EQ(KVTGeneral::NormaliseFunctionName("sdp\t"), "SDP\t");
 }
 
-TEST_F(SpecialFunctionsTest, SpacedLowerCaseNameRunsTheFolderChoice)
-{
+TEST_F(SpecialFunctionsTest, SpacedLowerCaseNameRunsTheFolderChoice) {
     for (QString typed : {" s d p ", "Sdp", "SELECT DATA PATH"}) {
         dialogs->prompts.clear();
         dialogs->texts = {program.path() + "/chosen/Jobs.kv3"};
@@ -60,12 +55,12 @@ TEST_F(SpecialFunctionsTest, SpacedLowerCaseNameRunsTheFolderChoice)
         EXPECT_EQ(dialogs->prompts[0].kind, ScriptedDialogs::Prompt::File);
         EXPECT_EQ(dialogs->prompts[0].title, "Select the drive and folder for KVT data files");
         EXPECT_EQ(KVTGlobals::DataPath, program.path() + "/chosen/");
-        EXPECT_EQ(dialogs->prompts[1].text, "Data will be used from '" + program.path() + "/chosen/'");
+        EXPECT_EQ(dialogs->prompts[1].text,
+                  "Data will be used from '" + program.path() + "/chosen/'");
     }
 }
 
-TEST_F(SpecialFunctionsTest, UnknownOrUnwiredNamesAreNamedAsTyped)
-{
+TEST_F(SpecialFunctionsTest, UnknownOrUnwiredNamesAreNamedAsTyped) {
     for (QString typed : {"SELECT-DATAPATH", " frobnicate ", "wsp"}) {
         dialogs->prompts.clear();
         KVTGeneral::RunSpecialFunction(typed);
@@ -75,8 +70,7 @@ TEST_F(SpecialFunctionsTest, UnknownOrUnwiredNamesAreNamedAsTyped)
     }
 }
 
-TEST_F(SpecialFunctionsTest, SwitchesAndAcknowledgements)
-{
+TEST_F(SpecialFunctionsTest, SwitchesAndAcknowledgements) {
     KVTGeneral::RunSpecialFunction("shortcycle");
     EXPECT_TRUE(KVTGlobals::ShortCycle);
     KVTGeneral::RunSpecialFunction("debugon");
@@ -87,49 +81,50 @@ TEST_F(SpecialFunctionsTest, SwitchesAndAcknowledgements)
     KVTGeneral::RunSpecialFunction("USEMAIL");
     KVTGeneral::RunSpecialFunction("ALLOWWSPHURRY");
     EXPECT_TRUE(KVTGlobals::AllowWspHurry);
-    EXPECT_EQ(dialogs->Messages(),
-              QStringList({"SHORTCYCLE Accepted", "DEBUGON Accepted", "DEBUGOFF Accepted", "TIMEON Accepted"}));
+    EXPECT_EQ(dialogs->Messages(), QStringList({"SHORTCYCLE Accepted", "DEBUGON Accepted",
+                                                "DEBUGOFF Accepted", "TIMEON Accepted"}));
 }
 
-TEST_F(SpecialFunctionsTest, InformationTexts)
-{
+TEST_F(SpecialFunctionsTest, InformationTexts) {
     KVTGlobals::DbUserName = "S07";
     KVTGlobals::StationId = "S07";
     KVTGlobals::OwnerCompanyCode = "ABC";
-    EXPECT_EQ(KVTGeneral::LoginText(), "User =       \tS07\r\nStation =    \tS07\r\nCompany =    \tABC\r\n");
+    EXPECT_EQ(KVTGeneral::LoginText(),
+              "User =       \tS07\r\nStation =    \tS07\r\nCompany =    \tABC\r\n");
     KVTGlobals::OwnerCompanyCode.clear();
-    EXPECT_EQ(KVTGeneral::LastRestartText(90 * 60 * 1000), "Windows was last restarted 1.5 hours ago.");
+    EXPECT_EQ(KVTGeneral::LastRestartText(90 * 60 * 1000),
+              "Windows was last restarted 1.5 hours ago.");
     // Beyond 24.8 days a 32-bit count would turn negative.
-    EXPECT_EQ(KVTGeneral::LastRestartText(qint64(30) * 24 * 3600000), "Windows was last restarted 720.0 hours ago.");
+    EXPECT_EQ(KVTGeneral::LastRestartText(qint64(30) * 24 * 3600000),
+              "Windows was last restarted 720.0 hours ago.");
     EXPECT_EQ(KVTGeneral::BuildText(), "Build 3.4.0");
 }
 
-TEST_F(SpecialFunctionsTest, TestCleanSqlLoopsUntilQuit)
-{
+TEST_F(SpecialFunctionsTest, TestCleanSqlLoopsUntilQuit) {
     dialogs->texts = {"O'Brien*", "QUIT"};
     KVTGeneral::RunSpecialFunction("TESTCLEANSQL");
-    EXPECT_EQ(dialogs->Messages(), QStringList({"Ha - Turned your O'Brien* into O''Brien%", "Ha - Turned your QUIT into QUIT"}));
+    EXPECT_EQ(dialogs->Messages(), QStringList({"Ha - Turned your O'Brien* into O''Brien%",
+                                                "Ha - Turned your QUIT into QUIT"}));
 }
 
-TEST_F(SpecialFunctionsTest, MakeErrorShowsTheDescription)
-{
+TEST_F(SpecialFunctionsTest, MakeErrorShowsTheDescription) {
     dialogs->texts = {"13", "0"};
     KVTGeneral::RunSpecialFunction("MAKEERROR");
     KVTGeneral::RunSpecialFunction("MAKEERROR");
-    EXPECT_EQ(dialogs->Messages(), QStringList({"Type mismatch", "Invalid procedure call or argument"}));
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"Type mismatch", "Invalid procedure call or argument"}));
 }
 
-TEST_F(SpecialFunctionsTest, ImportAllWithoutFolderIsRefused)
-{
+TEST_F(SpecialFunctionsTest, ImportAllWithoutFolderIsRefused) {
     bool imported = false;
     dialogs->texts = {"   "}; // a blank answer leaves the folder unset
     KVTGeneral::ImportAllCommand([&] { imported = true; });
     EXPECT_FALSE(imported);
-    EXPECT_EQ(dialogs->Messages(), QStringList({"Import Path was not defined.  Cancelling request."}));
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"Import Path was not defined.  Cancelling request."}));
 }
 
-TEST_F(SpecialFunctionsTest, DataErrorInACommandIsReportedNamingIt)
-{
+TEST_F(SpecialFunctionsTest, DataErrorInACommandIsReportedNamingIt) {
     KVTGeneral::WireSpecialFunction("WSP", [] { throw DataError(3024, "Could not find file."); });
     KVTGeneral::RunSpecialFunction("wsp");
     KVTGeneral::WireSpecialFunction("WSP", nullptr);
@@ -138,8 +133,7 @@ TEST_F(SpecialFunctionsTest, DataErrorInACommandIsReportedNamingIt)
 
 namespace {
 struct DataCommandsTest : AppFolderTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         AppFolderTest::SetUp();
         KVTGlobals::ProgramVersion = "3.4f";
         KVTGlobals::DataPath = dataPath;
@@ -150,9 +144,9 @@ struct DataCommandsTest : AppFolderTest {
 };
 } // namespace
 
-TEST_F(DataCommandsTest, VersionAndStructureCommands)
-{
-    for (const char *word : {"READVERSION", "WRITEVERSION", "READ VERSION", "VALIDATEDB", "CREATELINKEDDB"})
+TEST_F(DataCommandsTest, VersionAndStructureCommands) {
+    for (const char *word :
+         {"READVERSION", "WRITEVERSION", "READ VERSION", "VALIDATEDB", "CREATELINKEDDB"})
         KVTGeneral::RunSpecialFunction(word);
     QStringList shown = dialogs->Messages();
     ASSERT_EQ(shown.size(), 5);

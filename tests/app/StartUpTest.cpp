@@ -1,18 +1,18 @@
+#include "app/StartUp.h"
 #include "AppFixture.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/KVTTargets.h"
 #include "app/MainOne.h"
-#include "app/StartUp.h"
 #include "data/KVTIndex.h"
 #include "platform/DataError.h"
 #include "platform/EndProgram.h"
 #include "platform/Twips.h"
 #include "shared/SharedSubs.h"
-#include <QRegularExpression>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <memory>
 
@@ -20,13 +20,13 @@ namespace {
 using StartUpTest = AppFolderTest;
 }
 
-TEST_F(StartUpTest, StationNumberIsDrawnWhenNotOneToNinetyNineOrTooLong)
-{
+TEST_F(StartUpTest, StationNumberIsDrawnWhenNotOneToNinetyNineOrTooLong) {
     struct Case {
         const char *stored;
         const char *station; // the station text afterwards
     } cases[] = {
-        {"", "50"}, {"0", "50"}, {"100", "50"}, {"abc", "50"}, {"007", "50"}, {"7", "7"}, {"07", "07"}, {"99", "99"},
+        {"", "50"},    {"0", "50"}, {"100", "50"}, {"abc", "50"},
+        {"007", "50"}, {"7", "7"},  {"07", "07"},  {"99", "99"},
     };
     for (const Case &c : cases) {
         WriteSettings({QString("StationNumber=") + c.stored});
@@ -42,8 +42,7 @@ TEST_F(StartUpTest, StationNumberIsDrawnWhenNotOneToNinetyNineOrTooLong)
     EXPECT_EQ(StartUp::DrawStationNumber(0.999999), "99");
 }
 
-TEST(StartUpText, ElapsedSecondsInShortestSinglePrecisionForm)
-{
+TEST(StartUpText, ElapsedSecondsInShortestSinglePrecisionForm) {
     EXPECT_EQ(StartUp::ElapsedText(3.578125f), "3.578125");
     EXPECT_EQ(StartUp::ElapsedText(0.0f), "0");
     EXPECT_EQ(StartUp::ElapsedText(0.1f), "0.1");
@@ -52,8 +51,7 @@ TEST(StartUpText, ElapsedSecondsInShortestSinglePrecisionForm)
 // A new workstation: no settings file, no data files. The folder dialog's
 // answer is a folder that does not exist yet; the files are created there,
 // a boot word switches logging to file on, and the menus come up.
-TEST_F(StartUpTest, WholeStartUpOnANewWorkstation)
-{
+TEST_F(StartUpTest, WholeStartUpOnANewWorkstation) {
     WriteSettings({"BootFunction1= log to file ", "BootFunction2=   "});
     const QString folder = dataDir.path() + "/new/kvt/";
     dialogs->texts = {folder + "Jobs.kv3"};
@@ -97,7 +95,8 @@ TEST_F(StartUpTest, WholeStartUpOnANewWorkstation)
     EXPECT_TRUE(timing.match(logged).hasMatch()) << logged.toStdString();
 
     EXPECT_TRUE(menu->MenusEnabled());
-    for (QMenu *m : menu->TopMenus()) EXPECT_TRUE(m->menuAction()->isEnabled()) << m->objectName().toStdString();
+    for (QMenu *m : menu->TopMenus())
+        EXPECT_TRUE(m->menuAction()->isEnabled()) << m->objectName().toStdString();
     EXPECT_EQ(menu->MinuteTimer->interval(), 60000);
     EXPECT_TRUE(menu->MinuteTimer->isActive());
     EXPECT_TRUE(menu->MenuItem(50, 70)->isEnabled());
@@ -106,8 +105,7 @@ TEST_F(StartUpTest, WholeStartUpOnANewWorkstation)
     EXPECT_FALSE(KVTGeneral::UnwiredSpecialFunctions().contains("DLB"));
 }
 
-TEST_F(StartUpTest, StoredFoldersAreUsedAndNoFilesAreOfferedWhenTheyExist)
-{
+TEST_F(StartUpTest, StoredFoldersAreUsedAndNoFilesAreOfferedWhenTheyExist) {
     DataSteps::CreateWorkspaces();
     KVTGlobals::DataPath = dataPath;
     DataSteps::CreateDatabases(0);
@@ -126,8 +124,7 @@ TEST_F(StartUpTest, StoredFoldersAreUsedAndNoFilesAreOfferedWhenTheyExist)
     EXPECT_TRUE(menu.MenusEnabled());
 }
 
-TEST_F(StartUpTest, AFailingStepEndsTheProgramNamingIt)
-{
+TEST_F(StartUpTest, AFailingStepEndsTheProgramNamingIt) {
     WriteSettings({"StationNumber=7"});
     KVTMenu menu;
     menu.Form_Load();
@@ -146,8 +143,7 @@ TEST_F(StartUpTest, AFailingStepEndsTheProgramNamingIt)
     EXPECT_FALSE(menu.MinuteTimer->isActive());
 }
 
-TEST_F(StartUpTest, ExitIsRefusedWhileTheWebStatusCycleRuns)
-{
+TEST_F(StartUpTest, ExitIsRefusedWhileTheWebStatusCycleRuns) {
     bool broughtForward = false;
     KVTTargets::IsWspUpdateRunning = [] { return true; };
     KVTTargets::BringWspToFront = [&] { broughtForward = true; };
@@ -158,12 +154,12 @@ TEST_F(StartUpTest, ExitIsRefusedWhileTheWebStatusCycleRuns)
     KVTTargets::BringWspToFront = nullptr;
     EXPECT_TRUE(cancel);
     EXPECT_TRUE(broughtForward);
-    EXPECT_EQ(dialogs->Messages(), QStringList({"Please stop Web Status Updates before trying to exit KVT!"}));
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"Please stop Web Status Updates before trying to exit KVT!"}));
     EXPECT_EQ(ReadSettings(), "");
 }
 
-TEST_F(StartUpTest, ExitStoresThePositionAndListsWorkspacesInDebugMode)
-{
+TEST_F(StartUpTest, ExitStoresThePositionAndListsWorkspacesInDebugMode) {
     DataSteps::CreateWorkspaces();
     KVTGlobals::DebugMode = true;
     KVTMenu menu;
@@ -174,9 +170,12 @@ TEST_F(StartUpTest, ExitStoresThePositionAndListsWorkspacesInDebugMode)
     EXPECT_FALSE(cancel);
     EXPECT_TRUE(ReadSettings().contains("MainTop=720\r\n"));
     EXPECT_TRUE(ReadSettings().contains("MainLeft=1440\r\n"));
-    EXPECT_EQ(dialogs->Messages(),
-              QStringList({"The following WorkSpaces are open:\r\n#Default Workspace#\r\nGeneral\r\nChangeNum\r\n"
-                           "DControls\r\nLinkedDB\r\n",
-                           "Closing WorkSpace LinkedDB", "Closing WorkSpace DControls", "Closing WorkSpace ChangeNum",
-                           "Closing WorkSpace General", "Closing WorkSpace #Default Workspace#"}));
+    EXPECT_EQ(
+        dialogs->Messages(),
+        QStringList(
+            {"The following WorkSpaces are open:\r\n#Default Workspace#\r\nGeneral\r\nChangeNum\r\n"
+             "DControls\r\nLinkedDB\r\n",
+             "Closing WorkSpace LinkedDB", "Closing WorkSpace DControls",
+             "Closing WorkSpace ChangeNum", "Closing WorkSpace General",
+             "Closing WorkSpace #Default Workspace#"}));
 }
