@@ -28,27 +28,27 @@ struct Folder {
     QString emptyBackup; // an empty Jobs.kv3 as the set holds it at first
 };
 
-void Exec(sqlite3 *db, const char *sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+void Exec(sqlite3 *db, const char *sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 // Runs one prepared insert per row, binding the row number n to every
 // parameter through fill.
-template <class F> void InsertRows(sqlite3 *db, const char *sql, int rows, F fill)
-{
+template <class F> void InsertRows(sqlite3 *db, const char *sql, int rows, F fill) {
     sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
     for (int n = 0; n < rows; ++n) {
         fill(s, n);
-        if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        if (sqlite3_step(s) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(s);
     }
     sqlite3_finalize(s);
 }
 
-Folder &DataFolder()
-{
+Folder &DataFolder() {
     static Folder *folder = [] {
         auto *f = new Folder;
         f->dataPath = f->dir.path() + "/";
@@ -65,20 +65,22 @@ Folder &DataFolder()
         sqlite3_open((f->dataPath + "Jobs.kv3").toUtf8().constData(), &db);
         Exec(db, "BEGIN");
         int change = 1000;
+        InsertRows(
+            db,
+            "INSERT INTO Job (SerialNumber, ClientNumber, ChangeNumber, Requestor, CourierNumber, "
+            "DateTimeReceived, UnAssigned) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            Jobs, [&](sqlite3_stmt *s, int n) {
+                sqlite3_bind_int64(s, 1, 2026000001 + n);
+                sqlite3_bind_int(s, 2, 1 + n % 700);
+                sqlite3_bind_int(s, 3, ++change);
+                sqlite3_bind_text(s, 4, "Front desk", -1, SQLITE_STATIC);
+                sqlite3_bind_int(s, 5, n % 40);
+                sqlite3_bind_double(s, 6, 46000.25 + n / 400.0);
+                sqlite3_bind_int(s, 7, -1);
+            });
         InsertRows(db,
-                   "INSERT INTO Job (SerialNumber, ClientNumber, ChangeNumber, Requestor, CourierNumber, "
-                   "DateTimeReceived, UnAssigned) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                   Jobs, [&](sqlite3_stmt *s, int n) {
-                       sqlite3_bind_int64(s, 1, 2026000001 + n);
-                       sqlite3_bind_int(s, 2, 1 + n % 700);
-                       sqlite3_bind_int(s, 3, ++change);
-                       sqlite3_bind_text(s, 4, "Front desk", -1, SQLITE_STATIC);
-                       sqlite3_bind_int(s, 5, n % 40);
-                       sqlite3_bind_double(s, 6, 46000.25 + n / 400.0);
-                       sqlite3_bind_int(s, 7, -1);
-                   });
-        InsertRows(db,
-                   "INSERT INTO JobStop (SerialNumber, ChangeNumber, JobNumber, DestinationID, ContactPerson, "
+                   "INSERT INTO JobStop (SerialNumber, ChangeNumber, JobNumber, DestinationID, "
+                   "ContactPerson, "
                    "SortOrder) VALUES (?, ?, ?, ?, ?, ?)",
                    Jobs * StopsPerJob, [&](sqlite3_stmt *s, int n) {
                        sqlite3_bind_int(s, 1, n + 1);
@@ -88,16 +90,18 @@ Folder &DataFolder()
                        sqlite3_bind_text(s, 5, "Reception", -1, SQLITE_STATIC);
                        sqlite3_bind_int(s, 6, n % StopsPerJob);
                    });
-        InsertRows(db,
-                   "INSERT INTO JobLineItem (SerialNumber, ChangeNumber, JobNumber, SalesItemNumber, Name, "
-                   "Description, PricingMethod, Stop1, Stop2, Rate, Quantity, Amount, IsManualPrice) "
-                   "VALUES (?, ?, ?, ?, 'Service Fee', 'Zone pricing', 1, 1, 2, 12.5, 1, 12.5, 0)",
-                   Jobs * ItemsPerJob, [&](sqlite3_stmt *s, int n) {
-                       sqlite3_bind_int(s, 1, n + 1);
-                       sqlite3_bind_int(s, 2, ++change);
-                       sqlite3_bind_int64(s, 3, 2026000001 + n / ItemsPerJob);
-                       sqlite3_bind_int(s, 4, 1 + n % ItemsPerJob);
-                   });
+        InsertRows(
+            db,
+            "INSERT INTO JobLineItem (SerialNumber, ChangeNumber, JobNumber, SalesItemNumber, "
+            "Name, "
+            "Description, PricingMethod, Stop1, Stop2, Rate, Quantity, Amount, IsManualPrice) "
+            "VALUES (?, ?, ?, ?, 'Service Fee', 'Zone pricing', 1, 1, 2, 12.5, 1, 12.5, 0)",
+            Jobs * ItemsPerJob, [&](sqlite3_stmt *s, int n) {
+                sqlite3_bind_int(s, 1, n + 1);
+                sqlite3_bind_int(s, 2, ++change);
+                sqlite3_bind_int64(s, 3, 2026000001 + n / ItemsPerJob);
+                sqlite3_bind_int(s, 4, 1 + n % ItemsPerJob);
+            });
         Exec(db, "COMMIT");
         sqlite3_close(db);
         return f;
@@ -106,8 +110,7 @@ Folder &DataFolder()
 }
 
 // The backup set starts with an empty Jobs.kv3 for every run.
-void FreshBackup(const Folder &f)
-{
+void FreshBackup(const Folder &f) {
     const QString target = f.dataPath + "LiveBac1/Jobs.kv3";
     QFile::remove(target);
     QFile::copy(f.emptyBackup, target);
@@ -115,8 +118,7 @@ void FreshBackup(const Folder &f)
 
 // Times run, which copies the jobs file's rows into a fresh backup set and
 // returns how many it wrote, once per iteration.
-template <class Run> void TimeCopies(benchmark::State &state, Run run)
-{
+template <class Run> void TimeCopies(benchmark::State &state, Run run) {
     Folder &f = DataFolder();
     int64_t rows = 0;
     for (auto _ : state) {
@@ -126,11 +128,11 @@ template <class Run> void TimeCopies(benchmark::State &state, Run run)
         rows += run(state, f);
     }
     state.counters["rows"] = benchmark::Counter(double(JobsFileRows));
-    state.counters["rows_per_second"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
 
-void BM_LiveBackupFirstPass(benchmark::State &state)
-{
+void BM_LiveBackupFirstPass(benchmark::State &state) {
     TimeCopies(state, [](benchmark::State &st, const Folder &) {
         // The hooks of the window: "No Delays", events let through after
         // every row; the rows written are summed table by table.
@@ -143,20 +145,21 @@ void BM_LiveBackupFirstPass(benchmark::State &state)
         hooks.RowDone = [&](const QString &, int32_t count) { written = count; };
         hooks.TableDone = [&](const QString &, bool) { rows += written; };
         LiveBackup::PassResult r = LiveBackup::RunPass(1, hooks);
-        if (!r.Complete) st.SkipWithError(("pass not complete: " + r.Message).toStdString().c_str());
+        if (!r.Complete)
+            st.SkipWithError(("pass not complete: " + r.Message).toStdString().c_str());
         return rows;
     });
 }
 
-void BM_PlainInsertSelect(benchmark::State &state)
-{
+void BM_PlainInsertSelect(benchmark::State &state) {
     TimeCopies(state, [](benchmark::State &, const Folder &f) {
         int64_t rows = 0;
         auto bak = SqliteDb::Open(f.dataPath + "LiveBac1/Jobs.kv3");
         bak->Attach(f.dataPath + "Jobs.kv3", "src");
         bak->Begin();
         for (const char *table : {"Job", "JobStop", "JobLineItem"})
-            rows += bak->Execute(QString("INSERT INTO main.[%1] SELECT * FROM src.[%1]").arg(table));
+            rows +=
+                bak->Execute(QString("INSERT INTO main.[%1] SELECT * FROM src.[%1]").arg(table));
         bak->Commit();
         bak->Close();
         return rows;
@@ -168,8 +171,7 @@ BENCHMARK(BM_PlainInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

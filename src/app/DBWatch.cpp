@@ -14,8 +14,7 @@ namespace {
 const QString DefaultWorkspace = QStringLiteral("#Default Workspace#");
 } // namespace
 
-DBWatch *DBWatch::Instance()
-{
+DBWatch *DBWatch::Instance() {
     if (!s_instance) {
         s_instance = new DBWatch();
         s_instance->Form_Load();
@@ -23,15 +22,13 @@ DBWatch *DBWatch::Instance()
     return s_instance;
 }
 
-void DBWatch::ShowWindow()
-{
+void DBWatch::ShowWindow() {
     DBWatch *w = Instance();
     w->show();
     w->raise();
 }
 
-DBWatch::DBWatch() : QWidget(nullptr, Qt::Window)
-{
+DBWatch::DBWatch() : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("DBWatch"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Open Database Watchlist"));
@@ -55,13 +52,12 @@ DBWatch::DBWatch() : QWidget(nullptr, Qt::Window)
     connect(Timer1, &QTimer::timeout, this, &DBWatch::Timer1_Timer);
 }
 
-DBWatch::~DBWatch()
-{
-    if (s_instance == this) s_instance = nullptr;
+DBWatch::~DBWatch() {
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
-void DBWatch::Form_Load()
-{
+void DBWatch::Form_Load() {
     // Into the bottom right corner, pulled back onto the screen.
     Twips::SetTop(this, Twips::ScreenHeight());
     Twips::SetLeft(this, Twips::ScreenWidth());
@@ -70,45 +66,46 @@ void DBWatch::Form_Load()
     Timer1->start();
 }
 
-void DBWatch::Form_Resize()
-{
-    if (isMinimized()) return;
+void DBWatch::Form_Resize() {
+    if (isMinimized())
+        return;
     Twips::SetGeometry(vsFlexGrid1, 100, 100, std::max(0, Twips::InnerWidth(this) - 200),
                        std::max(0, Twips::InnerHeight(this) - 700));
     FormUtilsShared::CenterInParent(Command1);
     Twips::SetTop(Command1, Twips::InnerHeight(this) - Twips::Height(Command1) - 100);
 }
 
-void DBWatch::resizeEvent(QResizeEvent *e)
-{
+void DBWatch::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
     Form_Resize();
 }
 
-void DBWatch::closeEvent(QCloseEvent *e)
-{
+void DBWatch::closeEvent(QCloseEvent *e) {
     Timer1->stop();
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
     e->accept();
 }
 
-std::vector<DBWatch::Line> DBWatch::WatchLines()
-{
+std::vector<DBWatch::Line> DBWatch::WatchLines() {
     using namespace MSAccessLayerShared;
     // The workspace each open database lives in: that of its database
     // number, or the engine's own for a database opened into a handle of
     // its caller (the live backup, the upgrade).
     auto workspaceOf = [](int16_t handle) {
         for (int16_t n = 1; n <= 125; ++n)
-            if (DBHandleOfNumber(n) == handle) return MSAccessLayerKVT::WorkspaceOf(n);
+            if (DBHandleOfNumber(n) == handle)
+                return MSAccessLayerKVT::WorkspaceOf(n);
         return DefaultWorkspace;
     };
     auto recordsetsOn = [](const SqliteDb *db) {
         int count = 0;
         for (int16_t r = 1; r <= RSHandleCount(); ++r) {
-            if (!RSHandleInUse(r)) continue;
+            if (!RSHandleInUse(r))
+                continue;
             const RecordsetPtr &rs = RSHandles(r);
-            if (rs && rs->IsOpen() && rs->Connection().get() == db) ++count;
+            if (rs && rs->IsOpen() && rs->Connection().get() == db)
+                ++count;
         }
         return count;
     };
@@ -118,9 +115,11 @@ std::vector<DBWatch::Line> DBWatch::WatchLines()
     for (const QString &ws : workspaces) {
         lines.push_back({"WS " + ws, QString(), true});
         for (int16_t h = 1; h <= DBHandleCount(); ++h) {
-            if (!DBHandleInUse(h)) continue;
+            if (!DBHandleInUse(h))
+                continue;
             const DbPtr &db = DBHandles(h);
-            if (!db || !db->IsOpen() || workspaceOf(h) != ws) continue;
+            if (!db || !db->IsOpen() || workspaceOf(h) != ws)
+                continue;
             lines.push_back({"  " + db->Path(), QString::number(recordsetsOn(db.get())), false});
         }
     }
@@ -129,8 +128,7 @@ std::vector<DBWatch::Line> DBWatch::WatchLines()
     return lines;
 }
 
-void DBWatch::FillList()
-{
+void DBWatch::FillList() {
     Timer1->setInterval(2000);
     vsFlexGrid1->SetRows(1);
     vsFlexGrid1->SetCols(3);
@@ -141,7 +139,8 @@ void DBWatch::FillList()
         vsFlexGrid1->SetRows(row + 1);
         vsFlexGrid1->SetTextMatrix(row, 1, line.name);
         vsFlexGrid1->SetTextMatrix(row, 2, line.count);
-        if (line.bold) vsFlexGrid1->SetCellFontBold(row, 1, true);
+        if (line.bold)
+            vsFlexGrid1->SetCellFontBold(row, 1, true);
     }
     vsFlexGrid1->AutoSize(0, 2);
 }

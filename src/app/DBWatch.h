@@ -13,7 +13,7 @@ class Grid;
 
 class DBWatch : public QWidget {
     Q_OBJECT
-public:
+  public:
     static DBWatch *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     // Shows the shared window modeless (the DBWATCH command).
@@ -37,11 +37,11 @@ public:
     void Command1_Click() { FillList(); }
     void Timer1_Timer() { FillList(); }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
-private:
+  private:
     DBWatch();
     ~DBWatch() override;
     void Form_Load();

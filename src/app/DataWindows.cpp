@@ -11,8 +11,7 @@
 
 namespace DataWindows {
 
-void Wire(KVTMenu &menu)
-{
+void Wire(KVTMenu &menu) {
     menu.WireMenuEntry(50, 40, &sfrmLiveBac::ShowWindow);
     for (const char *word : {"DOLIVEBACS", "DOLIVEBAC", "DLB"})
         KVTGeneral::WireSpecialFunction(word, &sfrmLiveBac::ShowWindow);
@@ -21,8 +20,7 @@ void Wire(KVTMenu &menu)
     KVTGeneral::WireSpecialFunction("CLEANCHGNUMS", &CleanChangeNumbers);
 }
 
-void CleanChangeNumbers()
-{
+void CleanChangeNumbers() {
     SHARED_DebugLogModule::ShowAndLogMessage("Clean Change Numbers Started");
     SchemaDefinition def;
     DBDefinition::BuildSchemaDefinition(def);
@@ -32,9 +30,12 @@ void CleanChangeNumbers()
         frmWinWait::Instance()->Begin(op, canCancel, canRetry);
     };
     wait.UpdateStatus = [](const QString &status) { frmWinWait::Instance()->UpdateStatus(status); };
-    wait.CancelRequested = [] { return frmWinWait::IsLoaded() && frmWinWait::Instance()->CancelRequested(); };
+    wait.CancelRequested = [] {
+        return frmWinWait::IsLoaded() && frmWinWait::Instance()->CancelRequested();
+    };
     wait.Done = [] {
-        if (frmWinWait::IsLoaded()) frmWinWait::Instance()->done();
+        if (frmWinWait::IsLoaded())
+            frmWinWait::Instance()->done();
     };
     DBStructure::CleanupChangeNumbers(def, KVTGlobals::DataPath, wait);
     SHARED_DebugLogModule::ShowAndLogMessage("Clean Change Numbers Done");

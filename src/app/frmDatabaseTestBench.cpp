@@ -6,8 +6,8 @@
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
-#include "shared/sWebBrowserCode.h"
 #include "shared/sFormUtils.h"
+#include "shared/sWebBrowserCode.h"
 #include <QCloseEvent>
 #include <QLabel>
 #include <cmath>
@@ -22,12 +22,13 @@ constexpr int ObjectClosed = 3704;
 constexpr int ObjectOpen = 3705;
 constexpr int ConnectionClosed = 3709;
 
-[[noreturn]] void EmptySlot() { throw DataError(ObjectNotSet, "Object variable or With block variable not set"); }
+[[noreturn]] void EmptySlot() {
+    throw DataError(ObjectNotSet, "Object variable or With block variable not set");
+}
 
 // Runs an operation, logging "<name>: <number> <description>" for any
 // failure instead of showing it.
-template <class F> void Logged(const QString &name, F f)
-{
+template <class F> void Logged(const QString &name, F f) {
     try {
         f();
     } catch (const DataError &e) {
@@ -35,30 +36,36 @@ template <class F> void Logged(const QString &name, F f)
     }
 }
 
-void Wait(float ms) { SharedSubs::Delay(ms); }
+void Wait(float ms) {
+    SharedSubs::Delay(ms);
+}
 
-Recordset::CursorType CursorOf(int cursorType)
-{
+Recordset::CursorType CursorOf(int cursorType) {
     switch (cursorType) {
-    case 0: return Recordset::CursorType::ForwardOnly;
-    case 3: return Recordset::CursorType::Static;
-    default: return Recordset::CursorType::Dynaset;
+    case 0:
+        return Recordset::CursorType::ForwardOnly;
+    case 3:
+        return Recordset::CursorType::Static;
+    default:
+        return Recordset::CursorType::Dynaset;
     }
 }
 
-Recordset::LockType LockOf(int lockType)
-{
+Recordset::LockType LockOf(int lockType) {
     switch (lockType) {
-    case 2: return Recordset::LockType::Pessimistic;
-    case 3: return Recordset::LockType::Optimistic;
-    case 4: return Recordset::LockType::BatchOptimistic;
-    default: return Recordset::LockType::ReadOnly;
+    case 2:
+        return Recordset::LockType::Pessimistic;
+    case 3:
+        return Recordset::LockType::Optimistic;
+    case 4:
+        return Recordset::LockType::BatchOptimistic;
+    default:
+        return Recordset::LockType::ReadOnly;
     }
 }
 } // namespace
 
-frmDatabaseTestBench *frmDatabaseTestBench::Instance()
-{
+frmDatabaseTestBench *frmDatabaseTestBench::Instance() {
     if (!s_instance) {
         s_instance = new frmDatabaseTestBench();
         s_instance->Form_Load();
@@ -66,15 +73,13 @@ frmDatabaseTestBench *frmDatabaseTestBench::Instance()
     return s_instance;
 }
 
-void frmDatabaseTestBench::ShowWindow()
-{
+void frmDatabaseTestBench::ShowWindow() {
     frmDatabaseTestBench *w = Instance();
     w->show();
     w->raise();
 }
 
-frmDatabaseTestBench::frmDatabaseTestBench() : QWidget(nullptr, Qt::Window)
-{
+frmDatabaseTestBench::frmDatabaseTestBench() : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("frmDatabaseTestBench"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Locks Test Bench"));
@@ -98,7 +103,8 @@ frmDatabaseTestBench::frmDatabaseTestBench() : QWidget(nullptr, Qt::Window)
     cbLockType = labelled(new QComboBox(this), "cbLockType", "Lock Type");
 
     int top = 120;
-    auto button = [&](const char *name, const QString &caption, void (frmDatabaseTestBench::*click)()) {
+    auto button = [&](const char *name, const QString &caption,
+                      void (frmDatabaseTestBench::*click)()) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         Twips::SetGeometry(b, 4200, top, 2000, 375);
@@ -106,38 +112,48 @@ frmDatabaseTestBench::frmDatabaseTestBench() : QWidget(nullptr, Qt::Window)
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };
-    cmdOpenConnection = button("cmdOpenConnection", "Open Conn", &frmDatabaseTestBench::OpenTestConnection);
-    cmdCreateRecordset = button("cmdCreateRecordset", "Create RS", &frmDatabaseTestBench::cmdCreateRecordset_Click);
-    cmdOpenRecordset = button("cmdOpenRecordset", "Open RS", &frmDatabaseTestBench::cmdOpenRecordset_Click);
-    cmdEditRecordset = button("cmdEditRecordset", "Edit RS", &frmDatabaseTestBench::cmdEditRecordset_Click);
-    cmdUpdateRecordset = button("cmdUpdateRecordset", "Update RS", &frmDatabaseTestBench::cmdUpdateRecordset_Click);
-    cmdCloseRecordset = button("cmdCloseRecordset", "Close RS", &frmDatabaseTestBench::cmdCloseRecordset_Click);
-    cmdDestroyRecordset = button("cmdDestroyRecordset", "Destroy RS", &frmDatabaseTestBench::cmdDestroyRecordset_Click);
+    cmdOpenConnection =
+        button("cmdOpenConnection", "Open Conn", &frmDatabaseTestBench::OpenTestConnection);
+    cmdCreateRecordset =
+        button("cmdCreateRecordset", "Create RS", &frmDatabaseTestBench::cmdCreateRecordset_Click);
+    cmdOpenRecordset =
+        button("cmdOpenRecordset", "Open RS", &frmDatabaseTestBench::cmdOpenRecordset_Click);
+    cmdEditRecordset =
+        button("cmdEditRecordset", "Edit RS", &frmDatabaseTestBench::cmdEditRecordset_Click);
+    cmdUpdateRecordset =
+        button("cmdUpdateRecordset", "Update RS", &frmDatabaseTestBench::cmdUpdateRecordset_Click);
+    cmdCloseRecordset =
+        button("cmdCloseRecordset", "Close RS", &frmDatabaseTestBench::cmdCloseRecordset_Click);
+    cmdDestroyRecordset = button("cmdDestroyRecordset", "Destroy RS",
+                                 &frmDatabaseTestBench::cmdDestroyRecordset_Click);
 }
 
-frmDatabaseTestBench::~frmDatabaseTestBench()
-{
-    if (s_instance == this) s_instance = nullptr;
+frmDatabaseTestBench::~frmDatabaseTestBench() {
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
-void frmDatabaseTestBench::closeEvent(QCloseEvent *e)
-{
+void frmDatabaseTestBench::closeEvent(QCloseEvent *e) {
     // The slots and the test connection go with the window.
-    for (Slot &s : m_slots) s.rs.reset();
+    for (Slot &s : m_slots)
+        s.rs.reset();
     m_conn.reset();
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
     e->accept();
 }
 
-void frmDatabaseTestBench::Form_Load()
-{
-    auto fill = [](QComboBox *box, std::initializer_list<std::pair<const char *, int>> entries, int selected) {
-        for (const auto &[text, data] : entries) box->addItem(QString::fromLatin1(text), data);
+void frmDatabaseTestBench::Form_Load() {
+    auto fill = [](QComboBox *box, std::initializer_list<std::pair<const char *, int>> entries,
+                   int selected) {
+        for (const auto &[text, data] : entries)
+            box->addItem(QString::fromLatin1(text), data);
         box->setCurrentIndex(selected);
     };
     fill(cbCursorLocation, {{"Server", 2}, {"Client", 3}}, 1);
     fill(cbCursorType, {{"Static", 3}, {"Forward Only", 0}, {"Dynamic", 2}, {"Keyset", 1}}, 0);
-    fill(cbLockType, {{"Pessimistic", 2}, {"Read Only", 1}, {"Optimistic", 3}, {"Batch Optimistic", 4}}, 1);
+    fill(cbLockType,
+         {{"Pessimistic", 2}, {"Read Only", 1}, {"Optimistic", 3}, {"Batch Optimistic", 4}}, 1);
     fill(cbRecordset, {{"#1", 1}, {"#2", 2}, {"#3", 3}, {"#4", 4}, {"#5", 5}}, 0);
     cbRecordset_Click();
     connect(cbRecordset, &QComboBox::activated, this, &frmDatabaseTestBench::cbRecordset_Click);
@@ -146,31 +162,32 @@ void frmDatabaseTestBench::Form_Load()
     SHARED_DebugLogModule::ShowAndLogMessage("Test Bench Started");
 }
 
-frmDatabaseTestBench::Settings frmDatabaseTestBench::Effective(const Settings &requested)
-{
+frmDatabaseTestBench::Settings frmDatabaseTestBench::Effective(const Settings &requested) {
     Settings s = requested;
-    if (s.location == 3) s.cursorType = 3;
-    else if (s.cursorType == 2) s.cursorType = 1;
+    if (s.location == 3)
+        s.cursorType = 3;
+    else if (s.cursorType == 2)
+        s.cursorType = 1;
     return s;
 }
 
-Recordset *frmDatabaseTestBench::SlotRecordset(int slot) const { return m_slots.at(size_t(slot - 1)).rs.get(); }
+Recordset *frmDatabaseTestBench::SlotRecordset(int slot) const {
+    return m_slots.at(size_t(slot - 1)).rs.get();
+}
 
-frmDatabaseTestBench::Slot &frmDatabaseTestBench::Current()
-{
+frmDatabaseTestBench::Slot &frmDatabaseTestBench::Current() {
     Slot &s = m_slots.at(size_t(m_slot - 1));
-    if (!s.rs) EmptySlot();
+    if (!s.rs)
+        EmptySlot();
     return s;
 }
 
-void frmDatabaseTestBench::cbRecordset_Click()
-{
+void frmDatabaseTestBench::cbRecordset_Click() {
     m_slot = cbRecordset->currentData().toInt();
     LogMessage("Recordset " + QString::number(m_slot) + " " + cbRecordset->currentText());
 }
 
-void frmDatabaseTestBench::OpenTestConnection()
-{
+void frmDatabaseTestBench::OpenTestConnection() {
     m_conn.reset();
     LogMessage("Open Connection");
     const QString path = MSAccessLayerShared::LinkedDBPath();
@@ -180,30 +197,33 @@ void frmDatabaseTestBench::OpenTestConnection()
     for (;;) {
         for (int poll = 0; poll < 20; ++poll) {
             try {
-                if (!m_conn) m_conn = MSAccessLayerShared::OpenLinkedConnection(path);
+                if (!m_conn)
+                    m_conn = MSAccessLayerShared::OpenLinkedConnection(path);
             } catch (const DataError &) {
                 m_conn.reset();
             }
-            if (m_conn) return;
+            if (m_conn)
+                return;
             Wait(50);
         }
-        if (Dialogs::MsgBox("Having trouble connecting to database, keep trying?", Msg::YesNo, "TEST") != Msg::Yes)
+        if (Dialogs::MsgBox("Having trouble connecting to database, keep trying?", Msg::YesNo,
+                            "TEST") != Msg::Yes)
             return;
     }
 }
 
-void frmDatabaseTestBench::OpenTestRS(const QString &SQL)
-{
+void frmDatabaseTestBench::OpenTestRS(const QString &SQL) {
     Logged("OpenTestRS", [&] {
         Settings asked{cbCursorLocation->currentData().toInt(), cbCursorType->currentData().toInt(),
                        cbLockType->currentData().toInt()};
-        LogMessage("Open Recordset #" + QString::number(m_slot) + " " + cbCursorLocation->currentText() + " " +
-                   cbCursorType->currentText() + " " + cbLockType->currentText() + " sel=" + SQL);
+        LogMessage("Open Recordset #" + QString::number(m_slot) + " " +
+                   cbCursorLocation->currentText() + " " + cbCursorType->currentText() + " " +
+                   cbLockType->currentText() + " sel=" + SQL);
         Slot &slot = Current();
         auto disagreements = [&](const Settings &actual) {
             if (actual.location != asked.location)
-                LogMessage("Cursor Location Disagreement " + QString::number(actual.location) + " " +
-                           QString::number(asked.location));
+                LogMessage("Cursor Location Disagreement " + QString::number(actual.location) +
+                           " " + QString::number(asked.location));
             if (actual.cursorType != asked.cursorType)
                 LogMessage("Curosr Type Disagreement " + QString::number(actual.cursorType) + " " +
                            QString::number(asked.cursorType));
@@ -214,9 +234,11 @@ void frmDatabaseTestBench::OpenTestRS(const QString &SQL)
         slot.settings = asked;
         disagreements(slot.settings);
         if (!m_conn || !m_conn->IsOpen())
-            throw DataError(ConnectionClosed, "The connection cannot be used to perform this operation. It is "
-                                              "either closed or invalid in this context.");
-        if (slot.rs->IsOpen()) throw DataError(ObjectOpen, "Operation is not allowed when the object is open.");
+            throw DataError(ConnectionClosed,
+                            "The connection cannot be used to perform this operation. It is "
+                            "either closed or invalid in this context.");
+        if (slot.rs->IsOpen())
+            throw DataError(ObjectOpen, "Operation is not allowed when the object is open.");
         const Settings effective = Effective(asked);
         slot.rs->Open(m_conn, SQL, {}, CursorOf(effective.cursorType), LockOf(effective.lockType));
         slot.settings = effective;
@@ -224,14 +246,12 @@ void frmDatabaseTestBench::OpenTestRS(const QString &SQL)
     });
 }
 
-void frmDatabaseTestBench::cmdCreateRecordset_Click()
-{
+void frmDatabaseTestBench::cmdCreateRecordset_Click() {
     LogMessage("Create Recordset " + cbRecordset->currentText());
     m_slots.at(size_t(m_slot - 1)) = Slot{std::make_unique<Recordset>(), Settings{}};
 }
 
-void frmDatabaseTestBench::cmdOpenRecordset_Click()
-{
+void frmDatabaseTestBench::cmdOpenRecordset_Click() {
     Logged("Open RS", [&] {
         // The serial as a 32-bit number: the query text holds nothing typed.
         const int32_t serial = Value(SharedFormats::Val(txtSerialNumber->text())).ToLong();
@@ -240,43 +260,44 @@ void frmDatabaseTestBench::cmdOpenRecordset_Click()
         Recordset &rs = *Current().rs;
         if (!rs.IsOpen())
             throw DataError(ObjectClosed, "Operation is not allowed when the object is closed.");
-        txtText->setText(rs.Eof() ? QStringLiteral("EOF") : sWebBrowserCode::NullToEmpty(rs.Field("Requestor")));
+        txtText->setText(rs.Eof() ? QStringLiteral("EOF")
+                                  : sWebBrowserCode::NullToEmpty(rs.Field("Requestor")));
         LogMessage("Data = " + txtText->text());
     });
 }
 
-void frmDatabaseTestBench::cmdEditRecordset_Click()
-{
+void frmDatabaseTestBench::cmdEditRecordset_Click() {
     Logged("Edit RS", [&] {
         LogMessage("Edit Recordset #" + QString::number(m_slot) + " Data=" + txtText->text());
         Recordset &rs = *Current().rs;
-        if (rs.EditState() == Recordset::EditMode::None) rs.Edit();
+        if (rs.EditState() == Recordset::EditMode::None)
+            rs.Edit();
         rs.SetField("Requestor", Value(txtText->text()));
     });
 }
 
-void frmDatabaseTestBench::cmdUpdateRecordset_Click()
-{
+void frmDatabaseTestBench::cmdUpdateRecordset_Click() {
     Logged("Update RS", [&] {
         LogMessage("Update Recordset #" + QString::number(m_slot));
         Recordset &rs = *Current().rs;
-        if (!rs.IsOpen()) throw DataError(ObjectClosed, "Operation is not allowed when the object is closed.");
-        if (rs.EditState() != Recordset::EditMode::None) rs.Update();
+        if (!rs.IsOpen())
+            throw DataError(ObjectClosed, "Operation is not allowed when the object is closed.");
+        if (rs.EditState() != Recordset::EditMode::None)
+            rs.Update();
     });
 }
 
-void frmDatabaseTestBench::cmdCloseRecordset_Click()
-{
+void frmDatabaseTestBench::cmdCloseRecordset_Click() {
     Logged("Close RS", [&] {
         LogMessage("Close Recordset #" + QString::number(m_slot));
         Recordset &rs = *Current().rs;
-        if (!rs.IsOpen()) throw DataError(ObjectClosed, "Operation is not allowed when the object is closed.");
+        if (!rs.IsOpen())
+            throw DataError(ObjectClosed, "Operation is not allowed when the object is closed.");
         rs.Close();
     });
 }
 
-void frmDatabaseTestBench::cmdDestroyRecordset_Click()
-{
+void frmDatabaseTestBench::cmdDestroyRecordset_Click() {
     LogMessage("Destroy Recordset " + QString::number(m_slot));
     m_slots.at(size_t(m_slot - 1)) = Slot{};
 }

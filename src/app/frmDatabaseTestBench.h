@@ -16,7 +16,7 @@ class SqliteDb;
 
 class frmDatabaseTestBench : public QWidget {
     Q_OBJECT
-public:
+  public:
     static frmDatabaseTestBench *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     // Shows the shared window modeless (the SHOWDATABASETESTBENCH command).
@@ -65,10 +65,10 @@ public:
     // The slot's recordset; null while the slot is empty.
     Recordset *SlotRecordset(int slot) const;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *e) override;
 
-private:
+  private:
     frmDatabaseTestBench();
     ~frmDatabaseTestBench() override;
     void Form_Load();

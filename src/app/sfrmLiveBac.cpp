@@ -19,15 +19,13 @@ constexpr int TimerInterval = 60000;
 constexpr int StatusRow = 4;
 
 // The shell's wait window in the form the data layer takes it.
-void WaitWindow(int action, const QString &text, bool &cont)
-{
+void WaitWindow(int action, const QString &text, bool &cont) {
     int16_t a = int16_t(action);
     FormUtilsShared::WaitWindow(a, text, cont);
 }
 } // namespace
 
-sfrmLiveBac *sfrmLiveBac::Instance()
-{
+sfrmLiveBac *sfrmLiveBac::Instance() {
     if (!s_instance) {
         s_instance = new sfrmLiveBac();
         s_instance->Form_Load();
@@ -35,16 +33,14 @@ sfrmLiveBac *sfrmLiveBac::Instance()
     return s_instance;
 }
 
-void sfrmLiveBac::ShowWindow()
-{
+void sfrmLiveBac::ShowWindow() {
     sfrmLiveBac *w = Instance();
     w->show();
     w->raise();
     w->activateWindow();
 }
 
-sfrmLiveBac::sfrmLiveBac() : QWidget(nullptr, Qt::Window)
-{
+sfrmLiveBac::sfrmLiveBac() : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("sfrmLiveBac"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Caption);
@@ -75,13 +71,12 @@ sfrmLiveBac::sfrmLiveBac() : QWidget(nullptr, Qt::Window)
     connect(Timer1, &QTimer::timeout, this, &sfrmLiveBac::Timer1_Timer);
 }
 
-sfrmLiveBac::~sfrmLiveBac()
-{
-    if (s_instance == this) s_instance = nullptr;
+sfrmLiveBac::~sfrmLiveBac() {
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
-void sfrmLiveBac::Form_Load()
-{
+void sfrmLiveBac::Form_Load() {
     RowLimit = LiveBackup::DefaultRowLimit;
     sFormUtils::CascadeForm(this);
     vsFlexGrid1->SetRows(3);
@@ -89,36 +84,36 @@ void sfrmLiveBac::Form_Load()
                                  {"Last LiveBac One", QString(), QString(), QString()},
                                  {"Last LiveBac Two", QString(), QString(), QString()}};
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) vsFlexGrid1->SetTextMatrix(r, c, texts[r][c]);
+        for (int c = 0; c < 4; ++c)
+            vsFlexGrid1->SetTextMatrix(r, c, texts[r][c]);
     vsFlexGrid1->AutoSize(0, 3);
     Form_Resize();
     Timer1->start();
 }
 
-void sfrmLiveBac::Form_Resize()
-{
-    if (isMinimized()) return;
+void sfrmLiveBac::Form_Resize() {
+    if (isMinimized())
+        return;
     Twips::SetGeometry(vsFlexGrid1, 100, 100, std::max(0, Twips::InnerWidth(this) - 2500),
                        std::max(0, Twips::InnerHeight(this) - 200));
-    for (QPushButton *b : Command1) Twips::SetLeft(b, Twips::InnerWidth(this) - 2200);
+    for (QPushButton *b : Command1)
+        Twips::SetLeft(b, Twips::InnerWidth(this) - 2200);
     setWindowTitle(Caption);
 }
 
-void sfrmLiveBac::resizeEvent(QResizeEvent *e)
-{
+void sfrmLiveBac::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
     Form_Resize();
 }
 
-void sfrmLiveBac::Form_Unload()
-{
+void sfrmLiveBac::Form_Unload() {
     Timer1->stop();
     // The next opening creates a new window, which starts with set 1.
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
-void sfrmLiveBac::closeEvent(QCloseEvent *e)
-{
+void sfrmLiveBac::closeEvent(QCloseEvent *e) {
     if (Busy) {
         // Closing during a pass is the same as Cancel: the pass stops after
         // its current row, and the window closes when it has.
@@ -130,8 +125,7 @@ void sfrmLiveBac::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-void sfrmLiveBac::Command1_Click(int16_t Index)
-{
+void sfrmLiveBac::Command1_Click(int16_t Index) {
     switch (Index) {
     case 0:
         DoLivebac();
@@ -153,11 +147,13 @@ void sfrmLiveBac::Command1_Click(int16_t Index)
     }
 }
 
-void sfrmLiveBac::Yield() { QCoreApplication::processEvents(); }
+void sfrmLiveBac::Yield() {
+    QCoreApplication::processEvents();
+}
 
-void sfrmLiveBac::DoLivebac()
-{
-    if (Busy) return;
+void sfrmLiveBac::DoLivebac() {
+    if (Busy)
+        return;
     Busy = true;
     Command1[0]->setEnabled(false);
     Timer1->stop();
@@ -166,7 +162,8 @@ void sfrmLiveBac::DoLivebac()
     CurrentSet = set;
 
     vsFlexGrid1->SetRows(5);
-    for (int c = 0; c < 4; ++c) vsFlexGrid1->SetTextMatrix(StatusRow, c, QString());
+    for (int c = 0; c < 4; ++c)
+        vsFlexGrid1->SetTextMatrix(StatusRow, c, QString());
     vsFlexGrid1->SetTextMatrix(StatusRow, 0, "Working on LB " + QString::number(set));
     vsFlexGrid1->SetCellFontBold(StatusRow, 0, true);
     vsFlexGrid1->AutoSize(0, 3);
@@ -180,7 +177,8 @@ void sfrmLiveBac::DoLivebac()
     };
     hooks.RowDone = [this](const QString &table, int32_t count) {
         vsFlexGrid1->SetTextMatrix(m_tableRow, 1, QString::number(count));
-        if (isMinimized()) setWindowTitle(table + " " + QString::number(count));
+        if (isMinimized())
+            setWindowTitle(table + " " + QString::number(count));
     };
     hooks.TableDone = [this](const QString &, bool reachedEnd) {
         vsFlexGrid1->SetTextMatrix(m_tableRow, 3, reachedEnd ? "Yes" : "No");
@@ -194,7 +192,8 @@ void sfrmLiveBac::DoLivebac()
 
     switch (result.End) {
     case LiveBackup::PassEnd::Cancelled:
-        Dialogs::MsgBox("LiveBacs were Cancelled by User - Not Complete!", Msg::OKOnly | Msg::Critical);
+        Dialogs::MsgBox("LiveBacs were Cancelled by User - Not Complete!",
+                        Msg::OKOnly | Msg::Critical);
         Busy = false;
         close();
         return;
@@ -219,7 +218,8 @@ void sfrmLiveBac::DoLivebac()
     vsFlexGrid1->SetTextMatrix(set, 2, SharedFormats::Time12(now));
     vsFlexGrid1->SetTextMatrix(StatusRow, 0, "LB " + QString::number(set) + " run finished");
     vsFlexGrid1->SetTextMatrix(set, 3, result.Complete ? "Yes" : "No");
-    if (result.Complete) CurrentSet = set == 1 ? 2 : 1;
+    if (result.Complete)
+        CurrentSet = set == 1 ? 2 : 1;
     vsFlexGrid1->AutoSize(0, 3);
     Busy = false;
 }

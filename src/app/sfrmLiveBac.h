@@ -15,7 +15,7 @@ class Grid;
 
 class sfrmLiveBac : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The shared window, created and loaded when there is none.
     static sfrmLiveBac *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
@@ -39,11 +39,11 @@ public:
     void Command1_Click(int16_t Index);
     void Timer1_Timer() { DoLivebac(); }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
-private:
+  private:
     sfrmLiveBac();
     ~sfrmLiveBac() override;
     void Form_Load();

@@ -11,25 +11,29 @@ namespace {
 // leave it open and the main window disabled.
 struct WaitCloser {
     const CleanupWait &wait;
-    ~WaitCloser()
-    {
-        if (wait.Done) wait.Done();
+    ~WaitCloser() {
+        if (wait.Done)
+            wait.Done();
     }
 };
 
 // The field as a 32-bit integer; an empty value counts as 0.
-int32_t LongOrZero(const Value &v) { return MSAccessLayerShared::NullToZero(v).ToLong(); }
+int32_t LongOrZero(const Value &v) {
+    return MSAccessLayerShared::NullToZero(v).ToLong();
+}
 } // namespace
 
-void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path, const CleanupWait &wait)
-{
+void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path,
+                          const CleanupWait &wait) {
     using namespace MSAccessLayerShared;
     auto status = [&](const QString &text) {
-        if (wait.UpdateStatus) wait.UpdateStatus(text);
+        if (wait.UpdateStatus)
+            wait.UpdateStatus(text);
     };
     auto cancelRequested = [&] { return wait.CancelRequested && wait.CancelRequested(); };
 
-    if (wait.Begin) wait.Begin("Cleanup Change Numbers", true, false);
+    if (wait.Begin)
+        wait.Begin("Cleanup Change Numbers", true, false);
     WaitCloser closer{wait};
     qint64 noted = Seams::TickCount();
 
@@ -41,12 +45,14 @@ void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path, cons
         for (int32_t t = 1; t <= int32_t(file.Tables.size()); ++t) {
             const SchemaTable &table = Def.Table(f, t);
             status(table.Name);
-            if (FindSchemaField(Def, f, t, "ChangeNumber") == 0) continue;
+            if (FindSchemaField(Def, f, t, "ChangeNumber") == 0)
+                continue;
 
             Recordset rs;
             DbPtr conn;
             OpenJetADO_RS(rs,
-                          "Select * " + QString(" FROM ") + QueryBuilderUtilities::QuoteReservedName(table.Name) +
+                          "Select * " + QString(" FROM ") +
+                              QueryBuilderUtilities::QuoteReservedName(table.Name) +
                               " ORDER BY ChangeNumber",
                           false, false, false, false, conn);
             bool cancelled = false;
@@ -54,11 +60,12 @@ void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path, cons
             while (!rs.Eof() && !cancelled) {
                 const int32_t current = LongOrZero(rs.Field("ChangeNumber"));
                 if (current <= 0 || current == previous) {
-                    const int32_t serial = rs.HasField("SerialNumber") ? LongOrZero(rs.Field("SerialNumber")) : 0;
+                    const int32_t serial =
+                        rs.HasField("SerialNumber") ? LongOrZero(rs.Field("SerialNumber")) : 0;
                     const int32_t fresh = GetNextChangeNumber(table.TableNum);
-                    PlatformLog::Write("Fixed " + table.Name + " SerialNumber " + QString::number(serial) +
-                                       " ChangeNumber from " + QString::number(current) + " to " +
-                                       QString::number(fresh));
+                    PlatformLog::Write("Fixed " + table.Name + " SerialNumber " +
+                                       QString::number(serial) + " ChangeNumber from " +
+                                       QString::number(current) + " to " + QString::number(fresh));
                     rs.Edit();
                     rs.SetField("ChangeNumber", Value(fresh));
                     rs.Update();

@@ -25,6 +25,7 @@ struct CleanupWait {
 // written at once. A cancel stops after the current table. The wait window
 // is closed on every way out, a failure included; the failure then passes
 // on to the caller.
-void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path, const CleanupWait &wait = {});
+void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path,
+                          const CleanupWait &wait = {});
 
 } // namespace DBStructure

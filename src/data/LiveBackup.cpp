@@ -23,19 +23,18 @@ constexpr size_t MinBatchRows = 100;
 
 // A prepared statement that is finalised however its scope is left.
 class Statement {
-public:
-    Statement(sqlite3 *db, const QString &sql) : m_db(db)
-    {
+  public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db) {
         int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_stmt, nullptr);
-        if (rc != SQLITE_OK) ThrowSqlite(db, rc, sql);
+        if (rc != SQLITE_OK)
+            ThrowSqlite(db, rc, sql);
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
     sqlite3_stmt *get() const { return m_stmt; }
     // SQLITE_ROW or SQLITE_DONE; anything else raises the engine's error.
-    int Step()
-    {
+    int Step() {
         int rc = sqlite3_step(m_stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             sqlite3_reset(m_stmt);
@@ -43,18 +42,17 @@ public:
         }
         return rc;
     }
-    void Reset()
-    {
+    void Reset() {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
     void Bind(int i, sqlite3_value *v) { Check(sqlite3_bind_value(m_stmt, i, v)); }
     void Bind(int i, int64_t v) { Check(sqlite3_bind_int64(m_stmt, i, v)); }
 
-private:
-    void Check(int rc)
-    {
-        if (rc != SQLITE_OK) ThrowSqlite(m_db, rc);
+  private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK)
+            ThrowSqlite(m_db, rc);
     }
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
@@ -75,8 +73,7 @@ struct SourceRow {
 // Rolls back an open transaction when its scope is left by an error.
 struct TransactionGuard {
     SqliteDb &db;
-    ~TransactionGuard()
-    {
+    ~TransactionGuard() {
         try {
             db.Rollback();
         } catch (const DataError &) {
@@ -85,34 +82,35 @@ struct TransactionGuard {
     }
 };
 
-std::optional<int64_t> ColumnNumber(sqlite3_stmt *s, int col)
-{
-    if (sqlite3_column_type(s, col) == SQLITE_NULL) return std::nullopt;
+std::optional<int64_t> ColumnNumber(sqlite3_stmt *s, int col) {
+    if (sqlite3_column_type(s, col) == SQLITE_NULL)
+        return std::nullopt;
     return sqlite3_column_int64(s, col);
 }
 
-std::optional<int64_t> ValueNumber(sqlite3_value *v)
-{
-    if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
+std::optional<int64_t> ValueNumber(sqlite3_value *v) {
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return std::nullopt;
     return sqlite3_value_int64(v);
 }
 
-QStringList TablesOf(SqliteDb &db)
-{
+QStringList TablesOf(SqliteDb &db) {
     QStringList out;
-    for (const auto &row : db.Query("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid").rows) {
+    for (const auto &row :
+         db.Query("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid").rows) {
         QString name = NullToEmpty(row[0]);
         // The engine's own tables and the system tables are not data.
-        if (name.startsWith("sqlite_", Qt::CaseInsensitive) || name.startsWith("MSys")) continue;
+        if (name.startsWith("sqlite_", Qt::CaseInsensitive) || name.startsWith("MSys"))
+            continue;
         out << name;
     }
     return out;
 }
 
-QStringList ColumnNames(SqliteDb &db, const QString &table)
-{
+QStringList ColumnNames(SqliteDb &db, const QString &table) {
     QStringList out;
-    for (const SqliteColumn &c : db.TableColumns(table)) out << c.name;
+    for (const SqliteColumn &c : db.TableColumns(table))
+        out << c.name;
     return out;
 }
 
@@ -123,8 +121,7 @@ struct Where {
     int64_t key = 0;
 };
 
-std::shared_ptr<SqliteDb> OpenBackup(const QString &setPath, const QString &file)
-{
+std::shared_ptr<SqliteDb> OpenBackup(const QString &setPath, const QString &file) {
     if (!QFileInfo(setPath).isDir())
         throw DataError(3044, "'" + QDir::toNativeSeparators(setPath) +
                                   "' isn't a valid path.  Make sure that the path name is spelled "
@@ -152,37 +149,40 @@ struct TableCopy {
     int32_t Limit() const { return hooks.RowLimit ? hooks.RowLimit() : DefaultRowLimit; }
 
     // The first copied field the backup table lacks; empty when none.
-    QString MissingField()
-    {
+    QString MissingField() {
         QStringList have = ColumnNames(bak, table);
         for (const QString &f : copied)
-            if (!have.contains(f, Qt::CaseInsensitive)) return f;
+            if (!have.contains(f, Qt::CaseInsensitive))
+                return f;
         return QString();
     }
 
-    std::optional<int64_t> Mark()
-    {
-        Statement s(bak.Handle(), "SELECT " + QuoteIdent(fields.ChangeField) + " FROM " + QuoteIdent(table) +
-                                      " ORDER BY " + QuoteIdent(fields.ChangeField) + " DESC LIMIT 25");
+    std::optional<int64_t> Mark() {
+        Statement s(bak.Handle(), "SELECT " + QuoteIdent(fields.ChangeField) + " FROM " +
+                                      QuoteIdent(table) + " ORDER BY " +
+                                      QuoteIdent(fields.ChangeField) + " DESC LIMIT 25");
         std::vector<std::optional<int64_t>> newest;
-        while (s.Step() == SQLITE_ROW) newest.push_back(ColumnNumber(s.get(), 0));
+        while (s.Step() == SQLITE_ROW)
+            newest.push_back(ColumnNumber(s.get(), 0));
         return MarkOf(newest);
     }
 
     // The rowids of the source rows above the mark, in change-number order.
-    std::vector<int64_t> KeysAbove(const std::optional<int64_t> &mark)
-    {
+    std::vector<int64_t> KeysAbove(const std::optional<int64_t> &mark) {
         QString chg = QuoteIdent(fields.ChangeField);
         Statement s(src.Handle(), "SELECT _rowid_ FROM " + QuoteIdent(table) + " WHERE " + chg +
-                                      (mark ? " > ?" : " IS NOT NULL") + " ORDER BY " + chg + ", _rowid_");
-        if (mark) s.Bind(1, *mark);
+                                      (mark ? " > ?" : " IS NOT NULL") + " ORDER BY " + chg +
+                                      ", _rowid_");
+        if (mark)
+            s.Bind(1, *mark);
         std::vector<int64_t> keys;
-        while (s.Step() == SQLITE_ROW) keys.push_back(sqlite3_column_int64(s.get(), 0));
+        while (s.Step() == SQLITE_ROW)
+            keys.push_back(sqlite3_column_int64(s.get(), 0));
         return keys;
     }
 
-    std::vector<SourceRow> ReadBatch(Statement &fetch, const std::vector<int64_t> &keys, size_t from, size_t n)
-    {
+    std::vector<SourceRow> ReadBatch(Statement &fetch, const std::vector<int64_t> &keys,
+                                     size_t from, size_t n) {
         std::vector<SourceRow> rows(n);
         // One short read; finished before anything is written or any event runs.
         src.Exec("BEGIN");
@@ -190,10 +190,12 @@ struct TableCopy {
         for (size_t i = 0; i < n; ++i) {
             fetch.Reset();
             fetch.Bind(1, keys[from + i]);
-            if (fetch.Step() != SQLITE_ROW) continue;
+            if (fetch.Step() != SQLITE_ROW)
+                continue;
             rows[i].present = true;
             for (int c = 0; c < copied.size(); ++c)
-                rows[i].values.emplace_back(sqlite3_value_dup(sqlite3_column_value(fetch.get(), c)));
+                rows[i].values.emplace_back(
+                    sqlite3_value_dup(sqlite3_column_value(fetch.get(), c)));
         }
         fetch.Reset();
         src.Exec("COMMIT");
@@ -202,8 +204,7 @@ struct TableCopy {
 
     // Copies rows above the mark until the limit; true when the last source
     // row was reached.
-    bool Run()
-    {
+    bool Run() {
         const QString missing = MissingField();
         const std::optional<int64_t> mark = Mark();
         const std::vector<int64_t> keys = KeysAbove(mark);
@@ -217,16 +218,18 @@ struct TableCopy {
             marks << "?";
         }
         const QString t = QuoteIdent(table);
-        Statement fetch(src.Handle(), "SELECT " + quoted.join(", ") + " FROM " + t + " WHERE _rowid_ = ?");
+        Statement fetch(src.Handle(),
+                        "SELECT " + quoted.join(", ") + " FROM " + t + " WHERE _rowid_ = ?");
         std::unique_ptr<Statement> lookup, insert, update;
         if (missing.isEmpty()) {
-            lookup = std::make_unique<Statement>(bak.Handle(), "SELECT _rowid_, " + QuoteIdent(fields.ChangeField) +
-                                                                   " FROM " + t + " WHERE " +
-                                                                   QuoteIdent(fields.KeyField) + " IS ? LIMIT 1");
-            insert = std::make_unique<Statement>(bak.Handle(), "INSERT INTO " + t + " (" + quoted.join(", ") +
-                                                                   ") VALUES (" + marks.join(", ") + ")");
-            update = std::make_unique<Statement>(bak.Handle(), "UPDATE " + t + " SET " + sets.join(", ") +
-                                                                   " WHERE _rowid_ = ?");
+            lookup = std::make_unique<Statement>(
+                bak.Handle(), "SELECT _rowid_, " + QuoteIdent(fields.ChangeField) + " FROM " + t +
+                                  " WHERE " + QuoteIdent(fields.KeyField) + " IS ? LIMIT 1");
+            insert = std::make_unique<Statement>(bak.Handle(),
+                                                 "INSERT INTO " + t + " (" + quoted.join(", ") +
+                                                     ") VALUES (" + marks.join(", ") + ")");
+            update = std::make_unique<Statement>(
+                bak.Handle(), "UPDATE " + t + " SET " + sets.join(", ") + " WHERE _rowid_ = ?");
         }
 
         int32_t count = 0;
@@ -242,11 +245,15 @@ struct TableCopy {
                 ++pos;
                 if (row.present) {
                     where.key = ValueNumber(row.values[size_t(keyCol)].get()).value_or(0);
-                    if (CopyRow(row, keyCol, chgCol, missing, lookup.get(), insert.get(), update.get())) ++count;
+                    if (CopyRow(row, keyCol, chgCol, missing, lookup.get(), insert.get(),
+                                update.get()))
+                        ++count;
                 }
-                if (hooks.RowDone) hooks.RowDone(table, count);
+                if (hooks.RowDone)
+                    hooks.RowDone(table, count);
                 IdleEvery500(count);
-                if (hooks.Yield) hooks.Yield();
+                if (hooks.Yield)
+                    hooks.Yield();
                 if (hooks.CancelRequested && hooks.CancelRequested()) {
                     cancelled = true;
                     break;
@@ -259,11 +266,11 @@ struct TableCopy {
 
     // Adds the row or overwrites an older copy; false when the backup holds
     // it already (equal or newer).
-    bool CopyRow(const SourceRow &row, int keyCol, int chgCol, const QString &missing, Statement *lookup,
-                 Statement *insert, Statement *update)
-    {
+    bool CopyRow(const SourceRow &row, int keyCol, int chgCol, const QString &missing,
+                 Statement *lookup, Statement *insert, Statement *update) {
         std::optional<int64_t> srcChange = ValueNumber(row.values[size_t(chgCol)].get());
-        if (!srcChange) return false; // renumbered to Null since the keys were read
+        if (!srcChange)
+            return false; // renumbered to Null since the keys were read
         if (!missing.isEmpty()) {
             where.field = missing;
             throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
@@ -285,8 +292,10 @@ struct TableCopy {
         lookup->Reset();
         write->Reset();
         int i = 1;
-        for (const ValuePtr &v : row.values) write->Bind(i++, v.get());
-        if (write == update) write->Bind(i, bakRowId);
+        for (const ValuePtr &v : row.values)
+            write->Bind(i++, v.get());
+        if (write == update)
+            write->Bind(i, bakRowId);
         write->Step();
         write->Reset();
         return true;
@@ -295,25 +304,29 @@ struct TableCopy {
 
 } // namespace
 
-QString SetFolder(int16_t set) { return QString("LiveBac%1/").arg(set == 2 ? 2 : 1); }
+QString SetFolder(int16_t set) {
+    return QString("LiveBac%1/").arg(set == 2 ? 2 : 1);
+}
 
-QStringList FilesToBackUp(const QString &dataPath)
-{
+QStringList FilesToBackUp(const QString &dataPath) {
     const QStringList skipped = SkippedFiles.split(',');
     QStringList out;
-    for (const QString &f : QDir(dataPath).entryList({"*.kv3"}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+    for (const QString &f :
+         QDir(dataPath).entryList({"*.kv3"}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
         bool skip = false;
-        for (const QString &s : skipped) skip = skip || f.compare(s, Qt::CaseInsensitive) == 0;
-        if (!skip) out << f;
+        for (const QString &s : skipped)
+            skip = skip || f.compare(s, Qt::CaseInsensitive) == 0;
+        if (!skip)
+            out << f;
     }
     return out;
 }
 
-TableFields FieldsOf(const QString &fileName, const QString &table, const QStringList &columns)
-{
+TableFields FieldsOf(const QString &fileName, const QString &table, const QStringList &columns) {
     auto first = [&](std::initializer_list<const char *> names) {
         for (const char *n : names)
-            if (columns.contains(QString(n), Qt::CaseSensitive)) return QString(n);
+            if (columns.contains(QString(n), Qt::CaseSensitive))
+                return QString(n);
         return QString();
     };
     const QString upper = fileName.toUpper();
@@ -323,40 +336,43 @@ TableFields FieldsOf(const QString &fileName, const QString &table, const QStrin
     }
     TableFields f;
     f.ChangeField = first({"ChangeNumber", "ChangeNum", "ChgNum"});
-    f.KeyField = upper == "DESTS.KV3" ? first({"IDSequence"}) : first({"SerialNumber", "SerialNum", "SerNum"});
+    f.KeyField = upper == "DESTS.KV3" ? first({"IDSequence"})
+                                      : first({"SerialNumber", "SerialNum", "SerNum"});
     return f;
 }
 
-bool IsCopiedField(const QString &field) { return field.left(3).toUpper() != "OLD"; }
+bool IsCopiedField(const QString &field) {
+    return field.left(3).toUpper() != "OLD";
+}
 
-std::optional<int64_t> MarkOf(const std::vector<std::optional<int64_t>> &newestFirst)
-{
-    if (newestFirst.empty()) return -1;
+std::optional<int64_t> MarkOf(const std::vector<std::optional<int64_t>> &newestFirst) {
+    if (newestFirst.empty())
+        return -1;
     return newestFirst.back();
 }
 
 QString FieldFailureText(int number, const QString &description, const QString &field, int64_t key,
-                         const QString &table)
-{
-    return "Error " + QString::number(number) + " (" + description + ") has occured while copying field " + field +
-           " in record " + QString::number(key) + " in table '" + table + "'.  Stopping LiveBacs!";
+                         const QString &table) {
+    return "Error " + QString::number(number) + " (" + description +
+           ") has occured while copying field " + field + " in record " + QString::number(key) +
+           " in table '" + table + "'.  Stopping LiveBacs!";
 }
 
-QString RecordFailureText(int number, const QString &description, int64_t key, const QString &table)
-{
-    return "Error " + QString::number(number) + " (" + description + ") has occured while copying record " +
-           QString::number(key) + " in table '" + table + "'.  Stopping LiveBacs!";
+QString RecordFailureText(int number, const QString &description, int64_t key,
+                          const QString &table) {
+    return "Error " + QString::number(number) + " (" + description +
+           ") has occured while copying record " + QString::number(key) + " in table '" + table +
+           "'.  Stopping LiveBacs!";
 }
 
 QString CannotUseText(const QString &table, const QString &file, const QString &keyField,
-                      const QString &changeField)
-{
-    return "Table " + table + " in Database " + file + " can't use Livebacs.  The Serial Number field is '" +
-           keyField + "' and the Change Number Field is '" + changeField + "' - I'm skipping this one!";
+                      const QString &changeField) {
+    return "Table " + table + " in Database " + file +
+           " can't use Livebacs.  The Serial Number field is '" + keyField +
+           "' and the Change Number Field is '" + changeField + "' - I'm skipping this one!";
 }
 
-PassResult RunPass(int16_t set, const PassHooks &hooks)
-{
+PassResult RunPass(int16_t set, const PassHooks &hooks) {
     PassResult result;
     result.Complete = true;
     const QString dataPath = KVTGlobals::DataPath;
@@ -366,8 +382,10 @@ PassResult RunPass(int16_t set, const PassHooks &hooks)
     int16_t bakHandle = 0;
     bool cancelled = false;
     auto closeAll = [&] {
-        if (bakHandle) CloseDBHandle(bakHandle);
-        if (srcHandle) CloseDBHandle(srcHandle);
+        if (bakHandle)
+            CloseDBHandle(bakHandle);
+        if (srcHandle)
+            CloseDBHandle(srcHandle);
     };
     try {
         for (const QString &file : FilesToBackUp(dataPath)) {
@@ -379,48 +397,59 @@ PassResult RunPass(int16_t set, const PassHooks &hooks)
                 const QStringList columns = ColumnNames(src, table);
                 const TableFields fields = FieldsOf(file, table, columns);
                 if (fields.ChangeField.isEmpty() || fields.KeyField.isEmpty()) {
-                    Dialogs::MsgBox(CannotUseText(table, file, fields.KeyField, fields.ChangeField), Msg::OKOnly);
+                    Dialogs::MsgBox(CannotUseText(table, file, fields.KeyField, fields.ChangeField),
+                                    Msg::OKOnly);
                     continue;
                 }
                 GetFreeDBHandle(bakHandle);
                 DBHandles(bakHandle) = OpenBackup(setPath, file);
-                if (hooks.TableStarted) hooks.TableStarted(table);
-                if (hooks.Yield) hooks.Yield();
+                if (hooks.TableStarted)
+                    hooks.TableStarted(table);
+                if (hooks.Yield)
+                    hooks.Yield();
 
                 QStringList copied;
                 for (const QString &c : columns)
-                    if (IsCopiedField(c)) copied << c;
+                    if (IsCopiedField(c))
+                        copied << c;
                 TableCopy copy{src, *DBHandles(bakHandle), table, fields, copied, hooks, where};
                 const bool reachedEnd = copy.Run();
                 cancelled = copy.cancelled;
-                if (!reachedEnd) result.Complete = false;
-                if (hooks.TableDone) hooks.TableDone(table, reachedEnd);
+                if (!reachedEnd)
+                    result.Complete = false;
+                if (hooks.TableDone)
+                    hooks.TableDone(table, reachedEnd);
                 CloseDBHandle(bakHandle);
-                if (cancelled) break;
+                if (cancelled)
+                    break;
             }
             CloseDBHandle(srcHandle);
-            if (cancelled) break;
+            if (cancelled)
+                break;
         }
     } catch (const DataError &e) {
         closeAll();
         result.Complete = false;
         if (e.Number == 3044 || e.Number == ErrNo::FileNotFound) {
             try {
-                if (e.Number == 3044) QDir().mkpath(setPath);
+                if (e.Number == 3044)
+                    QDir().mkpath(setPath);
                 CreateDBs::CreateDatabases(set, hooks.Wait);
                 return result;
             } catch (const DataError &again) {
                 result.End = PassEnd::Stopped;
                 result.ErrorNumber = again.Number;
-                result.Message = RecordFailureText(again.Number, again.Description, where.key, where.table);
+                result.Message =
+                    RecordFailureText(again.Number, again.Description, where.key, where.table);
                 return result;
             }
         }
         result.End = PassEnd::Stopped;
         result.ErrorNumber = e.Number;
-        result.Message = e.Number == ErrNo::ItemNotFound && !where.field.isEmpty()
-                             ? FieldFailureText(e.Number, e.Description, where.field, where.key, where.table)
-                             : RecordFailureText(e.Number, e.Description, where.key, where.table);
+        result.Message =
+            e.Number == ErrNo::ItemNotFound && !where.field.isEmpty()
+                ? FieldFailureText(e.Number, e.Description, where.field, where.key, where.table)
+                : RecordFailureText(e.Number, e.Description, where.key, where.table);
         return result;
     }
     if (cancelled) {

@@ -88,8 +88,8 @@ struct PassResult {
 PassResult RunPass(int16_t set, const PassHooks &hooks);
 
 // The failure texts.
-QString FieldFailureText(int number, const QString &description, const QString &field,
-                         int64_t key, const QString &table);
+QString FieldFailureText(int number, const QString &description, const QString &field, int64_t key,
+                         const QString &table);
 QString RecordFailureText(int number, const QString &description, int64_t key,
                           const QString &table);
 QString CannotUseText(const QString &table, const QString &file, const QString &keyField,

@@ -22,7 +22,8 @@
 
 namespace {
 
-const char *const Words[] = {"DOLIVEBACS", "DOLIVEBAC", "DLB", "DBWATCH", "SHOWDATABASETESTBENCH", "CLEANCHGNUMS"};
+const char *const Words[] = {"DOLIVEBACS",  "DOLIVEBAC", "DLB", "DBWATCH", "SHOWDATABASETESTBENCH",
+                             "CLEANCHGNUMS"};
 
 struct DiagnosticsTest : ::testing::Test {
     QTemporaryDir programDir;
@@ -31,8 +32,7 @@ struct DiagnosticsTest : ::testing::Test {
     QString dataPath;
     std::vector<bool> mainEnabled;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         dataPath = dataDir.path() + "/";
         KVTGlobals::DataPath = dataPath;
         Seams::SetProgramFolder(programDir.path());
@@ -41,11 +41,12 @@ struct DiagnosticsTest : ::testing::Test {
         frmWinWait::SetMainWindowEnabler([this](bool on) { mainEnabled.push_back(on); });
         frmMessageLog::Unload();
     }
-    void TearDown() override
-    {
-        for (const char *w : Words) KVTGeneral::WireSpecialFunction(w, {});
+    void TearDown() override {
+        for (const char *w : Words)
+            KVTGeneral::WireSpecialFunction(w, {});
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<sfrmLiveBac *>(w) || qobject_cast<DBWatch *>(w) || qobject_cast<frmDatabaseTestBench *>(w))
+            if (qobject_cast<sfrmLiveBac *>(w) || qobject_cast<DBWatch *>(w) ||
+                qobject_cast<frmDatabaseTestBench *>(w))
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmWinWait::SetMainWindowEnabler({});
@@ -57,10 +58,10 @@ struct DiagnosticsTest : ::testing::Test {
         Seams::ResetAll();
     }
     // The message log's entries without their date stamps.
-    QStringList Logged() const
-    {
+    QStringList Logged() const {
         QStringList out;
-        if (!frmMessageLog::IsLoaded()) return out;
+        if (!frmMessageLog::IsLoaded())
+            return out;
         QListWidget *list = frmMessageLog::Instance()->theMessages;
         for (int i = 0; i < list->count(); ++i) {
             const QString entry = list->item(i)->text();
@@ -70,8 +71,7 @@ struct DiagnosticsTest : ::testing::Test {
     }
 };
 
-TEST_F(DiagnosticsTest, MenuEntryAndWordsOpenTheOneWindowOfEach)
-{
+TEST_F(DiagnosticsTest, MenuEntryAndWordsOpenTheOneWindowOfEach) {
     KVTMenu menu;
     DataWindows::Wire(menu);
     EXPECT_FALSE(menu.UnwiredMenuEntries().join('\n').contains("LiveBac Central"));
@@ -87,8 +87,7 @@ TEST_F(DiagnosticsTest, MenuEntryAndWordsOpenTheOneWindowOfEach)
     EXPECT_TRUE(dialogs->Messages().isEmpty());
 }
 
-TEST_F(DiagnosticsTest, CleanChangeNumbersLogsEachFixBetweenStartAndDone)
-{
+TEST_F(DiagnosticsTest, CleanChangeNumbersLogsEachFixBetweenStartAndDone) {
     CreateDBs::CreateDatabases(0);
     SqliteDb::Open(dataPath + "Clients.kv3")
         ->Exec("INSERT INTO Client (SerialNumber, ChangeNumber) VALUES (1, 5), (2, 5), (3, 5)");
@@ -100,14 +99,14 @@ TEST_F(DiagnosticsTest, CleanChangeNumbersLogsEachFixBetweenStartAndDone)
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.first(), "Clean Change Numbers Started");
     EXPECT_EQ(log.last(), "Clean Change Numbers Done");
-    EXPECT_EQ(log.filter("Fixed Client"), QStringList({"Fixed Client SerialNumber 2 ChangeNumber from 5 to 41",
-                                                        "Fixed Client SerialNumber 3 ChangeNumber from 5 to 42"}));
+    EXPECT_EQ(log.filter("Fixed Client"),
+              QStringList({"Fixed Client SerialNumber 2 ChangeNumber from 5 to 41",
+                           "Fixed Client SerialNumber 3 ChangeNumber from 5 to 42"}));
     EXPECT_FALSE(frmWinWait::IsLoaded());
     EXPECT_EQ(mainEnabled, std::vector<bool>({false, true}));
 }
 
-TEST_F(DiagnosticsTest, CleanChangeNumbersFailingPartWayGivesTheMainWindowBack)
-{
+TEST_F(DiagnosticsTest, CleanChangeNumbersFailingPartWayGivesTheMainWindowBack) {
     // No data files: the first file cannot be opened.
     KVTGeneral::WireSpecialFunction("CLEANCHGNUMS", &DataWindows::CleanChangeNumbers);
     KVTGeneral::RunSpecialFunction("CLEANCHGNUMS");
@@ -118,11 +117,11 @@ TEST_F(DiagnosticsTest, CleanChangeNumbersFailingPartWayGivesTheMainWindowBack)
     EXPECT_FALSE(Logged().contains("Clean Change Numbers Done"));
 }
 
-TEST_F(DiagnosticsTest, TestBenchLogsEveryStepAndEveryFailure)
-{
+TEST_F(DiagnosticsTest, TestBenchLogsEveryStepAndEveryFailure) {
     CreateDBs::CreateDatabases(0);
     SqliteDb::Open(dataPath + "Jobs.kv3")
-        ->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) VALUES (2005000001, 1, 'Pat')");
+        ->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) VALUES (2005000001, 1, "
+               "'Pat')");
     frmDatabaseTestBench *w = frmDatabaseTestBench::Instance();
     EXPECT_EQ(w->txtSerialNumber->text(), "2005000001");
     EXPECT_EQ(w->cbCursorLocation->currentText(), "Client");
@@ -133,7 +132,8 @@ TEST_F(DiagnosticsTest, TestBenchLogsEveryStepAndEveryFailure)
     w->cmdOpenRecordset->click();
     QStringList log = Logged().mid(2);
     ASSERT_EQ(log.size(), 3);
-    EXPECT_TRUE(log[0].startsWith("Open Recordset #1 Client Static Read Only sel=Select * from Job where SerialNumber=2005000001"));
+    EXPECT_TRUE(log[0].startsWith("Open Recordset #1 Client Static Read Only sel=Select * from Job "
+                                  "where SerialNumber=2005000001"));
     EXPECT_TRUE(log[1].startsWith("OpenTestRS: 91 "));
     EXPECT_TRUE(log[2].startsWith("Open RS: 91 "));
 
@@ -145,14 +145,17 @@ TEST_F(DiagnosticsTest, TestBenchLogsEveryStepAndEveryFailure)
     frmMessageLog::Unload();
     w->cmdOpenRecordset->click();
     EXPECT_EQ(w->txtText->text(), "Pat");
-    EXPECT_EQ(Logged(), QStringList({"Open Recordset #1 Server Dynamic Pessimistic sel=Select * from Job where "
-                                     "SerialNumber=2005000001",
-                                     "Curosr Type Disagreement 1 2", "Data = Pat"}));
+    EXPECT_EQ(
+        Logged(),
+        QStringList({"Open Recordset #1 Server Dynamic Pessimistic sel=Select * from Job where "
+                     "SerialNumber=2005000001",
+                     "Curosr Type Disagreement 1 2", "Data = Pat"}));
 
     w->txtText->setText("Lee");
     w->cmdEditRecordset->click();
     w->cmdUpdateRecordset->click();
-    EXPECT_EQ(SqliteDb::Open(dataPath + "Jobs.kv3")->Scalar("SELECT Requestor FROM Job").ToText(), "Lee");
+    EXPECT_EQ(SqliteDb::Open(dataPath + "Jobs.kv3")->Scalar("SELECT Requestor FROM Job").ToText(),
+              "Lee");
 
     // An open recordset must be closed before it opens again.
     w->txtSerialNumber->setText("2005000002");

@@ -23,8 +23,7 @@ struct LiveBacWindowTest : ::testing::Test {
     ScopedScriptedDialogs dialogs;
     QString dataPath;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         dataPath = dir.path() + "/";
         KVTGlobals::DataPath = dataPath;
         Seams::SetProgramFolder(dir.path());
@@ -32,35 +31,35 @@ struct LiveBacWindowTest : ::testing::Test {
         for (const QString &folder : {dataPath, dataPath + "LiveBac1/", dataPath + "LiveBac2/"}) {
             QDir().mkpath(folder);
             SqliteDb::Open(folder + "Jobs.kv3", SqliteDb::OpenMode::Create)
-                ->Exec("CREATE TABLE Job (SerialNumber LONG, ChangeNumber LONG, Requestor TEXT(30))");
+                ->Exec(
+                    "CREATE TABLE Job (SerialNumber LONG, ChangeNumber LONG, Requestor TEXT(30))");
         }
     }
-    void TearDown() override
-    {
-        if (sfrmLiveBac::IsLoaded()) sfrmLiveBac::Instance()->close();
-        if (DBWatch::IsLoaded()) DBWatch::Instance()->close();
+    void TearDown() override {
+        if (sfrmLiveBac::IsLoaded())
+            sfrmLiveBac::Instance()->close();
+        if (DBWatch::IsLoaded())
+            DBWatch::Instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MSAccessLayerShared::CloseAllDatabases();
         KVTGlobals::DataPath.clear();
         Seams::ResetAll();
     }
-    void AddJobs(int n)
-    {
+    void AddJobs(int n) {
         auto db = SqliteDb::Open(dataPath + "Jobs.kv3");
         db->Begin();
-        for (int i = 1; i <= n; ++i) db->Execute("INSERT INTO Job VALUES (?, ?, 'x')", {Value(i), Value(i)});
+        for (int i = 1; i <= n; ++i)
+            db->Execute("INSERT INTO Job VALUES (?, ?, 'x')", {Value(i), Value(i)});
         db->Commit();
     }
-    int64_t BackedUp(int set)
-    {
+    int64_t BackedUp(int set) {
         return SqliteDb::Open(dataPath + LiveBackup::SetFolder(int16_t(set)) + "Jobs.kv3")
             ->Scalar("SELECT COUNT(*) FROM Job")
             .ToInt64();
     }
 };
 
-TEST_F(LiveBacWindowTest, PassesOfAHundredAndTheSetSwitchAfterTheCompletePass)
-{
+TEST_F(LiveBacWindowTest, PassesOfAHundredAndTheSetSwitchAfterTheCompletePass) {
     AddJobs(250);
     sfrmLiveBac *w = sfrmLiveBac::Instance();
     Grid *g = w->vsFlexGrid1;
@@ -97,8 +96,7 @@ TEST_F(LiveBacWindowTest, PassesOfAHundredAndTheSetSwitchAfterTheCompletePass)
     EXPECT_EQ(g->TextMatrix(2, 3), "No");
 }
 
-TEST_F(LiveBacWindowTest, NoDelaysLiftsTheLimitForOnePass)
-{
+TEST_F(LiveBacWindowTest, NoDelaysLiftsTheLimitForOnePass) {
     AddJobs(250);
     sfrmLiveBac *w = sfrmLiveBac::Instance();
     w->Command1_Click(2);
@@ -111,19 +109,21 @@ TEST_F(LiveBacWindowTest, NoDelaysLiftsTheLimitForOnePass)
     EXPECT_TRUE(w->Command1[2]->isEnabled());
 }
 
-TEST_F(LiveBacWindowTest, CancelOrCloseDuringAPassStopsItAndClosesTheWindow)
-{
+TEST_F(LiveBacWindowTest, CancelOrCloseDuringAPassStopsItAndClosesTheWindow) {
     for (bool byClose : {false, true}) {
         sfrmLiveBac *w = sfrmLiveBac::Instance();
         AddJobs(5);
         dialogs->prompts.clear();
         // The first yield of the pass lets the click (or the close) through.
         QTimer::singleShot(0, w, [w, byClose] {
-            if (byClose) w->close();
-            else w->Command1_Click(4);
+            if (byClose)
+                w->close();
+            else
+                w->Command1_Click(4);
         });
         w->DoLivebac();
-        EXPECT_EQ(dialogs->Messages(), QStringList{"LiveBacs were Cancelled by User - Not Complete!"});
+        EXPECT_EQ(dialogs->Messages(),
+                  QStringList{"LiveBacs were Cancelled by User - Not Complete!"});
         EXPECT_EQ(dialogs->Last().style, Msg::OKOnly | Msg::Critical);
         EXPECT_FALSE(sfrmLiveBac::IsLoaded());
         EXPECT_LT(BackedUp(1), 5);
@@ -135,15 +135,16 @@ TEST_F(LiveBacWindowTest, CancelOrCloseDuringAPassStopsItAndClosesTheWindow)
     }
 }
 
-TEST_F(LiveBacWindowTest, AFailureStopsThePassesUntilTheWindowIsOpenedAgain)
-{
+TEST_F(LiveBacWindowTest, AFailureStopsThePassesUntilTheWindowIsOpenedAgain) {
     AddJobs(3);
-    SqliteDb::Open(dataPath + "LiveBac1/Jobs.kv3")->Exec("ALTER TABLE Job RENAME COLUMN Requestor TO Other");
+    SqliteDb::Open(dataPath + "LiveBac1/Jobs.kv3")
+        ->Exec("ALTER TABLE Job RENAME COLUMN Requestor TO Other");
     sfrmLiveBac *w = sfrmLiveBac::Instance();
     w->DoLivebac();
     EXPECT_EQ(dialogs->Messages(),
-              QStringList{"Error 3265 (Item not found in this collection.) has occured while copying field "
-                          "Requestor in record 1 in table 'Job'.  Stopping LiveBacs!"});
+              QStringList{
+                  "Error 3265 (Item not found in this collection.) has occured while copying field "
+                  "Requestor in record 1 in table 'Job'.  Stopping LiveBacs!"});
     EXPECT_FALSE(w->Busy);
     EXPECT_FALSE(w->Timer1->isActive());
     EXPECT_FALSE(w->Command1[0]->isEnabled());
@@ -152,8 +153,7 @@ TEST_F(LiveBacWindowTest, AFailureStopsThePassesUntilTheWindowIsOpenedAgain)
     EXPECT_FALSE(sfrmLiveBac::IsLoaded());
 }
 
-TEST_F(LiveBacWindowTest, WatchListShowsWorkspacesDatabasesAndHandleTables)
-{
+TEST_F(LiveBacWindowTest, WatchListShowsWorkspacesDatabasesAndHandleTables) {
     MSAccessLayerKVT::CreateWorkspaces();
     int16_t rs = 0;
     MSAccessLayerKVT::OpenJobsRecordset(rs, "SELECT * FROM Job");
@@ -174,8 +174,9 @@ TEST_F(LiveBacWindowTest, WatchListShowsWorkspacesDatabasesAndHandleTables)
         names << g->TextMatrix(r, 1);
         counts << g->TextMatrix(r, 2);
     }
-    EXPECT_EQ(names, QStringList({"Database Name", "WS #Default Workspace#", "  " + dataPath + "LiveBac1/Jobs.kv3",
-                                  "WS General", "  " + dataPath + "Jobs.kv3", "WS ChangeNum", "WS DControls",
+    EXPECT_EQ(names, QStringList({"Database Name", "WS #Default Workspace#",
+                                  "  " + dataPath + "LiveBac1/Jobs.kv3", "WS General",
+                                  "  " + dataPath + "Jobs.kv3", "WS ChangeNum", "WS DControls",
                                   "WS LinkedDB", "Max DBHandle", "Max RSHandle"}));
     EXPECT_EQ(counts, QStringList({"Recordsets", "", "0", "", "1", "", "", "", "2", "1"}));
     EXPECT_TRUE(g->CellFontBold(3, 1));

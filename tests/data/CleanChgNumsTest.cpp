@@ -1,7 +1,7 @@
 // The change-number clean-up on a created data folder: which rows get new
 // numbers, the log lines, the cancel, and the wait window on a failure.
-#include "CreateFixture.h"
 #include "data/CleanChgNums.h"
+#include "CreateFixture.h"
 #include "data/CreateDBs.h"
 #include "data/MSAccessLayerShared.h"
 
@@ -14,8 +14,7 @@ struct CleanChgNumsTest : DataFolderTest {
     std::function<bool()> cancel;
     DBStructure::CleanupWait wait;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         DataFolderTest::SetUp();
         CreateDBs::CreateDatabases(0);
         DBDefinition::BuildSchemaDefinition(def);
@@ -31,14 +30,13 @@ struct CleanChgNumsTest : DataFolderTest {
         logged.clear();
     }
     // Client rows with serial numbers 1, 2, ... and these change numbers.
-    void AddClients(const std::vector<Value> &changes)
-    {
+    void AddClients(const std::vector<Value> &changes) {
         auto db = SqliteDb::Open(DataFile("Clients.kv3"));
         for (size_t i = 0; i < changes.size(); ++i)
-            db->Execute("INSERT INTO Client (SerialNumber, ChangeNumber) VALUES (?, ?)", {Value(int(i + 1)), changes[i]});
+            db->Execute("INSERT INTO Client (SerialNumber, ChangeNumber) VALUES (?, ?)",
+                        {Value(int(i + 1)), changes[i]});
     }
-    std::vector<Value> ClientChanges()
-    {
+    std::vector<Value> ClientChanges() {
         std::vector<Value> out;
         for (const auto &row : SqliteDb::Open(DataFile("Clients.kv3"))
                                    ->Query("SELECT ChangeNumber FROM Client ORDER BY SerialNumber")
@@ -49,8 +47,7 @@ struct CleanChgNumsTest : DataFolderTest {
     QStringList ClientFixes() const { return logged.filter("Fixed Client "); }
 };
 
-TEST_F(CleanChgNumsTest, RepeatedAndMissingNumbersGetFreshOnes)
-{
+TEST_F(CleanChgNumsTest, RepeatedAndMissingNumbersGetFreshOnes) {
     struct Case {
         std::vector<Value> before;
         int32_t counter;
@@ -87,8 +84,7 @@ TEST_F(CleanChgNumsTest, RepeatedAndMissingNumbersGetFreshOnes)
     EXPECT_TRUE(statuses.contains("ChgNum"));
 }
 
-TEST_F(CleanChgNumsTest, CancelLeavesTheRestOfTheTableAndLaterTables)
-{
+TEST_F(CleanChgNumsTest, CancelLeavesTheRestOfTheTableAndLaterTables) {
     AddClients({5, 5, 5, 5});
     MSAccessLayerShared::SetChangeCounter(105, 10, 1);
     cancel = [this] { return !ClientFixes().isEmpty(); };
@@ -99,8 +95,7 @@ TEST_F(CleanChgNumsTest, CancelLeavesTheRestOfTheTableAndLaterTables)
     EXPECT_FALSE(statuses.contains("Version"));
 }
 
-TEST_F(CleanChgNumsTest, AFailurePartWayClosesTheWaitWindow)
-{
+TEST_F(CleanChgNumsTest, AFailurePartWayClosesTheWaitWindow) {
     QTemporaryDir empty;
     EXPECT_THROW(DBStructure::CleanupChangeNumbers(def, empty.path() + "/", wait), DataError);
     EXPECT_EQ(begun, 1);

@@ -23,30 +23,30 @@ struct LiveBacTest : DataFolderTest {
     std::map<QString, bool> reachedEnd;
     std::function<bool()> cancel;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         DataFolderTest::SetUp();
         QDir(dataPath).mkpath("LiveBac1");
         QDir(dataPath).mkpath("LiveBac2");
     }
 
     // The same empty file in the data folder and in both sets.
-    void MakeFile(const QString &file, const QStringList &ddl, bool inSets = true)
-    {
+    void MakeFile(const QString &file, const QStringList &ddl, bool inSets = true) {
         QStringList folders{dataPath};
-        if (inSets) folders << dataPath + "LiveBac1/" << dataPath + "LiveBac2/";
+        if (inSets)
+            folders << dataPath + "LiveBac1/" << dataPath + "LiveBac2/";
         for (const QString &folder : folders) {
             auto db = SqliteDb::Open(folder + file, SqliteDb::OpenMode::Create);
-            for (const QString &sql : ddl) db->Exec(sql);
+            for (const QString &sql : ddl)
+                db->Exec(sql);
         }
     }
-    std::shared_ptr<SqliteDb> Source(const QString &file) { return SqliteDb::Open(dataPath + file); }
-    std::shared_ptr<SqliteDb> Backup(const QString &file, int set = 1)
-    {
+    std::shared_ptr<SqliteDb> Source(const QString &file) {
+        return SqliteDb::Open(dataPath + file);
+    }
+    std::shared_ptr<SqliteDb> Backup(const QString &file, int set = 1) {
         return SqliteDb::Open(dataPath + LiveBackup::SetFolder(int16_t(set)) + file);
     }
-    void AddJobs(int from, int to, int changeFrom)
-    {
+    void AddJobs(int from, int to, int changeFrom) {
         auto db = Source("Jobs.kv3");
         db->Begin();
         for (int i = from; i <= to; ++i)
@@ -54,25 +54,23 @@ struct LiveBacTest : DataFolderTest {
                         {Value(i), Value(changeFrom + i - from), Value(QString("Req %1").arg(i))});
         db->Commit();
     }
-    LiveBackup::PassResult Pass(int set = 1)
-    {
+    LiveBackup::PassResult Pass(int set = 1) {
         LiveBackup::PassHooks hooks;
         hooks.RowLimit = [this] { return rowLimit; };
         hooks.TableDone = [this](const QString &t, bool end) { reachedEnd[t] = end; };
         hooks.CancelRequested = [this] { return cancel && cancel(); };
         return LiveBackup::RunPass(int16_t(set), hooks);
     }
-    int64_t Count(SqliteDb &db, const QString &table)
-    {
+    int64_t Count(SqliteDb &db, const QString &table) {
         return db.Scalar("SELECT COUNT(*) FROM " + table).ToInt64();
     }
 };
 
-TEST_F(LiveBacTest, RowsGoOverInPassesOfTheLimitUntilTheTableIsComplete)
-{
+TEST_F(LiveBacTest, RowsGoOverInPassesOfTheLimitUntilTheTableIsComplete) {
     MakeFile("Jobs.kv3", {JobTable});
     AddJobs(1, 250, 1);
-    for (auto [expected, complete] : std::vector<std::pair<int, bool>>{{100, false}, {200, false}, {250, true}}) {
+    for (auto [expected, complete] :
+         std::vector<std::pair<int, bool>>{{100, false}, {200, false}, {250, true}}) {
         LiveBackup::PassResult r = Pass();
         EXPECT_EQ(r.End, LiveBackup::PassEnd::Normal);
         EXPECT_EQ(r.Complete, complete);
@@ -85,20 +83,21 @@ TEST_F(LiveBacTest, RowsGoOverInPassesOfTheLimitUntilTheTableIsComplete)
     EXPECT_EQ(Count(*Backup("Jobs.kv3", 2), "Job"), 0);
 }
 
-TEST_F(LiveBacTest, ChangedRowsAreOverwrittenDeletedRowsStayAndOldFieldsAreNotCopied)
-{
+TEST_F(LiveBacTest, ChangedRowsAreOverwrittenDeletedRowsStayAndOldFieldsAreNotCopied) {
     MakeFile("Jobs.kv3", {JobTable});
     AddJobs(1, 3, 10);
     ASSERT_TRUE(Pass().Complete);
     {
         auto src = Source("Jobs.kv3");
-        src->Exec("UPDATE Job SET Requestor = 'Changed', ChangeNumber = 20, OldAmount = 99 WHERE SerialNumber = 2");
+        src->Exec("UPDATE Job SET Requestor = 'Changed', ChangeNumber = 20, OldAmount = 99 WHERE "
+                  "SerialNumber = 2");
         src->Exec("DELETE FROM Job WHERE SerialNumber = 1");
     }
     ASSERT_TRUE(Pass().Complete);
     auto bak = Backup("Jobs.kv3");
-    SqliteResult rows = bak->Query("SELECT SerialNumber, ChangeNumber, Requestor, OldAmount, OLDNotes FROM Job "
-                                   "ORDER BY SerialNumber");
+    SqliteResult rows =
+        bak->Query("SELECT SerialNumber, ChangeNumber, Requestor, OldAmount, OLDNotes FROM Job "
+                   "ORDER BY SerialNumber");
     ASSERT_EQ(rows.rows.size(), 3u);
     EXPECT_EQ(rows.At(0, "Requestor").ToText(), "Req 1"); // deleted at the source, kept here
     EXPECT_EQ(rows.At(1, "Requestor").ToText(), "Changed");
@@ -109,8 +108,7 @@ TEST_F(LiveBacTest, ChangedRowsAreOverwrittenDeletedRowsStayAndOldFieldsAreNotCo
     }
 }
 
-TEST_F(LiveBacTest, CopiesAreMatchedByTheirKeyAndChangeValue)
-{
+TEST_F(LiveBacTest, CopiesAreMatchedByTheirKeyAndChangeValue) {
     MakeFile("Dests.kv3", {DestTable});
     MakeFile("Jobs.kv3", {JobTable});
     {
@@ -122,22 +120,25 @@ TEST_F(LiveBacTest, CopiesAreMatchedByTheirKeyAndChangeValue)
     {
         // A copy without a change value is older than any; a newer copy is kept.
         auto bak = Backup("Jobs.kv3");
-        bak->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) VALUES (1, NULL, 'stale'), "
-                  "(2, 50, 'newer')");
+        bak->Exec(
+            "INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) VALUES (1, NULL, 'stale'), "
+            "(2, 50, 'newer')");
     }
     ASSERT_TRUE(Pass().Complete);
-    SqliteResult dests = Backup("Dests.kv3")->Query("SELECT Name FROM Destination ORDER BY IDSequence");
+    SqliteResult dests =
+        Backup("Dests.kv3")->Query("SELECT Name FROM Destination ORDER BY IDSequence");
     ASSERT_EQ(dests.rows.size(), 2u);
     EXPECT_EQ(dests.At(1, "Name").ToText(), "Second");
-    SqliteResult jobs = Backup("Jobs.kv3")->Query("SELECT Requestor FROM Job ORDER BY SerialNumber");
+    SqliteResult jobs =
+        Backup("Jobs.kv3")->Query("SELECT Requestor FROM Job ORDER BY SerialNumber");
     ASSERT_EQ(jobs.rows.size(), 3u);
     EXPECT_EQ(jobs.At(0, "Requestor").ToText(), "Req 1");
     EXPECT_EQ(jobs.At(1, "Requestor").ToText(), "newer");
 }
 
-TEST_F(LiveBacTest, FilesAndFieldsOfAPass)
-{
-    for (const char *f : {"Jobs.kv3", "chgnums.KV3", "ExternalJobs.kv3", "LinkedDB.kv3", "Notes.txt", "Dests.KV3"})
+TEST_F(LiveBacTest, FilesAndFieldsOfAPass) {
+    for (const char *f :
+         {"Jobs.kv3", "chgnums.KV3", "ExternalJobs.kv3", "LinkedDB.kv3", "Notes.txt", "Dests.KV3"})
         QFile(dataPath + f).open(QIODevice::WriteOnly);
     EXPECT_EQ(LiveBackup::FilesToBackUp(dataPath), QStringList({"Dests.KV3", "Jobs.kv3"}));
 
@@ -148,7 +149,11 @@ TEST_F(LiveBacTest, FilesAndFieldsOfAPass)
     } cases[] = {
         {"Jobs.kv3", "Job", {"SerialNumber", "ChangeNumber"}, "ChangeNumber", "SerialNumber"},
         {"Prices.kv3", "ZoneGrid", {"SerNum", "ChgNum"}, "ChgNum", "SerNum"},
-        {"Dests.kv3", "Destination", {"SerialNumber", "IDSequence", "ChangeNum"}, "ChangeNum", "IDSequence"},
+        {"Dests.kv3",
+         "Destination",
+         {"SerialNumber", "IDSequence", "ChangeNum"},
+         "ChangeNum",
+         "IDSequence"},
         {"DEFAULTS.KV3", "Version", {"VersionNum", "RecordNumber"}, "RecordNumber", "RecordNumber"},
         {"Defaults.kv3", "Default", {"serialnumber", "ChangeNumber"}, "ChangeNumber", ""},
     };
@@ -164,34 +169,34 @@ TEST_F(LiveBacTest, FilesAndFieldsOfAPass)
     EXPECT_EQ(LiveBackup::MarkOf({9, std::nullopt}), std::nullopt);
 }
 
-TEST_F(LiveBacTest, ATableWithoutKeyOrChangeFieldIsReportedAndPassedOver)
-{
+TEST_F(LiveBacTest, ATableWithoutKeyOrChangeFieldIsReportedAndPassedOver) {
     MakeFile("Jobs.kv3", {"CREATE TABLE Notes (Id LONG, ChangeNumber LONG)", JobTable});
     AddJobs(1, 2, 1);
     EXPECT_TRUE(Pass().Complete);
     EXPECT_EQ(dialogs->Messages(),
-              QStringList{"Table Notes in Database Jobs.kv3 can't use Livebacs.  The Serial Number field is '' and the "
-              "Change Number Field is 'ChangeNumber' - I'm skipping this one!"});
+              QStringList{"Table Notes in Database Jobs.kv3 can't use Livebacs.  The Serial Number "
+                          "field is '' and the "
+                          "Change Number Field is 'ChangeNumber' - I'm skipping this one!"});
     EXPECT_EQ(Count(*Backup("Jobs.kv3"), "Job"), 2);
 }
 
-TEST_F(LiveBacTest, AFieldMissingInTheBackupStopsThePassNamingIt)
-{
+TEST_F(LiveBacTest, AFieldMissingInTheBackupStopsThePassNamingIt) {
     MakeFile("Jobs.kv3", {JobTable}, false);
     for (int set : {1, 2})
-        SqliteDb::Open(dataPath + LiveBackup::SetFolder(int16_t(set)) + "Jobs.kv3", SqliteDb::OpenMode::Create)
+        SqliteDb::Open(dataPath + LiveBackup::SetFolder(int16_t(set)) + "Jobs.kv3",
+                       SqliteDb::OpenMode::Create)
             ->Exec("CREATE TABLE Job (SerialNumber LONG, ChangeNumber LONG)");
     AddJobs(41, 42, 1);
     LiveBackup::PassResult r = Pass();
     EXPECT_EQ(r.End, LiveBackup::PassEnd::Stopped);
     EXPECT_FALSE(r.Complete);
-    EXPECT_EQ(r.Message, "Error 3265 (Item not found in this collection.) has occured while copying field "
-                         "Requestor in record 41 in table 'Job'.  Stopping LiveBacs!");
+    EXPECT_EQ(r.Message,
+              "Error 3265 (Item not found in this collection.) has occured while copying field "
+              "Requestor in record 41 in table 'Job'.  Stopping LiveBacs!");
     EXPECT_EQ(MSAccessLayerShared::DBHandles(1), nullptr); // nothing left open
 }
 
-TEST_F(LiveBacTest, ABackupFileInUseElsewhereStopsThePass)
-{
+TEST_F(LiveBacTest, ABackupFileInUseElsewhereStopsThePass) {
     MakeFile("Jobs.kv3", {JobTable});
     AddJobs(1, 1, 1);
     auto other = Backup("Jobs.kv3");
@@ -201,11 +206,11 @@ TEST_F(LiveBacTest, ABackupFileInUseElsewhereStopsThePass)
     EXPECT_EQ(r.End, LiveBackup::PassEnd::Stopped);
     EXPECT_EQ(r.ErrorNumber, ErrNo::TableLocked);
     EXPECT_TRUE(r.Message.startsWith("Error 3260 (")) << r.Message.toStdString();
-    EXPECT_TRUE(r.Message.endsWith(" has occured while copying record 0 in table 'Job'.  Stopping LiveBacs!"));
+    EXPECT_TRUE(r.Message.endsWith(
+        " has occured while copying record 0 in table 'Job'.  Stopping LiveBacs!"));
 }
 
-TEST_F(LiveBacTest, CancelStopsAfterTheCurrentRow)
-{
+TEST_F(LiveBacTest, CancelStopsAfterTheCurrentRow) {
     MakeFile("Jobs.kv3", {JobTable});
     AddJobs(1, 10, 1);
     int asked = 0;
@@ -216,8 +221,7 @@ TEST_F(LiveBacTest, CancelStopsAfterTheCurrentRow)
     EXPECT_EQ(Count(*Backup("Jobs.kv3"), "Job"), 3);
 }
 
-TEST_F(LiveBacTest, AMissingSetIsCreatedAndThePassEndsIncomplete)
-{
+TEST_F(LiveBacTest, AMissingSetIsCreatedAndThePassEndsIncomplete) {
     CreateDBs::CreateDatabases(0);
     QDir(dataPath + "LiveBac2").removeRecursively();
     {
@@ -245,25 +249,26 @@ constexpr int KillAfter = 7000;
 
 // Run in a child process: a pass without limit that stops for good, in the
 // middle of a backup transaction, once KillAfter rows are written.
-TEST(LiveBacChild, PassThatWaitsToBeKilled)
-{
+TEST(LiveBacChild, PassThatWaitsToBeKilled) {
     const QString dataPath = qEnvironmentVariable("QV_LIVEBAC_CHILD");
-    if (dataPath.isEmpty()) GTEST_SKIP() << "helper of LiveBacTest.KilledPassLeavesWholeFilesAndIsCompletedNext";
+    if (dataPath.isEmpty())
+        GTEST_SKIP() << "helper of LiveBacTest.KilledPassLeavesWholeFilesAndIsCompletedNext";
     KVTGlobals::DataPath = dataPath;
     MSAccessLayerShared::InitDataLayer();
     LiveBackup::PassHooks hooks;
     hooks.RowLimit = [] { return LiveBackup::NoDelaysRowLimit; };
     hooks.RowDone = [](const QString &, int32_t count) {
-        if (count != KillAfter) return;
+        if (count != KillAfter)
+            return;
         fputs("waiting\n", stdout);
         fflush(stdout);
-        for (;;) Seams::Sleep(1000);
+        for (;;)
+            Seams::Sleep(1000);
     };
     LiveBackup::RunPass(1, hooks);
 }
 
-TEST_F(LiveBacTest, KilledPassLeavesWholeFilesAndIsCompletedNext)
-{
+TEST_F(LiveBacTest, KilledPassLeavesWholeFilesAndIsCompletedNext) {
     MakeFile("Jobs.kv3", {JobTable, "CREATE UNIQUE INDEX Job_Primary ON Job (SerialNumber)"});
     AddJobs(1, KillRows, 1);
     QProcess child;
