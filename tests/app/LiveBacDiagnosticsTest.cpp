@@ -122,6 +122,7 @@ TEST_F(DiagnosticsTest, TestBenchLogsEveryStepAndEveryFailure) {
     SqliteDb::Open(dataPath + "Jobs.kv3")
         ->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) VALUES (2005000001, 1, "
                "'Pat')");
+    frmMessageLog::Instance(); // lines logged before it is loaded go nowhere
     frmDatabaseTestBench *w = frmDatabaseTestBench::Instance();
     EXPECT_EQ(w->txtSerialNumber->text(), "2005000001");
     EXPECT_EQ(w->cbCursorLocation->currentText(), "Client");
