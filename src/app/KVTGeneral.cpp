@@ -1,6 +1,7 @@
 #include "app/KVTGeneral.h"
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
+#include "app/KVTTargets.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -90,8 +91,8 @@ void AfterPickDates(const QString &holdWhichReport, double startDate, double end
         KVTGlobals::ReportEndDate = endDate;
         return;
     }
-    if (StartLookupByDateReleased)
-        StartLookupByDateReleased(startDate, endDate);
+    if (KVTTargets::StartLookupByDateReleased)
+        KVTTargets::StartLookupByDateReleased(startDate, endDate);
 }
 
 // ---- Special Functions ----------------------------------------------------
@@ -213,9 +214,9 @@ void EditTextSetting(const QString &Title, const QString &Keyword, int16_t Index
 
 void EnsureJobDataCache() {
     static bool done = false;
-    if (done || !RefreshDataCaches)
+    if (done || !KVTTargets::RefreshDataCaches)
         return;
-    RefreshDataCaches();
+    KVTTargets::RefreshDataCaches();
     done = true;
 }
 

@@ -35,12 +35,9 @@ SerialAnswer ExpandJobSerialAnswer(const QString &typed, int currentYear);
 void AskJobSerialNumber(QString &Prompt, const QString &Title, bool &Cancelled, int32_t &Serial);
 
 // The date-range picker's Accept: "1" in HoldWhichReport starts the lookup of
-// jobs released in the range (through StartLookupByDateReleased); any other
+// jobs released in the range (KVTTargets::StartLookupByDateReleased); any other
 // text leaves the two dates in ReportStartDate and ReportEndDate.
 void AfterPickDates(const QString &holdWhichReport, double startDate, double endDate);
-// The job lookup by release date of the lookup windows; empty until they are
-// built (the date-range menu entry stays disabled until then).
-inline std::function<void(double &startDate, double &endDate)> StartLookupByDateReleased;
 
 // ---- Special Functions ----------------------------------------------------
 
@@ -106,8 +103,7 @@ QString FolderOfAnswer(const QString &answer);
 void EditTextSetting(const QString &Title, const QString &Keyword, int16_t Index, int16_t MaxLength,
                      int16_t MaxLines);
 
-// Fills the lookup caches on first use; the refresh is set by the lookups.
-inline std::function<void()> RefreshDataCaches;
+// Fills the lookup caches on first use (KVTTargets::RefreshDataCaches).
 void EnsureJobDataCache();
 
 } // namespace KVTGeneral

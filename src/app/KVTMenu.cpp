@@ -128,7 +128,7 @@ void KVTMenu::BuildMenus() {
         {20, 40, "By Client &Reference Number", K(), me(&KVTMenu::FindByClientReference),
          [] { return bool(KVTTargets::StartLookupByClientRefrence); }},
         {20, 50, "&All Jobs for Date Range", K(), me(&KVTMenu::AllJobsForDateRange),
-         [] { return bool(KVTGeneral::StartLookupByDateReleased); }},
+         [] { return bool(KVTTargets::StartLookupByDateReleased); }},
         {20, 90, "-", K(), nullptr, nullptr},
         {20, 100, "Review Client's &Jobs", K(), nullptr, nullptr}, // StartClientReportSelection (3)
         // Accounting

@@ -3,7 +3,9 @@
 // the shell's own commands call: the job editor, the lookups, the web status
 // window. Each is empty until the module that builds it sets it here (at
 // program start, in MainOne::WireLaterTargets); a menu entry that needs one
-// stays disabled while it is empty.
+// stays disabled while it is empty. Entries and Special Functions words that
+// only open a window of such a module are wired with KVTMenu::WireMenuEntry
+// and KVTGeneral::WireSpecialFunction from the same place.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -15,8 +17,15 @@ namespace KVTTargets {
 inline std::function<void(int32_t JobSerialNumber, int16_t FromWhere, int16_t EditJobMode)>
     LoadEditJob;
 
-// LookupList.StartLookupByClientRefrence (Reference).
+// LookupList.StartLookupByClientRefrence (Reference) and
+// LookupList.StartLookupByDateReleased (StartDate, EndDate): the job lists of
+// the lookups.
 inline std::function<void(const QString &Reference)> StartLookupByClientRefrence;
+inline std::function<void(double &StartDate, double &EndDate)> StartLookupByDateReleased;
+
+// JobDataCacheModule.RefreshDataCaches: fills the lookup caches
+// (KVTGeneral::EnsureJobDataCache runs it once).
+inline std::function<void()> RefreshDataCaches;
 
 // The web status window: whether it is open and visible with its Close
 // button disabled (its update cycle runs), and bringing it to the front.

@@ -1,5 +1,6 @@
 #include "app/AppVars.h"
 #include "app/KVTGeneral.h"
+#include "app/KVTTargets.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(SerialPromptTest, CancelKeepsTheLastSerialAndOffersIt) {
 
 TEST(AfterPickDates, OtherOpenersKeepTheDates) {
     double gotStart = 0, gotEnd = 0;
-    KVTGeneral::StartLookupByDateReleased = [&](double &s, double &e) { gotStart = s, gotEnd = e; };
+    KVTTargets::StartLookupByDateReleased = [&](double &s, double &e) { gotStart = s, gotEnd = e; };
     KVTGeneral::AfterPickDates("", 45000, 45010);
     EXPECT_EQ(KVTGlobals::ReportStartDate, 45000);
     EXPECT_EQ(KVTGlobals::ReportEndDate, 45010);
@@ -97,5 +98,5 @@ TEST(AfterPickDates, OtherOpenersKeepTheDates) {
     EXPECT_EQ(gotStart, 45001);
     EXPECT_EQ(gotEnd, 45002);
     EXPECT_EQ(KVTGlobals::ReportStartDate, 0);
-    KVTGeneral::StartLookupByDateReleased = nullptr;
+    KVTTargets::StartLookupByDateReleased = nullptr;
 }
