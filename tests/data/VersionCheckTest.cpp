@@ -231,3 +231,34 @@ TEST_F(VersionCheckTest, WithoutTheConversionTheStepFailsLikeAnyOther)
 }
 
 } // namespace
+
+namespace {
+
+// The upgrade passes over exactly the original's 3191 and 3284, and the
+// conversion over 3010 and 3265: SQLite's own errors must arrive as those.
+TEST(UpgradeErrorNumbersTest, StructureErrorsArriveAsTheOriginalNumbers)
+{
+    QTemporaryDir dir;
+    auto db = SqliteDb::Open(dir.filePath("x.kv3"), SqliteDb::OpenMode::Create);
+    db->Exec("CREATE TABLE Job (SerialNumber LONG, FromID LONG)");
+    db->Exec("CREATE INDEX Job_FromID ON Job (FromID)");
+    const std::vector<std::pair<QString, int>> cases = {
+        {"ALTER TABLE Job ADD COLUMN FromID LONG", ErrNo::FieldExists},
+        {"CREATE INDEX Job_FromID ON Job (SerialNumber)", ErrNo::IndexExists},
+        {"CREATE TABLE Job (X LONG)", ErrNo::TableExists},
+        {"ALTER TABLE Job DROP COLUMN NoSuchField", ErrNo::ItemNotFound},
+        {"DROP INDEX Job_NoSuchIndex", ErrNo::ItemNotFound},
+        {"ALTER TABLE Job RENAME COLUMN IsSpare1 TO IsDiscountRunOnly", ErrNo::ItemNotFound},
+    };
+    for (const auto &[sql, number] : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        try {
+            db->Exec(sql);
+            ADD_FAILURE() << "no error";
+        } catch (const DataError &e) {
+            EXPECT_EQ(e.Number, number) << e.Description.toStdString();
+        }
+    }
+}
+
+} // namespace

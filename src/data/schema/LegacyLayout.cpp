@@ -336,24 +336,30 @@ SchemaTable Table(const QString &Name, const QString &Version)
     return t;
 }
 
-std::vector<SchemaField> FieldsAddedBy(const QString &TableName, const QString &Version)
+namespace {
+// The elements (fields or indexes) of a table that exactly Version added.
+template <typename Element>
+std::vector<Element> AddedExactlyBy(const QString &TableName, const QString &Version,
+                                    std::vector<Element> SchemaTable::*list)
 {
-    std::vector<SchemaField> out;
+    std::vector<Element> out;
     const OldTable *old = FindOld(TableName);
     if (!old) return out;
-    for (const SchemaField &f : Everything(*old).Fields)
-        if (f.VersionAdded == Version) out.push_back(f);
+    const SchemaTable table = Everything(*old);
+    for (const Element &e : table.*list)
+        if (e.VersionAdded == Version) out.push_back(e);
     return out;
+}
+} // namespace
+
+std::vector<SchemaField> FieldsAddedBy(const QString &TableName, const QString &Version)
+{
+    return AddedExactlyBy(TableName, Version, &SchemaTable::Fields);
 }
 
 std::vector<SchemaIndex> IndexesAddedBy(const QString &TableName, const QString &Version)
 {
-    std::vector<SchemaIndex> out;
-    const OldTable *old = FindOld(TableName);
-    if (!old) return out;
-    for (const SchemaIndex &ix : Everything(*old).Indexes)
-        if (ix.VersionAdded == Version) out.push_back(ix);
-    return out;
+    return AddedExactlyBy(TableName, Version, &SchemaTable::Indexes);
 }
 
 SchemaDefinition Definition(const QString &Version)
