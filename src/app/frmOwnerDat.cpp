@@ -1,6 +1,6 @@
 #include "app/frmOwnerDat.h"
+#include "app/AppVars.h"
 #include "app/OwnerRecord.h"
-#include "data/DataGlobals.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Value.h"
@@ -52,7 +52,7 @@ frmOwnerDat *frmOwnerDat::Instance() {
     return g_instance;
 }
 
-frmOwnerDat::frmOwnerDat() {
+frmOwnerDat::frmOwnerDat() : QDialog(KVTGlobals::MainForm) {
     g_instance = this;
     setObjectName("frmOwnerDat");
     setWindowTitle("Edit Licensee-Specific Data");
@@ -73,7 +73,8 @@ frmOwnerDat::frmOwnerDat() {
             for (int i = 0; i < 2; ++i) {
                 auto *mask = new QLineEdit(this);
                 mask->setObjectName(QString("MaskEdBox1_%1").arg(i));
-                mask->setInputMask("(999) 999-9999");
+                // Every digit optional, as "(999) 999-9999" of the masked box.
+                mask->setInputMask("(000) 000-0000");
                 MaskEdBox1 << mask;
                 addBox(i == 0 ? "Phone:" : "Fax:", mask);
             }
