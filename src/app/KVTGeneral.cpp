@@ -121,6 +121,11 @@ bool WireSpecialFunction(const QString &word, std::function<void()> handler) {
     return false;
 }
 
+void ReportCommandError(const QString &command, const DataError &error) {
+    Dialogs::MsgBox(QString("Error %1 in %2: %3").arg(error.Number).arg(command, error.Description),
+                    Msg::OKOnly | Msg::Critical);
+}
+
 void RunSpecialFunction(const QString &Name) {
     const QString word = NormaliseFunctionName(Name);
     for (const SpecialFunction &f : SpecialFunctions()) {
@@ -132,8 +137,7 @@ void RunSpecialFunction(const QString &Name) {
         try {
             run();
         } catch (const DataError &e) {
-            Dialogs::MsgBox(QString("Error %1 in %2: %3").arg(e.Number).arg(word, e.Description),
-                            Msg::OKOnly | Msg::Critical);
+            ReportCommandError(word, e);
             return;
         }
         if (accepted)

@@ -5,6 +5,8 @@
 // owner's letterhead.
 #include <QString>
 #include <QStringList>
+
+class DataError;
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -49,6 +51,10 @@ QString NormaliseFunctionName(const QString &name);
 // built yet, gives "No function exists with the name '<name as passed>'". A
 // data error inside a command is reported in a box naming the command.
 void RunSpecialFunction(const QString &Name);
+
+// The box that reports a data error which a menu command or a Special
+// Function did not handle: "Error <n> in <command>: <description>".
+void ReportCommandError(const QString &command, const DataError &error);
 
 // One command word. Accepted words end with "<WORD> Accepted".
 struct SpecialFunction {

@@ -272,8 +272,7 @@ void KVTMenu::Click(int menu, int index) {
     try {
         run();
     } catch (const DataError &err) {
-        Dialogs::MsgBox(QString("Error %1 in %2: %3").arg(err.Number).arg(name, err.Description),
-                        Msg::OKOnly | Msg::Critical);
+        KVTGeneral::ReportCommandError(name, err);
     }
 }
 
@@ -421,8 +420,14 @@ void KVTMenu::Form_Unload(bool &Cancel) {
         return;
     }
     if (!isMinimized()) {
-        SharedSubs::SetProgramSetting("MainTop", QString::number(Twips::Top(this)));
-        SharedSubs::SetProgramSetting("MainLeft", QString::number(Twips::Left(this)));
+        // A settings file that cannot be written must not keep the data
+        // files open: the position is lost, the exit goes on.
+        try {
+            SharedSubs::SetProgramSetting("MainTop", QString::number(Twips::Top(this)));
+            SharedSubs::SetProgramSetting("MainLeft", QString::number(Twips::Left(this)));
+        } catch (const DataError &e) {
+            KVTGeneral::ReportCommandError("Exit KVT", e);
+        }
     }
     DataSteps::CloseAllDatabases();
 
@@ -452,11 +457,7 @@ void KVTMenu::closeEvent(QCloseEvent *event) {
     try {
         Form_Unload(cancel);
     } catch (const DataError &e) {
-        Dialogs::MsgBox(QString("Error %1 in %2: %3")
-                            .arg(e.Number)
-                            .arg("E&xit KVT", e.Description)
-                            .remove(u'&'),
-                        Msg::OKOnly | Msg::Critical);
+        KVTGeneral::ReportCommandError("Exit KVT", e);
     }
     if (cancel)
         event->ignore();

@@ -24,9 +24,7 @@ void WireLaterTargets(KVTMenu &menu) {
                                        SHARED_DateUtilities::DateFromBox(picker->Text1[0]),
                                        SHARED_DateUtilities::DateFromBox(picker->Text1[1]));
         } catch (const DataError &e) {
-            Dialogs::MsgBox(
-                QString("Error %1 in All Jobs for Date Range: %2").arg(e.Number).arg(e.Description),
-                Msg::OKOnly | Msg::Critical);
+            KVTGeneral::ReportCommandError("All Jobs for Date Range", e);
         }
         picker->close();
     });
