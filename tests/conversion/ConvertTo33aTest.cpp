@@ -350,8 +350,12 @@ TEST_F(ConvertTo33aTest, AConversionKilledPartWayLeavesEveryFileAsItWas)
         worker.start(QV_CONVERT_WORKER, {dataPath, programDir.path(), step});
         ASSERT_TRUE(worker.waitForFinished(60000));
         ASSERT_EQ(worker.exitStatus(), QProcess::CrashExit);
-        // The unfinished transaction left its journals behind.
+        // The unfinished transaction left its journals behind, and changed
+        // pages in the data files.
         EXPECT_NE(Snapshot(), before);
+        auto killed = Snapshot();
+        std::erase_if(killed, [](const auto &entry) { return entry.first.endsWith("-journal"); });
+        EXPECT_NE(killed.at("Jobs.kv3"), before.at("Jobs.kv3"));
 
         // Any later opening rolls back what reached a data file (here: every
         // file, once). A journal whose pages never reached its file is not

@@ -10,10 +10,14 @@
 #include "platform/Seams.h"
 #include <QApplication>
 #include <csignal>
+#include <sqlite3.h>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // A tight memory limit makes SQLite write changed pages into the data
+    // files before the commit, so the kill leaves work for the rollback.
+    sqlite3_soft_heap_limit64(256 * 1024);
     if (argc < 4) return 2;
     KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
     KVTGlobals::DbUserName = "S9";
