@@ -47,7 +47,8 @@ struct AppFolderTest : ::testing::Test {
         dataPath = dataDir.path() + "/";
         Seams::SetProgramFolder(programDir.path());
         Seams::SetRandom([] { return 0.5; });
-        MSAccessLayerShared::InitDataLayer();
+        KVTGlobals::ProgramVersion = "3.4f";
+        DataSteps::InitDataLayer();
     }
     void TearDown() override {
         // Windows closed with delete-on-close go now, not at the next loop.

@@ -135,7 +135,6 @@ namespace {
 struct DataCommandsTest : AppFolderTest {
     void SetUp() override {
         AppFolderTest::SetUp();
-        KVTGlobals::ProgramVersion = "3.4f";
         KVTGlobals::DataPath = dataPath;
         DataSteps::CreateWorkspaces();
         DataSteps::CreateDatabases(0);
