@@ -4,6 +4,8 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
+#include "shared/SharedSubs.h"
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
@@ -154,4 +156,21 @@ TEST_F(DataCommandsTest, VersionAndStructureCommands) {
     EXPECT_EQ(shown[2], "Your databases are version '3.4f'");
     EXPECT_TRUE(shown[3].contains("The database appears valid!")) << shown[3].toStdString();
     EXPECT_EQ(shown[4], "Linked Database has been rebuilt.");
+}
+
+TEST_F(SpecialFunctionsTest, CancelledFolderDialogKeepsThePresetAndStoresIt) {
+    const QString before = KVTGlobals::DataPath;
+    dialogs->texts = {""}; // Cancel
+    KVTGeneral::SelectDataPath();
+    EXPECT_EQ(dialogs->Last().deflt, before + "Jobs.kv3");
+    EXPECT_EQ(dialogs->Last().text, "KVT Version 3 Data Files (*.kv3)");
+    EXPECT_EQ(KVTGlobals::DataPath, before);
+    EXPECT_TRUE(QFileInfo(before).isDir()); // made for the files to come
+    EXPECT_EQ(SharedSubs::GetProgramSetting("DataPath"), before);
+
+    dialogs->texts = {program.path() + "/imports/Jobs.140"};
+    KVTGeneral::SelectImportPath();
+    EXPECT_EQ(dialogs->Last().deflt, KVTGeneral::DefaultImportFolder() + "Jobs.140");
+    EXPECT_EQ(KVTGlobals::ImportPath, program.path() + "/imports/");
+    EXPECT_EQ(SharedSubs::GetProgramSetting("ImportPath"), program.path() + "/imports/");
 }
