@@ -5,10 +5,10 @@
 #include "data/MSAccessLayerShared.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
-#include <cstdio>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +16,7 @@ namespace {
 // A data folder with an empty counter file, the data layer started on it.
 struct CounterFolder {
     QTemporaryDir dir;
-    CounterFolder()
-    {
+    CounterFolder() {
         KVTGlobals::DataPath = dir.path() + "/";
         KVTGlobals::DbUserName = "S1";
         MSAccessLayerShared::InitDataLayer();
@@ -27,18 +26,17 @@ struct CounterFolder {
     ~CounterFolder() { MSAccessLayerShared::CloseAllDatabases(); }
 };
 
-void BM_TakeOneWorkstation(benchmark::State &state)
-{
+void BM_TakeOneWorkstation(benchmark::State &state) {
     CounterFolder folder;
-    for (auto _ : state) benchmark::DoNotOptimize(MSAccessLayerShared::GetNextChangeNumber(105));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MSAccessLayerShared::GetNextChangeNumber(105));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TakeOneWorkstation)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Each iteration: four processes take PerProcess numbers each from one
 // counter at the same time. per_process is one workstation's rate.
-void BM_TakeFourWorkstations(benchmark::State &state)
-{
+void BM_TakeFourWorkstations(benchmark::State &state) {
     constexpr int Workstations = 4, PerProcess = 250;
     CounterFolder folder;
     MSAccessLayerShared::CloseAllDatabases(); // no connection crosses the fork
@@ -50,7 +48,8 @@ void BM_TakeFourWorkstations(benchmark::State &state)
                 SetEndProgramThrows(true);
                 try {
                     MSAccessLayerShared::InitDataLayer();
-                    for (int i = 0; i < PerProcess; ++i) MSAccessLayerShared::GetNextChangeNumber(105);
+                    for (int i = 0; i < PerProcess; ++i)
+                        MSAccessLayerShared::GetNextChangeNumber(105);
                     MSAccessLayerShared::CloseAllDatabases();
                 } catch (const ProgramEnded &e) {
                     std::fprintf(stderr, "%s\n", qPrintable(e.Text));
@@ -62,7 +61,8 @@ void BM_TakeFourWorkstations(benchmark::State &state)
         for (pid_t pid : pids) {
             int status = 0;
             ::waitpid(pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("a workstation failed");
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                state.SkipWithError("a workstation failed");
         }
     }
     state.SetItemsProcessed(state.iterations() * Workstations * PerProcess);
@@ -72,8 +72,7 @@ void BM_TakeFourWorkstations(benchmark::State &state)
 BENCHMARK(BM_TakeFourWorkstations)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     // A seventh lock conflict in a row is answered Yes: keep trying.
     Dialogs::Install(std::make_shared<ScriptedDialogs>());

@@ -2,21 +2,21 @@
 
 namespace GUIDUtilityModule {
 
-bool IsGUID(const Value &v)
-{
-    if (v.IsNull()) return false;
+bool IsGUID(const Value &v) {
+    if (v.IsNull())
+        return false;
     QString t = v.ToText();
     return t.size() == 38 && t.startsWith('{') && t.endsWith('}');
 }
 
-void PrefixWhere(QString &Condition)
-{
-    if (!Condition.isEmpty()) Condition = " WHERE " + Condition;
+void PrefixWhere(QString &Condition) {
+    if (!Condition.isEmpty())
+        Condition = " WHERE " + Condition;
 }
 
-void AppendAndCondition(QString &Where, const QString &Condition)
-{
-    if (Condition.isEmpty()) return;
+void AppendAndCondition(QString &Where, const QString &Condition) {
+    if (Condition.isEmpty())
+        return;
     Where = Where.isEmpty() ? Condition : Where + " AND " + Condition;
 }
 

@@ -22,62 +22,68 @@ struct DatabaseEntry {
 };
 
 const DatabaseEntry Databases[] = {
-    {101, "Jobs.kv3", "General"},     {102, "SchdJobs.kv3", "General"}, {103, "Dests.kv3", "General"},
-    {104, "Prices.kv3", "General"},   {105, "Clients.kv3", "General"},  {106, "Drivers.kv3", "General"},
-    {107, "Defaults.kv3", "General"}, {109, "Invoices.kv3", "General"}, {113, "ChgNums.kv3", "ChangeNum"},
-    {119, "LinkedDB.kv3", "LinkedDB"}, {120, "Jobs.kv3", "General"},    {123, "Drivers.kv3", "General"},
+    {101, "Jobs.kv3", "General"},      {102, "SchdJobs.kv3", "General"},
+    {103, "Dests.kv3", "General"},     {104, "Prices.kv3", "General"},
+    {105, "Clients.kv3", "General"},   {106, "Drivers.kv3", "General"},
+    {107, "Defaults.kv3", "General"},  {109, "Invoices.kv3", "General"},
+    {113, "ChgNums.kv3", "ChangeNum"}, {119, "LinkedDB.kv3", "LinkedDB"},
+    {120, "Jobs.kv3", "General"},      {123, "Drivers.kv3", "General"},
 };
 
-const DatabaseEntry *Find(int16_t number)
-{
+const DatabaseEntry *Find(int16_t number) {
     for (const DatabaseEntry &d : Databases)
-        if (d.number == number) return &d;
+        if (d.number == number)
+            return &d;
     return nullptr;
 }
 
-void WaitWindow(int action, const QString &text, bool &go)
-{
-    if (g_waitWindow) g_waitWindow(action, text, go);
+void WaitWindow(int action, const QString &text, bool &go) {
+    if (g_waitWindow)
+        g_waitWindow(action, text, go);
 }
 
-void OpenInto(int16_t databaseNumber, int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params)
-{
+void OpenInto(int16_t databaseNumber, int16_t &RSHandle, const QString &SQL,
+              const std::vector<Value> &Params) {
     int16_t db = OpenDB(databaseNumber);
-    if (RSHandle == 0) GetFreeRSHandle(RSHandle);
+    if (RSHandle == 0)
+        GetFreeRSHandle(RSHandle);
     auto rs = std::make_shared<Recordset>();
     rs->Open(DBHandles(db), SQL, Params);
     RSHandles(RSHandle) = rs;
 }
 } // namespace
 
-void CreateWorkspaces() { g_workspaces = {"General", "ChangeNum", "DControls", "LinkedDB"}; }
+void CreateWorkspaces() {
+    g_workspaces = {"General", "ChangeNum", "DControls", "LinkedDB"};
+}
 
-QStringList Workspaces() { return g_workspaces; }
+QStringList Workspaces() {
+    return g_workspaces;
+}
 
-QString WorkspaceOf(int16_t DatabaseNumber)
-{
+QString WorkspaceOf(int16_t DatabaseNumber) {
     const DatabaseEntry *d = Find(DatabaseNumber);
     return d ? QString(d->workspace) : QString();
 }
 
-QString DatabaseFileName(int16_t DatabaseNumber)
-{
+QString DatabaseFileName(int16_t DatabaseNumber) {
     const DatabaseEntry *d = Find(DatabaseNumber);
     return d ? QString(d->file) : QString();
 }
 
-QString DatabasePath(int16_t DatabaseNumber)
-{
+QString DatabasePath(int16_t DatabaseNumber) {
     QString file = DatabaseFileName(DatabaseNumber);
-    if (file.isEmpty()) return file;
-    if (DatabaseNumber == 119) return LinkedDBPath();
+    if (file.isEmpty())
+        return file;
+    if (DatabaseNumber == 119)
+        return LinkedDBPath();
     return KVTGlobals::DataPath + file;
 }
 
-void OpenDB(int16_t DatabaseNumber, int16_t &DBHandle)
-{
+void OpenDB(int16_t DatabaseNumber, int16_t &DBHandle) {
     const DatabaseEntry *entry = Find(DatabaseNumber);
-    if (!entry) EndProgram("Bad Database Number in OpenDB, shutting down", QString(), Msg::OKOnly);
+    if (!entry)
+        EndProgram("Bad Database Number in OpenDB, shutting down", QString(), Msg::OKOnly);
     int16_t &cached = DBHandleOfNumber(DatabaseNumber);
     if (cached != 0) {
         DBHandle = cached;
@@ -93,63 +99,75 @@ void OpenDB(int16_t DatabaseNumber, int16_t &DBHandle)
     DBHandle = handle;
 }
 
-int16_t OpenDB(int16_t DatabaseNumber)
-{
+int16_t OpenDB(int16_t DatabaseNumber) {
     int16_t handle = 0;
     OpenDB(DatabaseNumber, handle);
     return handle;
 }
 
-void OpenInvoicesRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params)
-{
+void OpenInvoicesRecordset(int16_t &RSHandle, const QString &SQL,
+                           const std::vector<Value> &Params) {
     OpenInto(109, RSHandle, SQL, Params);
 }
 
-void OpenClientsRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params)
-{
+void OpenClientsRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params) {
     OpenInto(105, RSHandle, SQL, Params);
 }
 
-void OpenJobsRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params)
-{
+void OpenJobsRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params) {
     OpenInto(101, RSHandle, SQL, Params);
 }
 
-void OpenLinkedRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params)
-{
+void OpenLinkedRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params) {
     OpenInto(119, RSHandle, SQL, Params);
 }
 
-void SetWaitWindow(WaitWindowFn fn) { g_waitWindow = std::move(fn); }
+void SetWaitWindow(WaitWindowFn fn) {
+    g_waitWindow = std::move(fn);
+}
 
-const std::vector<CounterTable> &CounterTables()
-{
+const std::vector<CounterTable> &CounterTables() {
     static const std::vector<CounterTable> tables = {
-        {101, "Job", 101},        {102, "ScheduledJob", 102}, {103, "Destination", 103},
-        {105, "Client", 105},     {106, "Driver", 106},       {107, "Default", 107},
-        {108, "OwnerDat", 107},   {109, "Invoice", 109},      {114, "Priority", 104},
-        {115, "ZoneName", 104},   {116, "PriceLevel", 104},   {117, "ZoneGrid", 104},
-        {118, "ZonePriorityPrice", 104}, {120, "SalesItem", 101}, {121, "JobLineItem", 101},
-        {122, "JobStop", 101},    {123, "DriverRate", 106},
+        {101, "Job", 101},
+        {102, "ScheduledJob", 102},
+        {103, "Destination", 103},
+        {105, "Client", 105},
+        {106, "Driver", 106},
+        {107, "Default", 107},
+        {108, "OwnerDat", 107},
+        {109, "Invoice", 109},
+        {114, "Priority", 104},
+        {115, "ZoneName", 104},
+        {116, "PriceLevel", 104},
+        {117, "ZoneGrid", 104},
+        {118, "ZonePriorityPrice", 104},
+        {120, "SalesItem", 101},
+        {121, "JobLineItem", 101},
+        {122, "JobStop", 101},
+        {123, "DriverRate", 106},
     };
     return tables;
 }
 
-bool ScanHighestNumbers(const OpenFn &open, const SetFn &set, bool interactive)
-{
+bool ScanHighestNumbers(const OpenFn &open, const SetFn &set, bool interactive) {
     bool go = true;
     for (int16_t which = 1; which <= 2 && go; ++which) {
         const QString field = which == 1 ? "ChangeNumber" : "SerialNumber";
-        if (interactive) WaitWindow(1, "Searching Databases", go);
+        if (interactive)
+            WaitWindow(1, "Searching Databases", go);
         for (const CounterTable &t : CounterTables()) {
             std::shared_ptr<SqliteDb> db = open(t.databaseNumber);
             if (interactive) {
                 WaitWindow(3, "Searching " + QString(t.table), go);
-                if (!go) break;
+                if (!go)
+                    break;
             }
-            if (!db || (!interactive && !db->TableExists(t.table))) continue;
-            Value highest = db->Scalar("SELECT MAX(" + QuoteIdent(field) + ") FROM " + QuoteIdent(t.table));
-            if (!highest.IsNull()) set(t.tableNum, which, highest.ToLong());
+            if (!db || (!interactive && !db->TableExists(t.table)))
+                continue;
+            Value highest =
+                db->Scalar("SELECT MAX(" + QuoteIdent(field) + ") FROM " + QuoteIdent(t.table));
+            if (!highest.IsNull())
+                set(t.tableNum, which, highest.ToLong());
         }
         if (interactive) {
             bool ignored = true;
@@ -159,15 +177,15 @@ bool ScanHighestNumbers(const OpenFn &open, const SetFn &set, bool interactive)
     return go;
 }
 
-void ResetAllChgNums()
-{
+void ResetAllChgNums() {
     ScanHighestNumbers([](int16_t number) { return DBHandles(OpenDB(number)); },
-                       [](int16_t tableNum, int16_t which, int32_t value) { SetChangeCounter(tableNum, value, which); },
+                       [](int16_t tableNum, int16_t which, int32_t value) {
+                           SetChangeCounter(tableNum, value, which);
+                       },
                        true);
 }
 
-void RebuildChgNums()
-{
+void RebuildChgNums() {
     if (!QFileInfo::exists(ChgNumsPath())) {
         CreateNumbersDB();
         ResetAllChgNums();
@@ -180,7 +198,8 @@ void RebuildChgNums()
     db->Exec("BEGIN EXCLUSIVE");
     try {
         if (!db->TableExists("ChgNum"))
-            for (const QString &sql : ChgNumsCreateSql()) db->Exec(sql);
+            for (const QString &sql : ChgNumsCreateSql())
+                db->Exec(sql);
         db->Execute("DELETE FROM ChgNum");
         bool done = ScanHighestNumbers([](int16_t number) { return DBHandles(OpenDB(number)); },
                                        [&](int16_t tableNum, int16_t which, int32_t value) {

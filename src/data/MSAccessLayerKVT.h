@@ -30,10 +30,14 @@ int16_t OpenDB(int16_t DatabaseNumber);
 
 // Open database 109/105/101/119, take an RS handle when RSHandle is 0, and
 // open SQL into it. The caller closes it with CloseRecordSet.
-void OpenInvoicesRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params = {});
-void OpenClientsRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params = {});
-void OpenJobsRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params = {});
-void OpenLinkedRecordset(int16_t &RSHandle, const QString &SQL, const std::vector<Value> &Params = {});
+void OpenInvoicesRecordset(int16_t &RSHandle, const QString &SQL,
+                           const std::vector<Value> &Params = {});
+void OpenClientsRecordset(int16_t &RSHandle, const QString &SQL,
+                          const std::vector<Value> &Params = {});
+void OpenJobsRecordset(int16_t &RSHandle, const QString &SQL,
+                       const std::vector<Value> &Params = {});
+void OpenLinkedRecordset(int16_t &RSHandle, const QString &SQL,
+                         const std::vector<Value> &Params = {});
 
 // The wait window the counter reset drives: Action 1 open, 2 close, 3
 // update the text; Continue is cleared when the user cancelled. The program

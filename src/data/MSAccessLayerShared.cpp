@@ -30,8 +30,7 @@ struct HandleTables {
     int16_t dbOfNumber[126] = {};
 };
 
-HandleTables &Tables()
-{
+HandleTables &Tables() {
     static HandleTables t;
     return t;
 }
@@ -39,8 +38,7 @@ HandleTables &Tables()
 int g_lockDelay = 120;
 DbPtr g_linked;
 
-template <class T> int16_t TakeSlot(std::vector<T> &objects, std::vector<int16_t> &inUse)
-{
+template <class T> int16_t TakeSlot(std::vector<T> &objects, std::vector<int16_t> &inUse) {
     for (size_t i = 0; i < inUse.size(); ++i) {
         if (inUse[i] == 0) {
             inUse[i] = -1;
@@ -52,17 +50,18 @@ template <class T> int16_t TakeSlot(std::vector<T> &objects, std::vector<int16_t
     return int16_t(inUse.size());
 }
 
-[[noreturn]] void SubscriptOutOfRange() { throw DataError(9, "Subscript out of range"); }
+[[noreturn]] void SubscriptOutOfRange() {
+    throw DataError(9, "Subscript out of range");
+}
 
-size_t SlotIndex(int16_t handle, size_t size)
-{
-    if (handle < 1 || size_t(handle) > size) SubscriptOutOfRange();
+size_t SlotIndex(int16_t handle, size_t size) {
+    if (handle < 1 || size_t(handle) > size)
+        SubscriptOutOfRange();
     return size_t(handle - 1);
 }
 
 // Waits ms milliseconds, letting pending window events run between steps.
-void YieldingDelay(int ms)
-{
+void YieldingDelay(int ms) {
     for (int left = ms; left > 0; left -= 10) {
         QCoreApplication::processEvents();
         Seams::Sleep(std::min(left, 10));
@@ -71,8 +70,7 @@ void YieldingDelay(int ms)
 
 // Runs fn until it gets past a busy file: a busy file is waited out in 50 ms
 // polls, asking every 100 polls whether to keep trying.
-template <class F> void WaitOutBusy(F fn)
-{
+template <class F> void WaitOutBusy(F fn) {
     int polls = 0;
     bool first = true;
     for (;;) {
@@ -80,7 +78,8 @@ template <class F> void WaitOutBusy(F fn)
             fn();
             return;
         } catch (const DataError &e) {
-            if (e.Number != ErrNo::TableLocked) throw;
+            if (e.Number != ErrNo::TableLocked)
+                throw;
         }
         YieldingDelay(first ? 10 : 50);
         first = false;
@@ -93,61 +92,65 @@ template <class F> void WaitOutBusy(F fn)
     }
 }
 
-[[noreturn]] void ReportAdoError(const DataError &e)
-{
+[[noreturn]] void ReportAdoError(const DataError &e) {
     int32_t number = AdoErrorNumber(e);
-    if (number == AdoPermissionDenied) EndProgram("Need more permissions", QString(), Msg::OKOnly);
-    EndProgram("Error " + QString::number(number) + " in OpenJetADO_RS: " + e.Description, "OpenJetADO_RS Error",
-               Msg::Exclamation | Msg::OKOnly);
+    if (number == AdoPermissionDenied)
+        EndProgram("Need more permissions", QString(), Msg::OKOnly);
+    EndProgram("Error " + QString::number(number) + " in OpenJetADO_RS: " + e.Description,
+               "OpenJetADO_RS Error", Msg::Exclamation | Msg::OKOnly);
 }
 
-bool IsLinkedDBFile(const QString &path)
-{
+bool IsLinkedDBFile(const QString &path) {
     return QFileInfo(path).fileName().compare(LinkedDBFormat::FileName, Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
 // ---- Start-up and handles ----------------------------------------------
 
-void InitDataLayer()
-{
+void InitDataLayer() {
     double r = Seams::Random();
     g_lockDelay = int(std::nearbyint(90.0 + 60.0 * r)); // the default rounding is half to even
     HandleTables &t = Tables();
     for (DbPtr &db : t.dbHandles)
-        if (db) db->Close();
+        if (db)
+            db->Close();
     t = HandleTables();
 }
 
-int LockDelayMs() { return g_lockDelay; }
+int LockDelayMs() {
+    return g_lockDelay;
+}
 
-void GetFreeDBHandle(int16_t &DBHandle) { DBHandle = TakeSlot(Tables().dbHandles, Tables().dbInUse); }
+void GetFreeDBHandle(int16_t &DBHandle) {
+    DBHandle = TakeSlot(Tables().dbHandles, Tables().dbInUse);
+}
 
-void GetFreeRSHandle(int16_t &RSHandle) { RSHandle = TakeSlot(Tables().rsHandles, Tables().rsInUse); }
+void GetFreeRSHandle(int16_t &RSHandle) {
+    RSHandle = TakeSlot(Tables().rsHandles, Tables().rsInUse);
+}
 
-void ReleaseRSHandle(int16_t &RSHandle)
-{
+void ReleaseRSHandle(int16_t &RSHandle) {
     HandleTables &t = Tables();
     t.rsInUse[SlotIndex(RSHandle, t.rsInUse.size())] = 0;
     RSHandle = 0;
 }
 
-void CloseRecordSet(int16_t &RSHandle)
-{
+void CloseRecordSet(int16_t &RSHandle) {
     try {
         HandleTables &t = Tables();
         size_t i = SlotIndex(RSHandle, t.rsHandles.size());
         // Never opened, or already closed with its database: freed quietly.
-        if (t.rsHandles[i]) t.rsHandles[i]->Close();
+        if (t.rsHandles[i])
+            t.rsHandles[i]->Close();
         t.rsHandles[i].reset();
         ReleaseRSHandle(RSHandle);
     } catch (const DataError &e) {
-        EndProgram(e.Description + " - " + QString::number(e.Number) + "CloseRecordSet", QString(), Msg::OKOnly);
+        EndProgram(e.Description + " - " + QString::number(e.Number) + "CloseRecordSet", QString(),
+                   Msg::OKOnly);
     }
 }
 
-void CloseDBHandle(int16_t &DBHandle)
-{
+void CloseDBHandle(int16_t &DBHandle) {
     HandleTables &t = Tables();
     size_t i = SlotIndex(DBHandle, t.dbHandles.size());
     if (t.dbHandles[i]) {
@@ -159,14 +162,15 @@ void CloseDBHandle(int16_t &DBHandle)
     DBHandle = 0;
 }
 
-void CloseAllDatabases()
-{
+void CloseAllDatabases() {
     HandleTables &t = Tables();
     for (size_t i = 0; i < t.dbHandles.size(); ++i) {
-        if (t.dbInUse[i] != -1) continue;
+        if (t.dbInUse[i] != -1)
+            continue;
         if (DbPtr db = t.dbHandles[i]) {
             CloseRecordsetsOn(db.get(), [&](const Recordset &) {
-                if (KVTGlobals::DebugMode) Dialogs::MsgBox("Closed RecordSet in " + db->Path());
+                if (KVTGlobals::DebugMode)
+                    Dialogs::MsgBox("Closed RecordSet in " + db->Path());
             });
             db->Close();
         }
@@ -176,53 +180,53 @@ void CloseAllDatabases()
     std::fill(std::begin(t.dbOfNumber), std::end(t.dbOfNumber), int16_t(0));
 }
 
-DbPtr &DBHandles(int16_t DBHandle)
-{
+DbPtr &DBHandles(int16_t DBHandle) {
     HandleTables &t = Tables();
     return t.dbHandles[SlotIndex(DBHandle, t.dbHandles.size())];
 }
 
-RecordsetPtr &RSHandles(int16_t RSHandle)
-{
+RecordsetPtr &RSHandles(int16_t RSHandle) {
     HandleTables &t = Tables();
     return t.rsHandles[SlotIndex(RSHandle, t.rsHandles.size())];
 }
 
-bool DBHandleInUse(int16_t DBHandle)
-{
+bool DBHandleInUse(int16_t DBHandle) {
     return Tables().dbInUse[SlotIndex(DBHandle, Tables().dbInUse.size())] != 0;
 }
 
-bool RSHandleInUse(int16_t RSHandle)
-{
+bool RSHandleInUse(int16_t RSHandle) {
     return Tables().rsInUse[SlotIndex(RSHandle, Tables().rsInUse.size())] != 0;
 }
 
-int DBHandleCount() { return int(Tables().dbInUse.size()); }
-int RSHandleCount() { return int(Tables().rsInUse.size()); }
+int DBHandleCount() {
+    return int(Tables().dbInUse.size());
+}
+int RSHandleCount() {
+    return int(Tables().rsInUse.size());
+}
 
-int16_t &DBHandleOfNumber(int16_t DatabaseNumber)
-{
-    if (DatabaseNumber < 1 || DatabaseNumber > 125) SubscriptOutOfRange();
+int16_t &DBHandleOfNumber(int16_t DatabaseNumber) {
+    if (DatabaseNumber < 1 || DatabaseNumber > 125)
+        SubscriptOutOfRange();
     return Tables().dbOfNumber[DatabaseNumber];
 }
 
 void OpenDAORecordset(int16_t RSHandle, int16_t DBHandle, const QString &SQL, int16_t Options,
-                      const std::vector<Value> &Params)
-{
+                      const std::vector<Value> &Params) {
     Q_UNUSED(Options);
-    if (KVTGlobals::DebugMode) Dialogs::MsgBox(SQL);
+    if (KVTGlobals::DebugMode)
+        Dialogs::MsgBox(SQL);
     try {
         auto rs = std::make_shared<Recordset>();
-        rs->Open(DBHandles(DBHandle), SQL, Params, Recordset::CursorType::Dynaset, Recordset::LockType::Optimistic);
+        rs->Open(DBHandles(DBHandle), SQL, Params, Recordset::CursorType::Dynaset,
+                 Recordset::LockType::Optimistic);
         RSHandles(RSHandle) = rs;
     } catch (const DataError &e) {
         EndProgram(e.Description, QString(), Msg::OKOnly);
     }
 }
 
-void ShowDBEngineProperties()
-{
+void ShowDBEngineProperties() {
     QStringList ws = MSAccessLayerKVT::Workspaces();
     const std::pair<QString, QString> props[] = {
         {"Name", ws.isEmpty() ? QString("#Default Workspace#") : ws.first()},
@@ -233,69 +237,80 @@ void ShowDBEngineProperties()
         {"Version", QString::fromUtf8(sqlite3_libversion())},
     };
     QString text;
-    for (const auto &[name, value] : props) text += "\r\n" + name + " = " + (value.isNull() ? "<error>" : value);
+    for (const auto &[name, value] : props)
+        text += "\r\n" + name + " = " + (value.isNull() ? "<error>" : value);
     Dialogs::MsgBox(text, Msg::OKOnly);
 }
 
-void IdleEvery500(int32_t Counter)
-{
-    if (Counter % 500 == 0) QCoreApplication::processEvents();
+void IdleEvery500(int32_t Counter) {
+    if (Counter % 500 == 0)
+        QCoreApplication::processEvents();
 }
 
 // ---- ADO-style path ------------------------------------------------------
 
-DbPtr &LinkedDBConnection() { return g_linked; }
+DbPtr &LinkedDBConnection() {
+    return g_linked;
+}
 
-QString LinkedDBPath() { return QDir(Seams::ProgramFolder()).filePath(LinkedDBFormat::FileName); }
+QString LinkedDBPath() {
+    return QDir(Seams::ProgramFolder()).filePath(LinkedDBFormat::FileName);
+}
 
-DbPtr OpenLinkedConnection(const QString &path)
-{
+DbPtr OpenLinkedConnection(const QString &path) {
     DbPtr db = SqliteDb::Open(path);
-    if (!db->TableExists(LinkedDBFormat::LinkTable)) return db;
-    SqliteResult links = db->Query("SELECT " + LinkedDBFormat::ConnectColumn + " FROM " + LinkedDBFormat::LinkTable +
-                                   " ORDER BY _rowid_");
+    if (!db->TableExists(LinkedDBFormat::LinkTable))
+        return db;
+    SqliteResult links = db->Query("SELECT " + LinkedDBFormat::ConnectColumn + " FROM " +
+                                   LinkedDBFormat::LinkTable + " ORDER BY _rowid_");
     QStringList attached;
     for (const auto &row : links.rows) {
         QString file = LinkedDBFormat::FileOfConnect(NullToEmpty(row[0]));
-        if (file.isEmpty()) continue;
-        if (QFileInfo(file).isRelative()) file = KVTGlobals::DataPath + file;
+        if (file.isEmpty())
+            continue;
+        if (QFileInfo(file).isRelative())
+            file = KVTGlobals::DataPath + file;
         QString key = QFileInfo(file).absoluteFilePath();
-        if (attached.contains(key)) continue;
+        if (attached.contains(key))
+            continue;
         attached << key;
         db->Attach(file, QFileInfo(file).completeBaseName());
     }
     return db;
 }
 
-AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly)
-{
+AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly) {
     using C = Recordset::CursorType;
     using L = Recordset::LockType;
     if (Locked) {
-        if (Batch) EndProgram("Internal Software Error #149238", QString(), Msg::OKOnly);
+        if (Batch)
+            EndProgram("Internal Software Error #149238", QString(), Msg::OKOnly);
         return {C::Static, L::Pessimistic, true};
     }
-    if (ReadOnly) return {ForwardOnly ? C::ForwardOnly : C::Static, L::ReadOnly, false};
+    if (ReadOnly)
+        return {ForwardOnly ? C::ForwardOnly : C::Static, L::ReadOnly, false};
     return {C::Static, Batch ? L::BatchOptimistic : L::Optimistic, false};
 }
 
-void OpenJetConnection(DbPtr &Conn, const QString &Source)
-{
-    if (Conn && Conn->IsOpen()) return;
-    WaitOutBusy([&] { Conn = IsLinkedDBFile(Source) ? OpenLinkedConnection(Source) : SqliteDb::Open(Source); });
+void OpenJetConnection(DbPtr &Conn, const QString &Source) {
+    if (Conn && Conn->IsOpen())
+        return;
+    WaitOutBusy([&] {
+        Conn = IsLinkedDBFile(Source) ? OpenLinkedConnection(Source) : SqliteDb::Open(Source);
+    });
 }
 
-void CloseJetConnection(DbPtr &Conn)
-{
-    if (!Conn) return;
+void CloseJetConnection(DbPtr &Conn) {
+    if (!Conn)
+        return;
     CloseRecordsetsOn(Conn.get(), {});
     Conn->Close();
     Conn.reset();
 }
 
-void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly,
-                   DbPtr &Conn, const QString &Source, const std::vector<Value> &Params)
-{
+void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, bool ReadOnly,
+                   bool ForwardOnly, DbPtr &Conn, const QString &Source,
+                   const std::vector<Value> &Params) {
     try {
         if (Source.isEmpty()) {
             OpenJetConnection(g_linked, LinkedDBPath());
@@ -310,21 +325,24 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
     }
 }
 
-void OpenLinkedRS(Recordset &RS, const QString &SQL, const std::vector<Value> &Params, bool Locked, bool Batch,
-                  bool ReadOnly, bool ForwardOnly)
-{
+void OpenLinkedRS(Recordset &RS, const QString &SQL, const std::vector<Value> &Params, bool Locked,
+                  bool Batch, bool ReadOnly, bool ForwardOnly) {
     DbPtr conn;
     OpenJetADO_RS(RS, SQL, Locked, Batch, ReadOnly, ForwardOnly, conn, QString(), Params);
 }
 
-int32_t AdoErrorNumber(const DataError &e)
-{
+int32_t AdoErrorNumber(const DataError &e) {
     switch (e.Number) {
-    case 3051: return AdoPermissionDenied;             // no permission to open or write
-    case ErrNo::ItemNotFound: return -2147217904;      // an unknown name: no value given for a parameter
-    case 3078: return -2147217865;                     // the input table cannot be found
-    case ErrNo::Syntax: return -2147217900;            // errors in the command text
-    default: return -2147467259;                       // unspecified provider error
+    case 3051:
+        return AdoPermissionDenied; // no permission to open or write
+    case ErrNo::ItemNotFound:
+        return -2147217904; // an unknown name: no value given for a parameter
+    case 3078:
+        return -2147217865; // the input table cannot be found
+    case ErrNo::Syntax:
+        return -2147217900; // errors in the command text
+    default:
+        return -2147467259; // unspecified provider error
     }
 }
 
@@ -333,9 +351,9 @@ int32_t AdoErrorNumber(const DataError &e)
 namespace {
 constexpr int32_t LongMax = 2147483647;
 
-int32_t CheckedLong(int64_t n)
-{
-    if (n > LongMax || n < -LongMax - 1) throw DataError(ErrNo::Overflow, "Overflow");
+int32_t CheckedLong(int64_t n) {
+    if (n > LongMax || n < -LongMax - 1)
+        throw DataError(ErrNo::Overflow, "Overflow");
     return int32_t(n);
 }
 
@@ -345,11 +363,12 @@ struct CounterRow {
     int64_t serial = 0;
 };
 
-CounterRow ReadCounter(SqliteDb &db, int16_t tableNum)
-{
-    SqliteResult r = db.Query("SELECT ChangeNum, SerialNum FROM ChgNum WHERE TableNum = ?", {Value::Integer(tableNum)});
+CounterRow ReadCounter(SqliteDb &db, int16_t tableNum) {
+    SqliteResult r = db.Query("SELECT ChangeNum, SerialNum FROM ChgNum WHERE TableNum = ?",
+                              {Value::Integer(tableNum)});
     CounterRow c;
-    if (r.rows.empty()) return c;
+    if (r.rows.empty())
+        return c;
     c.exists = true;
     c.change = r.rows[0][0].IsNull() ? 0 : r.rows[0][0].ToInt64();
     c.serial = r.rows[0][1].IsNull() ? 0 : r.rows[0][1].ToInt64();
@@ -358,124 +377,117 @@ CounterRow ReadCounter(SqliteDb &db, int16_t tableNum)
 
 // Writes a counter row (adding it when missing), stamped with the time and
 // the workstation's database user.
-void WriteCounter(SqliteDb &db, int16_t tableNum, bool exists, int32_t change, int32_t serial)
-{
+void WriteCounter(SqliteDb &db, int16_t tableNum, bool exists, int32_t change, int32_t serial) {
     using StoredValue::Kind;
     QString user = KVTGlobals::DbUserName;
-    std::vector<Value> values = {Value::Long(change), Value::Long(serial), Value::Date(DayCount::Now()),
-                                 StoredValue::ToColumn(user.isEmpty() ? Value() : Value(user), Kind::Text, 3),
-                                 Value::Integer(tableNum)};
+    std::vector<Value> values = {
+        Value::Long(change), Value::Long(serial), Value::Date(DayCount::Now()),
+        StoredValue::ToColumn(user.isEmpty() ? Value() : Value(user), Kind::Text, 3),
+        Value::Integer(tableNum)};
     if (exists)
-        db.Execute("UPDATE ChgNum SET ChangeNum = ?, SerialNum = ?, LEDateTime = ?, LEUserCode = ? WHERE TableNum = ?",
+        db.Execute("UPDATE ChgNum SET ChangeNum = ?, SerialNum = ?, LEDateTime = ?, LEUserCode = ? "
+                   "WHERE TableNum = ?",
                    values);
     else
-        db.Execute("INSERT INTO ChgNum (ChangeNum, SerialNum, LEDateTime, LEUserCode, TableNum) VALUES (?, ?, ?, ?, ?)",
+        db.Execute("INSERT INTO ChgNum (ChangeNum, SerialNum, LEDateTime, LEUserCode, TableNum) "
+                   "VALUES (?, ?, ?, ?, ?)",
                    values);
 }
 
-bool IsLockConflict(const DataError &e)
-{
-    return e.Number == ErrNo::TableLocked || e.Number == 3197 || e.Number == ErrNo::CouldNotUpdateLocked;
+bool IsLockConflict(const DataError &e) {
+    return e.Number == ErrNo::TableLocked || e.Number == 3197 ||
+           e.Number == ErrNo::CouldNotUpdateLocked;
 }
 
 // A lock conflict while taking a number: every seventh asks whether to go on.
-void OnLockConflict(const DataError &e, int &errCount)
-{
+void OnLockConflict(const DataError &e, int &errCount) {
     ++errCount;
-    if (errCount % 7 != 0) return;
+    if (errCount % 7 != 0)
+        return;
     QString text = QString::number(e.Number) + " - " + e.Description + "  Retry?";
     if (Dialogs::MsgBox(text, Msg::YesNo | Msg::Question) == Msg::No)
-        EndProgram("Error " + QString::number(e.Number) + " in Get Next Number", QString(), Msg::OKOnly);
+        EndProgram("Error " + QString::number(e.Number) + " in Get Next Number", QString(),
+                   Msg::OKOnly);
 }
 
 // Runs step again after each lock conflict (a commit that fails busy stays
 // pending and is simply tried again).
-template <class F> void RetryOnConflict(F step, int &errCount)
-{
+template <class F> void RetryOnConflict(F step, int &errCount) {
     for (;;) {
         try {
             step();
             return;
         } catch (const DataError &e) {
-            if (!IsLockConflict(e)) throw;
+            if (!IsLockConflict(e))
+                throw;
             OnLockConflict(e, errCount);
         }
     }
 }
 
-// Waits for a locked counter file in 1 ms polls, up to the lock delay: the
-// engine's own back-off (sleeps growing to 100 ms) leaves the file idle
-// most of the time when several workstations queue for it.
-int PollWhileBusy(void *limitMs, int count)
-{
-    if (count >= int(reinterpret_cast<intptr_t>(limitMs))) return 0;
-    ::usleep(1000);
-    return 1;
-}
-
 class BusyTimeout {
-public:
-    BusyTimeout(SqliteDb &db, int ms) : m_db(db)
-    {
-        m_db.SetBusyTimeout(ms);
-        sqlite3_busy_handler(m_db.Handle(), PollWhileBusy, reinterpret_cast<void *>(intptr_t(ms)));
-    }
-    ~BusyTimeout()
-    {
-        if (m_db.IsOpen()) m_db.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
+  public:
+    BusyTimeout(SqliteDb &db, int ms) : m_db(db) { m_db.SetBusyTimeout(ms); }
+    ~BusyTimeout() {
+        if (m_db.IsOpen())
+            m_db.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
     }
 
-private:
+  private:
     SqliteDb &m_db;
 };
 
 // Makes a file under a temporary name and moves it into place only when no
 // file of that name exists; false when another workstation was first.
-bool PublishIfAbsent(const QString &tmp, const QString &path)
-{
+bool PublishIfAbsent(const QString &tmp, const QString &path) {
     QByteArray from = QFile::encodeName(tmp), to = QFile::encodeName(path);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
     if (errno != EEXIST && ::link(from.constData(), to.constData()) == 0) {
         QFile::remove(tmp);
         return true;
     }
     bool published = false;
-    if (errno != EEXIST && !QFileInfo::exists(path)) published = QFile::rename(tmp, path);
-    if (!published) QFile::remove(tmp);
+    if (errno != EEXIST && !QFileInfo::exists(path))
+        published = QFile::rename(tmp, path);
+    if (!published)
+        QFile::remove(tmp);
     return published;
 }
 
 // Creates the counter file unless it exists, with a row for every counter
 // whose table holds numbers already (none in an empty data folder). The file
 // appears whole or not at all.
-void CreateCounterFile(bool fromData)
-{
+void CreateCounterFile(bool fromData) {
     QString path = ChgNumsPath();
     QString tmp = path + "." + QString::number(::getpid()) + ".tmp";
     QFile::remove(tmp);
     {
         DbPtr db = SqliteDb::Open(tmp, SqliteDb::OpenMode::Create);
         db->Begin(true);
-        for (const QString &sql : ChgNumsCreateSql()) db->Exec(sql);
+        for (const QString &sql : ChgNumsCreateSql())
+            db->Exec(sql);
         if (fromData) {
             MSAccessLayerKVT::ScanHighestNumbers(
                 [](int16_t dbNumber) -> DbPtr {
                     QString file = MSAccessLayerKVT::DatabasePath(dbNumber);
                     return QFileInfo::exists(file) ? SqliteDb::Open(file) : nullptr;
                 },
-                [&](int16_t tableNum, int16_t which, int32_t value) { SetCounterOn(*db, tableNum, value, which); },
+                [&](int16_t tableNum, int16_t which, int32_t value) {
+                    SetCounterOn(*db, tableNum, value, which);
+                },
                 false);
         }
         db->Commit();
         db->Close();
     }
     if (PublishIfAbsent(tmp, path))
-        PlatformLog::Write("ChgNums.kv3 was missing: counters rebuilt from the highest numbers stored");
+        PlatformLog::Write(
+            "ChgNums.kv3 was missing: counters rebuilt from the highest numbers stored");
 }
 } // namespace
 
-void SetCounterOn(SqliteDb &db, int16_t TableNum, int32_t Value, int16_t Which)
-{
+void SetCounterOn(SqliteDb &db, int16_t TableNum, int32_t Value, int16_t Which) {
     CounterRow c = ReadCounter(db, TableNum);
     int32_t change = CheckedLong(c.change), serial = CheckedLong(c.serial);
     if (Which == 1)
@@ -485,31 +497,32 @@ void SetCounterOn(SqliteDb &db, int16_t TableNum, int32_t Value, int16_t Which)
     WriteCounter(db, TableNum, c.exists, change, serial);
 }
 
-QString ChgNumsPath() { return KVTGlobals::DataPath + "ChgNums.kv3"; }
+QString ChgNumsPath() {
+    return KVTGlobals::DataPath + "ChgNums.kv3";
+}
 
-QStringList ChgNumsCreateSql()
-{
+QStringList ChgNumsCreateSql() {
     // The file's table as the schema definition gives it, so that the file
     // made here validates like one made with the others.
     SchemaDefinition def;
     DBDefinition::DefineChgNumsFile(def);
     const SchemaTable &table = def.Files.at(0).Tables.at(0);
     QStringList sql{SchemaSql::CreateTableSql(table)};
-    for (const SchemaIndex &index : table.Indexes) sql << SchemaSql::CreateIndexSql(table, index);
+    for (const SchemaIndex &index : table.Indexes)
+        sql << SchemaSql::CreateIndexSql(table, index);
     return sql;
 }
 
-int32_t ApplyYearRule(int64_t n, int year, bool timeTravel)
-{
+int32_t ApplyYearRule(int64_t n, int year, bool timeTravel) {
     QString digits = QString::number(n < 0 ? -n : n);
     int p = digits.left(4).toInt();
     bool restart = timeTravel ? p != year : p < year;
-    if (restart) n = int64_t(year) * 1000000 + 1;
+    if (restart)
+        n = int64_t(year) * 1000000 + 1;
     return CheckedLong(n);
 }
 
-void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, bool WantSerial)
-{
+void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, bool WantSerial) {
     int errCount = 0;
     DbPtr db;
     try {
@@ -522,27 +535,31 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
                 DBHandleOfNumber(113) = 0;
             }
         }
-        db = DBHandles(MSAccessLayerKVT::OpenDB(113));
+        // Opening reads the file's header, which waits for writers too.
+        RetryOnConflict([&] { db = DBHandles(MSAccessLayerKVT::OpenDB(113)); }, errCount);
         // The engine's wait on a locked file is the lock delay; each failure
         // after it is one lock conflict.
         BusyTimeout spacing(*db, g_lockDelay);
         RetryOnConflict([&] { db->Begin(true); }, errCount);
         if (KVTGlobals::DebugMode && errCount != 0)
-            Dialogs::MsgBox("ErrCount reached " + QString::number(errCount) + " during GetNextNumber Edit.");
+            Dialogs::MsgBox("ErrCount reached " + QString::number(errCount) +
+                            " during GetNextNumber Edit.");
         errCount = 0;
         CounterRow c = ReadCounter(*db, TableNum);
         int32_t change = CheckedLong(c.change + 1);
         int32_t serial = CheckedLong(c.serial);
         if (WantSerial) {
-            serial = YearPrefixed(TableNum)
-                         ? ApplyYearRule(c.serial + 1, Seams::Now().date().year(),
-                                         Seams::CommandLine().contains("TIMETRAVEL", Qt::CaseSensitive))
-                         : CheckedLong(c.serial + 1);
+            serial =
+                YearPrefixed(TableNum)
+                    ? ApplyYearRule(c.serial + 1, Seams::Now().date().year(),
+                                    Seams::CommandLine().contains("TIMETRAVEL", Qt::CaseSensitive))
+                    : CheckedLong(c.serial + 1);
         }
         WriteCounter(*db, TableNum, c.exists, change, serial);
         RetryOnConflict([&] { db->Commit(); }, errCount);
         if (KVTGlobals::DebugMode && errCount != 0)
-            Dialogs::MsgBox("ErrCount reached " + QString::number(errCount) + " during GetNextNumber Update.");
+            Dialogs::MsgBox("ErrCount reached " + QString::number(errCount) +
+                            " during GetNextNumber Update.");
         ChangeNum = change;
         SerialNum = serial;
     } catch (const DataError &e) {
@@ -552,30 +569,27 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
             } catch (...) {
             }
         }
-        EndProgram("Error " + QString::number(e.Number) + " in Get Next Number", QString(), Msg::OKOnly);
+        EndProgram("Error " + QString::number(e.Number) + " in Get Next Number", QString(),
+                   Msg::OKOnly);
     }
 }
 
-void GetNextChangeNumber(int16_t TableNum, int32_t &ChangeNum)
-{
+void GetNextChangeNumber(int16_t TableNum, int32_t &ChangeNum) {
     int32_t serial = 0;
     GetNextNumber(TableNum, ChangeNum, serial, false);
 }
 
-int32_t GetNextChangeNumber(int16_t TableNum)
-{
+int32_t GetNextChangeNumber(int16_t TableNum) {
     int32_t change = 0;
     GetNextChangeNumber(TableNum, change);
     return change;
 }
 
-void GetNextSerialNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum)
-{
+void GetNextSerialNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum) {
     GetNextNumber(TableNum, ChangeNum, SerialNum, true);
 }
 
-void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which)
-{
+void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which) {
     DbPtr db = DBHandles(MSAccessLayerKVT::OpenDB(113));
     db->Begin(true);
     try {
@@ -587,8 +601,7 @@ void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which)
     }
 }
 
-void CreateNumbersDB()
-{
+void CreateNumbersDB() {
     if (QFileInfo::exists(ChgNumsPath())) {
         Dialogs::MsgBox("Database already exists, Skipping ChgNums", Msg::OKOnly);
         return;
@@ -598,8 +611,12 @@ void CreateNumbersDB()
 
 // ---- Field values ---------------------------------------------------------
 
-Value NullToZero(const Value &v) { return v.IsNull() ? Value::Integer(0) : v; }
+Value NullToZero(const Value &v) {
+    return v.IsNull() ? Value::Integer(0) : v;
+}
 
-Value NullToEmptyString(const Value &v) { return v.IsNull() ? Value::Text(QString()) : v; }
+Value NullToEmptyString(const Value &v) {
+    return v.IsNull() ? Value::Text(QString()) : v;
+}
 
 } // namespace MSAccessLayerShared

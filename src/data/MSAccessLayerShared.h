@@ -120,7 +120,9 @@ void CreateNumbersDB();
 // The year rule of the year-prefixed serials: n is the stored serial + 1.
 int32_t ApplyYearRule(int64_t n, int year, bool timeTravel);
 // Whether the table's serials begin with the year (101 Job, 109 Invoice).
-constexpr bool YearPrefixed(int16_t TableNum) { return TableNum == 101 || TableNum == 109; }
+constexpr bool YearPrefixed(int16_t TableNum) {
+    return TableNum == 101 || TableNum == 109;
+}
 QString ChgNumsPath();
 // The statements that make the ChgNum table and its primary index.
 QStringList ChgNumsCreateSql();

@@ -2,15 +2,15 @@
 
 namespace QueryBuilderUtilities {
 
-void Parenthesize(QString &Condition)
-{
-    if (!Condition.isEmpty()) Condition = " ( " + Condition + " ) ";
+void Parenthesize(QString &Condition) {
+    if (!Condition.isEmpty())
+        Condition = " ( " + Condition + " ) ";
 }
 
-QString QuoteReservedName(const QString &Name)
-{
+QString QuoteReservedName(const QString &Name) {
     QString upper = Name.toUpper();
-    if (upper == "DEFAULT" || upper == "INDEX" || upper == "TEXT") return "[" + Name + "]";
+    if (upper == "DEFAULT" || upper == "INDEX" || upper == "TEXT")
+        return "[" + Name + "]";
     return Name;
 }
 

@@ -5,13 +5,14 @@
 namespace {
 const QString RowIdAlias = QStringLiteral("__qv_rowid");
 
-std::vector<Recordset *> &OpenRecordsets()
-{
+std::vector<Recordset *> &OpenRecordsets() {
     static std::vector<Recordset *> list;
     return list;
 }
 
-[[noreturn]] void Raise(int number, const QString &text) { throw DataError(number, text, "Recordset"); }
+[[noreturn]] void Raise(int number, const QString &text) {
+    throw DataError(number, text, "Recordset");
+}
 
 // The table a plain one-table SELECT reads, with the name to qualify its
 // rowid by; empty when the source cannot be written back.
@@ -20,27 +21,30 @@ struct SingleTable {
     QString qualifier;
 };
 
-QString Unbracket(QString name)
-{
-    if (name.startsWith('[') && name.endsWith(']')) name = name.mid(1, name.size() - 2);
-    if (name.startsWith('"') && name.endsWith('"')) name = name.mid(1, name.size() - 2);
+QString Unbracket(QString name) {
+    if (name.startsWith('[') && name.endsWith(']'))
+        name = name.mid(1, name.size() - 2);
+    if (name.startsWith('"') && name.endsWith('"'))
+        name = name.mid(1, name.size() - 2);
     return name;
 }
 
-SingleTable FindSingleTable(const QString &sql)
-{
+SingleTable FindSingleTable(const QString &sql) {
     static const QRegularExpression select(
         R"(^\s*SELECT\s+(.*?)\s+FROM\s+(\[[^\]]+\]|"[^"]+"|[A-Za-z_][\w]*)(?:\s+(?:AS\s+)?([A-Za-z_]\w*))?\s*(.*)$)",
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression tail(R"(^(?:(?:WHERE|ORDER\s+BY|LIMIT)\b.*)?;?\s*$)",
                                          QRegularExpression::CaseInsensitiveOption |
                                              QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression notWritable(R"(\b(?:DISTINCT|GROUP\s+BY|UNION|JOIN|HAVING|INTERSECT|EXCEPT)\b)",
-                                                QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression keyword(R"(^(?:WHERE|ORDER|LIMIT|GROUP|JOIN|INNER|LEFT|CROSS|NATURAL|UNION)$)",
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notWritable(
+        R"(\b(?:DISTINCT|GROUP\s+BY|UNION|JOIN|HAVING|INTERSECT|EXCEPT)\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression keyword(
+        R"(^(?:WHERE|ORDER|LIMIT|GROUP|JOIN|INNER|LEFT|CROSS|NATURAL|UNION)$)",
+        QRegularExpression::CaseInsensitiveOption);
     QRegularExpressionMatch m = select.match(sql);
-    if (!m.hasMatch() || notWritable.match(sql).hasMatch()) return {};
+    if (!m.hasMatch() || notWritable.match(sql).hasMatch())
+        return {};
     QString list = m.captured(1);
     QString alias = m.captured(3);
     QString rest = m.captured(4);
@@ -48,7 +52,8 @@ SingleTable FindSingleTable(const QString &sql)
         rest = alias + " " + rest;
         alias.clear();
     }
-    if (list.contains('(') || !tail.match(rest).hasMatch()) return {};
+    if (list.contains('(') || !tail.match(rest).hasMatch())
+        return {};
     SingleTable t;
     t.table = Unbracket(m.captured(2));
     t.qualifier = alias.isEmpty() ? t.table : alias;
@@ -56,47 +61,49 @@ SingleTable FindSingleTable(const QString &sql)
 }
 
 // The query with the rowid of its table read first.
-QString WithRowId(const QString &sql, const QString &qualifier)
-{
-    static const QRegularExpression head(R"(^\s*SELECT\s+)", QRegularExpression::CaseInsensitiveOption);
+QString WithRowId(const QString &sql, const QString &qualifier) {
+    static const QRegularExpression head(R"(^\s*SELECT\s+)",
+                                         QRegularExpression::CaseInsensitiveOption);
     QRegularExpressionMatch m = head.match(sql);
     return sql.left(m.capturedEnd()) + QuoteIdent(qualifier) + "._rowid_ AS " + RowIdAlias + ", " +
            sql.mid(m.capturedEnd());
 }
 } // namespace
 
-Recordset::~Recordset()
-{
+Recordset::~Recordset() {
     try {
         Close();
     } catch (...) {
     }
 }
 
-void Recordset::Register() { OpenRecordsets().push_back(this); }
+void Recordset::Register() {
+    OpenRecordsets().push_back(this);
+}
 
-void Recordset::Unregister()
-{
+void Recordset::Unregister() {
     auto &list = OpenRecordsets();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-void CloseRecordsetsOn(const SqliteDb *db, const std::function<void(const Recordset &)> &each)
-{
+void CloseRecordsetsOn(const SqliteDb *db, const std::function<void(const Recordset &)> &each) {
     std::vector<Recordset *> on;
     for (Recordset *rs : OpenRecordsets())
-        if (rs->m_db.get() == db) on.push_back(rs);
+        if (rs->m_db.get() == db)
+            on.push_back(rs);
     for (Recordset *rs : on) {
         rs->Close();
-        if (each) each(*rs);
+        if (each)
+            each(*rs);
     }
 }
 
-void Recordset::Open(std::shared_ptr<SqliteDb> db, const QString &sql, const std::vector<Value> &params,
-                     CursorType cursor, LockType lock)
-{
-    if (m_open) Raise(3219, "Invalid operation. The recordset is already open.");
-    if (!db) Raise(ErrNo::ObjectNotSet, "Object variable or With block variable not set");
+void Recordset::Open(std::shared_ptr<SqliteDb> db, const QString &sql,
+                     const std::vector<Value> &params, CursorType cursor, LockType lock) {
+    if (m_open)
+        Raise(3219, "Invalid operation. The recordset is already open.");
+    if (!db)
+        Raise(ErrNo::ObjectNotSet, "Object variable or With block variable not set");
     m_db = std::move(db);
     m_sql = sql;
     m_params = params;
@@ -108,7 +115,8 @@ void Recordset::Open(std::shared_ptr<SqliteDb> db, const QString &sql, const std
     m_runSql = m_hasRowId ? WithRowId(sql, t.qualifier) : sql;
     try {
         Load();
-        if (m_hasRowId) LoadTableColumns();
+        if (m_hasRowId)
+            LoadTableColumns();
     } catch (...) {
         m_db.reset();
         m_rows.clear();
@@ -120,8 +128,7 @@ void Recordset::Open(std::shared_ptr<SqliteDb> db, const QString &sql, const std
     Register();
 }
 
-void Recordset::Load()
-{
+void Recordset::Load() {
     SqliteResult r = m_db->Query(m_runSql, m_params);
     size_t first = m_hasRowId ? 1 : 0;
     m_columns.assign(r.columns.begin() + long(first), r.columns.end());
@@ -129,7 +136,8 @@ void Recordset::Load()
     m_rows.reserve(r.rows.size());
     for (auto &values : r.rows) {
         Row row;
-        if (m_hasRowId) row.rowid = values[0].IsNull() ? 0 : values[0].ToInt64();
+        if (m_hasRowId)
+            row.rowid = values[0].IsNull() ? 0 : values[0].ToInt64();
         row.values.assign(std::make_move_iterator(values.begin() + long(first)),
                           std::make_move_iterator(values.end()));
         m_rows.push_back(std::move(row));
@@ -138,14 +146,14 @@ void Recordset::Load()
     m_editMode = EditMode::None;
 }
 
-void Recordset::LoadTableColumns()
-{
+void Recordset::LoadTableColumns() {
     m_tableColumns.clear();
     // Only a table is written back; a view of the same shape is read only.
     SqliteResult kinds = m_db->Query("PRAGMA table_list(" + QuoteIdent(m_table) + ")");
     bool isTable = false;
     for (auto &row : kinds.rows)
-        if (NullToEmpty(row[size_t(kinds.ColumnIndex("type"))]) == "table") isTable = true;
+        if (NullToEmpty(row[size_t(kinds.ColumnIndex("type"))]) == "table")
+            isTable = true;
     if (!isTable) {
         m_table.clear();
         return;
@@ -169,9 +177,9 @@ void Recordset::LoadTableColumns()
                 m_tableColumnOf[i] = int(j);
 }
 
-void Recordset::Close()
-{
-    if (!m_open) return;
+void Recordset::Close() {
+    if (!m_open)
+        return;
     m_open = false;
     Unregister();
     if (m_ownTransaction && m_db && m_db->IsOpen()) {
@@ -186,157 +194,166 @@ void Recordset::Close()
     m_db.reset();
 }
 
-void Recordset::RequireOpen() const
-{
-    if (!m_open) Raise(3420, "Object invalid or no longer set.");
+void Recordset::RequireOpen() const {
+    if (!m_open)
+        Raise(3420, "Object invalid or no longer set.");
 }
 
-void Recordset::RequireUpdatable() const
-{
+void Recordset::RequireUpdatable() const {
     RequireOpen();
-    if (!Updatable()) Raise(3027, "Cannot update. Database or object is read-only.");
+    if (!Updatable())
+        Raise(3027, "Cannot update. Database or object is read-only.");
 }
 
-bool Recordset::Eof() const
-{
+bool Recordset::Eof() const {
     RequireOpen();
     return m_pos >= long(m_rows.size());
 }
 
-bool Recordset::Bof() const
-{
+bool Recordset::Bof() const {
     RequireOpen();
-    return m_pos < 0 || std::none_of(m_rows.begin(), m_rows.end(), [](const Row &r) { return !r.deleted; });
+    return m_pos < 0 ||
+           std::none_of(m_rows.begin(), m_rows.end(), [](const Row &r) { return !r.deleted; });
 }
 
-void Recordset::SkipDeleted(int step)
-{
-    while (m_pos >= 0 && m_pos < long(m_rows.size()) && m_rows[size_t(m_pos)].deleted) m_pos += step;
+void Recordset::SkipDeleted(int step) {
+    while (m_pos >= 0 && m_pos < long(m_rows.size()) && m_rows[size_t(m_pos)].deleted)
+        m_pos += step;
 }
 
-void Recordset::MoveFirst()
-{
+void Recordset::MoveFirst() {
     RequireOpen();
-    if (m_editMode != EditMode::None) CancelUpdate();
+    if (m_editMode != EditMode::None)
+        CancelUpdate();
     m_pos = 0;
     SkipDeleted(1);
 }
 
-void Recordset::MoveLast()
-{
+void Recordset::MoveLast() {
     RequireOpen();
-    if (m_cursor == CursorType::ForwardOnly) Raise(3251, "Operation is not supported for this type of object.");
-    if (m_editMode != EditMode::None) CancelUpdate();
+    if (m_cursor == CursorType::ForwardOnly)
+        Raise(3251, "Operation is not supported for this type of object.");
+    if (m_editMode != EditMode::None)
+        CancelUpdate();
     m_pos = long(m_rows.size()) - 1;
     SkipDeleted(-1);
-    if (m_pos < 0) m_pos = long(m_rows.size());
+    if (m_pos < 0)
+        m_pos = long(m_rows.size());
 }
 
-void Recordset::MoveNext()
-{
+void Recordset::MoveNext() {
     RequireOpen();
-    if (Eof()) Raise(3021, "No current record.");
-    if (m_editMode != EditMode::None) CancelUpdate();
+    if (Eof())
+        Raise(3021, "No current record.");
+    if (m_editMode != EditMode::None)
+        CancelUpdate();
     ++m_pos;
     SkipDeleted(1);
 }
 
-void Recordset::MovePrevious()
-{
+void Recordset::MovePrevious() {
     RequireOpen();
-    if (m_cursor == CursorType::ForwardOnly) Raise(3251, "Operation is not supported for this type of object.");
-    if (m_pos < 0) Raise(3021, "No current record.");
-    if (m_editMode != EditMode::None) CancelUpdate();
+    if (m_cursor == CursorType::ForwardOnly)
+        Raise(3251, "Operation is not supported for this type of object.");
+    if (m_pos < 0)
+        Raise(3021, "No current record.");
+    if (m_editMode != EditMode::None)
+        CancelUpdate();
     --m_pos;
     SkipDeleted(-1);
 }
 
-long Recordset::RecordCount() const
-{
+long Recordset::RecordCount() const {
     RequireOpen();
-    if (m_cursor == CursorType::ForwardOnly) return -1;
-    return long(std::count_if(m_rows.begin(), m_rows.end(), [](const Row &r) { return !r.deleted; }));
+    if (m_cursor == CursorType::ForwardOnly)
+        return -1;
+    return long(
+        std::count_if(m_rows.begin(), m_rows.end(), [](const Row &r) { return !r.deleted; }));
 }
 
-void Recordset::Requery()
-{
+void Recordset::Requery() {
     RequireOpen();
-    if (m_editMode != EditMode::None) CancelUpdate();
+    if (m_editMode != EditMode::None)
+        CancelUpdate();
     Load();
     SkipDeleted(1);
 }
 
-int Recordset::ColumnIndex(const QString &name) const
-{
+int Recordset::ColumnIndex(const QString &name) const {
     for (size_t i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
     return -1;
 }
 
-QString Recordset::FieldName(int index) const
-{
-    if (index < 0 || index >= FieldCount()) Raise(ErrNo::ItemNotFound, "Item not found in this collection.");
+QString Recordset::FieldName(int index) const {
+    if (index < 0 || index >= FieldCount())
+        Raise(ErrNo::ItemNotFound, "Item not found in this collection.");
     return m_columns[size_t(index)].name;
 }
 
-QString Recordset::FieldDeclType(const QString &name) const
-{
+QString Recordset::FieldDeclType(const QString &name) const {
     int c = ColumnIndex(name);
-    if (c < 0) Raise(ErrNo::ItemNotFound, "Item not found in this collection. " + name);
+    if (c < 0)
+        Raise(ErrNo::ItemNotFound, "Item not found in this collection. " + name);
     if (!m_tableColumnOf.empty() && m_tableColumnOf[size_t(c)] >= 0)
         return m_tableColumns[size_t(m_tableColumnOf[size_t(c)])].declType;
     return m_columns[size_t(c)].declType;
 }
 
-const Recordset::Row &Recordset::CurrentRow() const
-{
+const Recordset::Row &Recordset::CurrentRow() const {
     RequireOpen();
-    if (m_pos < 0 || m_pos >= long(m_rows.size())) Raise(3021, "No current record.");
+    if (m_pos < 0 || m_pos >= long(m_rows.size()))
+        Raise(3021, "No current record.");
     const Row &row = m_rows[size_t(m_pos)];
-    if (row.deleted) Raise(3167, "Record is deleted.");
+    if (row.deleted)
+        Raise(3167, "Record is deleted.");
     return row;
 }
 
-Value Recordset::Field(int index) const
-{
+Value Recordset::Field(int index) const {
     RequireOpen();
-    if (index < 0 || index >= FieldCount()) Raise(ErrNo::ItemNotFound, "Item not found in this collection.");
-    if (m_editMode != EditMode::None) return m_buffer[size_t(index)];
+    if (index < 0 || index >= FieldCount())
+        Raise(ErrNo::ItemNotFound, "Item not found in this collection.");
+    if (m_editMode != EditMode::None)
+        return m_buffer[size_t(index)];
     return CurrentRow().values[size_t(index)];
 }
 
-Value Recordset::Field(const QString &name) const
-{
+Value Recordset::Field(const QString &name) const {
     RequireOpen();
     int c = ColumnIndex(name);
-    if (c < 0) Raise(ErrNo::ItemNotFound, "Item not found in this collection. " + name);
+    if (c < 0)
+        Raise(ErrNo::ItemNotFound, "Item not found in this collection. " + name);
     return Field(c);
 }
 
-Value Recordset::Converted(int column, const Value &v) const
-{
+Value Recordset::Converted(int column, const Value &v) const {
     int t = m_tableColumnOf.empty() ? -1 : m_tableColumnOf[size_t(column)];
-    if (t < 0) Raise(3027, "Cannot update. Database or object is read-only.");
+    if (t < 0)
+        Raise(3027, "Cannot update. Database or object is read-only.");
     const SqliteColumn &c = m_tableColumns[size_t(t)];
     return StoredValue::ToColumn(v, c.kind, StoredValue::SizeOfDeclType(c.declType));
 }
 
-void Recordset::SetField(const QString &name, const Value &value)
-{
+void Recordset::SetField(const QString &name, const Value &value) {
     RequireUpdatable();
     int c = ColumnIndex(name);
-    if (c < 0) Raise(ErrNo::ItemNotFound, "Item not found in this collection. " + name);
-    if (m_editMode == EditMode::None) Raise(3020, "Update or CancelUpdate without AddNew or Edit.");
+    if (c < 0)
+        Raise(ErrNo::ItemNotFound, "Item not found in this collection. " + name);
+    if (m_editMode == EditMode::None)
+        Raise(3020, "Update or CancelUpdate without AddNew or Edit.");
     m_buffer[size_t(c)] = Converted(c, value);
     m_dirty[size_t(c)] = true;
 }
 
-std::vector<Value> Recordset::FetchRow(int64_t rowid, bool &found)
-{
-    SqliteResult r = m_db->Query("SELECT * FROM " + QuoteIdent(m_table) + " WHERE _rowid_ = ?", {Value(rowid)});
+std::vector<Value> Recordset::FetchRow(int64_t rowid, bool &found) {
+    SqliteResult r =
+        m_db->Query("SELECT * FROM " + QuoteIdent(m_table) + " WHERE _rowid_ = ?", {Value(rowid)});
     found = !r.rows.empty();
     std::vector<Value> values;
-    if (!found) return values;
+    if (!found)
+        return values;
     const Row *old = (m_pos >= 0 && m_pos < long(m_rows.size())) ? &m_rows[size_t(m_pos)] : nullptr;
     values.resize(m_columns.size());
     for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -350,20 +367,20 @@ std::vector<Value> Recordset::FetchRow(int64_t rowid, bool &found)
     return values;
 }
 
-void Recordset::AddNew()
-{
+void Recordset::AddNew() {
     RequireUpdatable();
-    if (m_editMode != EditMode::None) CancelUpdate();
+    if (m_editMode != EditMode::None)
+        CancelUpdate();
     m_buffer.assign(m_columns.size(), Value());
     m_dirty.assign(m_columns.size(), false);
     m_editMode = EditMode::Add;
 }
 
-void Recordset::Edit()
-{
+void Recordset::Edit() {
     RequireUpdatable();
     const Row &row = CurrentRow();
-    if (m_editMode != EditMode::None) CancelUpdate();
+    if (m_editMode != EditMode::None)
+        CancelUpdate();
     if (m_lock == LockType::Pessimistic) {
         // The lock is held from here to Update: the row is read again under it.
         if (!m_db->InTransaction()) {
@@ -392,8 +409,7 @@ void Recordset::Edit()
     m_editMode = EditMode::InProgress;
 }
 
-void Recordset::Write(const QString &sql, const std::vector<Value> &params, long addedRow)
-{
+void Recordset::Write(const QString &sql, const std::vector<Value> &params, long addedRow) {
     if (m_lock == LockType::BatchOptimistic) {
         m_pending.push_back({sql, params, addedRow});
         return;
@@ -401,22 +417,23 @@ void Recordset::Write(const QString &sql, const std::vector<Value> &params, long
     m_db->Execute(sql, params);
 }
 
-void Recordset::Update()
-{
+void Recordset::Update() {
     RequireUpdatable();
-    if (m_editMode == EditMode::None) Raise(3020, "Update or CancelUpdate without AddNew or Edit.");
+    if (m_editMode == EditMode::None)
+        Raise(3020, "Update or CancelUpdate without AddNew or Edit.");
     QStringList names;
     std::vector<Value> params;
     for (size_t i = 0; i < m_columns.size(); ++i) {
-        if (!m_dirty[i]) continue;
+        if (!m_dirty[i])
+            continue;
         names << QuoteIdent(m_tableColumns[size_t(m_tableColumnOf[i])].name);
         params.push_back(m_buffer[i]);
     }
     if (m_editMode == EditMode::Add) {
         QString sql = names.isEmpty()
                           ? "INSERT INTO " + QuoteIdent(m_table) + " DEFAULT VALUES"
-                          : "INSERT INTO " + QuoteIdent(m_table) + " (" + names.join(", ") + ") VALUES (" +
-                                QStringList(names.size(), "?").join(", ") + ")";
+                          : "INSERT INTO " + QuoteIdent(m_table) + " (" + names.join(", ") +
+                                ") VALUES (" + QStringList(names.size(), "?").join(", ") + ")";
         Row row;
         row.values = m_buffer;
         if (m_lock == LockType::BatchOptimistic) {
@@ -429,7 +446,8 @@ void Recordset::Update()
             m_pos = -1;
             std::vector<Value> stored = FetchRow(row.rowid, found);
             m_pos = keep;
-            if (found) row.values = stored; // defaults filled in by the table
+            if (found)
+                row.values = stored; // defaults filled in by the table
         }
         m_rows.push_back(std::move(row));
         m_pos = long(m_rows.size()) - 1;
@@ -437,11 +455,14 @@ void Recordset::Update()
         Row &row = m_rows[size_t(m_pos)];
         if (!names.isEmpty()) {
             QStringList sets;
-            for (const QString &n : names) sets << n + " = ?";
+            for (const QString &n : names)
+                sets << n + " = ?";
             params.push_back(Value(row.rowid));
             // A failed write leaves the edit open, as the engine does: the
             // caller may correct a value or cancel.
-            Write("UPDATE " + QuoteIdent(m_table) + " SET " + sets.join(", ") + " WHERE _rowid_ = ?", params);
+            Write("UPDATE " + QuoteIdent(m_table) + " SET " + sets.join(", ") +
+                      " WHERE _rowid_ = ?",
+                  params);
         }
         row.values = m_buffer;
     }
@@ -453,43 +474,49 @@ void Recordset::Update()
     m_buffer.clear();
 }
 
-void Recordset::CancelUpdate()
-{
+void Recordset::CancelUpdate() {
     RequireOpen();
     if (m_ownTransaction) {
         m_ownTransaction = false;
-        if (m_db->IsOpen()) m_db->Rollback();
+        if (m_db->IsOpen())
+            m_db->Rollback();
     }
     m_editMode = EditMode::None;
     m_buffer.clear();
 }
 
-void Recordset::Delete()
-{
+void Recordset::Delete() {
     RequireUpdatable();
     const Row &row = CurrentRow();
-    if (m_editMode != EditMode::None) CancelUpdate();
+    if (m_editMode != EditMode::None)
+        CancelUpdate();
     Write("DELETE FROM " + QuoteIdent(m_table) + " WHERE _rowid_ = ?", {Value(row.rowid)});
     m_rows[size_t(m_pos)].deleted = true;
 }
 
-void Recordset::UpdateBatch()
-{
+void Recordset::UpdateBatch() {
     RequireOpen();
-    if (m_pending.empty()) return;
+    if (m_pending.empty())
+        return;
     bool own = !m_db->InTransaction();
-    if (own) m_db->Begin(true);
+    if (own)
+        m_db->Begin(true);
     try {
         for (const PendingWrite &w : m_pending) {
             m_db->Execute(w.sql, w.params);
-            if (w.addedRow >= 0) m_rows[size_t(w.addedRow)].rowid = m_db->LastInsertRowId();
+            if (w.addedRow >= 0)
+                m_rows[size_t(w.addedRow)].rowid = m_db->LastInsertRowId();
         }
-        if (own) m_db->Commit();
+        if (own)
+            m_db->Commit();
     } catch (...) {
-        if (own) m_db->Rollback();
+        if (own)
+            m_db->Rollback();
         throw;
     }
     m_pending.clear();
 }
 
-int64_t Recordset::RowId() const { return CurrentRow().rowid; }
+int64_t Recordset::RowId() const {
+    return CurrentRow().rowid;
+}

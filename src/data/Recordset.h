@@ -23,7 +23,7 @@
 #include <vector>
 
 class Recordset {
-public:
+  public:
     enum class CursorType { ForwardOnly, Static, Dynaset };
     enum class LockType { ReadOnly, Pessimistic, Optimistic, BatchOptimistic };
     enum class EditMode { None, InProgress, Add };
@@ -35,8 +35,9 @@ public:
 
     // Runs SQL on db (bound parameters in order) and reads its rows. A
     // failed query leaves the recordset closed and raises the DataError.
-    void Open(std::shared_ptr<SqliteDb> db, const QString &sql, const std::vector<Value> &params = {},
-              CursorType cursor = CursorType::Dynaset, LockType lock = LockType::Optimistic);
+    void Open(std::shared_ptr<SqliteDb> db, const QString &sql,
+              const std::vector<Value> &params = {}, CursorType cursor = CursorType::Dynaset,
+              LockType lock = LockType::Optimistic);
     // Drops the rows; a pending pessimistic edit is rolled back, pending
     // batch rows are dropped. Closing a closed recordset does nothing.
     void Close();
@@ -86,7 +87,7 @@ public:
     // The rowid of the current row (after Update of a new row, the new one).
     int64_t RowId() const;
 
-private:
+  private:
     struct Row {
         int64_t rowid = 0;
         std::vector<Value> values;
@@ -119,18 +120,19 @@ private:
     bool m_open = false;
     QString m_table;
     bool m_hasRowId = false;
-    std::vector<SqliteColumn> m_columns;          // the query's columns, rowid excluded
-    std::vector<SqliteColumn> m_tableColumns;     // declared types of the written table
-    std::vector<int> m_tableColumnOf;             // query column -> table column, -1 none
+    std::vector<SqliteColumn> m_columns;      // the query's columns, rowid excluded
+    std::vector<SqliteColumn> m_tableColumns; // declared types of the written table
+    std::vector<int> m_tableColumnOf;         // query column -> table column, -1 none
     std::vector<Row> m_rows;
-    long m_pos = 0;                               // -1 BOF, size() EOF
+    long m_pos = 0; // -1 BOF, size() EOF
     EditMode m_editMode = EditMode::None;
     std::vector<Value> m_buffer;
     std::vector<bool> m_dirty;
     bool m_ownTransaction = false;
     std::vector<PendingWrite> m_pending;
 
-    friend void CloseRecordsetsOn(const SqliteDb *db, const std::function<void(const Recordset &)> &each);
+    friend void CloseRecordsetsOn(const SqliteDb *db,
+                                  const std::function<void(const Recordset &)> &each);
 };
 
 // Closes every open recordset on a connection, calling each first (the

@@ -350,10 +350,21 @@ void SqliteDb::Rollback()
     if (InTransaction()) Exec("ROLLBACK");
 }
 bool SqliteDb::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+int SqliteDb::PollWhileBusy(void *self, int count)
+{
+    if (count >= static_cast<SqliteDb *>(self)->m_busyTimeoutMs) return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
 void SqliteDb::SetBusyTimeout(int ms)
 {
     RequireConnection(m_db);
-    sqlite3_busy_timeout(m_db, ms);
+    m_busyTimeoutMs = ms;
+    if (ms > 0)
+        sqlite3_busy_handler(m_db, &SqliteDb::PollWhileBusy, this);
+    else
+        sqlite3_busy_handler(m_db, nullptr, nullptr);
 }
 
 bool SqliteDb::TableExists(const QString &table, const QString &schema)

@@ -85,6 +85,9 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // How long a locked file is waited for before the lock error (3260).
+    // The wait polls every millisecond: the engine's own back-off (sleeps
+    // growing to 100 ms) lets busy writers starve a waiting connection.
     void SetBusyTimeout(int ms);
 
     bool TableExists(const QString &table, const QString &schema = "main");
@@ -96,6 +99,8 @@ private:
     sqlite3_stmt *Prepare(const QString &sql);
     sqlite3 *m_db = nullptr;
     QString m_path;
+    int m_busyTimeoutMs = 0;
+    static int PollWhileBusy(void *self, int count);
 };
 
 // Raises the DataError for an engine result code on a connection.

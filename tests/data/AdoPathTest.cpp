@@ -10,23 +10,29 @@ using Lock = Recordset::LockType;
 
 namespace {
 struct AdoPathTest : DataAccessTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         DataAccessTest::SetUp();
         MakeFile(DataFile("Jobs.kv3"), {"CREATE TABLE Job (SerialNumber LONG, Caller TEXT(20))",
                                         "CREATE TABLE JobStop (SerialNumber LONG, JobNumber LONG)",
                                         "INSERT INTO Job VALUES (7, 'Ann')"});
-        MakeFile(DataFile("Defaults.kv3"), {"CREATE TABLE [Default] (Keyword TEXT(10), [Index] INTEGER, [Text] MEMO TEXT)",
-                                            "INSERT INTO [Default] VALUES ('TaxRate', 0, '7.5')"});
+        MakeFile(DataFile("Defaults.kv3"),
+                 {"CREATE TABLE [Default] (Keyword TEXT(10), [Index] INTEGER, [Text] MEMO TEXT)",
+                  "INSERT INTO [Default] VALUES ('TaxRate', 0, '7.5')"});
         MakeChgNums();
-        MakeLinkedDB({{"Job", "Jobs.kv3"}, {"JobStop", "Jobs.kv3"}, {"Default", "Defaults.kv3"}, {"ChgNum", "ChgNums.kv3"}});
+        MakeLinkedDB({{"Job", "Jobs.kv3"},
+                      {"JobStop", "Jobs.kv3"},
+                      {"Default", "Defaults.kv3"},
+                      {"ChgNum", "ChgNums.kv3"}});
     }
 };
 } // namespace
 
-TEST_F(AdoPathTest, ModeTable)
-{
-    struct Case { bool locked, batch, readOnly, forwardOnly; Cursor cursor; Lock lock; } cases[] = {
+TEST_F(AdoPathTest, ModeTable) {
+    struct Case {
+        bool locked, batch, readOnly, forwardOnly;
+        Cursor cursor;
+        Lock lock;
+    } cases[] = {
         {true, false, false, false, Cursor::Static, Lock::Pessimistic},
         {true, false, true, true, Cursor::Static, Lock::Pessimistic},
         {false, false, true, true, Cursor::ForwardOnly, Lock::ReadOnly},
@@ -46,22 +52,22 @@ TEST_F(AdoPathTest, ModeTable)
     EXPECT_TRUE(AdoModeOf(true, false, false, false).serverSide);
 }
 
-TEST_F(AdoPathTest, LockedWithBatchIsAnInternalErrorBeforeAnyQuery)
-{
+TEST_F(AdoPathTest, LockedWithBatchIsAnInternalErrorBeforeAnyQuery) {
     Recordset rs;
     DbPtr conn;
-    EXPECT_EQ(EndedWith([&] { OpenJetADO_RS(rs, "SELECT * FROM Nowhere", true, true, false, false, conn); }),
+    EXPECT_EQ(EndedWith([&] {
+                  OpenJetADO_RS(rs, "SELECT * FROM Nowhere", true, true, false, false, conn);
+              }),
               "Internal Software Error #149238");
     EXPECT_FALSE(rs.IsOpen());
 }
 
-TEST_F(AdoPathTest, SharedConnectionReachesEveryLinkedTable)
-{
+TEST_F(AdoPathTest, SharedConnectionReachesEveryLinkedTable) {
     Recordset a, b;
     DbPtr c1, c2;
     OpenJetADO_RS(a, "SELECT * FROM Job", false, false, false, false, c1);
-    OpenJetADO_RS(b, "SELECT [Text] FROM [Default] WHERE Keyword = ?", false, false, true, false, c2, QString(),
-                  {Value("TaxRate")});
+    OpenJetADO_RS(b, "SELECT [Text] FROM [Default] WHERE Keyword = ?", false, false, true, false,
+                  c2, QString(), {Value("TaxRate")});
     EXPECT_EQ(c1, c2);
     EXPECT_EQ(c1, LinkedDBConnection());
     EXPECT_EQ(b.Field("Text").ToText(), "7.5");
@@ -83,22 +89,22 @@ TEST_F(AdoPathTest, SharedConnectionReachesEveryLinkedTable)
     CloseJetConnection(empty); // nothing to close
 }
 
-TEST_F(AdoPathTest, OwnConnectionIsOpenedOnSourceOnlyWhenNotOpen)
-{
+TEST_F(AdoPathTest, OwnConnectionIsOpenedOnSourceOnlyWhenNotOpen) {
     DbPtr conn;
     Recordset rs;
-    OpenJetADO_RS(rs, "SELECT * FROM [Default]", false, false, true, false, conn, DataFile("Defaults.kv3"));
+    OpenJetADO_RS(rs, "SELECT * FROM [Default]", false, false, true, false, conn,
+                  DataFile("Defaults.kv3"));
     EXPECT_NE(conn, LinkedDBConnection());
     EXPECT_EQ(conn->Path(), DataFile("Defaults.kv3"));
     Recordset again;
-    OpenJetADO_RS(again, "SELECT * FROM [Default]", false, false, true, false, conn, DataFile("Jobs.kv3"));
+    OpenJetADO_RS(again, "SELECT * FROM [Default]", false, false, true, false, conn,
+                  DataFile("Jobs.kv3"));
     EXPECT_EQ(conn->Path(), DataFile("Defaults.kv3")); // Source not looked at
     CloseJetConnection(conn);
     EXPECT_FALSE(conn);
 }
 
-TEST_F(AdoPathTest, ErrorsEndTheProgramWithTheProviderNumber)
-{
+TEST_F(AdoPathTest, ErrorsEndTheProgramWithTheProviderNumber) {
     auto ended = [&](const QString &sql, const QString &source = QString()) {
         try {
             DbPtr c;
@@ -112,9 +118,11 @@ TEST_F(AdoPathTest, ErrorsEndTheProgramWithTheProviderNumber)
     auto [text, caption] = ended("SELECT Nope FROM Job");
     EXPECT_TRUE(text.startsWith("Error -2147217904 in OpenJetADO_RS: ")) << text.toStdString();
     EXPECT_EQ(caption, "OpenJetADO_RS Error");
-    EXPECT_TRUE(ended("SELECT * FROM Nowhere").first.startsWith("Error -2147217865 in OpenJetADO_RS: "));
+    EXPECT_TRUE(
+        ended("SELECT * FROM Nowhere").first.startsWith("Error -2147217865 in OpenJetADO_RS: "));
     EXPECT_TRUE(ended("SELEC * FROM Job").first.startsWith("Error -2147217900 in OpenJetADO_RS: "));
-    EXPECT_TRUE(ended("SELECT 1", DataFile("Missing.kv3")).first.startsWith("Error -2147467259 in OpenJetADO_RS: "));
+    EXPECT_TRUE(ended("SELECT 1", DataFile("Missing.kv3"))
+                    .first.startsWith("Error -2147467259 in OpenJetADO_RS: "));
     EXPECT_FALSE(QFile::exists(DataFile("Missing.kv3")));
 
     // A file that may not be written: permission denied.
@@ -125,9 +133,13 @@ TEST_F(AdoPathTest, ErrorsEndTheProgramWithTheProviderNumber)
     QFile::setPermissions(DataFile("Jobs.kv3"), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-TEST_F(AdoPathTest, EngineErrorsMapToTheOriginalNumbers)
-{
-    struct Case { int rc, ext; const char *msg; int number; int32_t ado; } cases[] = {
+TEST_F(AdoPathTest, EngineErrorsMapToTheOriginalNumbers) {
+    struct Case {
+        int rc, ext;
+        const char *msg;
+        int number;
+        int32_t ado;
+    } cases[] = {
         {5, 5, "database is locked", ErrNo::TableLocked, -2147467259},
         {6, 6, "database table is locked", ErrNo::TableLocked, -2147467259},
         {19, 2067, "UNIQUE constraint failed", ErrNo::DuplicateKey, -2147467259},
@@ -147,8 +159,7 @@ TEST_F(AdoPathTest, EngineErrorsMapToTheOriginalNumbers)
     }
 }
 
-TEST_F(AdoPathTest, BusyFileIsWaitedOutWithTheKeepTryingQuestion)
-{
+TEST_F(AdoPathTest, BusyFileIsWaitedOutWithTheKeepTryingQuestion) {
     DbPtr conn;
     OpenJetConnection(conn, DataFile("Jobs.kv3"));
     conn->SetBusyTimeout(0);
@@ -156,7 +167,8 @@ TEST_F(AdoPathTest, BusyFileIsWaitedOutWithTheKeepTryingQuestion)
     holder->Exec("BEGIN EXCLUSIVE");
     dialogs->answers = {Msg::Yes, Msg::No};
     Recordset rs;
-    QString ended = EndedWith([&] { OpenJetADO_RS(rs, "SELECT * FROM Job", false, false, false, false, conn, "x"); });
+    QString ended = EndedWith(
+        [&] { OpenJetADO_RS(rs, "SELECT * FROM Job", false, false, false, false, conn, "x"); });
     EXPECT_FALSE(ended.isEmpty());
     ASSERT_EQ(dialogs->prompts.size(), 2u); // after 100 polls, and after 100 more
     EXPECT_EQ(dialogs->prompts[0].text, "Having trouble connecting to database, keep trying?");
@@ -170,8 +182,7 @@ TEST_F(AdoPathTest, BusyFileIsWaitedOutWithTheKeepTryingQuestion)
     EXPECT_EQ(rs.Field("SerialNumber").ToLong(), 7);
 }
 
-TEST_F(AdoPathTest, LinkedDatabaseNumberAttachesTheSameFiles)
-{
+TEST_F(AdoPathTest, LinkedDatabaseNumberAttachesTheSameFiles) {
     int16_t rs = 0;
     MSAccessLayerKVT::OpenLinkedRecordset(rs, "SELECT * FROM Job");
     EXPECT_EQ(RSHandles(rs)->Field("Caller").ToText(), "Ann");

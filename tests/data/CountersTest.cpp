@@ -16,35 +16,32 @@ using namespace MSAccessLayerKVT;
 
 namespace {
 struct CountersTest : DataAccessTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         DataAccessTest::SetUp();
         SetYear(2026);
     }
-    static void SetYear(int year)
-    {
+    static void SetYear(int year) {
         Seams::SetClock([year] { return QDateTime(QDate(year, 6, 1), QTime(12, 0)); });
     }
-    std::pair<int32_t, int32_t> Serial(int16_t table)
-    {
+    std::pair<int32_t, int32_t> Serial(int16_t table) {
         int32_t change = 0, serial = 0;
         GetNextSerialNumber(table, change, serial);
         return {serial, change};
     }
-    Value Stored(int16_t table, const char *field)
-    {
+    Value Stored(int16_t table, const char *field) {
         auto db = SqliteDb::Open(ChgNumsPath());
-        return db->Scalar(QString("SELECT %1 FROM ChgNum WHERE TableNum = ?").arg(field), {Value(int(table))});
+        return db->Scalar(QString("SELECT %1 FROM ChgNum WHERE TableNum = ?").arg(field),
+                          {Value(int(table))});
     }
     // Every data file with an empty table per counter (SerialNumber,
     // ChangeNumber), then the given rows.
-    void MakeDataFiles(const std::vector<QString> &rows = {})
-    {
+    void MakeDataFiles(const std::vector<QString> &rows = {}) {
         std::map<QString, std::vector<QString>> files;
         for (const CounterTable &t : CounterTables())
             files[DatabaseFileName(t.databaseNumber)].push_back(
                 QString("CREATE TABLE [%1] (SerialNumber LONG, ChangeNumber LONG)").arg(t.table));
-        for (auto &[file, sql] : files) MakeFile(DataFile(file), sql);
+        for (auto &[file, sql] : files)
+            MakeFile(DataFile(file), sql);
         for (const QString &row : rows) {
             // "File: INSERT ..."
             QString file = row.section(": ", 0, 0);
@@ -53,14 +50,12 @@ struct CountersTest : DataAccessTest {
     }
 };
 
-int32_t Take(int16_t table)
-{
+int32_t Take(int16_t table) {
     return GetNextChangeNumber(table);
 }
 } // namespace
 
-TEST_F(CountersTest, FirstTakesStartFromZeroAndAddTheRow)
-{
+TEST_F(CountersTest, FirstTakesStartFromZeroAndAddTheRow) {
     MakeChgNums();
     EXPECT_EQ(Serial(105), std::make_pair(1, 1));
     int32_t change = 0, serial = -5;
@@ -79,18 +74,28 @@ TEST_F(CountersTest, FirstTakesStartFromZeroAndAddTheRow)
     EXPECT_EQ(Serial(105), std::make_pair(4, 3));
 }
 
-TEST_F(CountersTest, YearRule)
-{
-    struct Case { int64_t n; int year; bool travel; int32_t next; } rules[] = {
-        {1, 2026, false, 2026000001},            {2026000124, 2027, false, 2027000001},
-        {2026000124, 2025, false, 2026000124},  {2026000124, 2025, true, 2025000001},
-        {2026000124, 2026, true, 2026000124},   {2027000000, 2026, false, 2027000000},
+TEST_F(CountersTest, YearRule) {
+    struct Case {
+        int64_t n;
+        int year;
+        bool travel;
+        int32_t next;
+    } rules[] = {
+        {1, 2026, false, 2026000001},          {2026000124, 2027, false, 2027000001},
+        {2026000124, 2025, false, 2026000124}, {2026000124, 2025, true, 2025000001},
+        {2026000124, 2026, true, 2026000124},  {2027000000, 2026, false, 2027000000},
         {2027000000, 2027, false, 2027000000},
     };
-    for (auto &c : rules) EXPECT_EQ(ApplyYearRule(c.n, c.year, c.travel), c.next) << c.n << " " << c.year;
+    for (auto &c : rules)
+        EXPECT_EQ(ApplyYearRule(c.n, c.year, c.travel), c.next) << c.n << " " << c.year;
 
     // Taken through the counter, with the clock and the command line.
-    struct Take { int year; const char *cmd; int32_t stored; int32_t next; } takes[] = {
+    struct Take {
+        int year;
+        const char *cmd;
+        int32_t stored;
+        int32_t next;
+    } takes[] = {
         {2027, "", 2026000123, 2027000001},
         {2025, "", 2026000123, 2026000124},
         {2025, "/x TIMETRAVEL", 2026000123, 2025000001},
@@ -108,9 +113,9 @@ TEST_F(CountersTest, YearRule)
     }
 }
 
-TEST_F(CountersTest, OverflowEndsTheProgram)
-{
-    MakeChgNums({"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (105, 2147483647, 0)"});
+TEST_F(CountersTest, OverflowEndsTheProgram) {
+    MakeChgNums(
+        {"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (105, 2147483647, 0)"});
     EXPECT_EQ(EndedWith([&] { Take(105); }), "Error 6 in Get Next Number");
     EXPECT_EQ(Stored(105, "ChangeNum").ToLong(), 2147483647);
     // The failed take left no transaction open behind it.
@@ -118,8 +123,7 @@ TEST_F(CountersTest, OverflowEndsTheProgram)
     EXPECT_EQ(Take(105), 2);
 }
 
-TEST_F(CountersTest, LockConflictAsksOnTheSeventhRetry)
-{
+TEST_F(CountersTest, LockConflictAsksOnTheSeventhRetry) {
     MakeChgNums();
     EXPECT_EQ(Take(105), 1);
     auto other = SqliteDb::Open(ChgNumsPath());
@@ -135,10 +139,10 @@ TEST_F(CountersTest, LockConflictAsksOnTheSeventhRetry)
     EXPECT_EQ(Take(105), 2);
 }
 
-TEST_F(CountersTest, MissingCounterFileIsBuiltFromTheHighestNumbersStored)
-{
-    MakeFile(DataFile("Clients.kv3"), {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG)",
-                                       "INSERT INTO Client VALUES (12, 30)", "INSERT INTO Client VALUES (11, 31)"});
+TEST_F(CountersTest, MissingCounterFileIsBuiltFromTheHighestNumbersStored) {
+    MakeFile(DataFile("Clients.kv3"),
+             {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG)",
+              "INSERT INTO Client VALUES (12, 30)", "INSERT INTO Client VALUES (11, 31)"});
     MakeFile(DataFile("Jobs.kv3"), {"CREATE TABLE Job (SerialNumber LONG, ChangeNumber LONG)",
                                     "INSERT INTO Job VALUES (2026000050, 40)"});
     // No other data file, no other table: passed over.
@@ -149,8 +153,7 @@ TEST_F(CountersTest, MissingCounterFileIsBuiltFromTheHighestNumbersStored)
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
-TEST_F(CountersTest, CounterFileRemovedUnderAnOpenConnectionIsMadeAgain)
-{
+TEST_F(CountersTest, CounterFileRemovedUnderAnOpenConnectionIsMadeAgain) {
     MakeFile(DataFile("Clients.kv3"), {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG)",
                                        "INSERT INTO Client VALUES (4, 9)"});
     MakeChgNums();
@@ -160,8 +163,7 @@ TEST_F(CountersTest, CounterFileRemovedUnderAnOpenConnectionIsMadeAgain)
     EXPECT_EQ(Stored(105, "SerialNum").ToLong(), 5); // written to the new file
 }
 
-TEST_F(CountersTest, EmptyDataFolderStartsFromTheBeginning)
-{
+TEST_F(CountersTest, EmptyDataFolderStartsFromTheBeginning) {
     EXPECT_EQ(Serial(105), std::make_pair(1, 1));
     EXPECT_TRUE(QFile::exists(ChgNumsPath()));
     CreateNumbersDB();
@@ -169,15 +171,16 @@ TEST_F(CountersTest, EmptyDataFolderStartsFromTheBeginning)
     EXPECT_EQ(Take(105), 2);
 }
 
-TEST_F(CountersTest, ResetSetsEachCounterToItsHighestNumber)
-{
+TEST_F(CountersTest, ResetSetsEachCounterToItsHighestNumber) {
     MakeDataFiles({"Jobs.kv3: INSERT INTO Job VALUES (2026000007, 70)",
                    "Clients.kv3: INSERT INTO Client VALUES (5, 50)",
                    "Dests.kv3: INSERT INTO Destination VALUES (9, 90)"});
-    MakeChgNums({"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (101, 500, 2026000500)",
-                 "INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (117, 33, 44)"});
+    MakeChgNums(
+        {"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (101, 500, 2026000500)",
+         "INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (117, 33, 44)"});
     QStringList shown;
-    SetWaitWindow([&](int action, const QString &text, bool &) { shown << QString::number(action) + text; });
+    SetWaitWindow(
+        [&](int action, const QString &text, bool &) { shown << QString::number(action) + text; });
     ResetAllChgNums();
     EXPECT_EQ(Stored(101, "ChangeNum").ToLong(), 70); // set back as well
     EXPECT_EQ(Stored(101, "SerialNum").ToLong(), 2026000007);
@@ -189,13 +192,13 @@ TEST_F(CountersTest, ResetSetsEachCounterToItsHighestNumber)
     EXPECT_EQ(shown.count("2"), 2);
 }
 
-TEST_F(CountersTest, CancelStopsBothPassesAndKeepsWhatWasSet)
-{
+TEST_F(CountersTest, CancelStopsBothPassesAndKeepsWhatWasSet) {
     MakeDataFiles({"Jobs.kv3: INSERT INTO Job VALUES (2026000007, 70)",
                    "Clients.kv3: INSERT INTO Client VALUES (5, 50)"});
     MakeChgNums();
     SetWaitWindow([&](int action, const QString &text, bool &go) {
-        if (action == 3 && text == "Searching Client") go = false;
+        if (action == 3 && text == "Searching Client")
+            go = false;
     });
     ResetAllChgNums();
     EXPECT_EQ(Stored(101, "ChangeNum").ToLong(), 70);
@@ -203,8 +206,7 @@ TEST_F(CountersTest, CancelStopsBothPassesAndKeepsWhatWasSet)
     EXPECT_TRUE(Stored(105, "ChangeNum").IsNull());
 }
 
-TEST_F(CountersTest, RebuildRewritesTheRowsInPlace)
-{
+TEST_F(CountersTest, RebuildRewritesTheRowsInPlace) {
     MakeDataFiles({"Jobs.kv3: INSERT INTO Job VALUES (2026000007, 70)",
                    "Clients.kv3: INSERT INTO Client VALUES (5, 50)"});
     MakeChgNums({"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (117, 33, 44)",
@@ -214,7 +216,10 @@ TEST_F(CountersTest, RebuildRewritesTheRowsInPlace)
     auto workstation = SqliteDb::Open(ChgNumsPath()); // another workstation holds it open
 
     // A cancel leaves the counters as they were.
-    SetWaitWindow([](int action, const QString &, bool &go) { if (action == 3) go = false; });
+    SetWaitWindow([](int action, const QString &, bool &go) {
+        if (action == 3)
+            go = false;
+    });
     RebuildChgNums();
     EXPECT_EQ(workstation->Scalar("SELECT COUNT(*) FROM ChgNum").ToLong(), 2);
 
@@ -223,8 +228,10 @@ TEST_F(CountersTest, RebuildRewritesTheRowsInPlace)
     struct stat after {};
     ::stat(QFile::encodeName(ChgNumsPath()).constData(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino);
-    EXPECT_EQ(workstation->Scalar("SELECT ChangeNum FROM ChgNum WHERE TableNum = 105").ToLong(), 50);
-    EXPECT_EQ(workstation->Scalar("SELECT SerialNum FROM ChgNum WHERE TableNum = 101").ToLong(), 2026000007);
+    EXPECT_EQ(workstation->Scalar("SELECT ChangeNum FROM ChgNum WHERE TableNum = 105").ToLong(),
+              50);
+    EXPECT_EQ(workstation->Scalar("SELECT SerialNum FROM ChgNum WHERE TableNum = 101").ToLong(),
+              2026000007);
     EXPECT_EQ(workstation->Scalar("SELECT COUNT(*) FROM ChgNum WHERE TableNum = 117").ToLong(), 0);
     EXPECT_EQ(Serial(105), std::make_pair(6, 51));
 }
@@ -239,30 +246,31 @@ struct Taken {
     int32_t change;
 };
 
-std::vector<Taken> ParseTaken(const QByteArray &out)
-{
+std::vector<Taken> ParseTaken(const QByteArray &out) {
     std::vector<Taken> list;
     for (const QByteArray &line : out.split('\n')) {
         QList<QByteArray> f = line.split(' ');
-        if (f.size() == 4 && f[0] == "S") list.push_back({'S', f[1].toInt(), f[2].toInt(), f[3].toInt()});
-        if (f.size() == 3 && f[0] == "C") list.push_back({'C', f[1].toInt(), 0, f[2].toInt()});
+        if (f.size() == 4 && f[0] == "S")
+            list.push_back({'S', f[1].toInt(), f[2].toInt(), f[3].toInt()});
+        if (f.size() == 3 && f[0] == "C")
+            list.push_back({'C', f[1].toInt(), 0, f[2].toInt()});
     }
     return list;
 }
 
-std::unique_ptr<QProcess> StartWorker(const QString &dataPath, int rounds, const QString &tables, const QString &go)
-{
+std::unique_ptr<QProcess> StartWorker(const QString &dataPath, int rounds, const QString &tables,
+                                      const QString &go) {
     auto p = std::make_unique<QProcess>();
     QStringList args{dataPath, QString::number(rounds), tables};
-    if (!go.isEmpty()) args << go;
+    if (!go.isEmpty())
+        args << go;
     p->start(QV_COUNTER_WORKER, args);
     EXPECT_TRUE(p->waitForStarted());
     return p;
 }
 } // namespace
 
-TEST_F(CountersTest, FourWorkstationsNeverShareANumber)
-{
+TEST_F(CountersTest, FourWorkstationsNeverShareANumber) {
     // The counter file is missing and tables 101 and 117 have no counters:
     // the first takes race to make the file and the rows.
     MakeFile(DataFile("Clients.kv3"), {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG)",
@@ -270,7 +278,8 @@ TEST_F(CountersTest, FourWorkstationsNeverShareANumber)
     const int workers = 4, rounds = 167; // 501 serials and 501 change numbers each
     QString go = dataPath + "go";
     std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < workers; ++i) procs.push_back(StartWorker(dataPath, rounds, "101,105,117", go));
+    for (int i = 0; i < workers; ++i)
+        procs.push_back(StartWorker(dataPath, rounds, "101,105,117", go));
     QFile(go).open(QIODevice::WriteOnly);
     std::map<int, std::set<int32_t>> changes, serials;
     std::map<int, int> takes;
@@ -283,12 +292,14 @@ TEST_F(CountersTest, FourWorkstationsNeverShareANumber)
         for (const Taken &t : list) {
             EXPECT_GT(t.change, lastChange[t.table]) << "own change numbers increase";
             lastChange[t.table] = t.change;
-            EXPECT_TRUE(changes[t.table].insert(t.change).second) << "change " << t.change << " twice";
+            EXPECT_TRUE(changes[t.table].insert(t.change).second)
+                << "change " << t.change << " twice";
             ++takes[t.table];
             if (t.kind == 'S') {
                 EXPECT_GT(t.serial, lastSerial[t.table]) << "own serials increase";
                 lastSerial[t.table] = t.serial;
-                EXPECT_TRUE(serials[t.table].insert(t.serial).second) << "serial " << t.serial << " twice";
+                EXPECT_TRUE(serials[t.table].insert(t.serial).second)
+                    << "serial " << t.serial << " twice";
             }
         }
     }
@@ -301,8 +312,7 @@ TEST_F(CountersTest, FourWorkstationsNeverShareANumber)
     EXPECT_EQ(Stored(101, "ChangeNum").ToLong(), takes[101]);
 }
 
-TEST_F(CountersTest, KilledWorkstationLeavesASoundFile)
-{
+TEST_F(CountersTest, KilledWorkstationLeavesASoundFile) {
     MakeChgNums();
     auto p = StartWorker(dataPath, 1000000, "105", QString());
     QByteArray out;

@@ -20,8 +20,7 @@ struct DataAccessTest : ::testing::Test {
     ScopedScriptedDialogs dialogs;
     QString dataPath;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         dataPath = dataDir.path() + "/";
         KVTGlobals::DataPath = dataPath;
         KVTGlobals::DbUserName = "S7";
@@ -31,8 +30,7 @@ struct DataAccessTest : ::testing::Test {
         MSAccessLayerShared::InitDataLayer();
         MSAccessLayerKVT::CreateWorkspaces();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         MSAccessLayerShared::CloseAllDatabases();
         MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());
         MSAccessLayerKVT::SetWaitWindow(nullptr);
@@ -45,32 +43,31 @@ struct DataAccessTest : ::testing::Test {
     QString DataFile(const QString &name) const { return dataPath + name; }
 
     // Creates a data file holding the statements' tables and rows.
-    void MakeFile(const QString &path, const std::vector<QString> &statements) const
-    {
+    void MakeFile(const QString &path, const std::vector<QString> &statements) const {
         auto db = SqliteDb::Open(path, SqliteDb::OpenMode::Create);
-        for (const QString &sql : statements) db->Exec(sql);
+        for (const QString &sql : statements)
+            db->Exec(sql);
     }
-    void MakeChgNums(const std::vector<QString> &rows = {}) const
-    {
+    void MakeChgNums(const std::vector<QString> &rows = {}) const {
         std::vector<QString> sql;
-        for (const QString &s : MSAccessLayerShared::ChgNumsCreateSql()) sql.push_back(s);
+        for (const QString &s : MSAccessLayerShared::ChgNumsCreateSql())
+            sql.push_back(s);
         sql.insert(sql.end(), rows.begin(), rows.end());
         MakeFile(DataFile("ChgNums.kv3"), sql);
     }
     // LinkedDB.kv3 in the program folder, linking (table, data file) pairs.
-    void MakeLinkedDB(const std::vector<std::pair<QString, QString>> &links) const
-    {
+    void MakeLinkedDB(const std::vector<std::pair<QString, QString>> &links) const {
         auto db = SqliteDb::Open(MSAccessLayerShared::LinkedDBPath(), SqliteDb::OpenMode::Create);
         db->Exec(LinkedDBFormat::CreateLinkTableSql());
         for (const auto &[table, file] : links)
-            db->Execute("INSERT INTO " + LinkedDBFormat::LinkTable + " VALUES (?, ?, ?)",
-                        {Value(table), Value(LinkedDBFormat::ConnectOf(dataPath + file)), Value(table)});
+            db->Execute(
+                "INSERT INTO " + LinkedDBFormat::LinkTable + " VALUES (?, ?, ?)",
+                {Value(table), Value(LinkedDBFormat::ConnectOf(dataPath + file)), Value(table)});
     }
 };
 
 // The text of a ProgramEnded raised by f; empty when f returned.
-template <class F> QString EndedWith(F f)
-{
+template <class F> QString EndedWith(F f) {
     try {
         f();
     } catch (const ProgramEnded &e) {

@@ -8,17 +8,16 @@ using namespace MSAccessLayerKVT;
 
 namespace {
 struct HandlesTest : DataAccessTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         DataAccessTest::SetUp();
-        MakeFile(DataFile("Jobs.kv3"), {"CREATE TABLE Job (SerialNumber LONG, Caller TEXT(20))",
-                                        "INSERT INTO Job VALUES (1, 'Ann')", "INSERT INTO Job VALUES (2, 'Bob')"});
+        MakeFile(DataFile("Jobs.kv3"),
+                 {"CREATE TABLE Job (SerialNumber LONG, Caller TEXT(20))",
+                  "INSERT INTO Job VALUES (1, 'Ann')", "INSERT INTO Job VALUES (2, 'Bob')"});
     }
 };
 } // namespace
 
-TEST_F(HandlesTest, LowestFreeHandleIsTakenAndTablesGrowByOne)
-{
+TEST_F(HandlesTest, LowestFreeHandleIsTakenAndTablesGrowByOne) {
     int16_t a = 0, b = 0, c = 0;
     GetFreeRSHandle(a);
     EXPECT_EQ(a, 1);
@@ -44,8 +43,7 @@ TEST_F(HandlesTest, LowestFreeHandleIsTakenAndTablesGrowByOne)
     EXPECT_FALSE(DBHandleInUse(1));
 }
 
-TEST_F(HandlesTest, OpenDBCachesEachNumberOnItsOwn)
-{
+TEST_F(HandlesTest, OpenDBCachesEachNumberOnItsOwn) {
     int16_t jobs = OpenDB(101);
     EXPECT_EQ(OpenDB(101), jobs);
     EXPECT_EQ(DBHandleCount(), 1); // one open, one handle
@@ -62,14 +60,13 @@ TEST_F(HandlesTest, OpenDBCachesEachNumberOnItsOwn)
     EXPECT_TRUE(DBHandles(again)->IsOpen());
 }
 
-TEST_F(HandlesTest, UnknownDatabaseNumberEndsTheProgram)
-{
+TEST_F(HandlesTest, UnknownDatabaseNumberEndsTheProgram) {
     for (int16_t n : {int16_t(108), int16_t(0), int16_t(200)})
-        EXPECT_EQ(EndedWith([&] { OpenDB(n); }), "Bad Database Number in OpenDB, shutting down") << n;
+        EXPECT_EQ(EndedWith([&] { OpenDB(n); }), "Bad Database Number in OpenDB, shutting down")
+            << n;
 }
 
-TEST_F(HandlesTest, MissingFileStaysMissingAndItsHandleStaysTaken)
-{
+TEST_F(HandlesTest, MissingFileStaysMissingAndItsHandleStaysTaken) {
     try {
         OpenDB(105);
         FAIL();
@@ -84,8 +81,7 @@ TEST_F(HandlesTest, MissingFileStaysMissingAndItsHandleStaysTaken)
     EXPECT_EQ(OpenDB(105), 2);
 }
 
-TEST_F(HandlesTest, OpenersReuseAGivenHandleAndCloseRecordSetFreesIt)
-{
+TEST_F(HandlesTest, OpenersReuseAGivenHandleAndCloseRecordSetFreesIt) {
     int16_t rs = 0;
     OpenJobsRecordset(rs, "SELECT * FROM Job ORDER BY SerialNumber");
     EXPECT_EQ(rs, 1);
@@ -100,8 +96,7 @@ TEST_F(HandlesTest, OpenersReuseAGivenHandleAndCloseRecordSetFreesIt)
     EXPECT_FALSE(RSHandleInUse(kept));
 }
 
-TEST_F(HandlesTest, CloseRecordSetAfterCloseAllDatabasesFreesQuietly)
-{
+TEST_F(HandlesTest, CloseRecordSetAfterCloseAllDatabasesFreesQuietly) {
     KVTGlobals::DebugMode = true;
     int16_t rs = 0;
     OpenJobsRecordset(rs, "SELECT * FROM Job");
@@ -119,11 +114,11 @@ TEST_F(HandlesTest, CloseRecordSetAfterCloseAllDatabasesFreesQuietly)
     CloseRecordSet(empty);
     EXPECT_EQ(empty, 0);
     int16_t outside = 40;
-    EXPECT_EQ(EndedWith([&] { CloseRecordSet(outside); }), "Subscript out of range - 9CloseRecordSet");
+    EXPECT_EQ(EndedWith([&] { CloseRecordSet(outside); }),
+              "Subscript out of range - 9CloseRecordSet");
 }
 
-TEST_F(HandlesTest, OpenDAORecordsetShowsItsQueryInDebugModeAndEndsOnError)
-{
+TEST_F(HandlesTest, OpenDAORecordsetShowsItsQueryInDebugModeAndEndsOnError) {
     int16_t db = OpenDB(101), rs = 0;
     GetFreeRSHandle(rs);
     KVTGlobals::DebugMode = true;
@@ -135,9 +130,11 @@ TEST_F(HandlesTest, OpenDAORecordsetShowsItsQueryInDebugModeAndEndsOnError)
     EXPECT_TRUE(ended.contains("Nope")) << ended.toStdString();
 }
 
-TEST_F(HandlesTest, LockDelayComesFromTheFirstRandomDraw)
-{
-    struct Case { double r; int delay; } cases[] = {{0.0, 90}, {0.5, 120}, {0.999, 150}, {0.125, 98}, {0.375, 112}};
+TEST_F(HandlesTest, LockDelayComesFromTheFirstRandomDraw) {
+    struct Case {
+        double r;
+        int delay;
+    } cases[] = {{0.0, 90}, {0.5, 120}, {0.999, 150}, {0.125, 98}, {0.375, 112}};
     for (auto c : cases) {
         Seams::SetRandom([&] { return c.r; });
         InitDataLayer();
@@ -145,8 +142,7 @@ TEST_F(HandlesTest, LockDelayComesFromTheFirstRandomDraw)
     }
 }
 
-TEST_F(HandlesTest, IdleEvery500YieldsOnMultiplesOf500Only)
-{
+TEST_F(HandlesTest, IdleEvery500YieldsOnMultiplesOf500Only) {
     for (int32_t counter : {0, 1, 499, 500, 501, 1000}) {
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
@@ -156,8 +152,7 @@ TEST_F(HandlesTest, IdleEvery500YieldsOnMultiplesOf500Only)
     }
 }
 
-TEST_F(HandlesTest, EngineProperties)
-{
+TEST_F(HandlesTest, EngineProperties) {
     ShowDBEngineProperties();
     QString text = dialogs->Last().text;
     EXPECT_TRUE(text.startsWith("\r\nName = General\r\n")) << text.toStdString();

@@ -11,19 +11,21 @@ using Lock = Recordset::LockType;
 struct RecordsetTest : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<SqliteDb> db;
-    void SetUp() override
-    {
+    void SetUp() override {
         db = SqliteDb::Open(dir.filePath("Clients.kv3"), SqliteDb::OpenMode::Create);
-        db->Exec("CREATE TABLE Client (SerialNumber LONG, Name TEXT(10) COLLATE NOCASE, Balance CURRENCY, "
+        db->Exec("CREATE TABLE Client (SerialNumber LONG, Name TEXT(10) COLLATE NOCASE, Balance "
+                 "CURRENCY, "
                  "Active YESNO DEFAULT -1, Since DATETIME)");
         db->Exec("CREATE UNIQUE INDEX Client_PrimaryKey ON Client (SerialNumber)");
         for (int i = 1; i <= 3; ++i)
-            db->Execute("INSERT INTO Client (SerialNumber, Name, Balance) VALUES (?, ?, ?)",
-                        {Value(i), Value(QString("C%1").arg(i)), Value(Currency::FromDouble(i * 1.25))});
+            db->Execute(
+                "INSERT INTO Client (SerialNumber, Name, Balance) VALUES (?, ?, ?)",
+                {Value(i), Value(QString("C%1").arg(i)), Value(Currency::FromDouble(i * 1.25))});
     }
-    std::shared_ptr<SqliteDb> Other() { return SqliteDb::Open(dir.filePath("Clients.kv3"), SqliteDb::OpenMode::Existing, 0); }
-    int ErrorOf(const std::function<void()> &f)
-    {
+    std::shared_ptr<SqliteDb> Other() {
+        return SqliteDb::Open(dir.filePath("Clients.kv3"), SqliteDb::OpenMode::Existing, 0);
+    }
+    int ErrorOf(const std::function<void()> &f) {
         try {
             f();
         } catch (const DataError &e) {
@@ -34,8 +36,7 @@ struct RecordsetTest : ::testing::Test {
 };
 } // namespace
 
-TEST_F(RecordsetTest, MovesThroughRowsAndReadsFieldsByAnyCase)
-{
+TEST_F(RecordsetTest, MovesThroughRowsAndReadsFieldsByAnyCase) {
     Recordset rs;
     rs.Open(db, "SELECT * FROM Client ORDER BY SerialNumber");
     EXPECT_EQ(rs.RecordCount(), 3);
@@ -61,17 +62,18 @@ TEST_F(RecordsetTest, MovesThroughRowsAndReadsFieldsByAnyCase)
     EXPECT_TRUE(none.Bof());
 }
 
-TEST_F(RecordsetTest, AddNewEditDeleteWriteByRowAndConvertByDeclaredType)
-{
+TEST_F(RecordsetTest, AddNewEditDeleteWriteByRowAndConvertByDeclaredType) {
     Recordset rs;
-    rs.Open(db, "Select SerialNumber, Name, Balance, Active from Client where SerialNumber > 1 order by SerialNumber");
+    rs.Open(db, "Select SerialNumber, Name, Balance, Active from Client where SerialNumber > 1 "
+                "order by SerialNumber");
     ASSERT_TRUE(rs.Updatable());
     rs.AddNew();
     rs.SetField("serialnumber", Value("4")); // text converted to the LONG column
     rs.SetField("Name", "New");
     rs.Update();
     EXPECT_EQ(rs.Field("Active").ToBool(), true); // the table's default read back
-    EXPECT_EQ(db->Scalar("SELECT typeof(SerialNumber) FROM Client WHERE Name = 'New'").ToText(), "integer");
+    EXPECT_EQ(db->Scalar("SELECT typeof(SerialNumber) FROM Client WHERE Name = 'New'").ToText(),
+              "integer");
 
     rs.MoveFirst();
     rs.Edit();
@@ -86,12 +88,17 @@ TEST_F(RecordsetTest, AddNewEditDeleteWriteByRowAndConvertByDeclaredType)
     EXPECT_TRUE(db->Scalar("SELECT Name FROM Client WHERE SerialNumber = 2").IsNull());
 
     rs.Edit();
-    struct Case { const char *field; Value v; int err; } cases[] = {
+    struct Case {
+        const char *field;
+        Value v;
+        int err;
+    } cases[] = {
         {"Name", Value("Much too long"), ErrNo::FieldTooSmall},
         {"SerialNumber", Value("x"), ErrNo::TypeMismatch},
         {"SerialNumber", Value(int64_t(3000000000)), ErrNo::Overflow},
     };
-    for (auto &c : cases) EXPECT_EQ(ErrorOf([&] { rs.SetField(c.field, c.v); }), c.err) << c.field;
+    for (auto &c : cases)
+        EXPECT_EQ(ErrorOf([&] { rs.SetField(c.field, c.v); }), c.err) << c.field;
     rs.CancelUpdate();
     EXPECT_EQ(ErrorOf([&] { rs.SetField("Name", "x"); }), 3020);
 
@@ -102,8 +109,7 @@ TEST_F(RecordsetTest, AddNewEditDeleteWriteByRowAndConvertByDeclaredType)
     rs.CancelUpdate();
 }
 
-TEST_F(RecordsetTest, SourcesThatAreNotOneTableAreReadOnly)
-{
+TEST_F(RecordsetTest, SourcesThatAreNotOneTableAreReadOnly) {
     const char *sources[] = {
         "SELECT COUNT(*) AS N FROM Client",
         "SELECT DISTINCT Name FROM Client",
@@ -133,16 +139,17 @@ TEST_F(RecordsetTest, SourcesThatAreNotOneTableAreReadOnly)
     EXPECT_EQ(aliased.RecordCount(), 3);
 }
 
-TEST_F(RecordsetTest, PessimisticLockIsHeldFromEditToUpdateOnly)
-{
+TEST_F(RecordsetTest, PessimisticLockIsHeldFromEditToUpdateOnly) {
     auto other = Other();
     Recordset rs;
-    rs.Open(db, "SELECT * FROM Client WHERE SerialNumber = 1", {}, Cursor::Static, Lock::Pessimistic);
+    rs.Open(db, "SELECT * FROM Client WHERE SerialNumber = 1", {}, Cursor::Static,
+            Lock::Pessimistic);
     other->Execute("UPDATE Client SET Name = 'Changed' WHERE SerialNumber = 1");
     rs.Edit(); // reads the row again under the lock
     EXPECT_EQ(rs.Field("Name").ToText(), "Changed");
-    EXPECT_EQ(ErrorOf([&] { other->Execute("UPDATE Client SET Name = 'X' WHERE SerialNumber = 2"); }),
-              ErrNo::TableLocked);
+    EXPECT_EQ(
+        ErrorOf([&] { other->Execute("UPDATE Client SET Name = 'X' WHERE SerialNumber = 2"); }),
+        ErrNo::TableLocked);
     rs.SetField("Name", "Mine");
     rs.Update();
     other->Execute("UPDATE Client SET Name = 'X' WHERE SerialNumber = 2");
@@ -156,10 +163,10 @@ TEST_F(RecordsetTest, PessimisticLockIsHeldFromEditToUpdateOnly)
     EXPECT_FALSE(db->InTransaction());
 }
 
-TEST_F(RecordsetTest, BatchRowsAreWrittenByUpdateBatch)
-{
+TEST_F(RecordsetTest, BatchRowsAreWrittenByUpdateBatch) {
     Recordset rs;
-    rs.Open(db, "SELECT * FROM Client ORDER BY SerialNumber", {}, Cursor::Static, Lock::BatchOptimistic);
+    rs.Open(db, "SELECT * FROM Client ORDER BY SerialNumber", {}, Cursor::Static,
+            Lock::BatchOptimistic);
     rs.Edit();
     rs.SetField("Name", "B1");
     rs.Update();
@@ -178,8 +185,7 @@ TEST_F(RecordsetTest, BatchRowsAreWrittenByUpdateBatch)
     EXPECT_EQ(db->Scalar("SELECT Name FROM Client WHERE SerialNumber = 9").ToText(), "Nine");
 }
 
-TEST_F(RecordsetTest, NoStatementOrLockOutlivesTheOpen)
-{
+TEST_F(RecordsetTest, NoStatementOrLockOutlivesTheOpen) {
     Recordset rs;
     rs.Open(db, "SELECT * FROM Client");
     // Another connection can take the write lock while the rows are held.

@@ -7,9 +7,10 @@
 using namespace GUIDUtilityModule;
 using namespace QueryBuilderUtilities;
 
-TEST(SqlTextTest, FilterIsBuiltFromOptionalGroups)
-{
-    struct Case { QString where, condition, result; } appends[] = {
+TEST(SqlTextTest, FilterIsBuiltFromOptionalGroups) {
+    struct Case {
+        QString where, condition, result;
+    } appends[] = {
         {"A = 1", "B = 2", "A = 1 AND B = 2"},
         {"", "B = 2", "B = 2"},
         {"A = 1", "", "A = 1"},
@@ -43,16 +44,18 @@ TEST(SqlTextTest, FilterIsBuiltFromOptionalGroups)
     EXPECT_EQ(filter, " WHERE  ( ClientNumber >= 3 AND ClientNumber <= 9 ) ");
 }
 
-TEST(SqlTextTest, ReservedNamesAreBracketedInTheirOwnCase)
-{
-    struct Case { const char *name, *quoted; } cases[] = {
-        {"Index", "[Index]"}, {"text", "[text]"}, {"DEFAULT", "[DEFAULT]"}, {"Keyword", "Keyword"}, {"Texts", "Texts"},
+TEST(SqlTextTest, ReservedNamesAreBracketedInTheirOwnCase) {
+    struct Case {
+        const char *name, *quoted;
+    } cases[] = {
+        {"Index", "[Index]"},   {"text", "[text]"}, {"DEFAULT", "[DEFAULT]"},
+        {"Keyword", "Keyword"}, {"Texts", "Texts"},
     };
-    for (auto &c : cases) EXPECT_EQ(QuoteReservedName(c.name), c.quoted) << c.name;
+    for (auto &c : cases)
+        EXPECT_EQ(QuoteReservedName(c.name), c.quoted) << c.name;
 }
 
-TEST(SqlTextTest, GuidShapeAndNullHelpers)
-{
+TEST(SqlTextTest, GuidShapeAndNullHelpers) {
     QString inner(36, 'x');
     EXPECT_TRUE(IsGUID(Value("{" + inner + "}")));
     EXPECT_FALSE(IsGUID(Value()));

@@ -15,10 +15,10 @@
 #include <QStringList>
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 4) return 2;
+    if (argc < 4)
+        return 2;
     // Boxes are answered with their default button (Yes to keep retrying).
     Dialogs::Install(std::make_shared<ScriptedDialogs>());
     SetEndProgramThrows(true);
@@ -26,11 +26,13 @@ int main(int argc, char **argv)
     KVTGlobals::DbUserName = "S9";
     int rounds = QString::fromLocal8Bit(argv[2]).toInt();
     QList<int16_t> tables;
-    for (const QString &t : QString::fromLocal8Bit(argv[3]).split(',')) tables << int16_t(t.toInt());
+    for (const QString &t : QString::fromLocal8Bit(argv[3]).split(','))
+        tables << int16_t(t.toInt());
     MSAccessLayerShared::InitDataLayer();
     MSAccessLayerKVT::CreateWorkspaces();
     if (argc > 4)
-        while (!QFileInfo::exists(QString::fromLocal8Bit(argv[4]))) Seams::Sleep(1);
+        while (!QFileInfo::exists(QString::fromLocal8Bit(argv[4])))
+            Seams::Sleep(1);
     try {
         for (int i = 0; i < rounds; ++i) {
             for (int16_t t : tables) {
