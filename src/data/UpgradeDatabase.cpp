@@ -31,21 +31,30 @@ void Action(const std::function<void()> &action)
     }
 }
 
-// Opens a data file into a free database handle for the actions of one
-// step and frees the handle afterwards. Each action runs in a transaction
-// of its own with its metadata, so no element is left without its record.
-void ChangeFile(const QString &path, const std::function<void(const std::function<void(const std::function<void(SqliteDb &)> &)> &)> &actions)
-{
-    int16_t h = 0;
-    MSAccessLayerShared::GetFreeDBHandle(h);
-    struct Free {
-        int16_t &h;
-        ~Free() { MSAccessLayerShared::CloseDBHandle(h); }
-    } free{h};
-    MSAccessLayerShared::DBHandles(h) = SqliteDb::Open(path);
-    SqliteDb &db = *MSAccessLayerShared::DBHandles(h);
-    actions([&db](const std::function<void(SqliteDb &)> &change) {
-        Action([&] {
+// A data file opened into a free database handle for the actions of one
+// step; the handle is freed when the step is done with the file. Each
+// action runs in a transaction of its own with its metadata, so no element
+// is left without its record.
+class StepFile {
+public:
+    explicit StepFile(const QString &path)
+    {
+        MSAccessLayerShared::GetFreeDBHandle(m_handle);
+        try {
+            MSAccessLayerShared::DBHandles(m_handle) = SqliteDb::Open(path);
+        } catch (...) {
+            MSAccessLayerShared::CloseDBHandle(m_handle);
+            throw;
+        }
+    }
+    ~StepFile() { MSAccessLayerShared::CloseDBHandle(m_handle); }
+    StepFile(const StepFile &) = delete;
+    StepFile &operator=(const StepFile &) = delete;
+
+    void Action(const std::function<void(SqliteDb &)> &change)
+    {
+        SqliteDb &db = *MSAccessLayerShared::DBHandles(m_handle);
+        CreateDBs::Action([&] {
             db.Begin();
             try {
                 change(db);
@@ -55,8 +64,11 @@ void ChangeFile(const QString &path, const std::function<void(const std::functio
                 throw;
             }
         });
-    });
-}
+    }
+
+private:
+    int16_t m_handle = 0;
+};
 
 SchemaTable Named(const QString &table)
 {
@@ -80,27 +92,25 @@ void AddIndex(SqliteDb &db, const QString &table, const SchemaIndex &index)
 // Appends the fields an old version added to one table of one file.
 void AddFieldsOf(const QString &path, const QString &table, const QString &version)
 {
-    ChangeFile(path, [&](const auto &action) {
-        for (const SchemaField &f : LegacyLayout::FieldsAddedBy(table, version))
-            action([&](SqliteDb &db) { AddField(db, table, f); });
-    });
+    StepFile file(path);
+    for (const SchemaField &f : LegacyLayout::FieldsAddedBy(table, version))
+        file.Action([&](SqliteDb &db) { AddField(db, table, f); });
 }
 
 void RenameSpareField()
 {
     for (const LegacyLayout::Rename &r : LegacyLayout::Renames()) {
         try {
-            ChangeFile(KVTGlobals::DataPath + "Clients.kv3", [&](const auto &action) {
-                action([&](SqliteDb &db) {
-                    db.Exec("ALTER TABLE " + QuoteIdent(r.Table) + " RENAME COLUMN " + QuoteIdent(r.OldName) +
-                            " TO " + QuoteIdent(r.NewName));
-                    // The metadata follows the field to its new name.
-                    if (db.TableExists(MSysSchema::TableName))
-                        db.Execute("UPDATE " + MSysSchema::TableName +
-                                       " SET ElementName = ? WHERE ElementKind = 'Field' AND TableName = ? AND "
-                                       "ElementName = ?",
-                                   {Value(r.NewName), Value(r.Table), Value(r.OldName)});
-                });
+            StepFile file(KVTGlobals::DataPath + "Clients.kv3");
+            file.Action([&](SqliteDb &db) {
+                db.Exec("ALTER TABLE " + QuoteIdent(r.Table) + " RENAME COLUMN " + QuoteIdent(r.OldName) + " TO " +
+                        QuoteIdent(r.NewName));
+                // The metadata follows the field to its new name.
+                if (db.TableExists(MSysSchema::TableName))
+                    db.Execute("UPDATE " + MSysSchema::TableName +
+                                   " SET ElementName = ? WHERE ElementKind = 'Field' AND TableName = ? AND "
+                                   "ElementName = ?",
+                               {Value(r.NewName), Value(r.Table), Value(r.OldName)});
             });
         } catch (const DataError &) {
             // The field may be gone already (renamed by an earlier run).
@@ -111,13 +121,12 @@ void RenameSpareField()
 void AddJobIndexes()
 {
     const std::vector<SchemaIndex> added = LegacyLayout::IndexesAddedBy("Job", "3.1j");
-    ChangeFile(KVTGlobals::DataPath + "Jobs.kv3", [&](const auto &action) {
-        for (const QString name : {"DateTimeDropped", "ClientNumber"}) {
-            g_stepLabel = "Jobs - " + name + " Index";
-            for (const SchemaIndex &ix : added)
-                if (ix.Name == name) action([&](SqliteDb &db) { AddIndex(db, "Job", ix); });
-        }
-    });
+    StepFile file(KVTGlobals::DataPath + "Jobs.kv3");
+    for (const QString name : {"DateTimeDropped", "ClientNumber"}) {
+        g_stepLabel = "Jobs - " + name + " Index";
+        for (const SchemaIndex &ix : added)
+            if (ix.Name == name) file.Action([&](SqliteDb &db) { AddIndex(db, "Job", ix); });
+    }
 }
 
 void AddAcceptedByField()
