@@ -14,8 +14,8 @@
 #include "platform/Seams.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
-#include "shared/SharedFormats.h"
 #include "shared/SharedField.h"
+#include "shared/SharedFormats.h"
 #include "shared/frmWinWait.h"
 #include "shared/sWebBrowserCode.h"
 #include <QTime>
@@ -37,30 +37,33 @@ std::function<void(const QString &)> g_observer;
 // The data files the conversion changes, and the schema each answers to on
 // the conversion's connection. Jobs.kv3 is the main file (a real file, so
 // SQLite commits the attached files atomically through a super-journal).
-const std::vector<std::pair<QString, QString>> &AttachedFiles()
-{
-    static const std::vector<std::pair<QString, QString>> files = {
-        {"Drivers.kv3", "Drivers"}, {"SchdJobs.kv3", "SchdJobs"}, {"Clients.kv3", "Clients"},
-        {"Defaults.kv3", "Defaults"}, {"ChgNums.kv3", "ChgNums"}};
+const std::vector<std::pair<QString, QString>> &AttachedFiles() {
+    static const std::vector<std::pair<QString, QString>> files = {{"Drivers.kv3", "Drivers"},
+                                                                   {"SchdJobs.kv3", "SchdJobs"},
+                                                                   {"Clients.kv3", "Clients"},
+                                                                   {"Defaults.kv3", "Defaults"},
+                                                                   {"ChgNums.kv3", "ChgNums"}};
     return files;
 }
 
 DbPtr g_session;
 
-SqliteDb &Session() { return *g_session; }
-
-void Observe(const QString &step)
-{
-    if (g_observer) g_observer(step);
+SqliteDb &Session() {
+    return *g_session;
 }
 
-void OpenSession()
-{
+void Observe(const QString &step) {
+    if (g_observer)
+        g_observer(step);
+}
+
+void OpenSession() {
     MSAccessLayerShared::CloseAllDatabases();
     DbPtr &linked = MSAccessLayerShared::LinkedDBConnection();
     MSAccessLayerShared::CloseJetConnection(linked);
     g_session = SqliteDb::Open(KVTGlobals::DataPath + "Jobs.kv3");
-    for (const auto &[file, schema] : AttachedFiles()) g_session->Attach(KVTGlobals::DataPath + file, schema);
+    for (const auto &[file, schema] : AttachedFiles())
+        g_session->Attach(KVTGlobals::DataPath + file, schema);
     g_session->Begin(true);
     // The steps open their recordsets on the shared linked connection: for
     // the run, that is this connection, inside this transaction.
@@ -69,12 +72,13 @@ void OpenSession()
 
 // Ends the run's transaction (committing or rolling back) and gives the
 // shared linked connection back, closed; its next use opens LinkedDB.kv3.
-void EndSession(bool commit)
-{
-    if (!g_session) return;
+void EndSession(bool commit) {
+    if (!g_session)
+        return;
     DbPtr session = std::move(g_session);
     DbPtr &linked = MSAccessLayerShared::LinkedDBConnection();
-    if (linked == session) linked.reset();
+    if (linked == session)
+        linked.reset();
     CloseRecordsetsOn(session.get(), {});
     if (session->IsOpen() && session->InTransaction()) {
         if (commit)
@@ -87,45 +91,50 @@ void EndSession(bool commit)
 
 // The error rule of the steps: the message, the whole run undone, the end
 // of the program.
-[[noreturn]] void Fail(const QString &message)
-{
+[[noreturn]] void Fail(const QString &message) {
     try {
         EndSession(false);
     } catch (const DataError &) {
         // A connection that cannot roll back leaves a journal behind, which
         // the next opening of the files rolls back.
     }
-    if (frmWinWait::IsLoaded()) frmWinWait::Instance()->done();
+    if (frmWinWait::IsLoaded())
+        frmWinWait::Instance()->done();
     EndProgram(message + CRLF + CRLF + UndoneNote, QString(), Msg::OKOnly);
 }
 
-QString NumberedText(const DataError &e) { return "Error " + QString::number(e.Number) + " - " + e.Description; }
+QString NumberedText(const DataError &e) {
+    return "Error " + QString::number(e.Number) + " - " + e.Description;
+}
 
 // One operation of AddTables33a or RemoveOutdatedFields33a: the expected
 // errors are passed over while the files had no stored version.
-void Operation(const std::function<void()> &op, std::initializer_list<int> expected)
-{
+void Operation(const std::function<void()> &op, std::initializer_list<int> expected) {
     try {
         op();
     } catch (const DataError &e) {
         if (NoStoredVersion33a)
             for (int n : expected)
-                if (e.Number == n) return;
+                if (e.Number == n)
+                    return;
         Fail(NumberedText(e));
     }
 }
 
-void Status(const QString &text) { frmWinWait::Instance()->UpdateStatus(text); }
+void Status(const QString &text) {
+    frmWinWait::Instance()->UpdateStatus(text);
+}
 
 // ---- Settings and counters inside the transaction --------------------------
 
-bool IsSwitchOn(const QString &text) { return SharedFormats::Val(text) != 0; }
+bool IsSwitchOn(const QString &text) {
+    return SharedFormats::Val(text) != 0;
+}
 
 // The next change (Which 1) or serial (2) number of a table, taken on the
 // run's connection. The counter service's own connection would wait on the
 // run's lock of ChgNums.kv3.
-int32_t NextNumber(int16_t tableNum, int16_t which)
-{
+int32_t NextNumber(int16_t tableNum, int16_t which) {
     SqliteResult r = Session().Query("SELECT ChangeNum, SerialNum FROM ChgNum WHERE TableNum = ?",
                                      {Value::Integer(tableNum)});
     const int32_t last = r.rows.empty() ? 0 : int32_t(NullToZero(r.rows[0][which == 1 ? 0 : 1]));
@@ -133,19 +142,17 @@ int32_t NextNumber(int16_t tableNum, int16_t which)
     return last + 1;
 }
 
-void SetCounter(int16_t tableNum, int32_t value, int16_t which)
-{
+void SetCounter(int16_t tableNum, int32_t value, int16_t which) {
     MSAccessLayerShared::SetCounterOn(Session(), tableNum, value, which);
 }
 
 // sfrmCalcC2.SetDefault, written inside the run's transaction: the same
 // row found or added, with numbers from the Default table's counter.
-void SetDefaultInRun(const QString &text, const QString &keyword, int16_t index)
-{
+void SetDefaultInRun(const QString &text, const QString &keyword, int16_t index) {
     Recordset rs;
-    MSAccessLayerShared::OpenLinkedRS(rs,
-                                      "Select * from [Default] where Keyword = ? and [Index] = ? order by SerialNumber",
-                                      {Value(keyword), Value::Integer(index)});
+    MSAccessLayerShared::OpenLinkedRS(
+        rs, "Select * from [Default] where Keyword = ? and [Index] = ? order by SerialNumber",
+        {Value(keyword), Value::Integer(index)});
     const int32_t change = NextNumber(107, 1);
     if (rs.Eof()) {
         const int32_t serial = NextNumber(107, 2);
@@ -166,60 +173,65 @@ void SetDefaultInRun(const QString &text, const QString &keyword, int16_t index)
 
 // A new table as data version 3.3a made it: the present definition without
 // the elements of later versions.
-SchemaTable Layout33a(const QString &name)
-{
+SchemaTable Layout33a(const QString &name) {
     SchemaDefinition def;
     DBDefinition::BuildSchemaDefinition(def);
     for (const SchemaFile &f : def.Files)
         for (const SchemaTable &t : f.Tables) {
-            if (t.Name != name) continue;
+            if (t.Name != name)
+                continue;
             SchemaTable out = t;
-            std::erase_if(out.Fields, [](const SchemaField &x) { return !x.VersionAdded.isEmpty(); });
-            std::erase_if(out.Indexes, [](const SchemaIndex &x) { return !x.VersionAdded.isEmpty(); });
+            std::erase_if(out.Fields,
+                          [](const SchemaField &x) { return !x.VersionAdded.isEmpty(); });
+            std::erase_if(out.Indexes,
+                          [](const SchemaIndex &x) { return !x.VersionAdded.isEmpty(); });
             return out;
         }
     throw DataError(ErrNo::ItemNotFound, "Item not found in this collection: " + name);
 }
 
 // "CREATE TABLE [T]" and "CREATE INDEX [I]" made to name their schema.
-QString InSchema(QString sql, const QString &keyword, const QString &name, const QString &schema)
-{
+QString InSchema(QString sql, const QString &keyword, const QString &name, const QString &schema) {
     const QString plain = keyword + " " + QuoteIdent(name);
-    return sql.replace(sql.indexOf(plain), plain.size(), keyword + " " + QuoteIdent(schema) + "." + QuoteIdent(name));
+    return sql.replace(sql.indexOf(plain), plain.size(),
+                       keyword + " " + QuoteIdent(schema) + "." + QuoteIdent(name));
 }
 
 // The metadata of an attached file's table is written through the
 // metadata's own writer into the main file and moved across.
-void MoveMetadata(const QString &schema, const QString &table)
-{
-    if (schema == "main") return;
+void MoveMetadata(const QString &schema, const QString &table) {
+    if (schema == "main")
+        return;
     const QString meta = MSysSchema::TableName;
-    Session().Execute("INSERT OR REPLACE INTO " + QuoteIdent(schema) + "." + meta + " SELECT * FROM main." + meta +
-                          " WHERE TableName = ?",
+    Session().Execute("INSERT OR REPLACE INTO " + QuoteIdent(schema) + "." + meta +
+                          " SELECT * FROM main." + meta + " WHERE TableName = ?",
                       {Value(table)});
     Session().Execute("DELETE FROM main." + meta + " WHERE TableName = ?", {Value(table)});
 }
 
-void DeleteMetadata(const QString &schema, const QString &table, const QString &kind, const QString &element)
-{
-    QString sql = "DELETE FROM " + QuoteIdent(schema) + "." + MSysSchema::TableName + " WHERE TableName = ?";
+void DeleteMetadata(const QString &schema, const QString &table, const QString &kind,
+                    const QString &element) {
+    QString sql =
+        "DELETE FROM " + QuoteIdent(schema) + "." + MSysSchema::TableName + " WHERE TableName = ?";
     std::vector<Value> params = {Value(table)};
     if (!kind.isEmpty()) {
         sql += " AND ElementKind = ? AND ElementName = ?";
         params.push_back(Value(kind));
         params.push_back(Value(element));
     }
-    if (Session().TableExists(MSysSchema::TableName, schema)) Session().Execute(sql, params);
+    if (Session().TableExists(MSysSchema::TableName, schema))
+        Session().Execute(sql, params);
 }
 
-void AddTable(const QString &schema, const QString &name)
-{
+void AddTable(const QString &schema, const QString &name) {
     const SchemaTable t = Layout33a(name);
-    const std::initializer_list<int> expected = {ErrNo::TableExists, ErrNo::FieldExists, ErrNo::IndexExists};
+    const std::initializer_list<int> expected = {ErrNo::TableExists, ErrNo::FieldExists,
+                                                 ErrNo::IndexExists};
     Operation(
         [&] {
             Session().Exec(InSchema(SchemaSql::CreateTableSql(t), "CREATE TABLE", t.Name, schema));
-            for (const SchemaField &f : t.Fields) MSysSchema::WriteField(Session(), t.Name, f);
+            for (const SchemaField &f : t.Fields)
+                MSysSchema::WriteField(Session(), t.Name, f);
             MoveMetadata(schema, t.Name);
         },
         expected);
@@ -238,47 +250,60 @@ void AddTable(const QString &schema, const QString &name)
 
 using Fields = std::initializer_list<std::pair<const char *, Value>>;
 
-Value Flag(const Value &v) { return v.IsNull() ? Value::Bool(false) : v; }
-bool IsTrue(const Value &v) { return NullToZero(v) != 0; }
-Currency AmountOf(const Value &v) { return MSAccessLayerShared::NullToZero(v).ToCurrency(); }
-Value Money(Currency c) { return Value::Money(c); }
+Value Flag(const Value &v) {
+    return v.IsNull() ? Value::Bool(false) : v;
+}
+bool IsTrue(const Value &v) {
+    return NullToZero(v) != 0;
+}
+Currency AmountOf(const Value &v) {
+    return MSAccessLayerShared::NullToZero(v).ToCurrency();
+}
+Value Money(Currency c) {
+    return Value::Money(c);
+}
 
-double SecondsOfDay() { return Seams::Now().time().msecsSinceStartOfDay() / 1000.0; }
+double SecondsOfDay() {
+    return Seams::Now().time().msecsSinceStartOfDay() / 1000.0;
+}
 
 struct RowWriter {
     Recordset &rs;
     int32_t &counter;
     Value jobNumber;
     // Adds a row numbered from the counter; returns its number.
-    int32_t Add(Fields fields, const std::function<void(Recordset &)> &more = {})
-    {
+    int32_t Add(Fields fields, const std::function<void(Recordset &)> &more = {}) {
         const int32_t serial = counter;
         rs.AddNew();
         rs.SetField("SerialNumber", Value::Long(serial));
         rs.SetField("ChangeNumber", Value::Long(serial));
         rs.SetField("JobNumber", jobNumber);
-        for (const auto &[name, value] : fields) rs.SetField(name, value);
-        if (more) more(rs);
+        for (const auto &[name, value] : fields)
+            rs.SetField(name, value);
+        if (more)
+            more(rs);
         ++counter;
         rs.Update();
         return serial;
     }
 };
 
-void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Recordset &items)
-{
+void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Recordset &items) {
     const Value serial = src.Field("SerialNumber");
     const Value none;
     const Value dropTime =
-        jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(RecordsetField(src, "DateTimeDropped")) : none;
+        jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(RecordsetField(src, "DateTimeDropped"))
+                : none;
     const Value pickupTime =
-        jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(RecordsetField(src, "DateTimePickedUp")) : none;
+        jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(RecordsetField(src, "DateTimePickedUp"))
+                : none;
     const Value acceptedBy = jobPass ? src.Field("AcceptedBy") : none;
     const bool roundTrip = IsTrue(src.Field("IsRoundTrip"));
     const Value fromId = src.Field("FromID"), toId = src.Field("ToID");
 
     RowWriter stop{stops, JobStopCounter33a, serial};
-    auto addStop = [&](const Value &dest, const Value &arrived, const Value &contact, int16_t sort) {
+    auto addStop = [&](const Value &dest, const Value &arrived, const Value &contact,
+                       int16_t sort) {
         return stop.Add({{"DestinationID", dest},
                          {"DateTimeArrived", arrived},
                          {"DateTimeDeparted", none},
@@ -286,7 +311,8 @@ void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Re
                          {"SortOrder", Value::Integer(sort)}});
     };
     const int32_t pickup = addStop(fromId, pickupTime, none, 1);
-    const int32_t drop = addStop(toId, roundTrip ? none : dropTime, roundTrip ? none : acceptedBy, 2);
+    const int32_t drop =
+        addStop(toId, roundTrip ? none : dropTime, roundTrip ? none : acceptedBy, 2);
     const int32_t back = roundTrip ? addStop(fromId, dropTime, acceptedBy, 3) : 0;
 
     int16_t lineNo = 1;
@@ -300,12 +326,13 @@ void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Re
         line.Add(fields, [&](Recordset &rs) {
             rs.SetField("DriverNumber", courier);
             rs.SetField("SortOrder", Value::Integer(lineNo));
-            if (more) more(rs);
+            if (more)
+                more(rs);
         });
         ++lineNo;
     };
-    auto serviceFee = [&](const char *description, int32_t stop1, int32_t stop2, const Value &amount,
-                          const Value &manual) {
+    auto serviceFee = [&](const char *description, int32_t stop1, int32_t stop2,
+                          const Value &amount, const Value &manual) {
         addLine({{"Name", Value("Service Fee")},
                  {"Description", Value(description)},
                  {"SalesItemNumber", Value::Long(1)},
@@ -326,7 +353,8 @@ void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Re
     serviceFee("One Way", pickup, drop, MSAccessLayerShared::NullToZero(src.Field("ServiceAmt")),
                src.Field("IsManualServiceAmt"));
     if (roundTrip)
-        serviceFee("Round Trip", drop, back, MSAccessLayerShared::NullToZero(src.Field("RoundTripAmt")),
+        serviceFee("Round Trip", drop, back,
+                   MSAccessLayerShared::NullToZero(src.Field("RoundTripAmt")),
                    src.Field("IsManualRTAmt"));
 
     Currency share;
@@ -334,29 +362,34 @@ void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Re
         share = Currency();
         const QString n = QString::number(j);
         const Currency amount = AmountOf(src.Field("Other" + n + "Amt"));
-        if (amount == Currency()) continue;
+        if (amount == Currency())
+            continue;
         const bool autoPriced = jobPass && j == 5 && IsTrue(src.Field("IsLine5AutoPrice"));
         const bool toDriver = jobPass && j == 5 && IsTrue(src.Field("IsAllLine5ToDriver"));
-        if (toDriver) share = amount;
-        const QString text = sWebBrowserCode::NullToEmpty(src.Field("Other" + n + "Text")).trimmed();
-        addLine({{"Name", Value("Historic")},
-                 {"PricingMethod", Value::Integer(autoPriced ? 3 : 2)},
-                 {"Stop1", zero},
-                 {"Stop2", zero},
-                 {"Rate", autoPriced ? MSAccessLayerShared::NullToZero(src.Field("AutoLine5PerCent")) : Money(amount)},
-                 {"Quantity", one},
-                 {"Amount", Money(amount)},
-                 {"IsManualPrice", no},
-                 {"IsTaxable", tax},
-                 {"IsCredit", no},
-                 {"DriverRate", toDriver ? one : zero},
-                 {"DriverRateType", Value::Integer(2)},
-                 {"DriverAmt", toDriver ? Money(amount) : zero},
-                 {"IsManualDriverAmt", no}},
-                [&](Recordset &rs) {
-                    RecordsetField description(rs, "Description");
-                    SHARED_FieldUtilities::SetTextField(text, description);
-                });
+        if (toDriver)
+            share = amount;
+        const QString text =
+            sWebBrowserCode::NullToEmpty(src.Field("Other" + n + "Text")).trimmed();
+        addLine(
+            {{"Name", Value("Historic")},
+             {"PricingMethod", Value::Integer(autoPriced ? 3 : 2)},
+             {"Stop1", zero},
+             {"Stop2", zero},
+             {"Rate", autoPriced ? MSAccessLayerShared::NullToZero(src.Field("AutoLine5PerCent"))
+                                 : Money(amount)},
+             {"Quantity", one},
+             {"Amount", Money(amount)},
+             {"IsManualPrice", no},
+             {"IsTaxable", tax},
+             {"IsCredit", no},
+             {"DriverRate", toDriver ? one : zero},
+             {"DriverRateType", Value::Integer(2)},
+             {"DriverAmt", toDriver ? Money(amount) : zero},
+             {"IsManualDriverAmt", no}},
+            [&](Recordset &rs) {
+                RecordsetField description(rs, "Description");
+                SHARED_FieldUtilities::SetTextField(text, description);
+            });
     }
 
     const Currency pay = AmountOf(src.Field("CourierFee")) - share;
@@ -380,21 +413,23 @@ void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Re
     for (int k = 1; k <= 2; ++k) {
         const QString n = QString::number(k);
         const Currency debit = -AmountOf(src.Field("Debit" + n + "Amt"));
-        if (debit == Currency()) continue;
-        addLine({{"Name", Value("Historic")},
-                 {"Description", Value(sWebBrowserCode::NullToEmpty(src.Field("Debit" + n + "Text")))},
-                 {"PricingMethod", Value::Integer(2)},
-                 {"Stop1", zero},
-                 {"Stop2", zero},
-                 {"Rate", Money(debit)},
-                 {"Quantity", one},
-                 {"Amount", Money(debit)},
-                 {"IsManualPrice", no},
-                 {"IsTaxable", tax},
-                 {"IsCredit", Value::Bool(debit < Currency())},
-                 {"DriverRate", zero},
-                 {"DriverRateType", Value::Integer(2)},
-                 {"DriverAmt", zero}});
+        if (debit == Currency())
+            continue;
+        addLine(
+            {{"Name", Value("Historic")},
+             {"Description", Value(sWebBrowserCode::NullToEmpty(src.Field("Debit" + n + "Text")))},
+             {"PricingMethod", Value::Integer(2)},
+             {"Stop1", zero},
+             {"Stop2", zero},
+             {"Rate", Money(debit)},
+             {"Quantity", one},
+             {"Amount", Money(debit)},
+             {"IsManualPrice", no},
+             {"IsTaxable", tax},
+             {"IsCredit", Value::Bool(debit < Currency())},
+             {"DriverRate", zero},
+             {"DriverRateType", Value::Integer(2)},
+             {"DriverAmt", zero}});
     }
 }
 
@@ -407,113 +442,66 @@ struct DropList {
     QStringList fields;
 };
 
-const std::vector<DropList> &DropLists()
-{
+// clang-format off
+const std::vector<DropList> &DropLists() {
     static const std::vector<DropList> lists = {
-        {"main",
-         "Job",
-         {"FromID", "ToID"},
-         {"Spare1",
-          "Spare2",
-          "FromID",
-          "ToID",
-          "AcceptedBy",
-          "DateTimePickedUp",
-          "SpareDateTime",
-          "SpareFLag1",
-          "SpareFLag2",
-          "ServiceAmt",
-          "RoundTripAmt",
-          "IsRoundTrip",
-          "Other1Amt",
-          "Other2Amt",
-          "Other3Amt",
-          "Other4Amt",
-          "Other5Amt",
-          "Debit1Amt",
-          "Debit2Amt",
-          "Other1Qty",
-          "Other2Qty",
-          "Other3Qty",
-          "Other4Qty",
-          "Other5Qty",
-          "Other1Text",
-          "Other2Text",
-          "Other3Text",
-          "Other4Text",
-          "Other5Text",
-          "Debit1Text",
-          "Debit2Text",
-          "SplitCourierNumber1",
-          "SplitCourierNumber2",
-          "SplitCourierNumber3",
-          "SplitCourierInitials1",
-          "SplitCourierInitials2",
-          "SplitCourierInitials3",
-          "SplitAmt1",
-          "SplitAmt2",
-          "SplitAmt3",
-          "IsLine5AutoPrice",
-          "IsAllLine5ToDriver",
-          "AutoLine5PerCent",
-          "ManualCourierFee",
-          "IsManualServiceAmt",
-          "IsManualRTAmt",
-          "CourierInitials",
-          "StationID",
-          "UserCode",
-          "ChangeDateTime",
-          "CourierDrop",
-          "ClientDrop",
-          "IsRefRequired",
-          "ServiceCode"}},
-        {"SchdJobs",
-         "ScheduledJob",
-         {},
-         {"Spare1",     "Spare2",     "SpareNumber",        "FromID",        "ToID",          "SpareDateTime",
-          "ServiceAmt", "RoundTripAmt", "IsRoundTrip",      "Other1Amt",     "Other2Amt",     "Other3Amt",
-          "Other4Amt",  "Other5Amt",  "Debit1Amt",          "Debit2Amt",     "Other1Qty",     "Other2Qty",
-          "Other3Qty",  "Other4Qty",  "Other5Qty",          "Other1Text",    "Other2Text",    "Other3Text",
-          "Other4Text", "Other5Text", "Debit1Text",         "Debit2Text",    "ManualCourierFee",
-          "IsManualServiceAmt", "IsManualRTAmt", "CourierInitials", "StationID", "UserCode", "ChangeDateTime",
-          "IsRefRequired", "ServiceCode"}},
-        {"Clients",
-         "Client",
-         {},
-         {"TVNCode", "SalesPerson", "Schedule", "DestinationID", "TopDest0", "TopDest1", "TopDest2", "TopDest3",
-          "TopDest4", "TopDest5", "TopDest6", "TopDest7", "TopDest8", "TopDest9", "AutoEmailAddress"}},
+        {"main", "Job", {"FromID", "ToID"}, {
+            "Spare1", "Spare2", "FromID", "ToID", "AcceptedBy", "DateTimePickedUp", "SpareDateTime",
+            "SpareFLag1", "SpareFLag2", "ServiceAmt", "RoundTripAmt", "IsRoundTrip",
+            "Other1Amt", "Other2Amt", "Other3Amt", "Other4Amt", "Other5Amt", "Debit1Amt", "Debit2Amt",
+            "Other1Qty", "Other2Qty", "Other3Qty", "Other4Qty", "Other5Qty",
+            "Other1Text", "Other2Text", "Other3Text", "Other4Text", "Other5Text", "Debit1Text", "Debit2Text",
+            "SplitCourierNumber1", "SplitCourierNumber2", "SplitCourierNumber3",
+            "SplitCourierInitials1", "SplitCourierInitials2", "SplitCourierInitials3",
+            "SplitAmt1", "SplitAmt2", "SplitAmt3",
+            "IsLine5AutoPrice", "IsAllLine5ToDriver", "AutoLine5PerCent",
+            "ManualCourierFee", "IsManualServiceAmt", "IsManualRTAmt", "CourierInitials",
+            "StationID", "UserCode", "ChangeDateTime", "CourierDrop", "ClientDrop", "IsRefRequired", "ServiceCode"}},
+        {"SchdJobs", "ScheduledJob", {}, {
+            "Spare1", "Spare2", "SpareNumber", "FromID", "ToID", "SpareDateTime",
+            "ServiceAmt", "RoundTripAmt", "IsRoundTrip",
+            "Other1Amt", "Other2Amt", "Other3Amt", "Other4Amt", "Other5Amt", "Debit1Amt", "Debit2Amt",
+            "Other1Qty", "Other2Qty", "Other3Qty", "Other4Qty", "Other5Qty",
+            "Other1Text", "Other2Text", "Other3Text", "Other4Text", "Other5Text", "Debit1Text", "Debit2Text",
+            "ManualCourierFee", "IsManualServiceAmt", "IsManualRTAmt", "CourierInitials",
+            "StationID", "UserCode", "ChangeDateTime", "IsRefRequired", "ServiceCode"}},
+        {"Clients", "Client", {}, {
+            "TVNCode", "SalesPerson", "Schedule", "DestinationID",
+            "TopDest0", "TopDest1", "TopDest2", "TopDest3", "TopDest4",
+            "TopDest5", "TopDest6", "TopDest7", "TopDest8", "TopDest9", "AutoEmailAddress"}},
     };
     return lists;
 }
+// clang-format on
 
-const DropList *FindDropList(const QString &table)
-{
+const DropList *FindDropList(const QString &table) {
     for (const DropList &l : DropLists())
-        if (l.table == table) return &l;
+        if (l.table == table)
+            return &l;
     return nullptr;
 }
 } // namespace
 
-const QStringList &OutdatedFields(const QString &Table)
-{
+const QStringList &OutdatedFields(const QString &Table) {
     static const QStringList none;
     const DropList *l = FindDropList(Table);
     return l ? l->fields : none;
 }
 
-const QStringList &OutdatedIndexes(const QString &Table)
-{
+const QStringList &OutdatedIndexes(const QString &Table) {
     static const QStringList none;
     const DropList *l = FindDropList(Table);
     return l ? l->indexes : none;
 }
 
-void SetStepObserver(std::function<void(const QString &step)> observer) { g_observer = std::move(observer); }
+void SetStepObserver(std::function<void(const QString &step)> observer) {
+    g_observer = std::move(observer);
+}
 
-void AddTables33a()
-{
+void AddTables33a() {
     Observe("AddTables33a");
-    for (const char *name : {"SalesItem", "JobStop", "JobLineItem"}) AddTable("main", name);
+    for (const char *name : {"SalesItem", "JobStop", "JobLineItem"})
+        AddTable("main", name);
     if (!NoStoredVersion33a) {
         // A DriverRate table left by an earlier run goes, rows and all.
         try {
@@ -525,8 +513,7 @@ void AddTables33a()
     AddTable("Drivers", "DriverRate");
 }
 
-void CreateJobLineItems33a(int16_t &Which)
-{
+void CreateJobLineItems33a(int16_t &Which) {
     Observe("CreateJobLineItems33a");
     const bool jobPass = Which == 1;
     const QString t = jobPass ? "Job" : "ScheduledJob";
@@ -535,8 +522,10 @@ void CreateJobLineItems33a(int16_t &Which)
     Recordset src, items, stops;
     DbPtr conn;
     MSAccessLayerShared::OpenJetADO_RS(src, "SELECT * FROM " + t, false, false, false, false, conn);
-    MSAccessLayerShared::OpenJetADO_RS(items, "SELECT * FROM JobLineItem WHERE 1=2", false, true, false, false, conn);
-    MSAccessLayerShared::OpenJetADO_RS(stops, "SELECT * FROM JobStop WHERE 1=2", false, true, false, false, conn);
+    MSAccessLayerShared::OpenJetADO_RS(items, "SELECT * FROM JobLineItem WHERE 1=2", false, true,
+                                       false, false, conn);
+    MSAccessLayerShared::OpenJetADO_RS(stops, "SELECT * FROM JobStop WHERE 1=2", false, true, false,
+                                       false, conn);
     try {
         double noted = SecondsOfDay();
         for (; !src.Eof(); src.MoveNext()) {
@@ -557,8 +546,7 @@ void CreateJobLineItems33a(int16_t &Which)
     }
 }
 
-void CreateSalesItems33a()
-{
+void CreateSalesItems33a() {
     Observe("CreateSalesItems33a");
     Status("Create SalesItems");
     struct Entry {
@@ -573,20 +561,25 @@ void CreateSalesItems33a()
         QString amount = sfrmCalcC2::GetDefault("PRICE.AMT", int16_t(e - 1));
         entries[e].amount = SHARED_StringUtilities::ParseMoney(amount, false);
     }
-    if (IsSwitchOn(sfrmCalcC2::GetDefault("PRC.AUTO5"))) entries[5].method = 3;
+    if (IsSwitchOn(sfrmCalcC2::GetDefault("PRC.AUTO5")))
+        entries[5].method = 3;
     const bool allToDriver = IsSwitchOn(sfrmCalcC2::GetDefault("PRC.ALLSVR"));
     const bool taxable = IsSwitchOn(sfrmCalcC2::GetDefault("TaxOnInvoi"));
 
     Recordset items, rates, drivers;
     DbPtr conn;
-    MSAccessLayerShared::OpenJetADO_RS(items, "SELECT * FROM SalesItem WHERE 1=2", false, false, false, false, conn);
-    MSAccessLayerShared::OpenJetADO_RS(rates, "SELECT * FROM DriverRate WHERE 1=2", false, false, false, false, conn);
-    MSAccessLayerShared::OpenJetADO_RS(drivers, "SELECT * FROM Driver", false, false, false, false, conn);
+    MSAccessLayerShared::OpenJetADO_RS(items, "SELECT * FROM SalesItem WHERE 1=2", false, false,
+                                       false, false, conn);
+    MSAccessLayerShared::OpenJetADO_RS(rates, "SELECT * FROM DriverRate WHERE 1=2", false, false,
+                                       false, false, conn);
+    MSAccessLayerShared::OpenJetADO_RS(drivers, "SELECT * FROM Driver", false, false, false, false,
+                                       conn);
     try {
         int32_t itemNo = 1, rateNo = 1;
         for (int16_t e = 0; e <= 7; ++e) {
             const Entry &entry = entries[e];
-            if (entry.text.isEmpty()) continue;
+            if (entry.text.isEmpty())
+                continue;
             items.AddNew();
             items.SetField("SerialNumber", Value::Long(itemNo));
             items.SetField("ChangeNumber", Value::Long(itemNo));
@@ -604,7 +597,8 @@ void CreateSalesItems33a()
                     rates.SetField("DriverNumber", drivers.Field("SerialNumber"));
                     rates.SetField("SalesItemNumber", Value::Long(itemNo));
                     rates.SetField("RateType", Value::Integer(2));
-                    rates.SetField("Rate", e == 5 && allToDriver ? Value::Integer(1) : drivers.Field("Rate"));
+                    rates.SetField("Rate", e == 5 && allToDriver ? Value::Integer(1)
+                                                                 : drivers.Field("Rate"));
                     rates.Update();
                 }
                 drivers.MoveFirst();
@@ -619,7 +613,8 @@ void CreateSalesItems33a()
                 items.SetField("Rate", Value::Money(entry.amount));
             }
             items.Update();
-            if (e >= 1) SetDefaultInRun(QString::number(itemNo), "SALESITEM", int16_t(e - 1));
+            if (e >= 1)
+                SetDefaultInRun(QString::number(itemNo), "SALESITEM", int16_t(e - 1));
             ++itemNo;
         }
         items.Close();
@@ -634,8 +629,7 @@ void CreateSalesItems33a()
     }
 }
 
-void RemoveOutdatedFields33a()
-{
+void RemoveOutdatedFields33a() {
     Observe("RemoveOutdatedFields33a");
     Status("Removing Outdated Fields");
     const std::initializer_list<int> expected = {ErrNo::ItemNotFound};
@@ -651,13 +645,16 @@ void RemoveOutdatedFields33a()
             expected);
         // Without its table a drop has nothing to drop from.
         auto requireTable = [&] {
-            if (!found) throw DataError(ErrNo::ObjectNotSet, "Object variable or With block variable not set");
+            if (!found)
+                throw DataError(ErrNo::ObjectNotSet,
+                                "Object variable or With block variable not set");
         };
         for (const QString &ix : list.indexes)
             Operation(
                 [&] {
                     requireTable();
-                    Session().Exec("DROP INDEX " + where + QuoteIdent(SchemaSql::StoredIndexName(list.table, ix)));
+                    Session().Exec("DROP INDEX " + where +
+                                   QuoteIdent(SchemaSql::StoredIndexName(list.table, ix)));
                     DeleteMetadata(list.schema, list.table, "Index", ix);
                 },
                 expected);
@@ -665,16 +662,15 @@ void RemoveOutdatedFields33a()
             Operation(
                 [&] {
                     requireTable();
-                    Session().Exec("ALTER TABLE " + where + QuoteIdent(list.table) + " DROP COLUMN " +
-                                   QuoteIdent(field));
+                    Session().Exec("ALTER TABLE " + where + QuoteIdent(list.table) +
+                                   " DROP COLUMN " + QuoteIdent(field));
                     DeleteMetadata(list.schema, list.table, "Field", field);
                 },
                 expected);
     }
 }
 
-void UpdateDatabaseTo33a(bool &HasData)
-{
+void UpdateDatabaseTo33a(bool &HasData) {
     NoStoredVersion33a = !HasData;
     frmWinWait::Instance()->Begin("Updating Database to Version 3.3a", false, false);
     try {
@@ -683,7 +679,8 @@ void UpdateDatabaseTo33a(bool &HasData)
         if (HasData) {
             JobLineItemCounter33a = 1;
             JobStopCounter33a = 1;
-            for (int16_t which : {int16_t(1), int16_t(2)}) CreateJobLineItems33a(which);
+            for (int16_t which : {int16_t(1), int16_t(2)})
+                CreateJobLineItems33a(which);
             SetCounter(121, JobLineItemCounter33a - 1, 1);
             SetCounter(121, JobLineItemCounter33a - 1, 2);
             SetCounter(122, JobStopCounter33a - 1, 1);
@@ -695,11 +692,13 @@ void UpdateDatabaseTo33a(bool &HasData)
         EndSession(true);
     } catch (const DataError &e) {
         EndSession(false);
-        if (frmWinWait::IsLoaded()) frmWinWait::Instance()->done();
+        if (frmWinWait::IsLoaded())
+            frmWinWait::Instance()->done();
         throw DataError(e.Number, e.Description + CRLF + UndoneNote, e.Source);
     } catch (...) {
         EndSession(false);
-        if (frmWinWait::IsLoaded()) frmWinWait::Instance()->done();
+        if (frmWinWait::IsLoaded())
+            frmWinWait::Instance()->done();
         throw;
     }
     // Only now can the new tables be linked: the rebuilt linked database
@@ -708,8 +707,7 @@ void UpdateDatabaseTo33a(bool &HasData)
     frmWinWait::Instance()->done();
 }
 
-void Install()
-{
+void Install() {
     KVTIndex::SetConvertTo33a([](bool &HasData) { UpdateDatabaseTo33a(HasData); });
 }
 

@@ -14,65 +14,66 @@ namespace KVTIndex {
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-WaitWindowFn &WaitHook()
-{
+WaitWindowFn &WaitHook() {
     static WaitWindowFn fn;
     return fn;
 }
 
-ConvertTo33aFn &ConvertHook()
-{
+ConvertTo33aFn &ConvertHook() {
     static ConvertTo33aFn fn;
     return fn;
 }
 
-QString DefaultsPath() { return KVTGlobals::DataPath + "Defaults.kv3"; }
+QString DefaultsPath() {
+    return KVTGlobals::DataPath + "Defaults.kv3";
+}
 
-QString BackupFolder(int n) { return KVTGlobals::DataPath + "LiveBac" + QString::number(n) + "/"; }
+QString BackupFolder(int n) {
+    return KVTGlobals::DataPath + "LiveBac" + QString::number(n) + "/";
+}
 
 // Copies the whole database src over dst, page by page, under SQLite's own
 // locks, so a reader of either file never sees half a copy.
-void BackupInto(SqliteDb &src, SqliteDb &dst)
-{
+void BackupInto(SqliteDb &src, SqliteDb &dst) {
     sqlite3_backup *b = sqlite3_backup_init(dst.Handle(), "main", src.Handle(), "main");
-    if (!b) ThrowSqlite(dst.Handle(), sqlite3_errcode(dst.Handle()), "CopyFileToLiveBac");
+    if (!b)
+        ThrowSqlite(dst.Handle(), sqlite3_errcode(dst.Handle()), "CopyFileToLiveBac");
     int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) ThrowSqlite(dst.Handle(), rc, "CopyFileToLiveBac");
+    if (rc != SQLITE_DONE)
+        ThrowSqlite(dst.Handle(), rc, "CopyFileToLiveBac");
 }
 } // namespace
 
-bool IsOlderVersion(const QString &a, const QString &b)
-{
+bool IsOlderVersion(const QString &a, const QString &b) {
     // QString's operator< compares UTF-16 code units: plain character codes,
     // no locale, a leading part sorting first.
     return a < b;
 }
 
-void GetDataVersion(QString &Version)
-{
+void GetDataVersion(QString &Version) {
     MSAccessLayerShared::DbPtr conn;
     Recordset rs;
-    MSAccessLayerShared::OpenJetADO_RS(rs, "Select VersionNum from Version Order by RecordNumber DESC", false, false,
-                                       true, false, conn, DefaultsPath());
+    MSAccessLayerShared::OpenJetADO_RS(rs,
+                                       "Select VersionNum from Version Order by RecordNumber DESC",
+                                       false, false, true, false, conn, DefaultsPath());
     Version = rs.Eof() ? QString() : NullToEmpty(rs.Field("VersionNum"));
     rs.Close();
     MSAccessLayerShared::CloseJetConnection(conn);
 }
 
-QString GetDataVersion()
-{
+QString GetDataVersion() {
     QString v;
     GetDataVersion(v);
     return v;
 }
 
-void SetDataVersion(const QString &VersionNum)
-{
+void SetDataVersion(const QString &VersionNum) {
     MSAccessLayerShared::DbPtr conn;
     Recordset rs;
-    MSAccessLayerShared::OpenJetADO_RS(rs, "Select * from Version where RecordNumber=1 and RecordNumber=2", false,
-                                       false, false, false, conn, DefaultsPath());
+    MSAccessLayerShared::OpenJetADO_RS(
+        rs, "Select * from Version where RecordNumber=1 and RecordNumber=2", false, false, false,
+        false, conn, DefaultsPath());
     rs.AddNew();
     rs.SetField("VersionNum", Value(VersionNum));
     rs.SetField("CurrentDate", Value::Date(DayCount::Today()));
@@ -81,19 +82,18 @@ void SetDataVersion(const QString &VersionNum)
     MSAccessLayerShared::CloseJetConnection(conn);
 }
 
-QString NewerDataMessage(const QString &DataVersion)
-{
-    return "Your KVT data is on Version " + DataVersion + " which is a newer version than this" + CRLF +
-           "copy of KVT.  Most likely, another user on your network has an update" + CRLF +
+QString NewerDataMessage(const QString &DataVersion) {
+    return "Your KVT data is on Version " + DataVersion + " which is a newer version than this" +
+           CRLF + "copy of KVT.  Most likely, another user on your network has an update" + CRLF +
            "to KVT that you have not installed.  Please check with your network" + CRLF +
            "supervisor to see if this is the case." + CRLF + CRLF +
            "We have to close KVT now to protect your data!" + CRLF;
 }
 
-void CheckDataVersion(const QString &ProgramVersion)
-{
+void CheckDataVersion(const QString &ProgramVersion) {
     const QString dataVersion = GetDataVersion();
-    if (IsOlderVersion(ProgramVersion, dataVersion)) EndProgram(NewerDataMessage(dataVersion), QString(), Msg::OKOnly);
+    if (IsOlderVersion(ProgramVersion, dataVersion))
+        EndProgram(NewerDataMessage(dataVersion), QString(), Msg::OKOnly);
     if (IsOlderVersion(dataVersion, ProgramVersion)) {
         CreateDBs::UpgradeDatabase(dataVersion);
         SetDataVersion(ProgramVersion);
@@ -101,17 +101,16 @@ void CheckDataVersion(const QString &ProgramVersion)
     DBDefinition::ValidateDatabase(KVTGlobals::DataPath, false);
 }
 
-void UpgradeToVersion(const QString &Version)
-{
+void UpgradeToVersion(const QString &Version) {
     DBDefinition::RepairDatabase(KVTGlobals::DataPath, Version, false);
     for (int n = 1; n <= 2; ++n) {
         const QString folder = BackupFolder(n);
-        if (QFileInfo::exists(folder + "Jobs.kv3")) DBDefinition::RepairDatabase(folder, Version, false);
+        if (QFileInfo::exists(folder + "Jobs.kv3"))
+            DBDefinition::RepairDatabase(folder, Version, false);
     }
 }
 
-void CopyFileToLiveBac(int16_t N, const QString &BaseName)
-{
+void CopyFileToLiveBac(int16_t N, const QString &BaseName) {
     const QString source = KVTGlobals::DataPath + BaseName + ".kv3";
     const QString target = BackupFolder(N) + BaseName + ".kv3";
     try {
@@ -119,14 +118,13 @@ void CopyFileToLiveBac(int16_t N, const QString &BaseName)
         auto dst = SqliteDb::Open(target, SqliteDb::OpenMode::Create);
         BackupInto(*src, *dst);
     } catch (const DataError &e) {
-        Dialogs::MsgBox("Copy file... " + CRLF + source + CRLF + " to " + CRLF + target + CRLF + "Failed!  " +
-                            e.Description,
+        Dialogs::MsgBox("Copy file... " + CRLF + source + CRLF + " to " + CRLF + target + CRLF +
+                            "Failed!  " + e.Description,
                         Msg::OKOnly, "Copy LiveBac File Failure");
     }
 }
 
-void ConvertPriorities()
-{
+void ConvertPriorities() {
     WaitWindow(1, "Converting Priorities...");
     MSAccessLayerShared::DbPtr conn;
     // The linked database left by the previous start; a data folder that
@@ -135,7 +133,8 @@ void ConvertPriorities()
                                ? QString()
                                : KVTGlobals::DataPath + "Prices.kv3";
     Recordset rs;
-    MSAccessLayerShared::OpenJetADO_RS(rs, "Select * from Priority", false, false, false, false, conn, source);
+    MSAccessLayerShared::OpenJetADO_RS(rs, "Select * from Priority", false, false, false, false,
+                                       conn, source);
     for (; !rs.Eof(); rs.MoveNext()) {
         const int32_t change = MSAccessLayerShared::GetNextChangeNumber(114);
         rs.Edit();
@@ -145,17 +144,24 @@ void ConvertPriorities()
         rs.Update();
     }
     rs.Close();
-    if (!source.isEmpty()) MSAccessLayerShared::CloseJetConnection(conn);
+    if (!source.isEmpty())
+        MSAccessLayerShared::CloseJetConnection(conn);
 }
 
-void SetWaitWindow(WaitWindowFn fn) { WaitHook() = std::move(fn); }
-
-void WaitWindow(int Action, const QString &Text)
-{
-    if (WaitHook()) WaitHook()(Action, Text);
+void SetWaitWindow(WaitWindowFn fn) {
+    WaitHook() = std::move(fn);
 }
 
-void SetConvertTo33a(ConvertTo33aFn fn) { ConvertHook() = std::move(fn); }
-const ConvertTo33aFn &ConvertTo33a() { return ConvertHook(); }
+void WaitWindow(int Action, const QString &Text) {
+    if (WaitHook())
+        WaitHook()(Action, Text);
+}
+
+void SetConvertTo33a(ConvertTo33aFn fn) {
+    ConvertHook() = std::move(fn);
+}
+const ConvertTo33aFn &ConvertTo33a() {
+    return ConvertHook();
+}
 
 } // namespace KVTIndex

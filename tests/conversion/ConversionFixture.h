@@ -9,25 +9,22 @@
 struct ConversionTest : VersionFolderTest {
     using FieldValues = std::vector<std::pair<QString, Value>>;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         VersionFolderTest::SetUp();
         DBConvert33a::Install();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DBConvert33a::SetStepObserver(nullptr);
         VersionFolderTest::TearDown();
     }
 
     // The files of an older version, stamped with it (none when empty).
-    void MakeOldFolder(const QString &version, const QString &path = QString())
-    {
+    void MakeOldFolder(const QString &version, const QString &path = QString()) {
         LegacyLayout::CreateFiles(path.isEmpty() ? dataPath : path, version);
-        if (!version.isEmpty() && path.isEmpty()) StoreVersion(version);
+        if (!version.isEmpty() && path.isEmpty())
+            StoreVersion(version);
     }
-    void Insert(const QString &file, const QString &table, const FieldValues &fields) const
-    {
+    void Insert(const QString &file, const QString &table, const FieldValues &fields) const {
         QStringList names, marks;
         std::vector<Value> params;
         for (const auto &[name, value] : fields) {
@@ -35,13 +32,14 @@ struct ConversionTest : VersionFolderTest {
             marks << "?";
             params.push_back(value);
         }
-        Run(file, "INSERT INTO " + QuoteIdent(table) + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")",
+        Run(file,
+            "INSERT INTO " + QuoteIdent(table) + " (" + names.join(", ") + ") VALUES (" +
+                marks.join(", ") + ")",
             params);
     }
     int32_t settingSerial = 0;
     // A Default row, its serial number from a running count.
-    void Setting(const QString &keyword, int16_t index, const QString &text)
-    {
+    void Setting(const QString &keyword, int16_t index, const QString &text) {
         const int32_t serial = ++settingSerial;
         Insert("Defaults.kv3", "Default",
                {{"Keyword", Value(keyword)},
@@ -51,16 +49,18 @@ struct ConversionTest : VersionFolderTest {
                 {"ChangeNumber", Value::Long(serial)}});
     }
     // Each row of a query as its columns' SQL literals joined by "|".
-    QStringList Rows(const QString &file, const QString &columns, const QString &rest) const
-    {
+    QStringList Rows(const QString &file, const QString &columns, const QString &rest) const {
         QStringList quoted;
         // Numbers in one form whether SQLite holds them as integer or real.
         for (const QString &c : columns.split(','))
-            quoted << QString("CASE WHEN typeof(%1) IN ('integer', 'real') THEN printf('%.10g', %1) ELSE quote(%1) END")
+            quoted << QString("CASE WHEN typeof(%1) IN ('integer', 'real') THEN printf('%.10g', "
+                              "%1) ELSE quote(%1) END")
                           .arg(c.trimmed());
         QStringList out;
-        SqliteResult r = SqliteDb::Open(DataFile(file))->Query("SELECT " + quoted.join(" || '|' || ") + " " + rest);
-        for (const auto &row : r.rows) out << row[0].ToText();
+        SqliteResult r = SqliteDb::Open(DataFile(file))
+                             ->Query("SELECT " + quoted.join(" || '|' || ") + " " + rest);
+        for (const auto &row : r.rows)
+            out << row[0].ToText();
         return out;
     }
 };

@@ -10,31 +10,30 @@ struct VersionCheckTest : VersionFolderTest {
     std::vector<bool> conversions; // HasData of each call
     QStringList waitTexts;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         VersionFolderTest::SetUp();
         KVTIndex::SetConvertTo33a([this](bool &hasData) { conversions.push_back(hasData); });
         KVTIndex::SetWaitWindow([this](int action, const QString &text) {
-            if (action == 1) waitTexts << text;
+            if (action == 1)
+                waitTexts << text;
         });
     }
-    void MakePresentFolder()
-    {
+    void MakePresentFolder() {
         DBDefinition::CreateDatabasesAt(dataPath);
         CreateDBs::CreateDefaultRecords();
         MSAccessLayerShared::CloseAllDatabases();
     }
 };
 
-TEST_F(VersionCheckTest, RunsTheStepsAfterTheStoredVersionThenStampsTheProgramVersion)
-{
+TEST_F(VersionCheckTest, RunsTheStepsAfterTheStoredVersionThenStampsTheProgramVersion) {
     struct Case {
         const char *stored; // nullptr: no Version row
         QStringList steps;
         bool stamped;
         std::vector<bool> conversions;
     };
-    const QStringList all = {"3.1d", "3.1g", "3.1j", "3.1n", "3.2a", "3.3a", "3.3d", "3.4a", "3.4b", "3.4c"};
+    const QStringList all = {"3.1d", "3.1g", "3.1j", "3.1n", "3.2a",
+                             "3.3a", "3.3d", "3.4a", "3.4b", "3.4c"};
     const std::vector<Case> cases = {
         {"3.4f", {}, false, {}},
         {"3.4d", {}, true, {}},
@@ -51,7 +50,8 @@ TEST_F(VersionCheckTest, RunsTheStepsAfterTheStoredVersionThenStampsTheProgramVe
         conversions.clear();
         SetUp();
         MakePresentFolder();
-        if (c.stored) StoreVersion(c.stored);
+        if (c.stored)
+            StoreVersion(c.stored);
         const int64_t rowsBefore = VersionRows();
 
         KVTIndex::CheckDataVersion("3.4f");
@@ -63,8 +63,7 @@ TEST_F(VersionCheckTest, RunsTheStepsAfterTheStoredVersionThenStampsTheProgramVe
     }
 }
 
-TEST_F(VersionCheckTest, NewerDataEndsTheProgramAndWritesNothing)
-{
+TEST_F(VersionCheckTest, NewerDataEndsTheProgramAndWritesNothing) {
     MakePresentFolder();
     StoreVersion("3.5a");
     const auto before = Snapshot();
@@ -80,8 +79,7 @@ TEST_F(VersionCheckTest, NewerDataEndsTheProgramAndWritesNothing)
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(VersionCheckTest, TheNewestStampIsTheDataVersion)
-{
+TEST_F(VersionCheckTest, TheNewestStampIsTheDataVersion) {
     MakePresentFolder();
     EXPECT_EQ(KVTIndex::GetDataVersion(), "");
     KVTIndex::SetDataVersion("3.4d");
@@ -92,22 +90,22 @@ TEST_F(VersionCheckTest, TheNewestStampIsTheDataVersion)
     EXPECT_EQ(KVTIndex::GetDataVersion(), "");
 }
 
-TEST_F(VersionCheckTest, VersionsCompareAsPlainText)
-{
+TEST_F(VersionCheckTest, VersionsCompareAsPlainText) {
     EXPECT_TRUE(KVTIndex::IsOlderVersion("", "3.1d"));
     EXPECT_TRUE(KVTIndex::IsOlderVersion("3.3d", "3.4a"));
     EXPECT_FALSE(KVTIndex::IsOlderVersion("3.3a", "3.3a"));
     EXPECT_TRUE(KVTIndex::IsOlderVersion("3.4F", "3.4f")); // by character code, no case folding
-    EXPECT_EQ(CreateDBs::StepsAfter("3.3a"), (std::vector<QString>{"3.3d", "3.4a", "3.4b", "3.4c"}));
+    EXPECT_EQ(CreateDBs::StepsAfter("3.3a"),
+              (std::vector<QString>{"3.3d", "3.4a", "3.4b", "3.4c"}));
 }
 
-TEST_F(VersionCheckTest, PriorityConversionGivesEachRowANewChangeNumber)
-{
+TEST_F(VersionCheckTest, PriorityConversionGivesEachRowANewChangeNumber) {
     MakePresentFolder();
     Run("Prices.kv3", "UPDATE Priority SET Active = 0, WebEnabled = 0");
     StoreVersion("3.4b");
     const auto counter = [this] {
-        return int32_t(NullToZero(Scalar("ChgNums.kv3", "SELECT ChangeNum FROM ChgNum WHERE TableNum = 114")));
+        return int32_t(
+            NullToZero(Scalar("ChgNums.kv3", "SELECT ChangeNum FROM ChgNum WHERE TableNum = 114")));
     };
     const int32_t before = counter();
 
@@ -116,23 +114,28 @@ TEST_F(VersionCheckTest, PriorityConversionGivesEachRowANewChangeNumber)
     EXPECT_EQ(StepsRun(), QStringList{"3.4c"});
     EXPECT_TRUE(waitTexts.contains("Converting Priorities..."));
     EXPECT_EQ(counter(), before + 3);
-    EXPECT_EQ(Scalar("Prices.kv3", "SELECT count(DISTINCT ChangeNumber) FROM Priority WHERE ChangeNumber > ?",
+    EXPECT_EQ(Scalar("Prices.kv3",
+                     "SELECT count(DISTINCT ChangeNumber) FROM Priority WHERE ChangeNumber > ?",
                      {Value::Long(before)})
                   .ToDouble(),
               3);
-    EXPECT_EQ(Scalar("Prices.kv3", "SELECT count(*) FROM Priority WHERE Active = -1 AND WebEnabled = -1").ToDouble(), 3);
+    EXPECT_EQ(
+        Scalar("Prices.kv3", "SELECT count(*) FROM Priority WHERE Active = -1 AND WebEnabled = -1")
+            .ToDouble(),
+        3);
 }
 
-TEST_F(VersionCheckTest, AFailingStepNamesItsLabelAndStampsNothing)
-{
+TEST_F(VersionCheckTest, AFailingStepNamesItsLabelAndStampsNothing) {
     struct Case {
         QString stored;
         QString missingFile;
         QString expectedStart;
     };
     const std::vector<Case> cases = {
-        {"3.1f", "SchdJobs.kv3", "Error 3024 in Add Indexes - Scheduled Jobs - Add Manual Pricing Flags\r\n"},
-        {"3.1z", "Clients.kv3", "Error 3024 in Add Indexes - Clients - Is Accepted By On Invoice\r\n" + dataPath + "\r\n"},
+        {"3.1f", "SchdJobs.kv3",
+         "Error 3024 in Add Indexes - Scheduled Jobs - Add Manual Pricing Flags\r\n"},
+        {"3.1z", "Clients.kv3",
+         "Error 3024 in Add Indexes - Clients - Is Accepted By On Invoice\r\n" + dataPath + "\r\n"},
         {"3.1m", "Jobs.kv3", "Error 3024 in Add Indexes - Jobs - Surcharge Fields\r\n"},
     };
     for (const Case &c : cases) {
@@ -150,8 +153,7 @@ TEST_F(VersionCheckTest, AFailingStepNamesItsLabelAndStampsNothing)
     }
 }
 
-TEST_F(VersionCheckTest, OldStepsAddTheirElementsAndPassOverWhatIsThere)
-{
+TEST_F(VersionCheckTest, OldStepsAddTheirElementsAndPassOverWhatIsThere) {
     LegacyLayout::CreateFiles(dataPath, "3.1c");
     StoreVersion("3.1c");
     // An earlier run stopped after the first field of 3.1g.
@@ -165,31 +167,32 @@ TEST_F(VersionCheckTest, OldStepsAddTheirElementsAndPassOverWhatIsThere)
     const QStringList client = Columns("Clients.kv3", "Client");
     EXPECT_TRUE(client.contains("IsDiscountRunOnly"));
     EXPECT_FALSE(client.contains("IsSpare1"));
-    EXPECT_EQ(Scalar("Clients.kv3",
-                     "SELECT count(*) FROM MSysSchema WHERE TableName = 'Client' AND ElementName = 'IsSpare1'")
+    EXPECT_EQ(Scalar("Clients.kv3", "SELECT count(*) FROM MSysSchema WHERE TableName = 'Client' "
+                                    "AND ElementName = 'IsSpare1'")
                   .ToDouble(),
               0);
     EXPECT_EQ(client.last(), "IsOnlineOrderEntryPermitted");
     EXPECT_TRUE(client.contains("IsAcceptedByOnInvoice"));
-    EXPECT_TRUE(SqliteDb::Open(dataPath + "LiveBac1/Clients.kv3")->TableColumns("Client").back().name ==
-                "IsOnlineOrderEntryPermitted");
+    EXPECT_TRUE(
+        SqliteDb::Open(dataPath + "LiveBac1/Clients.kv3")->TableColumns("Client").back().name ==
+        "IsOnlineOrderEntryPermitted");
     EXPECT_FALSE(QFile::exists(dataPath + "LiveBac2/Clients.kv3"));
 
     const QStringList sched = Columns("SchdJobs.kv3", "ScheduledJob");
-    EXPECT_EQ(sched.mid(47), (QStringList{"IsManualServiceAmt", "IsManualRTAmt", "CourierInitials", "CourierNumber",
-                                          "ManualCourierFee", "CourierFee"}));
+    EXPECT_EQ(sched.mid(47), (QStringList{"IsManualServiceAmt", "IsManualRTAmt", "CourierInitials",
+                                          "CourierNumber", "ManualCourierFee", "CourierFee"}));
     const QStringList job = Columns("Jobs.kv3", "Job");
     EXPECT_TRUE(job.contains("AutoLine5PerCent"));
     auto jobs = SqliteDb::Open(DataFile("Jobs.kv3"));
-    EXPECT_EQ(jobs->Scalar("SELECT count(*) FROM sqlite_master WHERE name IN ('Job_DateTimeDropped', "
-                           "'Job_ClientNumber')")
-                  .ToDouble(),
-              2);
+    EXPECT_EQ(
+        jobs->Scalar("SELECT count(*) FROM sqlite_master WHERE name IN ('Job_DateTimeDropped', "
+                     "'Job_ClientNumber')")
+            .ToDouble(),
+        2);
     EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4f");
 }
 
-TEST_F(VersionCheckTest, TheConversionStepCopiesTheFilesIntoEachBackupSetWithJobs)
-{
+TEST_F(VersionCheckTest, TheConversionStepCopiesTheFilesIntoEachBackupSetWithJobs) {
     MakePresentFolder();
     StoreVersion("3.2a");
     QDir().mkpath(dataPath + "LiveBac1");
@@ -207,26 +210,29 @@ TEST_F(VersionCheckTest, TheConversionStepCopiesTheFilesIntoEachBackupSetWithJob
     EXPECT_FALSE(QFile::exists(dataPath + "LiveBac2/Jobs.kv3"));
 }
 
-TEST_F(VersionCheckTest, AFailedCopyIsReportedAndTheNextFileFollows)
-{
+TEST_F(VersionCheckTest, AFailedCopyIsReportedAndTheNextFileFollows) {
     MakePresentFolder();
     QDir().mkpath(dataPath + "LiveBac1");
     KVTIndex::CopyFileToLiveBac(1, "NoSuchFile");
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     EXPECT_EQ(dialogs->Last().title, "Copy LiveBac File Failure");
-    EXPECT_TRUE(dialogs->Last().text.startsWith("Copy file... \r\n" + dataPath + "NoSuchFile.kv3\r\n to \r\n" +
-                                                dataPath + "LiveBac1/NoSuchFile.kv3\r\nFailed!  "));
+    EXPECT_TRUE(dialogs->Last().text.startsWith("Copy file... \r\n" + dataPath +
+                                                "NoSuchFile.kv3\r\n to \r\n" + dataPath +
+                                                "LiveBac1/NoSuchFile.kv3\r\nFailed!  "));
     KVTIndex::CopyFileToLiveBac(1, "Prices");
-    EXPECT_EQ(SqliteDb::Open(dataPath + "LiveBac1/Prices.kv3")->Scalar("SELECT count(*) FROM Priority").ToDouble(), 3);
+    EXPECT_EQ(SqliteDb::Open(dataPath + "LiveBac1/Prices.kv3")
+                  ->Scalar("SELECT count(*) FROM Priority")
+                  .ToDouble(),
+              3);
 }
 
-TEST_F(VersionCheckTest, WithoutTheConversionTheStepFailsLikeAnyOther)
-{
+TEST_F(VersionCheckTest, WithoutTheConversionTheStepFailsLikeAnyOther) {
     KVTIndex::SetConvertTo33a(nullptr);
     MakePresentFolder();
     StoreVersion("3.2a");
-    EXPECT_TRUE(EndedWith([] { KVTIndex::CheckDataVersion("3.4f"); })
-                    .startsWith("Error 3146 in Add Indexes - Convert Database to 3.3a\r\n"));
+    EXPECT_TRUE(EndedWith([] {
+                    KVTIndex::CheckDataVersion("3.4f");
+                }).startsWith("Error 3146 in Add Indexes - Convert Database to 3.3a\r\n"));
     EXPECT_EQ(KVTIndex::GetDataVersion(), "3.2a");
 }
 
@@ -236,8 +242,7 @@ namespace {
 
 // The upgrade passes over exactly the original's 3191 and 3284, and the
 // conversion over 3010 and 3265: SQLite's own errors must arrive as those.
-TEST(UpgradeErrorNumbersTest, StructureErrorsArriveAsTheOriginalNumbers)
-{
+TEST(UpgradeErrorNumbersTest, StructureErrorsArriveAsTheOriginalNumbers) {
     QTemporaryDir dir;
     auto db = SqliteDb::Open(dir.filePath("x.kv3"), SqliteDb::OpenMode::Create);
     db->Exec("CREATE TABLE Job (SerialNumber LONG, FromID LONG)");

@@ -201,10 +201,10 @@ const std::initializer_list<OldField> ClientFields = {
 const std::initializer_list<OldIndex> ClientIndexes = {{"Primary"}, {"FirmName"}};
 // clang-format on
 
-std::vector<OldField> Join(std::initializer_list<std::initializer_list<OldField>> parts)
-{
+std::vector<OldField> Join(std::initializer_list<std::initializer_list<OldField>> parts) {
     std::vector<OldField> out;
-    for (const auto &part : parts) out.insert(out.end(), part.begin(), part.end());
+    for (const auto &part : parts)
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
@@ -215,31 +215,29 @@ struct OldTable {
     std::initializer_list<OldIndex> indexes;
 };
 
-const std::vector<OldTable> &OldTables()
-{
+const std::vector<OldTable> &OldTables() {
     static const std::vector<OldTable> tables = {
         {"Jobs.kv3", "Job", Join({JobHead, PricedLines, JobTail}), JobIndexes},
-        {"SchdJobs.kv3", "ScheduledJob", Join({ScheduledJobHead, PricedLines, ScheduledJobTail}), ScheduledJobIndexes},
+        {"SchdJobs.kv3", "ScheduledJob", Join({ScheduledJobHead, PricedLines, ScheduledJobTail}),
+         ScheduledJobIndexes},
         {"Clients.kv3", "Client", Join({ClientFields}), ClientIndexes},
     };
     return tables;
 }
 
-const OldTable *FindOld(const QString &name)
-{
+const OldTable *FindOld(const QString &name) {
     for (const OldTable &t : OldTables())
-        if (name == t.name) return &t;
+        if (name == t.name)
+            return &t;
     return nullptr;
 }
 
 // Data versions compare as plain text; empty sorts first.
-bool AddedBy(const QString &added, const QString &version)
-{
+bool AddedBy(const QString &added, const QString &version) {
     return added.isEmpty() || (!version.isEmpty() && added <= version);
 }
 
-const SchemaDefinition &PresentDefinition()
-{
+const SchemaDefinition &PresentDefinition() {
     static const SchemaDefinition def = [] {
         SchemaDefinition d;
         DBDefinition::BuildSchemaDefinition(d);
@@ -248,20 +246,21 @@ const SchemaDefinition &PresentDefinition()
     return def;
 }
 
-const SchemaTable &PresentTable(const QString &name)
-{
+const SchemaTable &PresentTable(const QString &name) {
     for (const SchemaFile &f : PresentDefinition().Files)
         for (const SchemaTable &t : f.Tables)
-            if (t.Name == name) return t;
+            if (t.Name == name)
+                return t;
     throw DataError(ErrNo::ItemNotFound, "Item not found in this collection: " + name);
 }
 
-SchemaField FieldOf(const SchemaTable &present, const OldField &line)
-{
+SchemaField FieldOf(const SchemaTable &present, const OldField &line) {
     if (line.type == Present) {
         for (const SchemaField &f : present.Fields)
-            if (f.Name == line.name) return f;
-        throw DataError(ErrNo::ItemNotFound, QString("Item not found in this collection: ") + line.name);
+            if (f.Name == line.name)
+                return f;
+        throw DataError(ErrNo::ItemNotFound,
+                        QString("Item not found in this collection: ") + line.name);
     }
     SchemaField f;
     f.Name = line.name;
@@ -275,8 +274,7 @@ SchemaField FieldOf(const SchemaTable &present, const OldField &line)
     return f;
 }
 
-SchemaIndex IndexOf(const SchemaTable &present, const OldIndex &line)
-{
+SchemaIndex IndexOf(const SchemaTable &present, const OldIndex &line) {
     SchemaIndex ix;
     bool found = false;
     for (const SchemaIndex &p : present.Indexes)
@@ -292,47 +290,50 @@ SchemaIndex IndexOf(const SchemaTable &present, const OldIndex &line)
     return ix;
 }
 
-SchemaTable Everything(const OldTable &old)
-{
+SchemaTable Everything(const OldTable &old) {
     const SchemaTable &present = PresentTable(old.name);
     SchemaTable t;
     t.Name = present.Name;
     t.TableNum = present.TableNum;
     t.UploadToWeb = present.UploadToWeb;
-    for (const OldField &f : old.fields) t.Fields.push_back(FieldOf(present, f));
-    for (const OldIndex &ix : old.indexes) t.Indexes.push_back(IndexOf(present, ix));
+    for (const OldField &f : old.fields)
+        t.Fields.push_back(FieldOf(present, f));
+    for (const OldIndex &ix : old.indexes)
+        t.Indexes.push_back(IndexOf(present, ix));
     return t;
 }
 } // namespace
 
-const std::vector<Rename> &Renames()
-{
-    static const std::vector<Rename> renames = {{"Client", "IsSpare1", "IsDiscountRunOnly", "3.1d"}};
+const std::vector<Rename> &Renames() {
+    static const std::vector<Rename> renames = {
+        {"Client", "IsSpare1", "IsDiscountRunOnly", "3.1d"}};
     return renames;
 }
 
-bool IsJobModelTable(const QString &TableName)
-{
+bool IsJobModelTable(const QString &TableName) {
     return TableName == "SalesItem" || TableName == "JobStop" || TableName == "JobLineItem" ||
            TableName == "DriverRate";
 }
 
-SchemaTable Table(const QString &Name, const QString &Version)
-{
+SchemaTable Table(const QString &Name, const QString &Version) {
     const OldTable *old = FindOld(Name);
-    if (!old) throw DataError(ErrNo::ItemNotFound, "Item not found in this collection: " + Name);
+    if (!old)
+        throw DataError(ErrNo::ItemNotFound, "Item not found in this collection: " + Name);
     SchemaTable all = Everything(*old);
     SchemaTable t = all;
     t.Fields.clear();
     t.Indexes.clear();
     for (SchemaField f : all.Fields) {
-        if (!AddedBy(f.VersionAdded, Version)) continue;
+        if (!AddedBy(f.VersionAdded, Version))
+            continue;
         for (const Rename &r : Renames())
-            if (r.Table == Name && r.NewName == f.Name && !AddedBy(r.Version, Version)) f.Name = r.OldName;
+            if (r.Table == Name && r.NewName == f.Name && !AddedBy(r.Version, Version))
+                f.Name = r.OldName;
         t.Fields.push_back(f);
     }
     for (const SchemaIndex &ix : all.Indexes)
-        if (AddedBy(ix.VersionAdded, Version)) t.Indexes.push_back(ix);
+        if (AddedBy(ix.VersionAdded, Version))
+            t.Indexes.push_back(ix);
     return t;
 }
 
@@ -340,45 +341,48 @@ namespace {
 // The elements (fields or indexes) of a table that exactly Version added.
 template <typename Element>
 std::vector<Element> AddedExactlyBy(const QString &TableName, const QString &Version,
-                                    std::vector<Element> SchemaTable::*list)
-{
+                                    std::vector<Element> SchemaTable::*list) {
     std::vector<Element> out;
     const OldTable *old = FindOld(TableName);
-    if (!old) return out;
+    if (!old)
+        return out;
     const SchemaTable table = Everything(*old);
     for (const Element &e : table.*list)
-        if (e.VersionAdded == Version) out.push_back(e);
+        if (e.VersionAdded == Version)
+            out.push_back(e);
     return out;
 }
 } // namespace
 
-std::vector<SchemaField> FieldsAddedBy(const QString &TableName, const QString &Version)
-{
+std::vector<SchemaField> FieldsAddedBy(const QString &TableName, const QString &Version) {
     return AddedExactlyBy(TableName, Version, &SchemaTable::Fields);
 }
 
-std::vector<SchemaIndex> IndexesAddedBy(const QString &TableName, const QString &Version)
-{
+std::vector<SchemaIndex> IndexesAddedBy(const QString &TableName, const QString &Version) {
     return AddedExactlyBy(TableName, Version, &SchemaTable::Indexes);
 }
 
-SchemaDefinition Definition(const QString &Version)
-{
+SchemaDefinition Definition(const QString &Version) {
     SchemaDefinition def = PresentDefinition();
     std::vector<SchemaFile> files;
     for (SchemaFile &file : def.Files) {
         std::vector<SchemaTable> tables;
         for (SchemaTable &t : file.Tables) {
-            if (IsJobModelTable(t.Name) || !AddedBy(t.VersionAdded, Version)) continue;
+            if (IsJobModelTable(t.Name) || !AddedBy(t.VersionAdded, Version))
+                continue;
             if (FindOld(t.Name)) {
                 tables.push_back(Table(t.Name, Version));
                 continue;
             }
-            std::erase_if(t.Fields, [&](const SchemaField &f) { return !AddedBy(f.VersionAdded, Version); });
-            std::erase_if(t.Indexes, [&](const SchemaIndex &ix) { return !AddedBy(ix.VersionAdded, Version); });
+            std::erase_if(t.Fields,
+                          [&](const SchemaField &f) { return !AddedBy(f.VersionAdded, Version); });
+            std::erase_if(t.Indexes, [&](const SchemaIndex &ix) {
+                return !AddedBy(ix.VersionAdded, Version);
+            });
             tables.push_back(t);
         }
-        if (tables.empty()) continue;
+        if (tables.empty())
+            continue;
         file.Tables = std::move(tables);
         files.push_back(file);
     }
@@ -386,11 +390,11 @@ SchemaDefinition Definition(const QString &Version)
     return def;
 }
 
-void CreateFiles(const QString &Path, const QString &Version)
-{
+void CreateFiles(const QString &Path, const QString &Version) {
     for (const SchemaFile &file : Definition(Version).Files) {
         const QString full = Path + file.FileName;
-        if (QFileInfo::exists(full)) throw DataError(ErrNo::TableExists, "File already exists: " + full);
+        if (QFileInfo::exists(full))
+            throw DataError(ErrNo::TableExists, "File already exists: " + full);
         auto db = SqliteDb::Open(full, SqliteDb::OpenMode::Create);
         db->Begin();
         try {

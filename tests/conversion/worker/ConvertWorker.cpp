@@ -12,13 +12,13 @@
 #include <csignal>
 #include <sqlite3.h>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     // A tight memory limit makes SQLite write changed pages into the data
     // files before the commit, so the kill leaves work for the rollback.
     sqlite3_soft_heap_limit64(256 * 1024);
-    if (argc < 4) return 2;
+    if (argc < 4)
+        return 2;
     KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
     KVTGlobals::DbUserName = "S9";
     Seams::SetProgramFolder(QString::fromLocal8Bit(argv[2]));
@@ -27,7 +27,8 @@ int main(int argc, char **argv)
     MSAccessLayerKVT::CreateWorkspaces();
     DBConvert33a::Install();
     DBConvert33a::SetStepObserver([killAt](const QString &step) {
-        if (step == killAt) std::raise(SIGKILL);
+        if (step == killAt)
+            std::raise(SIGKILL);
     });
     KVTIndex::CheckDataVersion("3.4f");
     return 0;
