@@ -11,6 +11,7 @@
 #include "data/sfrmCalcC2.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
+#include "platform/Log.h"
 #include "platform/Seams.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -29,6 +30,10 @@ using MSAccessLayerShared::DbPtr;
 const QString CRLF = QStringLiteral("\r\n");
 const QString UndoneNote =
     QStringLiteral("The conversion was undone: the data files are as they were before it started.");
+
+const QString LinkedDBNote = QStringLiteral(
+    "The data files were converted; the linked database could not be rebuilt and is rebuilt at "
+    "the next start.");
 
 std::function<void(const QString &)> g_observer;
 
@@ -701,9 +706,17 @@ void UpdateDatabaseTo33a(bool &HasData) {
             frmWinWait::Instance()->done();
         throw;
     }
-    // Only now can the new tables be linked: the rebuilt linked database
-    // opens the data files, which the run held until its commit.
-    CreateDBs::CreateLinkedDB(LegacyLayout::JobModelVersion);
+    // The new tables are linked once the run has let go of the data files.
+    // The conversion is committed by now: a linked database that cannot be
+    // rebuilt must not end the upgrade, or the next start would find the
+    // data converted but not stamped and fail on the tables it made. The
+    // linked database is rebuilt at every start anyway.
+    try {
+        CreateDBs::CreateLinkedDB(LegacyLayout::JobModelVersion);
+    } catch (const DataError &e) {
+        PlatformLog::Write("CreateLinkedDB after the 3.3a conversion: " + NumberedText(e));
+        Dialogs::MsgBox(NumberedText(e) + CRLF + CRLF + LinkedDBNote, Msg::OKOnly);
+    }
     frmWinWait::Instance()->done();
 }
 

@@ -392,3 +392,25 @@ TEST_F(ConvertTo33aTest, AConversionKilledPartWayLeavesEveryFileAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+// The conversion is committed before the linked database is rebuilt; a
+// rebuild that fails is reported and the upgrade goes on to its stamp.
+TEST_F(ConvertTo33aTest, ALinkedDatabaseThatCannotBeRebuiltKeepsTheConversion) {
+    MakeOldData();
+    QDir().mkpath(programDir.path() + "/LinkedDB.kv3.new"); // in the way of the new file
+
+    KVTIndex::CheckDataVersion("3.4f");
+
+    EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4f");
+    EXPECT_EQ(Scalar("Jobs.kv3", "SELECT count(*) FROM JobStop").ToDouble(), 10);
+    bool reported = false;
+    for (const QString &m : dialogs->Messages())
+        reported = reported ||
+                   m.endsWith("The data files were converted; the linked database could not be "
+                              "rebuilt and is rebuilt at the next start.");
+    EXPECT_TRUE(reported) << dialogs->Messages().join("\n").toStdString();
+}
+
+} // namespace
