@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <functional>
 #include <map>
 #include <set>
 #include <signal.h>
@@ -137,6 +138,35 @@ TEST_F(CountersTest, LockConflictAsksOnTheSeventhRetry) {
     EXPECT_EQ(dialogs->prompts[0].style, Msg::YesNo | Msg::Question);
     other->Rollback();
     EXPECT_EQ(Take(105), 2);
+}
+
+namespace {
+// Answers Yes to the retry question and lets the other workstation go on
+// doing so: the lock is released when the question is shown.
+struct ReleasingDialogs : ScriptedDialogs {
+    std::function<void()> onQuestion;
+    int MsgBox(const QString &text, int style, const QString &title) override {
+        if (text.endsWith("  Retry?") && onQuestion)
+            onQuestion();
+        return ScriptedDialogs::MsgBox(text, style, title);
+    }
+};
+} // namespace
+
+TEST_F(CountersTest, YesToTheRetryQuestionTakesTheNumberOnceTheLockIsGone) {
+    MakeChgNums();
+    EXPECT_EQ(Take(105), 1);
+    auto other = SqliteDb::Open(ChgNumsPath());
+    other->Begin(true);
+    auto answering = std::make_shared<ReleasingDialogs>();
+    answering->onQuestion = [&] { other->Rollback(); };
+    auto previous = Dialogs::Install(answering);
+    KVTGlobals::DebugMode = true;
+    EXPECT_EQ(Take(105), 2);
+    Dialogs::Install(previous);
+    ASSERT_EQ(answering->prompts.size(), 2u);
+    EXPECT_TRUE(answering->prompts[0].text.endsWith("  Retry?"));
+    EXPECT_EQ(answering->prompts[1].text, "ErrCount reached 7 during GetNextNumber Edit.");
 }
 
 TEST_F(CountersTest, MissingCounterFileIsBuiltFromTheHighestNumbersStored) {
