@@ -693,6 +693,14 @@ void UpdateDatabaseTo33a(bool &HasData) {
             CreateSalesItems33a();
         }
         RemoveOutdatedFields33a();
+        // Converted data must never be converted again: a later step that
+        // fails would otherwise leave files that this conversion refuses
+        // (its tables exist) at every start. The stamp goes in with the
+        // conversion, in its transaction.
+        if (HasData)
+            Session().Execute(
+                "INSERT INTO Version (VersionNum, CurrentDate) VALUES (?, ?)",
+                {Value(LegacyLayout::JobModelVersion), Value::Date(DayCount::Today())});
         Observe("Commit");
         EndSession(true);
     } catch (const DataError &e) {

@@ -9,9 +9,12 @@
 // (Jobs.kv3 with Drivers, SchdJobs, Clients, Defaults and ChgNums attached),
 // committed at the end: a failure, or a crash, at any point leaves every
 // file as it was and the data at its old version, so the next start can
-// convert again. The steps reach "the linked database" through that one
-// connection, so what they read and write joins the transaction. The
-// linked database itself is rebuilt for "3.3a" after the commit.
+// convert again. Data converted with a stored version is stamped "3.3a" in
+// that same transaction, so a later upgrade step that fails never leads to
+// a second conversion of converted files. The steps reach "the linked
+// database" through that one connection, so what they read and write joins
+// the transaction. The linked database itself is rebuilt for "3.3a" after
+// the commit.
 #include <QString>
 #include <QStringList>
 #include <cstdint>

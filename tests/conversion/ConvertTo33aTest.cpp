@@ -414,3 +414,26 @@ TEST_F(ConvertTo33aTest, ALinkedDatabaseThatCannotBeRebuiltKeepsTheConversion) {
 }
 
 } // namespace
+
+namespace {
+
+// Converted data carries "3.3a" from the commit on: a later step that fails
+// ends the program, and the next start goes on from 3.3a instead of
+// converting (and refusing) the converted files again.
+TEST_F(ConvertTo33aTest, ALaterStepThatFailsLeavesTheDataAt33a) {
+    MakeOldData();
+    QDir().mkpath(DataFile("ExternalJobs.kv3")); // the 3.3d repair cannot make this file
+
+    EXPECT_FALSE(EndedWith([] { KVTIndex::CheckDataVersion("3.4f"); }).isEmpty());
+    EXPECT_EQ(KVTIndex::GetDataVersion(), "3.3a");
+    EXPECT_EQ(Scalar("Jobs.kv3", "SELECT count(*) FROM JobStop").ToDouble(), 10);
+
+    QDir().rmdir(DataFile("ExternalJobs.kv3"));
+    logged.clear();
+    KVTIndex::CheckDataVersion("3.4f");
+    EXPECT_EQ(StepsRun(), (QStringList{"3.3d", "3.4a", "3.4b", "3.4c"}));
+    EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4f");
+    EXPECT_EQ(Scalar("Jobs.kv3", "SELECT count(*) FROM JobStop").ToDouble(), 10);
+}
+
+} // namespace
