@@ -3,6 +3,7 @@
 #include "app/DataSteps.h"
 #include "app/KVTTargets.h"
 #include "data/sfrmCalcC2.h"
+#include "masterdata/JobDataCacheModule.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
@@ -217,11 +218,7 @@ void EditTextSetting(const QString &Title, const QString &Keyword, int16_t Index
 }
 
 void EnsureJobDataCache() {
-    static bool done = false;
-    if (done || !KVTTargets::RefreshDataCaches)
-        return;
-    KVTTargets::RefreshDataCaches();
-    done = true;
+    JobDataCacheModule::EnsureDataCaches();
 }
 
 } // namespace KVTGeneral

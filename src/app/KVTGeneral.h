@@ -109,7 +109,7 @@ QString FolderOfAnswer(const QString &answer);
 void EditTextSetting(const QString &Title, const QString &Keyword, int16_t Index, int16_t MaxLength,
                      int16_t MaxLines);
 
-// Fills the lookup caches on first use (KVTTargets::RefreshDataCaches).
+// Fills the lookup caches when they were never filled.
 void EnsureJobDataCache();
 
 } // namespace KVTGeneral

@@ -23,9 +23,6 @@ inline std::function<void(int32_t JobSerialNumber, int16_t FromWhere, int16_t Ed
 inline std::function<void(const QString &Reference)> StartLookupByClientRefrence;
 inline std::function<void(double &StartDate, double &EndDate)> StartLookupByDateReleased;
 
-// JobDataCacheModule.RefreshDataCaches: fills the lookup caches
-// (KVTGeneral::EnsureJobDataCache runs it once).
-inline std::function<void()> RefreshDataCaches;
 
 // The web status window: whether it is open and visible with its Close
 // button disabled (its update cycle runs), and bringing it to the front.
