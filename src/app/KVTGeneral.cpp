@@ -190,6 +190,8 @@ void SelectDataPath() {
     if (QFileInfo::exists(DataPath + "Jobs.kv3"))
         DataSteps::CreateLinkedDB(QString());
     DataSteps::CloseAllDatabases();
+    // The lookup caches hold the old folder's lists.
+    JobDataCacheModule::ResetDataCaches();
 }
 
 void SelectImportPath() {

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "app/AppVars.h"
 #include "app/KVTGeneral.h"
+#include "masterdata/JobDataCacheModule.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
@@ -173,4 +174,15 @@ TEST_F(SpecialFunctionsTest, CancelledFolderDialogKeepsThePresetAndStoresIt) {
     EXPECT_EQ(dialogs->Last().deflt, KVTGeneral::DefaultImportFolder() + "Jobs.140");
     EXPECT_EQ(KVTGlobals::ImportPath, program.path() + "/imports/");
     EXPECT_EQ(SharedSubs::GetProgramSetting("ImportPath"), program.path() + "/imports/");
+}
+
+TEST_F(DataCommandsTest, AnotherDataFolderForgetsTheLookupCaches) {
+    JobDataCacheModule::RefreshDataCaches();
+    ASSERT_TRUE(JobDataCacheModule::DataCachesReady());
+    QTemporaryDir other;
+    dialogs->texts = {other.path() + "/Jobs.kv3"};
+    KVTGeneral::SelectDataPath();
+    EXPECT_EQ(KVTGlobals::DataPath, other.path() + "/");
+    EXPECT_FALSE(JobDataCacheModule::DataCachesReady());
+    EXPECT_TRUE(JobDataCacheModule::DriverCache().Entries.empty());
 }
