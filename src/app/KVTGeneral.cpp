@@ -174,6 +174,10 @@ void SelectDataPath() {
     using KVTGlobals::DataPath;
     const QString before = DataPath;
     const QString preset = (DataPath.isEmpty() ? DefaultDataFolder() : DataPath) + "Jobs.kv3";
+    // The file dialog can only open in a folder that exists; a new
+    // workstation's default folder is made so the dialog starts there.
+    if (DataPath.isEmpty())
+        QDir().mkpath(DefaultDataFolder());
     QString answer =
         TrimTrailingBlanks(AskForFile(preset, "KVT Version 3 Data Files (*.kv3)",
                                       "Select the drive and folder for KVT data files"));
@@ -197,6 +201,8 @@ void SelectDataPath() {
 void SelectImportPath() {
     using KVTGlobals::ImportPath;
     const QString preset = (ImportPath.isEmpty() ? DefaultImportFolder() : ImportPath) + "Jobs.140";
+    if (ImportPath.isEmpty())
+        QDir().mkpath(DefaultImportFolder());
     QString answer =
         TrimTrailingBlanks(AskForFile(preset, "KVT Version 3 Import Files (*.140)",
                                       "Select the drive and folder for KVT import files"));
