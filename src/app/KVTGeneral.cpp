@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <cmath>
 #include <limits>
 
 namespace KVTGeneral {
@@ -48,7 +49,9 @@ SerialAnswer ExpandJobSerialAnswer(const QString &typed, int currentYear) {
     else if (answer.size() == 8)
         answer = (SharedFormats::Val(answer.left(2)) > 90 ? "19" : "20") + answer;
     if (answer.size() == 10) {
-        double v = SharedFormats::Val(answer);
+        // Assigned to a Long, the value is rounded half to even (a ten-character
+        // answer may hold a decimal point).
+        double v = std::nearbyint(SharedFormats::Val(answer));
         // A year from 2148 on makes a number beyond a Long: no room for it.
         if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
             r.kind = SerialAnswer::Accepted;

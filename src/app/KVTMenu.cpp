@@ -398,9 +398,7 @@ void KVTMenu::Timer1_Timer() {
         StartUp::FinishStartUp();
     } catch (const DataError &e) {
         // A start-up step that fails leaves no usable program: say which one.
-        EndProgram(
-            QString("Error %1 in %2\r\n%3").arg(e.Number).arg(StartUp::CurrentStep, e.Description),
-            QString(), Msg::Critical);
+        StartUp::EndOnError(e);
     }
     MinuteTimer->setInterval(60000);
     MinuteTimer->start();
@@ -468,6 +466,9 @@ void KVTMenu::closeEvent(QCloseEvent *event) {
 // ---- The web status exchange's minute check -----------------------------
 
 void KVTMenu::MonitorWSP() {
+    // Suppressed: the shared status file is not even read.
+    if (KVTGlobals::WspAlertSuppressed)
+        return;
     const QString stamp = SharedSubs::GetStatusSetting("LastWSPUpdate");
     const double now = DayCount::Now();
     if (!WspMonitor::AlertDue(stamp, KVTGlobals::LastWspAlertTime, now,

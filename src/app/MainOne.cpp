@@ -31,18 +31,31 @@ void WireLaterTargets(KVTMenu &menu) {
 }
 
 KVTMenu *Main() {
-    DataSteps::InitDataLayer();
-    DataSteps::CreateWorkspaces();
-    StartUp::SetEntryDefaults();
+    KVTMenu *menu = nullptr;
+    // A data error here (a settings file that cannot be read, or a new
+    // station number that cannot be stored) ends the program with a box
+    // naming the step, as the start-up timer does for its own steps.
+    try {
+        StartUp::CurrentStep = "MSAccessLayerShared.InitDataLayer";
+        DataSteps::InitDataLayer();
+        StartUp::CurrentStep = "MSAccessLayerKVT.CreateWorkspaces";
+        DataSteps::CreateWorkspaces();
+        StartUp::SetEntryDefaults();
 
-    auto *menu = new KVTMenu;
-    KVTGlobals::MainForm = menu;
-    frmWinWait::SetMainWindowEnabler([](bool enabled) {
-        if (KVTGlobals::MainForm)
-            KVTGlobals::MainForm->setEnabled(enabled);
-    });
-    WireLaterTargets(*menu);
-    menu->Form_Load();
+        menu = new KVTMenu;
+        KVTGlobals::MainForm = menu;
+        frmWinWait::SetMainWindowEnabler([](bool enabled) {
+            if (KVTGlobals::MainForm)
+                KVTGlobals::MainForm->setEnabled(enabled);
+        });
+        WireLaterTargets(*menu);
+        StartUp::CurrentStep = "KVTMenu.Form_Load";
+        menu->Form_Load();
+    } catch (const DataError &e) {
+        delete menu;
+        StartUp::EndOnError(e);
+    }
+    StartUp::CurrentStep.clear();
     menu->show();
     menu->Timer1->start();
     return menu;

@@ -26,6 +26,7 @@
 #include "shared/SharedSubs.h"
 #include "shared/sfrmWatchForms.h"
 #include <QFile>
+#include <cmath>
 
 namespace KVTGeneral {
 
@@ -137,7 +138,8 @@ void TestCleanSql() {
 }
 
 void MakeError() {
-    double v = SharedFormats::Val(Dialogs::InputBox("Describe What Error?"));
+    // The error number is a Long: the typed value is rounded half to even.
+    double v = std::nearbyint(SharedFormats::Val(Dialogs::InputBox("Describe What Error?")));
     // Raised and caught at once: only its description is shown. A number
     // that is no error number fails as an invalid argument.
     int32_t number = (v >= 1 && v <= 65535) ? int32_t(v) : 5;

@@ -3,7 +3,9 @@
 #include "app/DataSteps.h"
 #include "app/KVTGeneral.h"
 #include "app/OwnerRecord.h"
+#include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "platform/EndProgram.h"
 #include "platform/Seams.h"
 #include "shared/QueryBuilderUtilities.h"
 #include "shared/SHARED_DebugLogModule.h"
@@ -92,10 +94,11 @@ void FinishStartUp() {
 
     CurrentStep = "SharedSubs.GetProgramSetting";
     DataPath = SharedSubs::GetProgramSetting("DataPath");
-    KVTGlobals::ImportPath = SharedSubs::GetProgramSetting("ImportPath");
     CurrentStep = "KVTGeneral.SelectDataPath";
     if (DataPath.isEmpty())
         KVTGeneral::SelectDataPath();
+    CurrentStep = "SharedSubs.GetProgramSetting";
+    KVTGlobals::ImportPath = SharedSubs::GetProgramSetting("ImportPath");
 
     CurrentStep = "BootFunction";
     RunFunctionKeys("BootFunction");
@@ -125,6 +128,11 @@ void FinishStartUp() {
         elapsed += 86400.0f;
     SHARED_DebugLogModule::LogMessage("Startup Time = " + ElapsedText(elapsed));
     CurrentStep.clear();
+}
+
+void EndOnError(const DataError &error) {
+    EndProgram(QString("Error %1 in %2\r\n%3").arg(error.Number).arg(CurrentStep, error.Description),
+               QString(), Msg::Critical);
 }
 
 } // namespace StartUp

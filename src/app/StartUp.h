@@ -7,6 +7,8 @@
 // is its own: the About box, the minute timer and the menus.
 #include <QString>
 
+class DataError;
+
 namespace StartUp {
 // The entry routine's defaults: data and import folders under the home
 // folder, user level 9, the date and time forms, "KVT", version "3.4f".
@@ -42,4 +44,7 @@ void RunFunctionKeys(const QString &prefix);
 // step running is kept in CurrentStep for the report of a failure.
 void FinishStartUp();
 inline QString CurrentStep;
+// A start-up step failed with a data error it did not handle: the program
+// cannot go on, so it ends with a box naming the step (CurrentStep).
+[[noreturn]] void EndOnError(const DataError &error);
 } // namespace StartUp

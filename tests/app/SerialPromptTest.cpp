@@ -23,6 +23,9 @@ TEST(JobSerialAnswer, Expansions) {
         {"91000001", SerialAnswer::Accepted, 1991000001, "91000001"},
         {"90000001", SerialAnswer::Accepted, 2090000001, "90000001"},
         {"2024000777", SerialAnswer::Accepted, 2024000777, "2024000777"},
+        // Letters are not refused; a decimal point rounds as a Long does.
+        {"2026000abc", SerialAnswer::Accepted, 2026000, "2026000abc"},
+        {"12345678.9", SerialAnswer::Accepted, 12345679, "12345678.9"},
         {"1234567", SerialAnswer::Refused, 0, "1234567"},
         {"123456789", SerialAnswer::Refused, 0, "123456789"},
         {"2025-1234567", SerialAnswer::Refused, 0, "20251234567"},

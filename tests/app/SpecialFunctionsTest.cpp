@@ -111,11 +111,12 @@ TEST_F(SpecialFunctionsTest, TestCleanSqlLoopsUntilQuit) {
 }
 
 TEST_F(SpecialFunctionsTest, MakeErrorShowsTheDescription) {
-    dialogs->texts = {"13", "0"};
-    KVTGeneral::RunSpecialFunction("MAKEERROR");
-    KVTGeneral::RunSpecialFunction("MAKEERROR");
-    EXPECT_EQ(dialogs->Messages(),
-              QStringList({"Type mismatch", "Invalid procedure call or argument"}));
+    dialogs->texts = {"13", "0", "6.7"};
+    for (int i = 0; i < 3; ++i)
+        KVTGeneral::RunSpecialFunction("MAKEERROR");
+    EXPECT_EQ(dialogs->Messages(), QStringList({"Type mismatch",
+                                                "Invalid procedure call or argument",
+                                                "Out of memory"}));
 }
 
 TEST_F(SpecialFunctionsTest, ImportAllWithoutFolderIsRefused) {

@@ -143,6 +143,20 @@ TEST_F(StartUpTest, AFailingStepEndsTheProgramNamingIt) {
     EXPECT_FALSE(menu.MinuteTimer->isActive());
 }
 
+// Before the window is shown: an unreadable settings file ends the program
+// with a box naming the load, instead of an exception leaving main.
+TEST_F(StartUpTest, AnUnreadableSettingsFileAtLoadEndsTheProgramNamingIt) {
+    QDir(programDir.path()).mkdir("KVT.INI");
+    try {
+        std::unique_ptr<KVTMenu> menu(MainOne::Main());
+        ADD_FAILURE() << "the main window came up";
+    } catch (const ProgramEnded &e) {
+        EXPECT_TRUE(e.Text.startsWith("Error ")) << e.Text.toStdString();
+        EXPECT_TRUE(e.Text.contains(" in KVTMenu.Form_Load\r\n")) << e.Text.toStdString();
+    }
+    EXPECT_EQ(KVTGlobals::MainForm, nullptr);
+}
+
 TEST_F(StartUpTest, ExitIsRefusedWhileTheWebStatusCycleRuns) {
     bool broughtForward = false;
     KVTTargets::IsWspUpdateRunning = [] { return true; };
