@@ -189,8 +189,13 @@ void sfrmLiveBac::DoLivebac() {
     hooks.Wait = WaitWindow;
 
     const LiveBackup::PassResult result = LiveBackup::RunPass(set, hooks);
+    LiveBackup::PassEnd end = result.End;
+    // A Cancel that came after the pass last asked (while a missing set was
+    // created, or with no table to walk) still ends it as cancelled.
+    if (end == LiveBackup::PassEnd::Normal && CancelFlag)
+        end = LiveBackup::PassEnd::Cancelled;
 
-    switch (result.End) {
+    switch (end) {
     case LiveBackup::PassEnd::Cancelled:
         Dialogs::MsgBox("LiveBacs were Cancelled by User - Not Complete!",
                         Msg::OKOnly | Msg::Critical);

@@ -4,6 +4,7 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
@@ -220,11 +221,11 @@ struct TableCopy {
         const QString t = QuoteIdent(table);
         Statement fetch(src.Handle(),
                         "SELECT " + quoted.join(", ") + " FROM " + t + " WHERE _rowid_ = ?");
-        std::unique_ptr<Statement> lookup, insert, update;
+        Statement lookup(bak.Handle(), "SELECT _rowid_, " + QuoteIdent(fields.ChangeField) +
+                                           " FROM " + t + " WHERE " +
+                                           QuoteIdent(fields.KeyField) + " IS ? LIMIT 1");
+        std::unique_ptr<Statement> insert, update;
         if (missing.isEmpty()) {
-            lookup = std::make_unique<Statement>(
-                bak.Handle(), "SELECT _rowid_, " + QuoteIdent(fields.ChangeField) + " FROM " + t +
-                                  " WHERE " + QuoteIdent(fields.KeyField) + " IS ? LIMIT 1");
             insert = std::make_unique<Statement>(bak.Handle(),
                                                  "INSERT INTO " + t + " (" + quoted.join(", ") +
                                                      ") VALUES (" + marks.join(", ") + ")");
@@ -245,7 +246,7 @@ struct TableCopy {
                 ++pos;
                 if (row.present) {
                     where.key = ValueNumber(row.values[size_t(keyCol)].get()).value_or(0);
-                    if (CopyRow(row, keyCol, chgCol, missing, lookup.get(), insert.get(),
+                    if (CopyRow(row, keyCol, chgCol, missing, lookup, insert.get(),
                                 update.get()))
                         ++count;
                 }
@@ -265,38 +266,51 @@ struct TableCopy {
     }
 
     // Adds the row or overwrites an older copy; false when the backup holds
-    // it already (equal or newer).
+    // it already (equal or newer), or when it cannot take it (see below).
     bool CopyRow(const SourceRow &row, int keyCol, int chgCol, const QString &missing,
-                 Statement *lookup, Statement *insert, Statement *update) {
+                 Statement &lookup, Statement *insert, Statement *update) {
         std::optional<int64_t> srcChange = ValueNumber(row.values[size_t(chgCol)].get());
         if (!srcChange)
             return false; // renumbered to Null since the keys were read
-        if (!missing.isEmpty()) {
-            where.field = missing;
-            throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
-        }
-        lookup->Reset();
-        lookup->Bind(1, row.values[size_t(keyCol)].get());
+        lookup.Reset();
+        lookup.Bind(1, row.values[size_t(keyCol)].get());
         Statement *write = insert;
         int64_t bakRowId = 0;
-        if (lookup->Step() == SQLITE_ROW) {
-            bakRowId = sqlite3_column_int64(lookup->get(), 0);
-            std::optional<int64_t> bakChange = ColumnNumber(lookup->get(), 1);
+        if (lookup.Step() == SQLITE_ROW) {
+            bakRowId = sqlite3_column_int64(lookup.get(), 0);
+            std::optional<int64_t> bakChange = ColumnNumber(lookup.get(), 1);
             // A copy without a change value is older than any numbered row.
             if (bakChange && *bakChange >= *srcChange) {
-                lookup->Reset();
+                lookup.Reset();
                 return false;
             }
             write = update;
         }
-        lookup->Reset();
+        lookup.Reset();
+        // Only a row that is copied meets the field the backup lacks.
+        if (!missing.isEmpty()) {
+            where.field = missing;
+            throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
+        }
         write->Reset();
         int i = 1;
         for (const ValuePtr &v : row.values)
             write->Bind(i++, v.get());
         if (write == update)
             write->Bind(i, bakRowId);
-        write->Step();
+        try {
+            write->Step();
+        } catch (const DataError &e) {
+            // A row deleted at the source stays in the backup, and its unique
+            // value may since have gone to a row of another key. Stopping
+            // here would stop every later pass at this same row, so the row
+            // is logged and passed over; the rest of the set stays current.
+            if (e.Number != ErrNo::DuplicateKey)
+                throw;
+            PlatformLog::Write(
+                SkippedRecordText(e.Number, e.Description, where.key, where.table));
+            return false;
+        }
         write->Reset();
         return true;
     }
@@ -358,11 +372,23 @@ QString FieldFailureText(int number, const QString &description, const QString &
            " in table '" + table + "'.  Stopping LiveBacs!";
 }
 
-QString RecordFailureText(int number, const QString &description, int64_t key,
-                          const QString &table) {
+namespace {
+QString RecordText(int number, const QString &description, int64_t key, const QString &table,
+                   const char *ending) {
     return "Error " + QString::number(number) + " (" + description +
            ") has occured while copying record " + QString::number(key) + " in table '" + table +
-           "'.  Stopping LiveBacs!";
+           "'.  " + ending;
+}
+} // namespace
+
+QString RecordFailureText(int number, const QString &description, int64_t key,
+                          const QString &table) {
+    return RecordText(number, description, key, table, "Stopping LiveBacs!");
+}
+
+QString SkippedRecordText(int number, const QString &description, int64_t key,
+                          const QString &table) {
+    return RecordText(number, description, key, table, "Skipping this record!");
 }
 
 QString CannotUseText(const QString &table, const QString &file, const QString &keyField,
@@ -414,7 +440,10 @@ PassResult RunPass(int16_t set, const PassHooks &hooks) {
                         copied << c;
                 TableCopy copy{src, *DBHandles(bakHandle), table, fields, copied, hooks, where};
                 const bool reachedEnd = copy.Run();
-                cancelled = copy.cancelled;
+                // Asked again after the table: a table with nothing to copy
+                // asks nothing in its row loop.
+                cancelled =
+                    copy.cancelled || (hooks.CancelRequested && hooks.CancelRequested());
                 if (!reachedEnd)
                     result.Complete = false;
                 if (hooks.TableDone)

@@ -84,13 +84,19 @@ struct PassResult {
 // folder is created and a missing backup file is created with every other
 // missing file of the set (CreateDBs::CreateDatabases); the pass then ends
 // incomplete. A table without a change or key field is reported in a box and
-// passed over.
+// passed over, and so is, in the log, a row that would break a unique index
+// of the backup.
 PassResult RunPass(int16_t set, const PassHooks &hooks);
 
 // The failure texts.
 QString FieldFailureText(int number, const QString &description, const QString &field, int64_t key,
                          const QString &table);
 QString RecordFailureText(int number, const QString &description, int64_t key,
+                          const QString &table);
+// Logged for a row the backup cannot take because another of its rows holds
+// the same unique value (a row deleted at the source, whose value was used
+// again); the row is passed over and the pass goes on.
+QString SkippedRecordText(int number, const QString &description, int64_t key,
                           const QString &table);
 QString CannotUseText(const QString &table, const QString &file, const QString &keyField,
                       const QString &changeField);

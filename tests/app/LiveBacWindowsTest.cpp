@@ -135,6 +135,14 @@ TEST_F(LiveBacWindowTest, CancelOrCloseDuringAPassStopsItAndClosesTheWindow) {
     }
 }
 
+TEST_F(LiveBacWindowTest, CancelDuringAPassWithNothingToCopyClosesTheWindow) {
+    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    QTimer::singleShot(0, w, [w] { w->Command1_Click(4); });
+    w->DoLivebac();
+    EXPECT_EQ(dialogs->Messages(), QStringList{"LiveBacs were Cancelled by User - Not Complete!"});
+    EXPECT_FALSE(sfrmLiveBac::IsLoaded());
+}
+
 TEST_F(LiveBacWindowTest, AFailureStopsThePassesUntilTheWindowIsOpenedAgain) {
     AddJobs(3);
     SqliteDb::Open(dataPath + "LiveBac1/Jobs.kv3")

@@ -187,12 +187,15 @@ TEST_F(LiveBacTest, AFieldMissingInTheBackupStopsThePassNamingIt) {
                        SqliteDb::OpenMode::Create)
             ->Exec("CREATE TABLE Job (SerialNumber LONG, ChangeNumber LONG)");
     AddJobs(41, 42, 1);
+    // A row the backup holds already is passed over without meeting the field.
+    // (The older row 40 puts the mark at 0, so that row 41 is read again.)
+    Backup("Jobs.kv3")->Exec("INSERT INTO Job VALUES (40, 0), (41, 1)");
     LiveBackup::PassResult r = Pass();
     EXPECT_EQ(r.End, LiveBackup::PassEnd::Stopped);
     EXPECT_FALSE(r.Complete);
     EXPECT_EQ(r.Message,
               "Error 3265 (Item not found in this collection.) has occured while copying field "
-              "Requestor in record 41 in table 'Job'.  Stopping LiveBacs!");
+              "Requestor in record 42 in table 'Job'.  Stopping LiveBacs!");
     EXPECT_EQ(MSAccessLayerShared::DBHandles(1), nullptr); // nothing left open
 }
 
@@ -219,6 +222,46 @@ TEST_F(LiveBacTest, CancelStopsAfterTheCurrentRow) {
     EXPECT_EQ(r.End, LiveBackup::PassEnd::Cancelled);
     EXPECT_FALSE(r.Complete);
     EXPECT_EQ(Count(*Backup("Jobs.kv3"), "Job"), 3);
+}
+
+TEST_F(LiveBacTest, CancelIsAskedAfterATableWithNothingToCopy) {
+    MakeFile("Jobs.kv3",
+             {JobTable, "CREATE TABLE JobStop (SerialNumber LONG, ChangeNumber LONG)"});
+    Source("Jobs.kv3")->Exec("INSERT INTO JobStop VALUES (1, 1)");
+    cancel = [] { return true; };
+    LiveBackup::PassResult r = Pass();
+    EXPECT_EQ(r.End, LiveBackup::PassEnd::Cancelled);
+    EXPECT_FALSE(r.Complete);
+    EXPECT_EQ(reachedEnd.count("JobStop"), 0u);
+    EXPECT_EQ(Count(*Backup("Jobs.kv3"), "JobStop"), 0);
+}
+
+TEST_F(LiveBacTest, ARowTheBackupCannotTakeIsLoggedAndPassedOver) {
+    // The unique value of a row deleted at the source comes back under
+    // another key; the backup keeps the deleted row, so it cannot take the
+    // new one. Every later row and pass must still go over.
+    MakeFile("Jobs.kv3", {JobTable, "CREATE UNIQUE INDEX Job_Requestor ON Job (Requestor)"});
+    AddJobs(1, 1, 1);
+    ASSERT_TRUE(Pass().Complete);
+    {
+        auto src = Source("Jobs.kv3");
+        src->Exec("DELETE FROM Job WHERE SerialNumber = 1");
+        src->Exec("INSERT INTO Job VALUES (2, 5, 'Req 1', 0, NULL), (3, 6, 'Req 3', 0, NULL)");
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        logged.clear();
+        LiveBackup::PassResult r = Pass();
+        EXPECT_EQ(r.End, LiveBackup::PassEnd::Normal) << r.Message.toStdString();
+        EXPECT_TRUE(r.Complete);
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged[0].startsWith("Error 3022 ("));
+        EXPECT_TRUE(logged[0].endsWith(
+            " has occured while copying record 2 in table 'Job'.  Skipping this record!"));
+    }
+    SqliteResult rows =
+        Backup("Jobs.kv3")->Query("SELECT SerialNumber FROM Job ORDER BY SerialNumber");
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.At(1, "SerialNumber").ToLong(), 3);
 }
 
 TEST_F(LiveBacTest, AMissingSetIsCreatedAndThePassEndsIncomplete) {
