@@ -467,8 +467,11 @@ void Recordset::Update() {
         row.values = m_buffer;
     }
     if (m_ownTransaction) {
-        m_ownTransaction = false;
+        // A commit refused by a reader leaves the transaction and its lock
+        // pending: the edit stays open with it, so that Update is tried again
+        // or CancelUpdate and Close roll it back.
         m_db->Commit();
+        m_ownTransaction = false;
     }
     m_editMode = EditMode::None;
     m_buffer.clear();

@@ -163,6 +163,36 @@ TEST_F(RecordsetTest, PessimisticLockIsHeldFromEditToUpdateOnly) {
     EXPECT_FALSE(db->InTransaction());
 }
 
+TEST_F(RecordsetTest, PessimisticUpdateWhoseCommitIsRefusedKeepsTheEditOpen) {
+    auto reader = Other();
+    Recordset rs;
+    rs.Open(db, "SELECT * FROM Client WHERE SerialNumber = 1", {}, Cursor::Static,
+            Lock::Pessimistic);
+    rs.Edit();
+    rs.SetField("Name", "Mine");
+    // A reader in the middle of its read keeps the write from being committed.
+    reader->Exec("BEGIN");
+    reader->Scalar("SELECT COUNT(*) FROM Client");
+    db->SetBusyTimeout(0);
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), ErrNo::TableLocked);
+    EXPECT_EQ(rs.EditState(), Recordset::EditMode::InProgress);
+    reader->Rollback();
+    rs.Update(); // tried again once the reader is done
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(reader->Scalar("SELECT Name FROM Client WHERE SerialNumber = 1").ToText(), "Mine");
+
+    // Cancelled instead: nothing written and no lock left behind.
+    rs.Edit();
+    rs.SetField("Name", "Other");
+    reader->Exec("BEGIN");
+    reader->Scalar("SELECT COUNT(*) FROM Client");
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), ErrNo::TableLocked);
+    reader->Rollback();
+    rs.CancelUpdate();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(reader->Scalar("SELECT Name FROM Client WHERE SerialNumber = 1").ToText(), "Mine");
+}
+
 TEST_F(RecordsetTest, BatchRowsAreWrittenByUpdateBatch) {
     Recordset rs;
     rs.Open(db, "SELECT * FROM Client ORDER BY SerialNumber", {}, Cursor::Static,
