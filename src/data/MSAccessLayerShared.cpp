@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -455,14 +456,43 @@ bool PublishIfAbsent(const QString &tmp, const QString &path) {
     return published;
 }
 
+// The counter file's connection from the DAO cache. A cached connection
+// whose file was deleted or replaced since it was opened (another
+// workstation made the file again) could only fail on its next write: it is
+// dropped and the file now at the path opened in its place.
+DbPtr CounterFileConnection() {
+    int16_t &cached = DBHandleOfNumber(113);
+    if (cached != 0) {
+        DbPtr db = DBHandles(cached);
+        int moved = 0;
+        if (!db || !db->IsOpen() ||
+            sqlite3_file_control(db->Handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) !=
+                SQLITE_OK ||
+            moved) {
+            int16_t stale = cached;
+            CloseDBHandle(stale);
+            cached = 0;
+        }
+    }
+    return DBHandles(MSAccessLayerKVT::OpenDB(113));
+}
+
 // Creates the counter file unless it exists, with a row for every counter
 // whose table holds numbers already (none in an empty data folder). The file
 // appears whole or not at all.
 void CreateCounterFile(bool fromData) {
     QString path = ChgNumsPath();
-    QString tmp = path + "." + QString::number(::getpid()) + ".tmp";
-    QFile::remove(tmp);
+    // The data folder is shared: a name made unique by its creation, as a
+    // process number alone may be another workstation's as well.
+    QString tmp;
     {
+        QTemporaryFile unique(path + ".XXXXXX.tmp");
+        unique.setAutoRemove(false);
+        if (!unique.open())
+            throw DataError(ErrNo::FileNotFound, "Couldn't create file '" + unique.fileName() + "'.");
+        tmp = unique.fileName();
+    }
+    try {
         DbPtr db = SqliteDb::Open(tmp, SqliteDb::OpenMode::Create);
         db->Begin(true);
         for (const QString &sql : ChgNumsCreateSql())
@@ -480,6 +510,10 @@ void CreateCounterFile(bool fromData) {
         }
         db->Commit();
         db->Close();
+    } catch (...) {
+        QFile::remove(tmp + "-journal");
+        QFile::remove(tmp);
+        throw;
     }
     if (PublishIfAbsent(tmp, path))
         PlatformLog::Write(
@@ -526,17 +560,10 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
     int errCount = 0;
     DbPtr db;
     try {
-        if (!QFileInfo::exists(ChgNumsPath())) {
+        if (!QFileInfo::exists(ChgNumsPath()))
             CreateCounterFile(true);
-            // A connection kept from before would go on writing to the file
-            // that is gone: the new file is opened in its place.
-            if (int16_t stale = DBHandleOfNumber(113)) {
-                CloseDBHandle(stale);
-                DBHandleOfNumber(113) = 0;
-            }
-        }
         // Opening reads the file's header, which waits for writers too.
-        RetryOnConflict([&] { db = DBHandles(MSAccessLayerKVT::OpenDB(113)); }, errCount);
+        RetryOnConflict([&] { db = CounterFileConnection(); }, errCount);
         // The engine's wait on a locked file is the lock delay; each failure
         // after it is one lock conflict.
         BusyTimeout spacing(*db, g_lockDelay);
@@ -590,7 +617,7 @@ void GetNextSerialNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNu
 }
 
 void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which) {
-    DbPtr db = DBHandles(MSAccessLayerKVT::OpenDB(113));
+    DbPtr db = CounterFileConnection();
     db->Begin(true);
     try {
         SetCounterOn(*db, TableNum, Value, Which);

@@ -183,6 +183,17 @@ TEST_F(CountersTest, MissingCounterFileIsBuiltFromTheHighestNumbersStored) {
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
+TEST_F(CountersTest, CounterFileThatCannotBeBuiltLeavesNothingBehind) {
+    QFile bad(DataFile("Clients.kv3"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(4096, 'x')); // not a database
+    bad.close();
+    EXPECT_EQ(EndedWith([&] { Take(105); }), "Error 3343 in Get Next Number");
+    EXPECT_FALSE(QFile::exists(ChgNumsPath()));
+    QStringList left = QDir(dataPath).entryList({"*.tmp*"}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
 TEST_F(CountersTest, CounterFileRemovedUnderAnOpenConnectionIsMadeAgain) {
     MakeFile(DataFile("Clients.kv3"), {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG)",
                                        "INSERT INTO Client VALUES (4, 9)"});
@@ -191,6 +202,20 @@ TEST_F(CountersTest, CounterFileRemovedUnderAnOpenConnectionIsMadeAgain) {
     QFile::remove(ChgNumsPath());
     EXPECT_EQ(Serial(105), std::make_pair(5, 10));
     EXPECT_EQ(Stored(105, "SerialNum").ToLong(), 5); // written to the new file
+}
+
+TEST_F(CountersTest, CounterFileMadeAgainElsewhereIsTheOneCounted) {
+    MakeChgNums();
+    EXPECT_EQ(Take(105), 1); // the file is now open and cached
+    // Another workstation found the file gone and made it again from the
+    // data: this one must count in the new file, not in the deleted one.
+    QFile::remove(ChgNumsPath());
+    MakeChgNums({"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (105, 50, 5)"});
+    EXPECT_EQ(Serial(105), std::make_pair(6, 51));
+    QFile::remove(ChgNumsPath());
+    MakeChgNums();
+    SetChangeCounter(105, 70, 1);
+    EXPECT_EQ(Stored(105, "ChangeNum").ToLong(), 70);
 }
 
 TEST_F(CountersTest, EmptyDataFolderStartsFromTheBeginning) {
