@@ -58,7 +58,11 @@ void CapitalizeText(QString &text, int16_t sentenceMode) {
         return;
     LeftTrimBlanks(text);
     text += QLatin1Char(' ');
-    text = text.left(1).toUpper() + text.mid(1).toLower();
+    // Character by character: a whole-text case change may change the
+    // length ("\u00DF" to "SS"), which the positions of the steps below and
+    // the callers' column sizes do not expect.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = i == 0 ? text[i].toUpper() : text[i].toLower();
 
     if (sentenceMode != 0) {
         bool sentenceEnded = false;

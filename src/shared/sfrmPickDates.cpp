@@ -5,6 +5,7 @@
 #include "shared/SharedVars.h"
 #include "shared/Subs.h"
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,8 +71,23 @@ sfrmPickDates::sfrmPickDates() {
 }
 
 sfrmPickDates::~sfrmPickDates() {
+    Form_Unload();
+}
+
+void sfrmPickDates::Form_Unload() {
     if (g_instance == this)
         g_instance = nullptr;
+}
+
+void sfrmPickDates::closeEvent(QCloseEvent *event) {
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        Form_Unload();
+}
+
+void sfrmPickDates::done(int result) {
+    QDialog::done(result);
+    Form_Unload();
 }
 
 void sfrmPickDates::Form_Load() {

@@ -29,12 +29,18 @@ class sfrmPickDates : public QDialog {
 
     void Command1_Click(int index);
 
+    // Unloading by Escape or the Cancel button of the dialog.
+    void done(int result) override;
+
   protected:
     // Centred on its owner: the window that was active when it opened.
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
   private:
     sfrmPickDates();
     ~sfrmPickDates() override;
     void Form_Load();
+    // The next opener gets a freshly loaded window, even before this one is deleted.
+    void Form_Unload();
 };

@@ -285,6 +285,23 @@ TEST_F(DateTimeEntry, PickDatesWindow) {
     EXPECT_EQ(KVTGlobals::ReportStartDate, 0);
     EXPECT_EQ(KVTGlobals::ReportEndDate, 0);
 
+    // A window being unloaded is never handed out again, even before it is
+    // deleted: the next opener gets a freshly loaded one.
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_unknown}) {
+        sfrmPickDates *closing = sfrmPickDates::Instance();
+        closing->show();
+        if (key == Qt::Key_Escape)
+            Press(closing, key);
+        else
+            closing->close();
+        KVTGlobals::ReportStartDate = 5;
+        w = sfrmPickDates::Instance();
+        EXPECT_NE(w, closing);
+        EXPECT_EQ(KVTGlobals::ReportStartDate, 0);
+        w->findChild<QPushButton *>("Command1_1")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Accept reports to the opener's handler.
     w = sfrmPickDates::Instance();
     EXPECT_NE(w, nullptr);

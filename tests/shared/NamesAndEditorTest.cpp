@@ -25,6 +25,7 @@ TEST(Capitalisation, Names) {
         {"route a1a", "Route A1A"},
         {"joe dubois / jean lefevre", "Joe DuBois / Jean LeFevre"},
         {"ivy lane", "Ivy Lane"}, // "Iv " only with its blank
+        {"\u00DFa \u00DF", "\u00DFa \u00DF"}, // case changes keep the length
         {"", ""},
         {"    ", ""},
     };
@@ -40,6 +41,7 @@ TEST(Capitalisation, Sentences) {
         {"3.5 miles. ok", "3.5 miles. Ok"},
         {"wow!  great", "Wow!  Great"},
         {"  lead", "Lead"},
+        {"\u00DF. \u00DF", "\u00DF. \u00DF"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(sWebBrowserCode::SentenceCase(c.in), c.out) << c.in;

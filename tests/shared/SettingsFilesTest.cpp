@@ -43,7 +43,7 @@ class SettingsFiles : public ::testing::Test {
 TEST_F(SettingsFiles, ReadsKeysOfTheProgramFile) {
     WriteRaw(ProgramIni(),
              "MAINTOP=120\r\nDataPath\r\nTitle= a = b \r\nPrinter1Copies=2\r\nPrinter1=HP\r\n"
-             "Dup=a\r\nDup=b\r\n");
+             "Dup=a\r\nDup=b\r\n=lead\r\n");
     struct Case {
         const char *key;
         const char *value;
@@ -53,7 +53,7 @@ TEST_F(SettingsFiles, ReadsKeysOfTheProgramFile) {
         {"Title", " a = b "},                  // values are taken literally
         {"Printer1", "HP"},                    // a longer key's line is not this key's
         {"Printer1Copies", "2"}, {"Dup", "a"}, // the first line wins
-        {"Missing", ""},         {"", ""},     // no line starts with "="
+        {"Missing", ""},         {"", "lead"}, // the empty key: the first line starting with "="
     };
     for (const auto &c : cases) {
         QString value = "junk";
