@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 #include "app/AppVars.h"
 #include "app/KVTGeneral.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
 #include "masterdata/JobDataCacheModule.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -103,6 +105,19 @@ TEST_F(SpecialFunctionsTest, InformationTexts) {
     EXPECT_EQ(KVTGeneral::BuildText(), "Build 3.4.0");
 }
 
+// SHOWPATHS reads the stored keys: the folder just chosen, and an import
+// line that ends after "is " when no import folder is stored.
+TEST_F(SpecialFunctionsTest, ShowPathsShowsTheStoredFolders) {
+    dialogs->texts = {program.path() + "/chosen/Jobs.kv3"};
+    KVTGeneral::RunSpecialFunction("SDP");
+    KVTGlobals::ImportPath = "/not/stored/";
+    KVTGeneral::RunSpecialFunction("SHOWPATHS");
+    EXPECT_EQ(dialogs->Last().text, "The path for Data is " + program.path() +
+                                        "/chosen/\r\rThe path for Import Files is \r\r"
+                                        "KVT's initial path is " +
+                                        Seams::ProgramFolder());
+}
+
 TEST_F(SpecialFunctionsTest, TestCleanSqlLoopsUntilQuit) {
     dialogs->texts = {"O'Brien*", "QUIT"};
     KVTGeneral::RunSpecialFunction("TESTCLEANSQL");
@@ -186,4 +201,36 @@ TEST_F(DataCommandsTest, AnotherDataFolderForgetsTheLookupCaches) {
     EXPECT_EQ(KVTGlobals::DataPath, other.path() + "/");
     EXPECT_FALSE(JobDataCacheModule::DataCachesReady());
     EXPECT_TRUE(JobDataCacheModule::DriverCache().Entries.empty());
+}
+
+// The same folder again changes nothing else; another folder closes the
+// databases and rebuilds the linked database only when it holds Jobs.kv3.
+TEST_F(DataCommandsTest, FolderChoiceRebuildsAndClosesOnlyOnAChange) {
+    const QString linked = MSAccessLayerShared::LinkedDBPath();
+    const QDateTime old(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    auto age = [&] {
+        QFile f(linked);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    auto rebuilt = [&] { return QFileInfo(linked).lastModified().toUTC() != old; };
+    QTemporaryDir other;
+
+    age();
+    MSAccessLayerKVT::OpenDB(101);
+    dialogs->texts = {dataPath + "Jobs.kv3"};
+    KVTGeneral::SelectDataPath();
+    EXPECT_EQ(KVTGlobals::DataPath, dataPath);
+    EXPECT_NE(MSAccessLayerShared::DBHandleOfNumber(101), 0);
+    EXPECT_FALSE(rebuilt());
+
+    dialogs->texts = {other.path() + "/Jobs.kv3"};
+    KVTGeneral::SelectDataPath();
+    EXPECT_EQ(KVTGlobals::DataPath, other.path() + "/");
+    EXPECT_EQ(MSAccessLayerShared::DBHandleOfNumber(101), 0);
+    EXPECT_FALSE(rebuilt());
+
+    dialogs->texts = {dataPath + "Jobs.kv3"};
+    KVTGeneral::SelectDataPath();
+    EXPECT_TRUE(rebuilt());
 }

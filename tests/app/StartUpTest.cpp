@@ -157,6 +157,36 @@ TEST_F(StartUpTest, AnUnreadableSettingsFileAtLoadEndsTheProgramNamingIt) {
     EXPECT_EQ(KVTGlobals::MainForm, nullptr);
 }
 
+// The stored position is used only when both keys are there, by the leading
+// number of each; an exit while minimised stores nothing.
+TEST_F(StartUpTest, StoredPositionNeedsBothKeysAndIsNotStoredWhenMinimised) {
+    struct Case {
+        QStringList lines;
+        int left, top; // twips
+    } cases[] = {
+        {{"MainTop=1440"}, 150, 720},
+        {{"MainLeft=1440"}, 150, 720},
+        {{"MainTop=1440", "MainLeft=abc"}, 0, 1440},
+        {{"MainTop=900x", "MainLeft=300"}, 300, 900},
+    };
+    for (const Case &c : cases) {
+        WriteSettings(QStringList({"StationNumber=7"}) + c.lines);
+        KVTMenu menu;
+        menu.Form_Load();
+        EXPECT_EQ(Twips::Left(&menu), c.left) << c.lines.join(" ").toStdString();
+        EXPECT_EQ(Twips::Top(&menu), c.top) << c.lines.join(" ").toStdString();
+    }
+    WriteSettings({"StationNumber=7"});
+    KVTMenu menu;
+    menu.showMinimized();
+    ASSERT_TRUE(menu.isMinimized());
+    bool cancel = false;
+    menu.Form_Unload(cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_FALSE(ReadSettings().contains("MainTop")) << ReadSettings().toStdString();
+    EXPECT_FALSE(ReadSettings().contains("MainLeft"));
+}
+
 TEST_F(StartUpTest, ExitIsRefusedWhileTheWebStatusCycleRuns) {
     bool broughtForward = false;
     KVTTargets::IsWspUpdateRunning = [] { return true; };
