@@ -24,7 +24,13 @@ std::vector<std::pair<QString, QString>> ParseComboList(const QString &list) {
     std::vector<std::pair<QString, QString>> out;
     if (list.isEmpty())
         return out;
-    for (const QString &entry : list.split('|')) {
+    const QStringList entries = list.split('|');
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        // The program joins its items with " |": the blank before each bar
+        // belongs to the separator, not to the item's id or text.
+        QString entry = entries[i];
+        if (i + 1 < entries.size() && entry.endsWith(' '))
+            entry.chop(1);
         if (entry.startsWith('#')) {
             const int semi = entry.indexOf(';');
             if (semi < 0)
@@ -427,14 +433,26 @@ void Grid::SetRowHidden(int row, bool hidden) {
 // The twips last set are read back as long as the column keeps their pixels.
 int Grid::ColWidth(int col) const {
     const int px = columnWidth(col);
+    const bool set = col >= 0 && col < static_cast<int>(m_colTwips.size()) && m_colTwips[col] >= 0;
     // A hidden column keeps the width it had, for when it is shown again.
-    if (isColumnHidden(col) && col >= 0 && col < static_cast<int>(m_colTwips.size()) &&
-        m_colTwips[col] >= 0)
+    if (isColumnHidden(col) && set)
         return m_colTwips[col];
-    if (col >= 0 && col < static_cast<int>(m_colTwips.size()) && m_colTwips[col] >= 0 &&
-        Twips::ToPixels(m_colTwips[col]) == px)
+    // The last column is only drawn wider to fill the grid (ExtendLastCol):
+    // its width is still the one it was given, so that code summing the
+    // widths (fitting columns to the grid) does not count the filler.
+    if (m_extendLastCol && col >= 0 && col == LastVisibleCol())
+        return set ? m_colTwips[col] : Twips::FromPixels(horizontalHeader()->defaultSectionSize());
+    if (set && Twips::ToPixels(m_colTwips[col]) == px)
         return m_colTwips[col];
     return Twips::FromPixels(px);
+}
+
+int Grid::LastVisibleCol() const {
+    const QHeaderView *h = horizontalHeader();
+    for (int v = h->count() - 1; v >= 0; --v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            return h->logicalIndex(v);
+    return -1;
 }
 
 void Grid::SetColWidth(int col, int twips) {
@@ -486,8 +504,13 @@ void Grid::SetColComboList(int col, const QString &list) {
 }
 
 void Grid::AutoSize(int col1, int col2) {
-    for (int c = std::max(0, col1); c <= col2 && c < columnCount(); ++c)
-        resizeColumnToContents(c);
+    // As resizeColumnToContents, but through SetColWidth so the width is
+    // also the one the column reports (ExtendLastCol draws the last wider).
+    for (int c = std::max(0, col1); c <= col2 && c < columnCount(); ++c) {
+        const int header =
+            horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(c);
+        SetColWidth(c, Twips::FromPixels(std::max(sizeHintForColumn(c), header)));
+    }
 }
 
 // --- current cell ----------------------------------------------------------

@@ -100,7 +100,8 @@ class Grid : public QTableWidget {
     void SetColHidden(int col, bool hidden);
     bool RowHidden(int row) const;
     void SetRowHidden(int row, bool hidden);
-    int ColWidth(int col) const; // twips
+    // Twips; for the last column its own width, however wide ExtendLastCol draws it.
+    int ColWidth(int col) const;
     void SetColWidth(int col, int twips);
     int RowHeight(int row) const; // twips
     void SetRowHeight(int row, int twips);
@@ -197,6 +198,7 @@ class Grid : public QTableWidget {
     void ApplyHeaderVisibility();
     void EditorOpened(QWidget *editor, int row, int col);
     void UpdateStretch();
+    int LastVisibleCol() const; // the column ExtendLastCol widens; -1 when none
 
     int m_fixedRows = 1;
     int m_fixedCols = 0;
@@ -224,5 +226,6 @@ class Grid : public QTableWidget {
 };
 
 // The choices of a combo list "#id;text|..." or "a|b|c": (id, text) pairs;
-// a plain list gives each text as its own id.
+// a plain list gives each text as its own id. Items may also be joined by
+// " |" (a blank, then the bar), as the program's list builders write them.
 std::vector<std::pair<QString, QString>> ParseComboList(const QString &list);

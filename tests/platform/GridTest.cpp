@@ -236,3 +236,31 @@ TEST(ComboList, ParsesIdsAndPlainLists) {
     EXPECT_EQ(pairs[0], std::make_pair(QString("x"), QString("x")));
     EXPECT_TRUE(ParseComboList("").empty());
 }
+
+// The program's list builders join items with " |": the blank is part of the
+// separator, so texts and plain choices come without it; an empty text
+// written as one blank stays one blank wherever it stands.
+TEST_F(GridTest, ComboListItemsJoinedWithABlankAndABar) {
+    auto pairs = ParseComboList("#3;North |#7;  |#9;South");
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[0], std::make_pair(QString("3"), QString("North")));
+    EXPECT_EQ(pairs[1], std::make_pair(QString("7"), QString(" ")));
+    EXPECT_EQ(pairs[2], std::make_pair(QString("9"), QString("South")));
+    EXPECT_EQ(ParseComboList("#1;Rush |#2; ")[1].second, " ");
+    pairs = ParseComboList("Fixed Amount |Percentage");
+    EXPECT_EQ(pairs[0], std::make_pair(QString("Fixed Amount"), QString("Fixed Amount")));
+
+    grid.SetColComboList(2, "#1;Standard |#2;Rush");
+    EXPECT_EQ(grid.TextDisplay(2, 2), "Standard");
+    grid.SetColComboList(0, "pear |fig");
+    grid.SetEditable(Grid::EditKbdMouse);
+    grid.SetRow(2);
+    grid.SetCol(0);
+    ASSERT_TRUE(grid.EditCell());
+    auto *combo = grid.findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(0);
+    Key(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.TextMatrix(2, 0), "pear");
+}

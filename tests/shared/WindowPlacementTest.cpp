@@ -171,6 +171,32 @@ TEST(GridSetup, FitColumnsScalesVisibleColumnsOnly) {
     EXPECT_EQ(grid.ColWidth(3), 900);
 }
 
+// A set-up grid draws its last column wide enough to fill the grid; fitting
+// counts the width the column was given, not the filler, so a grid that
+// already fits keeps its widths however often it is fitted.
+TEST(GridSetup, FitColumnsOnAShownGridIgnoresTheExtendedLastColumn) {
+    QWidget window;
+    Twips::SetWidth(&window, 9000);
+    Twips::SetHeight(&window, 5000);
+    auto *grid = new Grid(&window);
+    grid->SetCols(3);
+    sFormUtils::SetupGrid(grid, false, false);
+    Twips::SetGeometry(grid, 0, 0, 6600, 3000);
+    grid->SetColWidth(0, 1000);
+    grid->SetColWidth(1, 2000);
+    grid->SetColWidth(2, 3000);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->ColWidth(2), 3000);
+    for (int i = 0; i < 3; ++i) {
+        FormUtilsShared::FitGridColumns(grid);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(grid->ColWidth(0), 1000);
+    EXPECT_EQ(grid->ColWidth(1), 2000);
+    EXPECT_EQ(grid->ColWidth(2), 3000);
+}
+
 TEST(GridSetup, HighlightOnlyADataRow) {
     Grid grid;
     grid.SetCols(2);
