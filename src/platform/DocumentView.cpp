@@ -13,7 +13,13 @@ DocumentView::DocumentView(QWidget *parent)
     layout->addWidget(m_preview);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &DocumentView::Paint);
     connect(m_doc, &PrintDocument::PageCountChanged, this, &DocumentView::PageCountChanged);
-    connect(m_doc, &PrintDocument::NewPageStarted, this, &DocumentView::NewPage);
+    connect(m_doc, &PrintDocument::NewPageStarted, this, [this](int page) {
+        // A new document is shown from its first page; resetting it here,
+        // before its page count grows, keeps the paging buttons right.
+        if (page == 1)
+            m_page = 1;
+        emit NewPage(page);
+    });
     connect(m_doc, &PrintDocument::DocumentEnded, this, &DocumentView::DocumentEnded);
 }
 
@@ -25,8 +31,10 @@ void DocumentView::Paint(QPrinter *printer) {
 void DocumentView::DocumentEnded() {
     if (m_doc->Preview()) {
         m_page = 1;
-        if (isVisible())
+        if (isVisible()) {
             m_preview->updatePreview();
+            m_preview->setCurrentPage(m_page);
+        }
         return;
     }
     PrintDoc();

@@ -169,6 +169,17 @@ TEST_F(PreviewTest, PreviousAndNextFollowThePageShown) {
     EXPECT_EQ(w->VSPrinter1->Zoom(), zoom + w->VSPrinter1->ZoomStep());
 }
 
+TEST_F(PreviewTest, ANewDocumentShowsItsFirstPageWithOnlyNextEnabled) {
+    sfrmPPreview *w = Draw(3);
+    w->Command1[2]->click();
+    w->Command1[2]->click();
+    ASSERT_EQ(w->VSPrinter1->PreviewPage(), 3);
+    Draw(3); // another printer draws into the same window
+    EXPECT_EQ(w->VSPrinter1->PreviewPage(), 1);
+    EXPECT_FALSE(w->Command1[1]->isEnabled());
+    EXPECT_TRUE(w->Command1[2]->isEnabled());
+}
+
 TEST_F(PreviewTest, CloseLeavesInvoicePrintedAsItWas) {
     Draw(1)->Command1[4]->click();
     EXPECT_FALSE(sfrmPPreview::IsLoaded());
