@@ -28,7 +28,11 @@ class frmWinWait : public WaitWindowLook {
     void cmdRetry_Click();
 
   protected:
-    void CancelPressed() override { cmdCancel_Click(); }
+    // Esc presses Cancel only when Cancel is offered.
+    void CancelPressed() override {
+        if (!cmdCancel->isHidden())
+            cmdCancel_Click();
+    }
 
   private:
     frmWinWait();

@@ -5,6 +5,7 @@
 #include "shared/WinWaitWin.h"
 #include "shared/frmWinWait.h"
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -160,5 +161,20 @@ TEST(frmWinWaitTest, StatusTextFlagsAndTheMainWindow) {
     EXPECT_FALSE(frmWinWait::IsLoaded());
     EXPECT_EQ(mainEnabled, (std::vector<bool>{false, false, true}));
     frmWinWait::SetMainWindowEnabler(nullptr);
+    QApplication::processEvents();
+}
+
+// Esc presses Cancel only when the operation offers it.
+TEST(frmWinWaitTest, EscCancelsOnlyWhenCancelIsOffered) {
+    frmWinWait *w = frmWinWait::Instance();
+    w->Begin("Updating data cache...", false, false);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &esc);
+    EXPECT_FALSE(w->CancelRequested());
+    EXPECT_TRUE(w->isVisible());
+    w->Begin("Clean Change Numbers", true, false);
+    QApplication::sendEvent(w, &esc);
+    EXPECT_TRUE(w->CancelRequested());
+    w->done();
     QApplication::processEvents();
 }
