@@ -28,7 +28,9 @@ void sfrmWatchForms::Timer1_Timer() {
     Grid1->SetTextMatrix(0, 1, QStringLiteral("Caption"));
     for (const QWidget *w : QApplication::topLevelWidgets()) {
         // Menus, tool tips and the like are not windows of the program.
-        if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+        // The wait windows are tool windows.
+        const Qt::WindowType type = w->windowType();
+        if (!w->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool))
             continue;
         Grid1->AddItem(w->objectName() + '\t' + w->windowTitle());
     }

@@ -4,6 +4,7 @@
 #include "shared/FormUtilsShared.h"
 #include "shared/sFormUtils.h"
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -12,6 +13,15 @@ std::function<bool(const QUrl &)> g_opener;
 bool IsWebAddress(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// An existing file or an absolute path is a local page; anything else is read
+// as a browser would read it, so "www.example.com/help" is a web address.
+QUrl AddressOf(const QString &url) {
+    const QString text = url.trimmed();
+    if (QDir::isAbsolutePath(text) || QFileInfo::exists(text))
+        return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+    return QUrl::fromUserInput(text);
 }
 } // namespace
 
@@ -64,7 +74,7 @@ void sfrmWebPage::resizeEvent(QResizeEvent *e) {
 }
 
 bool sfrmWebPage::Navigate(const QString &url, QString &error) {
-    const QUrl target = QUrl::fromUserInput(url, QString(), QUrl::AssumeLocalFile);
+    const QUrl target = AddressOf(url);
     if (!target.isLocalFile() || !QFileInfo(target.toLocalFile()).isFile()) {
         error = QStringLiteral("File not found");
         return false;
@@ -77,7 +87,7 @@ namespace FormUtilsShared {
 // Local pages show in the window; a web address goes to the desktop's
 // browser, which shows it in a window of its own.
 void ShowWebPage(const QString &url) {
-    const QUrl target = QUrl::fromUserInput(url, QString(), QUrl::AssumeLocalFile);
+    const QUrl target = AddressOf(url);
     QString error;
     bool ok;
     if (IsWebAddress(target)) {

@@ -109,6 +109,13 @@ TEST_F(WebPageTest, WebAddressesGoToTheDesktopBrowser) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].host(), "maps.example.com");
     EXPECT_TRUE(dialogs->prompts.empty());
+    // Written without its scheme, as a help site may be set, it is still a
+    // web address.
+    FormUtilsShared::ShowWebPage("www.example.com/help/jobs.htm");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].host(), "www.example.com");
+    EXPECT_EQ(opened[1].path(), "/help/jobs.htm");
+    EXPECT_FALSE(sfrmWebPage::IsLoaded());
     succeed = false;
     FormUtilsShared::ShowWebPage("http://help.example.com/start.htm");
     ASSERT_EQ(dialogs->prompts.size(), 1u);
@@ -139,4 +146,12 @@ TEST(WatchForms, ListsLoadedWindowsHiddenOnesIncluded) {
     EXPECT_TRUE(names.contains("EditJob"));
     EXPECT_TRUE(names.contains("sfrmWatchForms"));
     EXPECT_EQ(names.count("EditJob"), 1);
+    // The wait windows are loaded windows too.
+    FormUtilsShared::ShowWaitWindow("Loading");
+    w.Timer1_Timer();
+    names.clear();
+    for (int r = 1; r < w.Grid1->Rows(); ++r)
+        names << w.Grid1->TextMatrix(r, 0);
+    FormUtilsShared::CloseWaitWindow();
+    EXPECT_TRUE(names.contains("WinWaitWin"));
 }
