@@ -20,6 +20,7 @@
 #include "shared/frmWinWait.h"
 #include "shared/sWebBrowserCode.h"
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -190,6 +191,10 @@ SchemaTable Layout33a(const QString &name) {
                           [](const SchemaField &x) { return !x.VersionAdded.isEmpty(); });
             std::erase_if(out.Indexes,
                           [](const SchemaIndex &x) { return !x.VersionAdded.isEmpty(); });
+            // 3.3a made SalesItem's Name index before its Description index.
+            if (name == "SalesItem")
+                std::stable_partition(out.Indexes.begin(), out.Indexes.end(),
+                                      [](const SchemaIndex &x) { return x.Name != "Description"; });
             return out;
         }
     throw DataError(ErrNo::ItemNotFound, "Item not found in this collection: " + name);
@@ -675,13 +680,36 @@ void RemoveOutdatedFields33a() {
     }
 }
 
+namespace {
+// A Job or ScheduledJob row kept in the layout before 3.3a.
+bool HoldsOldJobRows() {
+    for (const auto &[schema, table] : {std::pair<QString, QString>{"main", "Job"},
+                                        std::pair<QString, QString>{"SchdJobs", "ScheduledJob"}}) {
+        if (!Session().TableExists(table, schema))
+            continue;
+        bool old = false;
+        for (const SqliteColumn &c : Session().TableColumns(table, schema))
+            old = old || c.name == "FromID";
+        if (old && NullToZero(Session().Scalar("SELECT count(*) FROM " + QuoteIdent(schema) + "." +
+                                               QuoteIdent(table))) != 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void UpdateDatabaseTo33a(bool &HasData) {
     NoStoredVersion33a = !HasData;
     frmWinWait::Instance()->Begin("Updating Database to Version 3.3a", false, false);
     try {
         OpenSession();
+        // Files without a stored version are as a rule new files, which the
+        // conversion only shapes. Old files whose version was never stored
+        // still hold their jobs' routes and charges in the fields dropped
+        // below: their rows are converted as those of any older version.
+        const bool convertRows = HasData || HoldsOldJobRows();
         AddTables33a();
-        if (HasData) {
+        if (convertRows) {
             JobLineItemCounter33a = 1;
             JobStopCounter33a = 1;
             for (int16_t which : {int16_t(1), int16_t(2)})

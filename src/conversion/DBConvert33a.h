@@ -28,7 +28,10 @@ inline bool NoStoredVersion33a = false;
 inline int32_t JobLineItemCounter33a = 0;
 inline int32_t JobStopCounter33a = 0;
 
-// The one entry point; called by the upgrade's 3.3a step.
+// The one entry point; called by the upgrade's 3.3a step. The rows of Job
+// and ScheduledJob are converted when HasData is true, and also when the
+// files had no stored version but those tables still hold rows in the old
+// layout (their fields are dropped at the end either way).
 void UpdateDatabaseTo33a(bool &HasData);
 
 // The steps, each called by UpdateDatabaseTo33a inside its transaction.

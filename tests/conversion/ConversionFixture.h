@@ -6,6 +6,20 @@
 #include <QStringList>
 #include <utility>
 
+// Short forms of the values old rows are built from.
+namespace OldValues {
+inline Value L(int32_t v) {
+    return Value::Long(v);
+}
+inline Value D(double v) {
+    return Value::Dbl(v);
+}
+inline Value T(const char *v) {
+    return Value(QString(v));
+}
+inline const Value Yes = Value::Bool(true);
+} // namespace OldValues
+
 struct ConversionTest : VersionFolderTest {
     using FieldValues = std::vector<std::pair<QString, Value>>;
 

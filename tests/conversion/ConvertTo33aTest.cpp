@@ -9,17 +9,7 @@
 
 namespace {
 
-const Value Null;
-Value L(int32_t v) {
-    return Value::Long(v);
-}
-Value D(double v) {
-    return Value::Dbl(v);
-}
-Value T(const char *v) {
-    return Value(QString(v));
-}
-const Value Yes = Value::Bool(true);
+using namespace OldValues;
 
 struct ConvertTo33aTest : ConversionTest {
     // An old data folder at 3.2a with settings, drivers, a client, three
