@@ -156,9 +156,11 @@ std::vector<ActualIndex> ReadIndexes(SqliteDb &db, const QString &table,
         ix.name = SchemaSql::IndexNameOf(table, stored);
         ix.unique = NullToZero(r.At(i, "unique")) != 0;
         ix.ignoreNulls = NullToZero(r.At(i, "partial")) != 0;
-        // A file without metadata (made by an older tool) has its primary
-        // key as its one unique index.
-        ix.primary = meta.hasMetadata ? meta.primaryIndexes.contains(ix.name) : ix.unique;
+        // An index without its record (in a file made without metadata)
+        // is the primary key when it is unique: the files' only unique
+        // indexes are their primary keys.
+        const auto recorded = meta.primaryIndexes.find(ix.name);
+        ix.primary = recorded != meta.primaryIndexes.end() ? recorded->second : ix.unique;
         // A primary key admits no Null key: the original engine reported it
         // as Required.
         ix.required = ix.primary;

@@ -52,13 +52,16 @@ void WriteIndex(SqliteDb &db, const QString &table, const SchemaIndex &index) {
 FileProperties ReadFile(SqliteDb &db) {
     FileProperties out;
     // A data file made from the same table texts without this table (the
-    // counter service makes its own ChgNums.kv3 when it finds none) was
-    // made with the same parameters.
+    // counter service makes its own ChgNums.kv3 when it finds none), or one
+    // whose table a repair started later, was made with the same parameters.
+    const FileProperties made{FormatVersion, CollatingOrder};
     if (!HasTable(db))
-        return {FormatVersion, CollatingOrder};
+        return made;
     SqliteResult r =
         db.Query("SELECT Property, PropertyValue FROM " + TableName + " WHERE ElementKind = ?",
                  {Value(FileKind)});
+    if (r.rows.empty())
+        return made;
     for (const auto &row : r.rows) {
         const QString property = row[0].ToText();
         const QString value = NullToEmpty(row[1]);
@@ -74,7 +77,6 @@ TableProperties ReadTable(SqliteDb &db, const QString &table) {
     TableProperties out;
     if (!HasTable(db))
         return out;
-    out.hasMetadata = true;
     SqliteResult r = db.Query("SELECT ElementKind, ElementName, Property, PropertyValue FROM " +
                                   TableName + " WHERE TableName = ? AND ElementKind <> ?",
                               {Value(table), Value(FileKind)});
@@ -83,8 +85,8 @@ TableProperties ReadTable(SqliteDb &db, const QString &table) {
         const QString element = row[1].ToText();
         const QString property = row[2].ToText();
         const QString value = NullToEmpty(row[3]);
-        if (kind == IndexKind && property == "Primary" && value.toInt() != 0)
-            out.primaryIndexes.insert(element);
+        if (kind == IndexKind && property == "Primary")
+            out.primaryIndexes[element] = value.toInt() != 0;
         if (kind != FieldKind)
             continue;
         if (property == "AllowZeroLength")

@@ -10,7 +10,6 @@
 // reads it back beside what SQLite itself reports.
 #include "data/SqliteDb.h"
 #include "data/schema/DBDefinition.h"
-#include <QSet>
 #include <QString>
 #include <map>
 
@@ -33,9 +32,8 @@ struct FieldProperties {
 };
 
 struct TableProperties {
-    bool hasMetadata = false;                  // the file has a metadata table
     std::map<QString, FieldProperties> fields; // by field name
-    QSet<QString> primaryIndexes;              // schema index names
+    std::map<QString, bool> primaryIndexes;    // Primary by schema index name
 };
 
 // Creates the metadata table when missing and records the file's creation
@@ -44,10 +42,11 @@ void WriteFile(SqliteDb &db);
 void WriteField(SqliteDb &db, const QString &table, const SchemaField &field);
 void WriteIndex(SqliteDb &db, const QString &table, const SchemaIndex &index);
 
-// What the file records. A file without a metadata table has the creation
-// parameters, and its unique indexes stand for the primary ones; a field
-// without a record is judged by what SQLite keeps of it (validation reads
-// its check for empty text and its default in SQL form).
+// What the file records. A file without a record of its own (no metadata
+// table, or one that a repair started in a file made without it) has the
+// creation parameters; an index without a record is primary when it is
+// unique, and a field without a record is judged by what SQLite keeps of it
+// (validation reads its check for empty text and its default in SQL form).
 FileProperties ReadFile(SqliteDb &db);
 TableProperties ReadTable(SqliteDb &db, const QString &table);
 

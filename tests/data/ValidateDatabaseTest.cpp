@@ -290,6 +290,16 @@ TEST_F(ValidateDatabaseTest, FileWithoutMetadataTableIsJudgedByTheFile) {
     bool valid = false;
     EXPECT_EQ(Validate(valid).toStdString(),
               (Header() + "The database appears valid!").toStdString());
+
+    // A repair that adds a field to such a file starts its metadata table;
+    // the file and the elements that were there before keep being judged by
+    // what SQLite keeps, so the repaired file validates clean.
+    SqliteDb::Open(DataFile("ChgNums.kv3"))->Exec("ALTER TABLE ChgNum DROP COLUMN LEDateTime");
+    DBDefinition::RepairDatabase(dataPath, "", false);
+    EXPECT_TRUE(logged.contains("FILE ChgNums.kv3   TABLE ChgNum  FIELD LEDateTime was added."));
+    EXPECT_EQ(Validate(valid).toStdString(),
+              (Header() + "The database appears valid!").toStdString());
+    EXPECT_TRUE(valid);
 }
 
 TEST_F(ValidateDatabaseTest, HealthyRepairShowsTheHeaderTwice) {
