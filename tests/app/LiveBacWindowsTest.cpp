@@ -69,6 +69,12 @@ TEST_F(LiveBacWindowTest, PassesOfAHundredAndTheSetSwitchAfterTheCompletePass) {
     EXPECT_TRUE(w->Timer1->isActive());
     EXPECT_EQ(w->Timer1->interval(), 60000);
     EXPECT_EQ(w->CurrentSet, 0);
+    const char *captions[] = {"Start LiveBacs Now", "", "No Delays", "", "Cancel"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(w->Command1[size_t(i)]->text(), captions[i]);
+        EXPECT_EQ(w->Command1[size_t(i)]->isHidden(), i % 2 == 1);
+        EXPECT_EQ(w->Command1[size_t(i)]->objectName(), QString("Command1_%1").arg(i));
+    }
 
     struct Step {
         int written;
