@@ -102,9 +102,6 @@ class KVTMenu : public QMainWindow {
     bool m_menusEnabled = false;
 };
 
-// The rule of the minute check, apart from the window: no alert while
-// suppressed, when the stamp is no date and time, or when the stamp or the
-// last alert is not more than 15 minute boundaries before now.
 // Shows the one window of a kind modeless, loading it when there is none.
 template <class Window> void ShowOnce() {
     static QPointer<Window> window;
@@ -120,6 +117,9 @@ namespace WspMonitor {
 // Minute boundaries from one day count to another (whole minutes of each,
 // subtracted), as the "n" interval of a date difference.
 int64_t MinuteBoundaries(double from, double to);
+// The rule of the minute check, apart from the window: no alert while
+// suppressed, when the stamp is no date and time, or when the stamp or the
+// last alert is not more than 15 minute boundaries before now.
 bool AlertDue(const QString &lastUpdate, double lastAlertTime, double now, bool suppressed);
 QString AlertText(const QString &lastUpdate);
 } // namespace WspMonitor
