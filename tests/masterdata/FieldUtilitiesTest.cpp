@@ -57,6 +57,20 @@ TEST_F(FieldUtilitiesTest, DataComboShowsACachedOrLookedUpDriver) {
     }
 }
 
+TEST_F(FieldUtilitiesTest, DataComboTextIsCutTo50Characters) {
+    const QString longName = QString(50, 'A') + "overflow";
+    Exec("Drivers.kv3", QString("INSERT INTO Driver (SerialNumber, DriverName, Active, Available) "
+                                "VALUES (5, '%1', -1, -1), (6, '%1', 0, -1)")
+                            .arg(longName));
+    SetCounter(106, 1);
+    for (int32_t driver : {5, 6}) { // from the cache; looked up as not available
+        DataCombo combo;
+        FillDataCombo(&combo, driver, JobDataCacheModule::DriverCache());
+        EXPECT_EQ(combo.currentText(), QString(50, 'A')) << driver;
+        EXPECT_EQ(GetDataComboId(&combo), driver) << driver;
+    }
+}
+
 TEST_F(FieldUtilitiesTest, ComboIdIsTheBoundNumberOrMinusOne) {
     struct Case {
         const char *what;
