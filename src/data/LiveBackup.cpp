@@ -150,8 +150,7 @@ struct TableCopy {
     int32_t Limit() const { return hooks.RowLimit ? hooks.RowLimit() : DefaultRowLimit; }
 
     // The first copied field the backup table lacks; empty when none.
-    QString MissingField() {
-        QStringList have = ColumnNames(bak, table);
+    QString MissingField(const QStringList &have) const {
         for (const QString &f : copied)
             if (!have.contains(f, Qt::CaseInsensitive))
                 return f;
@@ -206,7 +205,8 @@ struct TableCopy {
     // Copies rows above the mark until the limit; true when the last source
     // row was reached.
     bool Run() {
-        const QString missing = MissingField();
+        const QStringList have = ColumnNames(bak, table);
+        const QString missing = MissingField(have);
         const std::optional<int64_t> mark = Mark();
         const std::vector<int64_t> keys = KeysAbove(mark);
         const int keyCol = int(copied.indexOf(fields.KeyField));
@@ -221,10 +221,14 @@ struct TableCopy {
         const QString t = QuoteIdent(table);
         Statement fetch(src.Handle(),
                         "SELECT " + quoted.join(", ") + " FROM " + t + " WHERE _rowid_ = ?");
-        Statement lookup(bak.Handle(), "SELECT _rowid_, " + QuoteIdent(fields.ChangeField) +
-                                           " FROM " + t + " WHERE " +
-                                           QuoteIdent(fields.KeyField) + " IS ? LIMIT 1");
-        std::unique_ptr<Statement> insert, update;
+        // A backup without the key or change field cannot be searched: its
+        // first row to copy names the missing field.
+        std::unique_ptr<Statement> lookup, insert, update;
+        if (have.contains(fields.KeyField, Qt::CaseInsensitive) &&
+            have.contains(fields.ChangeField, Qt::CaseInsensitive))
+            lookup = std::make_unique<Statement>(
+                bak.Handle(), "SELECT _rowid_, " + QuoteIdent(fields.ChangeField) + " FROM " + t +
+                                  " WHERE " + QuoteIdent(fields.KeyField) + " IS ? LIMIT 1");
         if (missing.isEmpty()) {
             insert = std::make_unique<Statement>(bak.Handle(),
                                                  "INSERT INTO " + t + " (" + quoted.join(", ") +
@@ -246,7 +250,7 @@ struct TableCopy {
                 ++pos;
                 if (row.present) {
                     where.key = ValueNumber(row.values[size_t(keyCol)].get()).value_or(0);
-                    if (CopyRow(row, keyCol, chgCol, missing, lookup, insert.get(),
+                    if (CopyRow(row, keyCol, chgCol, missing, lookup.get(), insert.get(),
                                 update.get()))
                         ++count;
                 }
@@ -268,25 +272,27 @@ struct TableCopy {
     // Adds the row or overwrites an older copy; false when the backup holds
     // it already (equal or newer), or when it cannot take it (see below).
     bool CopyRow(const SourceRow &row, int keyCol, int chgCol, const QString &missing,
-                 Statement &lookup, Statement *insert, Statement *update) {
+                 Statement *lookup, Statement *insert, Statement *update) {
         std::optional<int64_t> srcChange = ValueNumber(row.values[size_t(chgCol)].get());
         if (!srcChange)
             return false; // renumbered to Null since the keys were read
-        lookup.Reset();
-        lookup.Bind(1, row.values[size_t(keyCol)].get());
         Statement *write = insert;
         int64_t bakRowId = 0;
-        if (lookup.Step() == SQLITE_ROW) {
-            bakRowId = sqlite3_column_int64(lookup.get(), 0);
-            std::optional<int64_t> bakChange = ColumnNumber(lookup.get(), 1);
-            // A copy without a change value is older than any numbered row.
-            if (bakChange && *bakChange >= *srcChange) {
-                lookup.Reset();
-                return false;
+        if (lookup) {
+            lookup->Reset();
+            lookup->Bind(1, row.values[size_t(keyCol)].get());
+            if (lookup->Step() == SQLITE_ROW) {
+                bakRowId = sqlite3_column_int64(lookup->get(), 0);
+                std::optional<int64_t> bakChange = ColumnNumber(lookup->get(), 1);
+                // A copy without a change value is older than any numbered row.
+                if (bakChange && *bakChange >= *srcChange) {
+                    lookup->Reset();
+                    return false;
+                }
+                write = update;
             }
-            write = update;
+            lookup->Reset();
         }
-        lookup.Reset();
         // Only a row that is copied meets the field the backup lacks.
         if (!missing.isEmpty()) {
             where.field = missing;

@@ -197,6 +197,16 @@ TEST_F(LiveBacTest, AFieldMissingInTheBackupStopsThePassNamingIt) {
               "Error 3265 (Item not found in this collection.) has occured while copying field "
               "Requestor in record 42 in table 'Job'.  Stopping LiveBacs!");
     EXPECT_EQ(MSAccessLayerShared::DBHandles(1), nullptr); // nothing left open
+
+    // Without its key field the backup cannot be searched: the first row to
+    // copy names that field.
+    auto bak = Backup("Jobs.kv3");
+    bak->Exec("DROP TABLE Job");
+    bak->Exec("CREATE TABLE Job (ChangeNumber LONG, Requestor TEXT(30))");
+    bak.reset();
+    EXPECT_EQ(Pass().Message,
+              "Error 3265 (Item not found in this collection.) has occured while copying field "
+              "SerialNumber in record 41 in table 'Job'.  Stopping LiveBacs!");
 }
 
 TEST_F(LiveBacTest, ABackupFileInUseElsewhereStopsThePass) {
