@@ -67,9 +67,11 @@ void frmMessageLog::Form_Load() {
     sFormUtils::CascadeForm(this);
     sFormUtils::RestoreFormPosition(this, false);
     KVTGlobals::MessageLogLoaded = true;
-    m_listWidthOffset = Twips::Width(theMessages) - Twips::Width(this);
-    m_listHeightOffset = Twips::Height(theMessages) - Twips::Height(this);
-    m_buttonTopOffset = Twips::Top(cmdAdd) - Twips::Height(this);
+    // Measured against the inner size: the window manager's frame is not
+    // there yet while the window loads, but is once it is shown.
+    m_listWidthOffset = Twips::Width(theMessages) - Twips::InnerWidth(this);
+    m_listHeightOffset = Twips::Height(theMessages) - Twips::InnerHeight(this);
+    m_buttonTopOffset = Twips::Top(cmdAdd) - Twips::InnerHeight(this);
     m_offsetsKnown = true;
     if (KVTGlobals::LogToFile)
         chkLogToFile->setChecked(true);
@@ -129,9 +131,9 @@ void frmMessageLog::Form_Resize() {
         Twips::SetHeight(this, 2000);
     if (Twips::Width(this) < 3000)
         Twips::SetWidth(this, 3000);
-    Twips::SetWidth(theMessages, Twips::Width(this) + m_listWidthOffset);
-    Twips::SetHeight(theMessages, Twips::Height(this) + m_listHeightOffset);
-    const int top = Twips::Height(this) + m_buttonTopOffset;
+    Twips::SetWidth(theMessages, Twips::InnerWidth(this) + m_listWidthOffset);
+    Twips::SetHeight(theMessages, Twips::InnerHeight(this) + m_listHeightOffset);
+    const int top = Twips::InnerHeight(this) + m_buttonTopOffset;
     for (QWidget *w : {static_cast<QWidget *>(chkLogToFile), static_cast<QWidget *>(cmdAdd),
                        static_cast<QWidget *>(cmdErase), static_cast<QWidget *>(cmdClear),
                        static_cast<QWidget *>(cmdClose)})

@@ -63,9 +63,12 @@ void SaveFormPosition(QWidget *frm, bool withSize) {
     s->beginGroup(frm->objectName());
     s->setValue(QStringLiteral("Top"), MeasureText(Twips::Top(frm)));
     s->setValue(QStringLiteral("Left"), MeasureText(Twips::Left(frm)));
+    // The size kept is the inside of the frame: a window is restored while it
+    // loads, before the window manager has framed it, so an outer size put
+    // back then would make the window grow by its frame at every run.
     if (withSize) {
-        s->setValue(QStringLiteral("Height"), MeasureText(Twips::Height(frm)));
-        s->setValue(QStringLiteral("Width"), MeasureText(Twips::Width(frm)));
+        s->setValue(QStringLiteral("Height"), MeasureText(Twips::InnerHeight(frm)));
+        s->setValue(QStringLiteral("Width"), MeasureText(Twips::InnerWidth(frm)));
     }
     s->endGroup();
 }
@@ -83,9 +86,9 @@ void RestoreFormPosition(QWidget *frm, bool withSize) {
     if (left > 0)
         Twips::SetLeft(frm, left);
     if (width > 0)
-        Twips::SetWidth(frm, width);
+        Twips::SetWidth(frm, width + Twips::Width(frm) - Twips::InnerWidth(frm));
     if (height > 0)
-        Twips::SetHeight(frm, height);
+        Twips::SetHeight(frm, height + Twips::Height(frm) - Twips::InnerHeight(frm));
     KeepFormOnScreen(frm);
 }
 

@@ -23,7 +23,8 @@ void CascadeForm(QWidget *frm);
 // bottom or right edge (or beyond) back to 1000 twips from it. No lower bound.
 void KeepFormOnScreen(QWidget *frm);
 // Only in the normal state: "Top", "Left" and (WithSize) "Height", "Width"
-// into the window's section (its objectName).
+// into the window's section (its objectName). The size is the one inside
+// the window's frame, as RestoreFormPosition puts it back.
 void SaveFormPosition(QWidget *frm, bool withSize);
 // Reads the same values (0 when missing or not a number) and applies each
 // that is above 0; then KeepFormOnScreen.

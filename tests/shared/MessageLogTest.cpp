@@ -1,10 +1,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/Seams.h"
+#include "platform/Twips.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedVars.h"
 #include "shared/frmMessageLog.h"
 #include "shared/sFormUtils.h"
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,4 +132,22 @@ TEST_F(MessageLogTest, LowerLayersLogThroughTheSink) {
     PlatformLog::Write("from the data layer");
     ASSERT_EQ(Lines().size(), 1);
     EXPECT_TRUE(Lines()[0].endsWith(":  from the data layer"));
+}
+
+TEST_F(MessageLogTest, ResizeKeepsTheListAndButtonsAtTheirDistancesAndAMinimumSize) {
+    frmMessageLog *w = frmMessageLog::Instance();
+    w->show();
+    Twips::SetWidth(w, 9330);
+    Twips::SetHeight(w, 6335);
+    QApplication::processEvents();
+    EXPECT_EQ(Twips::Width(w->theMessages), Twips::InnerWidth(w) - (6330 - 6012));
+    EXPECT_EQ(Twips::Height(w->theMessages), Twips::InnerHeight(w) - (4335 - 3375));
+    for (QWidget *b :
+         {static_cast<QWidget *>(w->chkLogToFile), static_cast<QWidget *>(w->cmdClose)})
+        EXPECT_EQ(Twips::Top(b), Twips::InnerHeight(w) - (4335 - 3840));
+    Twips::SetWidth(w, 1500);
+    Twips::SetHeight(w, 1000);
+    QApplication::processEvents();
+    EXPECT_GE(Twips::Width(w), 3000);
+    EXPECT_GE(Twips::Height(w), 2000);
 }
