@@ -681,17 +681,26 @@ void RemoveOutdatedFields33a() {
 }
 
 namespace {
-// A Job or ScheduledJob row kept in the layout before 3.3a.
+// A table of the conversion's connection: its schema and its name.
+using Place = std::pair<QString, QString>;
+
+// A Job or ScheduledJob row kept in the layout before 3.3a, in files that
+// have none of the new tables yet (new rows numbered from 1 must not meet
+// rows an earlier conversion left).
 bool HoldsOldJobRows() {
-    for (const auto &[schema, table] : {std::pair<QString, QString>{"main", "Job"},
-                                        std::pair<QString, QString>{"SchdJobs", "ScheduledJob"}}) {
-        if (!Session().TableExists(table, schema))
+    const auto exists = [](const Place &p) { return Session().TableExists(p.second, p.first); };
+    for (const Place &p : {Place{"main", "SalesItem"}, Place{"main", "JobStop"},
+                           Place{"main", "JobLineItem"}, Place{"Drivers", "DriverRate"}})
+        if (exists(p))
+            return false;
+    for (const Place &p : {Place{"main", "Job"}, Place{"SchdJobs", "ScheduledJob"}}) {
+        if (!exists(p))
             continue;
         bool old = false;
-        for (const SqliteColumn &c : Session().TableColumns(table, schema))
+        for (const SqliteColumn &c : Session().TableColumns(p.second, p.first))
             old = old || c.name == "FromID";
-        if (old && NullToZero(Session().Scalar("SELECT count(*) FROM " + QuoteIdent(schema) + "." +
-                                               QuoteIdent(table))) != 0)
+        const QString from = QuoteIdent(p.first) + "." + QuoteIdent(p.second);
+        if (old && NullToZero(Session().Scalar("SELECT count(*) FROM " + from)) != 0)
             return true;
     }
     return false;

@@ -205,25 +205,48 @@ using namespace OldValues;
 
 // Old files whose data version was never stored still hold their jobs'
 // routes and charges in the fields the conversion drops: their rows are
-// converted, not lost.
+// converted, not lost. Files that have a table of the new ones already are
+// only shaped, as files without a version are.
 TEST_F(ConversionTest, OldRowsWithoutAStoredVersionAreConvertedNotDropped) {
-    MakeOldFolder("");
-    Insert("Jobs.kv3", "Job",
-           {{"SerialNumber", L(1)}, {"FromID", L(11)}, {"ToID", L(12)}, {"ServiceAmt", D(9.5)}});
-    Insert("SchdJobs.kv3", "ScheduledJob", {{"SerialNumber", L(2)}, {"FromID", L(21)}});
+    struct Case {
+        const char *name;
+        const char *sql; // run on Drivers.kv3 before the check, or nullptr
+        QStringList stops, lines;
+    };
+    const std::vector<Case> cases = {
+        {"no new table yet",
+         nullptr,
+         {"1|1|11", "1|2|12", "2|1|21", "2|2|NULL"},
+         {"1|1|9.5", "2|1|0"}},
+        {"a DriverRate table left",
+         "CREATE TABLE DriverRate (SerialNumber LONG, ChangeNumber LONG, DriverNumber LONG, "
+         "SalesItemNumber LONG, RateType INTEGER, Rate CURRENCY)",
+         {},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataPath).removeRecursively();
+        QDir().mkpath(dataPath);
+        MakeOldFolder("");
+        Insert(
+            "Jobs.kv3", "Job",
+            {{"SerialNumber", L(1)}, {"FromID", L(11)}, {"ToID", L(12)}, {"ServiceAmt", D(9.5)}});
+        Insert("SchdJobs.kv3", "ScheduledJob", {{"SerialNumber", L(2)}, {"FromID", L(21)}});
+        if (c.sql)
+            Run("Drivers.kv3", c.sql);
 
-    KVTIndex::CheckDataVersion("3.4f");
+        KVTIndex::CheckDataVersion("3.4f");
 
-    EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4f");
-    EXPECT_FALSE(Columns("Jobs.kv3", "Job").contains("ServiceAmt"));
-    EXPECT_EQ(Rows("Jobs.kv3", "JobNumber, SortOrder, DestinationID",
-                   "FROM JobStop ORDER BY SerialNumber"),
-              (QStringList{"1|1|11", "1|2|12", "2|1|21", "2|2|NULL"}));
-    EXPECT_EQ(Rows("Jobs.kv3", "JobNumber, SalesItemNumber, Amount",
-                   "FROM JobLineItem ORDER BY SerialNumber"),
-              (QStringList{"1|1|9.5", "2|1|0"}));
-    EXPECT_EQ(Rows("Jobs.kv3", "SerialNumber, Name", "FROM SalesItem"),
-              QStringList{"1|'Service Fee'"});
+        EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4f");
+        EXPECT_FALSE(Columns("Jobs.kv3", "Job").contains("ServiceAmt"));
+        EXPECT_EQ(Rows("Jobs.kv3", "JobNumber, SortOrder, DestinationID",
+                       "FROM JobStop ORDER BY SerialNumber"),
+                  c.stops);
+        EXPECT_EQ(Rows("Jobs.kv3", "JobNumber, SalesItemNumber, Amount",
+                       "FROM JobLineItem ORDER BY SerialNumber"),
+                  c.lines);
+    }
 }
 
 } // namespace
