@@ -568,9 +568,9 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
         // after it is one lock conflict.
         BusyTimeout spacing(*db, g_lockDelay);
         RetryOnConflict([&] { db->Begin(true); }, errCount);
-        if (KVTGlobals::DebugMode && errCount != 0)
-            Dialogs::MsgBox("ErrCount reached " + QString::number(errCount) +
-                            " during GetNextNumber Edit.");
+        // The retries are shown once the counter is committed: a box runs
+        // window events, and the lock would keep every workstation waiting.
+        int editCount = errCount;
         errCount = 0;
         CounterRow c = ReadCounter(*db, TableNum);
         int32_t change = CheckedLong(c.change + 1);
@@ -584,6 +584,9 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
         }
         WriteCounter(*db, TableNum, c.exists, change, serial);
         RetryOnConflict([&] { db->Commit(); }, errCount);
+        if (KVTGlobals::DebugMode && editCount != 0)
+            Dialogs::MsgBox("ErrCount reached " + QString::number(editCount) +
+                            " during GetNextNumber Edit.");
         if (KVTGlobals::DebugMode && errCount != 0)
             Dialogs::MsgBox("ErrCount reached " + QString::number(errCount) +
                             " during GetNextNumber Update.");

@@ -144,10 +144,12 @@ namespace {
 // Answers Yes to the retry question and lets the other workstation go on
 // doing so: the lock is released when the question is shown.
 struct ReleasingDialogs : ScriptedDialogs {
-    std::function<void()> onQuestion;
+    std::function<void()> onQuestion, onDebugMessage;
     int MsgBox(const QString &text, int style, const QString &title) override {
         if (text.endsWith("  Retry?") && onQuestion)
             onQuestion();
+        if (text.startsWith("ErrCount") && onDebugMessage)
+            onDebugMessage();
         return ScriptedDialogs::MsgBox(text, style, title);
     }
 };
@@ -160,10 +162,19 @@ TEST_F(CountersTest, YesToTheRetryQuestionTakesTheNumberOnceTheLockIsGone) {
     other->Begin(true);
     auto answering = std::make_shared<ReleasingDialogs>();
     answering->onQuestion = [&] { other->Rollback(); };
+    // While the debug box is up the counter file is free for the others.
+    bool freeDuringBox = false;
+    answering->onDebugMessage = [&] {
+        other->SetBusyTimeout(0);
+        other->Begin(true);
+        other->Rollback();
+        freeDuringBox = true;
+    };
     auto previous = Dialogs::Install(answering);
     KVTGlobals::DebugMode = true;
     EXPECT_EQ(Take(105), 2);
     Dialogs::Install(previous);
+    EXPECT_TRUE(freeDuringBox);
     ASSERT_EQ(answering->prompts.size(), 2u);
     EXPECT_TRUE(answering->prompts[0].text.endsWith("  Retry?"));
     EXPECT_EQ(answering->prompts[1].text, "ErrCount reached 7 during GetNextNumber Edit.");
