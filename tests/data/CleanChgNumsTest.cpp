@@ -1,7 +1,7 @@
 // The change-number clean-up on a created data folder: which rows get new
 // numbers, the log lines, the cancel, and the wait window on a failure.
 #include "data/CleanChgNums.h"
-#include "CreateFixture.h"
+#include "DataAccessFixture.h"
 #include "data/CreateDBs.h"
 #include "data/MSAccessLayerShared.h"
 

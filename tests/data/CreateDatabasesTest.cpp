@@ -1,4 +1,4 @@
-#include "CreateFixture.h"
+#include "DataAccessFixture.h"
 #include "data/CreateDBs.h"
 #include "data/DBStructure.h"
 #include "data/MSAccessLayerKVT.h"
@@ -53,7 +53,7 @@ TEST_F(CreateDatabasesTest, EmptyFolderGetsEveryElementOfTheDefinition) {
     EXPECT_EQ(QDir(dataPath).entryList({"*.kv3"}, QDir::Files).size(), 10);
     for (const SchemaFile &file : def.Files) {
         SCOPED_TRACE(file.FileName.toStdString());
-        auto db = SqliteDb::Open(DataFile(file.FileName));
+        auto db = File(file.FileName);
         QStringList expectedTables;
         for (const SchemaTable &t : file.Tables)
             expectedTables << t.Name;
@@ -100,14 +100,14 @@ TEST_F(CreateDatabasesTest, EmptyFolderGetsEveryElementOfTheDefinition) {
 
 TEST_F(CreateDatabasesTest, BuiltInRowsAndTheCountersAfterThem) {
     CreateDBs::CreateDatabases(0);
-    auto drivers = SqliteDb::Open(DataFile("Drivers.kv3"));
+    auto drivers = File("Drivers.kv3");
     const QStringList driverFields = {"ChangeNumber", "DriverName", "Active", "Available"};
     EXPECT_EQ(RowOf(*drivers, "Driver", -1, driverFields),
               "ChangeNumber=1 DriverName=Null Active=-1 Available=-1");
     EXPECT_EQ(RowOf(*drivers, "Driver", 0, driverFields),
               "ChangeNumber=1 DriverName=(Not Assigned) Active=-1 Available=-1");
 
-    auto prices = SqliteDb::Open(DataFile("Prices.kv3"));
+    auto prices = File("Prices.kv3");
     const QStringList priorityFields = {"ChangeNumber", "Name",   "Code",
                                         "ListOrder",    "Active", "WebEnabled"};
     EXPECT_EQ(RowOf(*prices, "Priority", 0, priorityFields),
@@ -119,13 +119,13 @@ TEST_F(CreateDatabasesTest, BuiltInRowsAndTheCountersAfterThem) {
     EXPECT_EQ(RowOf(*prices, "ZoneName", 0, {"ChangeNumber", "Name"}),
               "ChangeNumber=1 Name=(No Zone)");
 
-    auto jobs = SqliteDb::Open(DataFile("Jobs.kv3"));
+    auto jobs = File("Jobs.kv3");
     EXPECT_EQ(
         RowOf(*jobs, "SalesItem", 1,
               {"ChangeNumber", "Name", "Description", "PricingMethod", "IsTaxable", "IsActive"}),
         "ChangeNumber=1 Name=Service Fee Description=Service Fee PricingMethod=1 IsTaxable=0 "
         "IsActive=-1");
-    auto defaults = SqliteDb::Open(DataFile("Defaults.kv3"));
+    auto defaults = File("Defaults.kv3");
     EXPECT_EQ(defaults->Scalar("SELECT count(*) FROM Version").ToLong(), 0);
 
     // The counters stand at the built-in rows: the next numbers come after.
@@ -149,11 +149,11 @@ TEST_F(CreateDatabasesTest, BuiltInRowsAndTheCountersAfterThem) {
 TEST_F(CreateDatabasesTest, SecondRunSkipsEveryFileAndWritesOnlyMissingRows) {
     CreateDBs::CreateDatabases(0);
     {
-        auto prices = SqliteDb::Open(DataFile("Prices.kv3"));
+        auto prices = File("Prices.kv3");
         prices->Exec("DELETE FROM Priority WHERE SerialNumber > 0");
         prices->Exec(
             "UPDATE ZoneName SET Name = 'Downtown', ChangeNumber = 7 WHERE SerialNumber = 0");
-        auto drivers = SqliteDb::Open(DataFile("Drivers.kv3"));
+        auto drivers = File("Drivers.kv3");
         drivers->Exec("DELETE FROM Driver WHERE SerialNumber = -1");
     }
     MSAccessLayerShared::CloseAllDatabases();
@@ -168,12 +168,12 @@ TEST_F(CreateDatabasesTest, SecondRunSkipsEveryFileAndWritesOnlyMissingRows) {
     EXPECT_EQ(dialogs->Last().title, "Create KVT Database");
     EXPECT_EQ(dialogs->Last().style, Msg::OKOnly);
 
-    auto prices = SqliteDb::Open(DataFile("Prices.kv3"));
+    auto prices = File("Prices.kv3");
     EXPECT_EQ(prices->Scalar("SELECT count(*) FROM Priority").ToLong(),
               1); // row 0 kept, no 1 and 2
     EXPECT_EQ(RowOf(*prices, "ZoneName", 0, {"ChangeNumber", "Name"}),
               "ChangeNumber=1 Name=(No Zone)");
-    auto drivers = SqliteDb::Open(DataFile("Drivers.kv3"));
+    auto drivers = File("Drivers.kv3");
     EXPECT_EQ(drivers->Scalar("SELECT count(*) FROM Driver").ToLong(), 2);
 }
 
@@ -200,7 +200,7 @@ TEST_F(CreateDatabasesTest, BackupSetGetsTheFilesOnly) {
 
 TEST_F(CreateDatabasesTest, ValuesKeepTheirColumnsTypes) {
     CreateDBs::CreateDatabases(0);
-    auto defaults = SqliteDb::Open(DataFile("Defaults.kv3"));
+    auto defaults = File("Defaults.kv3");
     // A Memo keeps text that looks like a number as it was written.
     defaults->Execute("INSERT INTO [Default] (SerialNumber, Text) VALUES (1, ?)", {Value("0123")});
     EXPECT_EQ(defaults->Query("SELECT Text FROM [Default]").At(0, "Text").type(),

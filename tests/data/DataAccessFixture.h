@@ -1,18 +1,33 @@
 #pragma once
-// A data folder and a program folder of their own for each data access
-// test, the layer started fresh, boxes scripted and pauses skipped.
+// The fixtures of the data access tests:
+// - DataAccessTest: a data folder and a program folder of their own, the
+//   layer started fresh, boxes scripted and pauses skipped;
+// - DataFolderTest: the same with the log lines collected;
+// - LookupsDataTest: the same with every data file of the schema
+//   definition created (no rows) and LinkedDB.kv3 linking every table.
+#include "data/CreateDBs.h"
+#include "data/DBStructure.h"
 #include "data/DataGlobals.h"
 #include "data/LinkedDBFormat.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
+#include "platform/Log.h"
 #include "platform/Seams.h"
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Readable failure messages for names and lists of names.
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 struct DataAccessTest : ::testing::Test {
     QTemporaryDir dataDir;
@@ -42,6 +57,26 @@ struct DataAccessTest : ::testing::Test {
 
     QString DataFile(const QString &name) const { return dataPath + name; }
 
+    // A connection of the test's own to a data file, for setting up rows
+    // and reading back what was written.
+    std::shared_ptr<SqliteDb> File(const QString &name) const {
+        return SqliteDb::Open(DataFile(name));
+    }
+    SqliteResult Rows(const QString &file, const QString &sql,
+                      const std::vector<Value> &params = {}) const {
+        return File(file)->Query(sql, params);
+    }
+    int64_t Count(const QString &file, const QString &table) const {
+        return File(file)->Scalar("SELECT COUNT(*) FROM " + QuoteIdent(table)).ToInt64();
+    }
+    // A counter of ChgNums.kv3 (ChangeNum or SerialNum); 0 without its row.
+    int32_t Counter(int16_t tableNum, const QString &field = "ChangeNum") const {
+        Value v = File("ChgNums.kv3")
+                      ->Scalar("SELECT " + field + " FROM ChgNum WHERE TableNum = ?",
+                               {Value::Integer(tableNum)});
+        return v.IsNull() ? 0 : v.ToLong();
+    }
+
     // Creates a data file holding the statements' tables and rows.
     void MakeFile(const QString &path, const std::vector<QString> &statements) const {
         auto db = SqliteDb::Open(path, SqliteDb::OpenMode::Create);
@@ -63,6 +98,27 @@ struct DataAccessTest : ::testing::Test {
             db->Execute(
                 "INSERT INTO " + LinkedDBFormat::LinkTable + " VALUES (?, ?, ?)",
                 {Value(table), Value(LinkedDBFormat::ConnectOf(dataPath + file)), Value(table)});
+    }
+};
+
+struct DataFolderTest : DataAccessTest {
+    QStringList logged;
+
+    void SetUp() override {
+        DataAccessTest::SetUp();
+        PlatformLog::SetSink([this](const QString &line) { logged << line; });
+    }
+    void TearDown() override {
+        PlatformLog::SetSink(nullptr);
+        DataAccessTest::TearDown();
+    }
+};
+
+struct LookupsDataTest : DataAccessTest {
+    void SetUp() override {
+        DataAccessTest::SetUp();
+        DBDefinition::CreateDatabasesAt(dataPath);
+        CreateDBs::CreateLinkedDB(QString());
     }
 };
 

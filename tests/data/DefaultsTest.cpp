@@ -1,5 +1,5 @@
 // The shared settings of the Default table.
-#include "data/LookupsFixture.h"
+#include "data/DataAccessFixture.h"
 #include "data/sfrmCalcC2.h"
 
 using sfrmCalcC2::GetDefault;

@@ -1,4 +1,4 @@
-#include "CreateFixture.h"
+#include "DataAccessFixture.h"
 #include "data/CreateDBs.h"
 #include "data/DBStructure.h"
 #include "data/LinkedDBFormat.h"

@@ -1,7 +1,7 @@
 // The live backup pass on small data folders of its own: which rows go
 // over, how the backup copy is matched and marked, the failures, and a pass
 // killed part-way.
-#include "CreateFixture.h"
+#include "DataAccessFixture.h"
 #include "data/CreateDBs.h"
 #include "data/LiveBackup.h"
 #include "data/SqliteDb.h"

@@ -1,6 +1,6 @@
 // The price chain and the master-data key lookups on a data folder of
 // their own.
-#include "data/LookupsFixture.h"
+#include "data/DataAccessFixture.h"
 #include "data/MSAccessLayerKVTLookups.h"
 
 using namespace MSAccessLayerKVT;

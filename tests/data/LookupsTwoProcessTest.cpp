@@ -2,7 +2,7 @@
 // settings at the same moment leave one row of each. The test program runs
 // itself twice as the two workstations: the worker test below does the
 // work only when it is given a data folder in its environment.
-#include "data/LookupsFixture.h"
+#include "data/DataAccessFixture.h"
 #include "data/MSAccessLayerKVTLookups.h"
 #include "data/sfrmCalcC2.h"
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+#include "DataAccessFixture.h"
 #include "data/SqliteDb.h"
 #include "data/schema/DBDefinition.h"
 #include "data/schema/SchemaSql.h"
@@ -6,11 +7,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
-
-// Readable failure messages for names and lists of names.
-inline void PrintTo(const QString &s, std::ostream *os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 SchemaDefinition Built() {

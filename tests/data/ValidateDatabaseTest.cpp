@@ -1,4 +1,4 @@
-#include "CreateFixture.h"
+#include "DataAccessFixture.h"
 #include "data/CreateDBs.h"
 #include "data/DBStructure.h"
 #include "data/MSAccessLayerKVT.h"
@@ -29,9 +29,6 @@ struct ValidateDatabaseTest : DataFolderTest {
         return report;
     }
     QString Header() const { return "Data Path = " + dataPath + CRLF + CRLF; }
-    void Exec(const QString &file, const QString &sql) {
-        SqliteDb::Open(DataFile(file))->Exec(sql);
-    }
 };
 
 SchemaField &FieldOf(SchemaDefinition &def, const QString &table, const QString &field) {
@@ -125,8 +122,8 @@ TEST_F(ValidateDatabaseTest, MismatchesAreReportedOnTheElementsLine) {
 }
 
 TEST_F(ValidateDatabaseTest, DroppedColumnAndIndexAreReportedAndRepaired) {
-    Exec("Jobs.kv3", "DROP INDEX Job_Reference");
-    Exec("Jobs.kv3", "ALTER TABLE Job DROP COLUMN Requestor");
+    File("Jobs.kv3")->Exec("DROP INDEX Job_Reference");
+    File("Jobs.kv3")->Exec("ALTER TABLE Job DROP COLUMN Requestor");
     const QString fieldLine = "FILE Jobs.kv3   TABLE Job  FIELD Requestor Missing";
     const QString indexLine = "FILE Jobs.kv3   TABLE Job  INDEX Reference Missing";
     bool valid = true;
@@ -167,10 +164,10 @@ TEST_F(ValidateDatabaseTest, DroppedColumnAndIndexAreReportedAndRepaired) {
 }
 
 TEST_F(ValidateDatabaseTest, ExtraElementsAreNotExpectedAndStay) {
-    Exec("Jobs.kv3", "CREATE TABLE Temp (x LONG)");
-    Exec("Jobs.kv3", "CREATE TABLE MSysOther (x LONG)");
-    Exec("Jobs.kv3", "ALTER TABLE Job ADD COLUMN Extra LONG");
-    Exec("Jobs.kv3", "CREATE INDEX Job_Extra ON Job (Extra)");
+    File("Jobs.kv3")->Exec("CREATE TABLE Temp (x LONG)");
+    File("Jobs.kv3")->Exec("CREATE TABLE MSysOther (x LONG)");
+    File("Jobs.kv3")->Exec("ALTER TABLE Job ADD COLUMN Extra LONG");
+    File("Jobs.kv3")->Exec("CREATE INDEX Job_Extra ON Job (Extra)");
     const QString expected = Header() + "FILE Jobs.kv3   TABLE Job  FIELD Extra not expected" +
                              CRLF + "FILE Jobs.kv3   TABLE Job  INDEX Extra not expected" + CRLF +
                              "FILE Jobs.kv3   TABLE Temp not expected" + CRLF;
@@ -203,10 +200,10 @@ TEST_F(ValidateDatabaseTest, MissingFileIsReportedAndCreatedByTheRepair) {
 
 TEST_F(ValidateDatabaseTest, VersionRepairAddsOnlyThatVersionsElements) {
     ASSERT_TRUE(QFile::remove(DataFile("ExternalJobs.kv3")));
-    Exec("Clients.kv3", "ALTER TABLE Client DROP COLUMN IsEmailOnJobDone"); // 3.4a
-    Exec("Prices.kv3", "ALTER TABLE Priority DROP COLUMN WebEnabled");      // 3.4c
-    Exec("Jobs.kv3", "DROP INDEX Job_Reference");                           // first version
-    Exec("Drivers.kv3", "DROP TABLE DriverRate");                           // first version
+    File("Clients.kv3")->Exec("ALTER TABLE Client DROP COLUMN IsEmailOnJobDone"); // 3.4a
+    File("Prices.kv3")->Exec("ALTER TABLE Priority DROP COLUMN WebEnabled");      // 3.4c
+    File("Jobs.kv3")->Exec("DROP INDEX Job_Reference");                           // first version
+    File("Drivers.kv3")->Exec("DROP TABLE DriverRate");                           // first version
 
     DBDefinition::RepairDatabase(dataPath, "3.4c", false);
     EXPECT_TRUE(dialogs->prompts.empty());
@@ -227,7 +224,7 @@ TEST_F(ValidateDatabaseTest, VersionRepairAddsOnlyThatVersionsElements) {
     ASSERT_TRUE(QFile::remove(DataFile("ExternalJobs.kv3")));
     DBDefinition::RepairDatabase(dataPath, "3.4a", false);
     EXPECT_TRUE(QFileInfo::exists(DataFile("ExternalJobs.kv3")));
-    auto external = SqliteDb::Open(DataFile("ExternalJobs.kv3"));
+    auto external = File("ExternalJobs.kv3");
     EXPECT_FALSE(external->TableExists("ExternalJob"));
     EXPECT_EQ(Validate(valid), Header() + "FILE Drivers.kv3   TABLE DriverRate Missing" + CRLF +
                                    "FILE ExternalJobs.kv3   TABLE ExternalJob Missing" + CRLF +
@@ -247,7 +244,7 @@ TEST_F(ValidateDatabaseTest, FieldWithoutItsRecordIsJudgedByTheFile) {
         {"Jobs.kv3", "Job", "Requestor"},     // Text, zero length allowed
     };
     for (const auto &c : cases) {
-        auto db = SqliteDb::Open(DataFile(c.file));
+        auto db = File(c.file);
         db->Exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(c.table, c.field));
         db->Execute("DELETE FROM MSysSchema WHERE TableName = ? AND ElementName = ?",
                     {Value(c.table), Value(c.field)});
@@ -260,10 +257,10 @@ TEST_F(ValidateDatabaseTest, FieldWithoutItsRecordIsJudgedByTheFile) {
 
     // A default that differs is still found, and so is a text that
     // compares with case.
-    auto jobs = SqliteDb::Open(DataFile("Jobs.kv3"));
+    auto jobs = File("Jobs.kv3");
     jobs->Exec("ALTER TABLE Job DROP COLUMN Requestor");
     jobs->Exec("ALTER TABLE Job ADD COLUMN Requestor TEXT(20)");
-    auto prices = SqliteDb::Open(DataFile("Prices.kv3"));
+    auto prices = File("Prices.kv3");
     prices->Exec("ALTER TABLE Priority DROP COLUMN Active");
     prices->Exec("ALTER TABLE Priority ADD COLUMN Active YESNO DEFAULT 0");
     EXPECT_EQ(
@@ -294,7 +291,7 @@ TEST_F(ValidateDatabaseTest, FileWithoutMetadataTableIsJudgedByTheFile) {
     // A repair that adds a field to such a file starts its metadata table;
     // the file and the elements that were there before keep being judged by
     // what SQLite keeps, so the repaired file validates clean.
-    SqliteDb::Open(DataFile("ChgNums.kv3"))->Exec("ALTER TABLE ChgNum DROP COLUMN LEDateTime");
+    File("ChgNums.kv3")->Exec("ALTER TABLE ChgNum DROP COLUMN LEDateTime");
     DBDefinition::RepairDatabase(dataPath, "", false);
     EXPECT_TRUE(logged.contains("FILE ChgNums.kv3   TABLE ChgNum  FIELD LEDateTime was added."));
     EXPECT_EQ(Validate(valid).toStdString(),

@@ -2,7 +2,7 @@
 // A data folder for the data-version check and the upgrade steps: files of
 // the present layout or of an older one, a stored version, the steps that
 // ran (from the log) and the files' bytes for "nothing was written".
-#include "CreateFixture.h"
+#include "DataAccessFixture.h"
 #include "data/DBStructure.h"
 #include "data/KVTIndex.h"
 #include "data/schema/LegacyLayout.h"

@@ -2,7 +2,7 @@
 // A data folder of its own with the lookup caches back at their program-start
 // state, the message log written to the folder's MessageLog.txt, and every
 // opening of the wait window recorded.
-#include "data/LookupsFixture.h"
+#include "data/DataAccessFixture.h"
 #include "masterdata/JobDataCacheModule.h"
 #include "shared/SharedVars.h"
 #include "shared/frmWinWait.h"
