@@ -32,8 +32,9 @@ void ValidateDatabaseStructure(SchemaDefinition &Def, const QString &Path, bool 
 
 // Adds what the validation of Def against Path left "Missing": files,
 // tables, fields and indexes; with a Version, only the elements that
-// version added (a missing file is created whatever the Version). Never
-// removes or changes an existing element. Any failure shows
+// version added (a missing file is created whatever the Version; a missing
+// table of an earlier version is reported as skipped). Never removes or
+// changes an existing element. Any failure shows
 // "Error " & number & " in AddMissingDatabaseElements" and ends the program.
 void AddMissingDatabaseElements(SchemaDefinition &Def, const QString &Path, QString &Report,
                                 const QString &Version);
