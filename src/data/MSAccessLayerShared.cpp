@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -69,14 +70,29 @@ void YieldingDelay(int ms) {
     }
 }
 
-// Runs fn until it gets past a busy file: a busy file is waited out in 50 ms
-// polls, asking every 100 polls whether to keep trying.
+// A connection's busy timeout for a while, then the usual one again.
+class BusyTimeout {
+  public:
+    BusyTimeout(SqliteDb &db, int ms) : m_db(db) { m_db.SetBusyTimeout(ms); }
+    ~BusyTimeout() {
+        if (m_db.IsOpen())
+            m_db.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
+    }
+
+  private:
+    SqliteDb &m_db;
+};
+
+// Runs fn until it gets past a busy file. The first try waits as long as the
+// busy timeout allows; then the file is polled, one quick try (fn(true):
+// no busy wait) every 50 ms with window events running in between, and
+// every 100 polls the user is asked whether to keep trying.
 template <class F> void WaitOutBusy(F fn) {
     int polls = 0;
     bool first = true;
     for (;;) {
         try {
-            fn();
+            fn(!first);
             return;
         } catch (const DataError &e) {
             if (e.Number != ErrNo::TableLocked)
@@ -258,8 +274,9 @@ QString LinkedDBPath() {
     return QDir(Seams::ProgramFolder()).filePath(LinkedDBFormat::FileName);
 }
 
-DbPtr OpenLinkedConnection(const QString &path) {
-    DbPtr db = SqliteDb::Open(path);
+namespace {
+DbPtr OpenLinked(const QString &path, int busyTimeoutMs) {
+    DbPtr db = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, busyTimeoutMs);
     if (!db->TableExists(LinkedDBFormat::LinkTable))
         return db;
     SqliteResult links = db->Query("SELECT " + LinkedDBFormat::ConnectColumn + " FROM " +
@@ -279,6 +296,11 @@ DbPtr OpenLinkedConnection(const QString &path) {
     }
     return db;
 }
+} // namespace
+
+DbPtr OpenLinkedConnection(const QString &path) {
+    return OpenLinked(path, SqliteDb::DefaultBusyTimeoutMs);
+}
 
 AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly) {
     using C = Recordset::CursorType;
@@ -296,8 +318,15 @@ AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly) {
 void OpenJetConnection(DbPtr &Conn, const QString &Source) {
     if (Conn && Conn->IsOpen())
         return;
-    WaitOutBusy([&] {
-        Conn = IsLinkedDBFile(Source) ? OpenLinkedConnection(Source) : SqliteDb::Open(Source);
+    WaitOutBusy([&](bool poll) {
+        // A poll is one try that does not wait on a lock; the connection
+        // then waits as usual.
+        int busy = poll ? 0 : SqliteDb::DefaultBusyTimeoutMs;
+        DbPtr db = IsLinkedDBFile(Source)
+                       ? OpenLinked(Source, busy)
+                       : SqliteDb::Open(Source, SqliteDb::OpenMode::Existing, busy);
+        db->SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
+        Conn = db;
     });
 }
 
@@ -320,7 +349,12 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
             OpenJetConnection(Conn, Source);
         }
         AdoMode mode = AdoModeOf(Locked, Batch, ReadOnly, ForwardOnly);
-        WaitOutBusy([&] { RS.Open(Conn, SQL, Params, mode.cursor, mode.lock); });
+        WaitOutBusy([&](bool poll) {
+            std::optional<BusyTimeout> quick;
+            if (poll && Conn)
+                quick.emplace(*Conn, 0);
+            RS.Open(Conn, SQL, Params, mode.cursor, mode.lock);
+        });
     } catch (const DataError &e) {
         ReportAdoError(e);
     }
@@ -425,18 +459,6 @@ template <class F> void RetryOnConflict(F step, int &errCount) {
         }
     }
 }
-
-class BusyTimeout {
-  public:
-    BusyTimeout(SqliteDb &db, int ms) : m_db(db) { m_db.SetBusyTimeout(ms); }
-    ~BusyTimeout() {
-        if (m_db.IsOpen())
-            m_db.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
-    }
-
-  private:
-    SqliteDb &m_db;
-};
 
 // Makes a file under a temporary name and moves it into place only when no
 // file of that name exists; false when another workstation was first.

@@ -162,7 +162,9 @@ TEST_F(AdoPathTest, EngineErrorsMapToTheOriginalNumbers) {
 TEST_F(AdoPathTest, BusyFileIsWaitedOutWithTheKeepTryingQuestion) {
     DbPtr conn;
     OpenJetConnection(conn, DataFile("Jobs.kv3"));
-    conn->SetBusyTimeout(0);
+    // The first try waits this long on the lock; each of the polls after it
+    // is a single try, so the windows keep running between them.
+    conn->SetBusyTimeout(100);
     auto holder = SqliteDb::Open(DataFile("Jobs.kv3"));
     holder->Exec("BEGIN EXCLUSIVE");
     dialogs->answers = {Msg::Yes, Msg::No};
