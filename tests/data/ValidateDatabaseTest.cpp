@@ -187,6 +187,10 @@ TEST_F(ValidateDatabaseTest, MissingFileIsReportedAndCreatedByTheRepair) {
     EXPECT_EQ(Validate(valid), Header() + "FILE Drivers.kv3   Could not be opened" + CRLF +
                                    "FILE Drivers.kv3   TABLE Driver Missing" + CRLF +
                                    "FILE Drivers.kv3   TABLE DriverRate Missing" + CRLF);
+    // Each line is logged as it is found, the header never.
+    EXPECT_EQ(logged, (QStringList{"FILE Drivers.kv3   Could not be opened",
+                                   "FILE Drivers.kv3   TABLE Driver Missing",
+                                   "FILE Drivers.kv3   TABLE DriverRate Missing"}));
     EXPECT_FALSE(QFileInfo::exists(DataFile("Drivers.kv3")));
 
     DBDefinition::RepairDatabase(dataPath, "", true);
