@@ -103,7 +103,7 @@ template <class F> void WaitOutBusy(F fn) {
         if (++polls >= 100) {
             QString question = "Having trouble connecting to database, keep trying?";
             if (Dialogs::MsgBox(question, Msg::YesNo, "KVT") == Msg::No)
-                EndProgram(question, "KVT", Msg::OKOnly);
+                EndProgramQuietly();
             polls = 0;
         }
     }
@@ -441,8 +441,7 @@ void OnLockConflict(const DataError &e, int &errCount) {
         return;
     QString text = QString::number(e.Number) + " - " + e.Description + "  Retry?";
     if (Dialogs::MsgBox(text, Msg::YesNo | Msg::Question) == Msg::No)
-        EndProgram("Error " + QString::number(e.Number) + " in Get Next Number", QString(),
-                   Msg::OKOnly);
+        EndProgramQuietly();
 }
 
 // Runs step again after each lock conflict (a commit that fails busy stays

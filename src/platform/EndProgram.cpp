@@ -12,6 +12,18 @@ bool g_ending = false;
 void SetEndProgramCleanup(std::function<void()> cleanup) { g_cleanup = std::move(cleanup); }
 void SetEndProgramThrows(bool throws) { g_throws = throws; }
 
+void EndProgramQuietly()
+{
+    if (g_throws) throw ProgramEnded(QString(), QString(), 0);
+    if (!g_ending) {
+        g_ending = true;
+        if (g_cleanup) {
+            try { g_cleanup(); } catch (...) {}
+        }
+    }
+    std::exit(1);
+}
+
 void EndProgram(const QString &text, const QString &caption, int style)
 {
     QString title = caption.isEmpty() ? QString(ProductName) : caption;

@@ -18,6 +18,10 @@ struct ProgramEnded : std::runtime_error {
 [[noreturn]] void EndProgram(const QString &text, const QString &caption = QString(),
                              int style = 16 /* Msg::Critical */);
 
+// Ends the program without a box: the user has just answered a question
+// whose No means "stop". In tests it throws ProgramEnded with an empty text.
+[[noreturn]] void EndProgramQuietly();
+
 // Runs before the exit (closing databases and the like); set by the program.
 void SetEndProgramCleanup(std::function<void()> cleanup);
 

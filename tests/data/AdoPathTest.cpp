@@ -169,9 +169,13 @@ TEST_F(AdoPathTest, BusyFileIsWaitedOutWithTheKeepTryingQuestion) {
     holder->Exec("BEGIN EXCLUSIVE");
     dialogs->answers = {Msg::Yes, Msg::No};
     Recordset rs;
-    QString ended = EndedWith(
-        [&] { OpenJetADO_RS(rs, "SELECT * FROM Job", false, false, false, false, conn, "x"); });
-    EXPECT_FALSE(ended.isEmpty());
+    bool endedQuietly = false;
+    try {
+        OpenJetADO_RS(rs, "SELECT * FROM Job", false, false, false, false, conn, "x");
+    } catch (const ProgramEnded &e) {
+        endedQuietly = e.Text.isEmpty();
+    }
+    EXPECT_TRUE(endedQuietly); // No ends the program; no second box
     ASSERT_EQ(dialogs->prompts.size(), 2u); // after 100 polls, and after 100 more
     EXPECT_EQ(dialogs->prompts[0].text, "Having trouble connecting to database, keep trying?");
     EXPECT_EQ(dialogs->prompts[0].title, "KVT");

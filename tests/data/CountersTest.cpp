@@ -130,8 +130,13 @@ TEST_F(CountersTest, LockConflictAsksOnTheSeventhRetry) {
     auto other = SqliteDb::Open(ChgNumsPath());
     other->Begin(true); // another workstation holds the counter file
     dialogs->answers = {Msg::No};
-    QString ended = EndedWith([&] { Take(105); });
-    EXPECT_EQ(ended, "Error 3260 in Get Next Number");
+    bool endedQuietly = false;
+    try {
+        Take(105);
+    } catch (const ProgramEnded &e) {
+        endedQuietly = e.Text.isEmpty();
+    }
+    EXPECT_TRUE(endedQuietly); // No ends the program; no second box
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     EXPECT_TRUE(dialogs->prompts[0].text.startsWith("3260 - Couldn't update; currently locked."));
     EXPECT_TRUE(dialogs->prompts[0].text.endsWith("  Retry?"));
