@@ -3,10 +3,10 @@
 // the present layout or of an older one, a stored version, the steps that
 // ran (from the log) and the files' bytes for "nothing was written".
 #include "DataAccessFixture.h"
+#include "FolderSnapshot.h"
 #include "data/DBStructure.h"
 #include "data/KVTIndex.h"
 #include "data/schema/LegacyLayout.h"
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <map>
@@ -48,15 +48,6 @@ struct VersionFolderTest : DataFolderTest {
                 out << line.mid(13, 4);
         return out;
     }
-    // Every file of the folder (subfolders included) with a hash of its bytes.
-    std::map<QString, QByteArray> Snapshot() const {
-        std::map<QString, QByteArray> out;
-        QDir dir(dataPath);
-        for (const QString &name : dir.entryList(QDir::Files)) {
-            QFile f(dir.filePath(name));
-            f.open(QIODevice::ReadOnly);
-            out[name] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-        }
-        return out;
-    }
+    // Every file of the data folder with a hash of its bytes.
+    std::map<QString, QByteArray> Snapshot() const { return FolderSnapshot(dataPath); }
 };
