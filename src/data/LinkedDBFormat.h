@@ -4,7 +4,8 @@
 // names the data file (";DATABASE=" & data folder & file name) and the
 // table's name in that file. Every connection that opens LinkedDB.kv3
 // attaches the data files its links name, read-write and never created, so
-// the linked tables answer to their plain names.
+// the linked tables answer to their plain names; a file that is missing is
+// not attached, and a statement on one of its tables fails naming the file.
 //
 // The link table's name begins with "MSys", so validation and the live
 // backup pass over it as they pass over every system table.

@@ -275,6 +275,14 @@ QString LinkedDBPath() {
 }
 
 namespace {
+// The data file a link names, made absolute against the data folder.
+QString LinkedFile(const Value &connect) {
+    QString file = LinkedDBFormat::FileOfConnect(NullToEmpty(connect));
+    if (!file.isEmpty() && QFileInfo(file).isRelative())
+        file = KVTGlobals::DataPath + file;
+    return file;
+}
+
 DbPtr OpenLinked(const QString &path, int busyTimeoutMs) {
     DbPtr db = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, busyTimeoutMs);
     if (!db->TableExists(LinkedDBFormat::LinkTable))
@@ -283,18 +291,50 @@ DbPtr OpenLinked(const QString &path, int busyTimeoutMs) {
                                    LinkedDBFormat::LinkTable + " ORDER BY _rowid_");
     QStringList attached;
     for (const auto &row : links.rows) {
-        QString file = LinkedDBFormat::FileOfConnect(NullToEmpty(row[0]));
+        const QString file = LinkedFile(row[0]);
         if (file.isEmpty())
             continue;
-        if (QFileInfo(file).isRelative())
-            file = KVTGlobals::DataPath + file;
         QString key = QFileInfo(file).absoluteFilePath();
         if (attached.contains(key))
             continue;
         attached << key;
+        // A link reaches its file only when one of its tables is used: a
+        // missing data file leaves the other files usable (the owner record,
+        // the Special Functions' repair) and fails, naming the file, only
+        // where one of its tables is read or written. It is never created.
+        if (!QFileInfo::exists(file))
+            continue;
         db->Attach(file, QFileInfo(file).completeBaseName());
     }
     return db;
+}
+
+// A statement on a linked connection that names a table of a missing data
+// file fails as the link itself would: "Could not find file", naming it.
+DataError LinkToMissingFile(const DbPtr &conn, const DataError &e) {
+    static const QString noSuchTable = QStringLiteral("no such table: ");
+    const qsizetype at = e.Description.indexOf(noSuchTable);
+    if (e.Number != 3078 || at < 0 || !conn || !conn->IsOpen())
+        return e;
+    QString table = e.Description.mid(at + noSuchTable.size()).trimmed();
+    if (const qsizetype dot = table.lastIndexOf(u'.'); dot >= 0)
+        table = table.mid(dot + 1);
+    try {
+        if (!conn->TableExists(LinkedDBFormat::LinkTable))
+            return e;
+        SqliteResult links = conn->Query("SELECT " + LinkedDBFormat::ConnectColumn + " FROM " +
+                                             LinkedDBFormat::LinkTable + " WHERE " +
+                                             LinkedDBFormat::NameColumn + " = ?",
+                                         {Value(table)});
+        for (const auto &row : links.rows) {
+            const QString file = LinkedFile(row[0]);
+            if (!file.isEmpty() && !QFileInfo::exists(file))
+                return DataError(ErrNo::FileNotFound, "Could not find file '" + file + "'.",
+                                 e.Source);
+        }
+    } catch (const DataError &) {
+    }
+    return e;
 }
 } // namespace
 
@@ -356,7 +396,7 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
             RS.Open(Conn, SQL, Params, mode.cursor, mode.lock);
         });
     } catch (const DataError &e) {
-        ReportAdoError(e);
+        ReportAdoError(LinkToMissingFile(Conn, e));
     }
 }
 

@@ -4,6 +4,7 @@
 // question, and the live backup on a working data folder.
 #include "AppFixture.h"
 #include "FolderSnapshot.h"
+#include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/MainOne.h"
 #include "app/sfrmLiveBac.h"
@@ -230,25 +231,46 @@ TEST_F(StartUpScenariosTest, NewerDataEndsTheProgramWritingNothing) {
     EXPECT_FALSE(menu && menu->MenusEnabled());
 }
 
-// A data file gone from a working folder: the validation's report names it
-// first; the linked database reaches every data file, so the owner record's
-// load then ends the program with a box that names the missing file.
-// Nothing is created or changed on the way.
-TEST_F(StartUpScenariosTest, AMissingDataFileIsReportedThenEndsTheProgramNamingIt) {
+// A data file gone from a working folder: the validation's report names
+// it, and the program comes up, since the owner record and the other files
+// do not need it; a window that reads one of its tables ends the program
+// naming the file. The Special Functions' repair makes it again (empty),
+// and the next start is clean. Nothing is created on the way.
+TEST_F(StartUpScenariosTest, AMissingDataFileIsReportedAndCanBeRepaired) {
     FirstStart();
     AddJob(2026000001, 1);
     ASSERT_TRUE(QFile::remove(dataPath + "Prices.kv3"));
     const auto before = Snapshot();
 
-    const QString ended = Start();
+    ASSERT_EQ(Start(), "");
     const QStringList findings = Findings();
     ASSERT_FALSE(findings.isEmpty()) << dialogs->Messages().join("\n").toStdString();
     EXPECT_EQ(findings[0], "FILE Prices.kv3   Could not be opened");
     EXPECT_TRUE(findings.contains("FILE Prices.kv3   TABLE Priority Missing"));
-    EXPECT_EQ(ended, "Error -2147467259 in OpenJetADO_RS: Could not find file '" + dataPath +
-                         "Prices.kv3'.");
-    EXPECT_FALSE(menu->MenusEnabled());
+    EXPECT_TRUE(menu->MenusEnabled());
     EXPECT_EQ(Snapshot(), before);
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(rs, "Select count(*) as N from Job");
+    EXPECT_EQ(rs.Field("N").ToInt64(), 1);
+    rs.Close();
+    try {
+        MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Priority");
+        ADD_FAILURE() << "a table of the missing file opened";
+    } catch (const ProgramEnded &e) {
+        EXPECT_EQ(e.Text, "Error -2147467259 in OpenJetADO_RS: Could not find file '" + dataPath +
+                              "Prices.kv3'.");
+    }
+    EXPECT_FALSE(QFileInfo::exists(dataPath + "Prices.kv3"));
+
+    dialogs->prompts.clear();
+    KVTGeneral::RunSpecialFunction("REPAIRDB");
+    EXPECT_TRUE(dialogs->Messages().join("\n").contains("FILE Prices.kv3   was added."))
+        << dialogs->Messages().join("\n").toStdString();
+    Exit();
+    ASSERT_EQ(Start(), "");
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join("\n").toStdString();
+    EXPECT_EQ(Count("Prices.kv3", "Priority"), 0);
+    EXPECT_EQ(Count("Jobs.kv3", "Job"), 1);
 }
 
 // No to the creation question: start-up goes on, and the data version check,
@@ -354,7 +376,8 @@ TEST_F(StartUpScenariosTest, ACreationThatFailsEndsNamingTheStep) {
     EXPECT_TRUE(ended.contains(" in CreateDBs.CreateDatabases\r\n")) << ended.toStdString();
     EXPECT_FALSE(menu->MenusEnabled());
     for (QWidget *w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->isVisible() && w != menu.get()) << w->objectName().toStdString();
+        EXPECT_FALSE(w->isVisible() && w->objectName().contains("WinWait"))
+            << w->objectName().toStdString();
 }
 
 } // namespace

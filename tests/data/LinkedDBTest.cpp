@@ -94,14 +94,33 @@ TEST_F(LinkedDBTest, RebuildReplacesTheFileUnderAnOpenConnection) {
     EXPECT_FALSE(QFileInfo::exists(MSAccessLayerShared::LinkedDBPath() + ".new"));
 }
 
-TEST_F(LinkedDBTest, MissingDataFileFailsAndStaysMissing) {
+// A missing data file fails, naming the file, only where one of its tables
+// is used; the tables of the other files stay usable, and the file stays
+// missing.
+TEST_F(LinkedDBTest, MissingDataFileFailsWhereItsTablesAreUsedAndStaysMissing) {
     CreateDBs::CreateLinkedDB("");
     ASSERT_TRUE(QFile::remove(DataFile("Jobs.kv3")));
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(rs, "Select * from OwnerDat");
+    EXPECT_TRUE(rs.Eof());
+    rs.Close();
+    for (const QString sql : {"Select * from Job", "Select Job.SerialNumber from Job",
+                              "Delete from JobStop where SerialNumber = 1"}) {
+        try {
+            MSAccessLayerShared::OpenLinkedRS(rs, sql);
+            ADD_FAILURE() << "a table of a missing file opened: " << sql.toStdString();
+        } catch (const ProgramEnded &e) {
+            EXPECT_EQ(e.Text, "Error -2147467259 in OpenJetADO_RS: Could not find file '" +
+                                  DataFile("Jobs.kv3") + "'.")
+                << sql.toStdString();
+        }
+    }
+    // A table that is in no link keeps the engine's own message.
     try {
-        MSAccessLayerShared::OpenLinkedConnection(MSAccessLayerShared::LinkedDBPath());
-        FAIL() << "a link to a missing file opened";
-    } catch (const DataError &e) {
-        EXPECT_EQ(e.Number, ErrNo::FileNotFound);
+        MSAccessLayerShared::OpenLinkedRS(rs, "Select * from NoSuchTable");
+        ADD_FAILURE() << "an unknown table opened";
+    } catch (const ProgramEnded &e) {
+        EXPECT_TRUE(e.Text.contains("no such table: NoSuchTable")) << e.Text.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(DataFile("Jobs.kv3")));
 }
