@@ -193,6 +193,12 @@ TEST_F(StartUpScenariosTest, AnOlderDataFolderIsUpgradedOnceWithItsJobs) {
                       "VALUES (?, ?, 100001, 100002, 12.5)",
                       {Value::Long(serial), Value::Long(serial - 1000)});
     WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
+    // The previous release's linked database, in a format this one cannot
+    // read: the upgrade replaces it before it works through it.
+    QFile old(programDir.path() + "/LinkedDB.kv3");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray("\x00\x01\x00\x00Standard Jet DB", 19) + QByteArray(2048, '\x5a'));
+    old.close();
 
     ASSERT_EQ(Start(), "");
     EXPECT_TRUE(menu->MenusEnabled());
