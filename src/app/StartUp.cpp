@@ -94,6 +94,12 @@ void FinishStartUp() {
 
     CurrentStep = "SharedSubs.GetProgramSetting";
     DataPath = SharedSubs::GetProgramSetting("DataPath");
+    // Every data file is named by DataPath & its name: a folder typed into
+    // the settings file without its closing separator would name files
+    // beside the folder, and the creation offer would make a second, empty
+    // set of data files there.
+    if (!DataPath.isEmpty() && !DataPath.endsWith(u'/'))
+        DataPath += u'/';
     CurrentStep = "KVTGeneral.SelectDataPath";
     if (DataPath.isEmpty())
         KVTGeneral::SelectDataPath();

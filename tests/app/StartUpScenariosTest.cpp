@@ -387,3 +387,22 @@ TEST_F(StartUpScenariosTest, ACreationThatFailsEndsNamingTheStep) {
 }
 
 } // namespace
+
+namespace {
+
+// A data folder typed into the settings file without its closing separator
+// is the same folder: no creation is offered and no file is made beside it.
+TEST_F(StartUpScenariosTest, ADataFolderSettingWithoutItsSeparatorNamesTheFolder) {
+    FirstStart();
+    QString folder = dataPath;
+    folder.chop(1);
+    WriteSettings({"StationNumber=7", "DataPath=" + folder});
+    ASSERT_EQ(Start(), "");
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join("\n").toStdString();
+    EXPECT_EQ(KVTGlobals::DataPath, dataPath);
+    for (const char *file : {"Jobs.kv3", "Defaults.kv3", "ChgNums.kv3"})
+        EXPECT_FALSE(QFileInfo::exists(folder + file)) << file;
+    EXPECT_TRUE(menu->MenusEnabled());
+}
+
+} // namespace
