@@ -151,8 +151,8 @@ TEST_F(StartUpScenariosTest, ASecondWorkstationStartsWhileTheFirstIsOpen) {
         out += first.readAllStandardOutput();
     }
     const QStringList ready = QString::fromUtf8(out).trimmed().split(' ');
-    ASSERT_EQ(ready.value(0), "ready") << out.toStdString()
-                                       << first.readAllStandardError().toStdString();
+    ASSERT_EQ(ready.value(0), "ready")
+        << out.toStdString() << first.readAllStandardError().toStdString();
     EXPECT_EQ(ready.value(2), "1");
 
     // This workstation starts while the other holds its files open.
@@ -169,8 +169,7 @@ TEST_F(StartUpScenariosTest, ASecondWorkstationStartsWhileTheFirstIsOpen) {
     QFile(go).open(QIODevice::WriteOnly);
     ASSERT_TRUE(first.waitForFinished(30000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
-    const QStringList done =
-        QString::fromUtf8(first.readAllStandardOutput()).trimmed().split(' ');
+    const QStringList done = QString::fromUtf8(first.readAllStandardOutput()).trimmed().split(' ');
     ASSERT_EQ(done.value(0), "done");
     EXPECT_EQ(done.value(2), "1");
     // Three numbers, one after the other, none handed out twice.
@@ -313,9 +312,9 @@ TEST_F(StartUpScenariosTest, LiveBacCentralOnAWorkingDataFolder) {
     const QString jobs = "SELECT count(*) FROM Job";
     const QString priorities = "SELECT count(*) FROM Priority";
     struct Pass {
-        int set;        // the set the pass writes
-        int64_t jobs;   // its Job rows afterwards
-        int nextSet;    // the set of the next pass
+        int set;      // the set the pass writes
+        int64_t jobs; // its Job rows afterwards
+        int nextSet;  // the set of the next pass
         const char *complete;
     } passes[] = {{1, 0, 1, "No"}, {1, 5, 2, "Yes"}, {2, 0, 2, "No"}, {2, 5, 1, "Yes"}};
     for (const Pass &p : passes) {
