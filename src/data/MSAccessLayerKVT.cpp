@@ -6,6 +6,7 @@
 #include "platform/Seams.h"
 #include <QDir>
 #include <QFileInfo>
+#include <exception>
 
 namespace MSAccessLayerKVT {
 
@@ -151,6 +152,18 @@ const std::vector<CounterTable> &CounterTables() {
 
 bool ScanHighestNumbers(const OpenFn &open, const SetFn &set, bool interactive) {
     bool go = true;
+    // A file that cannot be read (locked elsewhere, damaged) passes its
+    // error to the caller: the wait window must not stay up behind it.
+    struct CloseWaitOnError {
+        bool interactive;
+        int pending = std::uncaught_exceptions();
+        ~CloseWaitOnError() {
+            if (interactive && std::uncaught_exceptions() > pending) {
+                bool ignored = true;
+                WaitWindow(2, QString(), ignored);
+            }
+        }
+    } closeWait{interactive};
     for (int16_t which = 1; which <= 2 && go; ++which) {
         const QString field = which == 1 ? "ChangeNumber" : "SerialNumber";
         if (interactive)
