@@ -16,6 +16,7 @@
 #include "data/SqliteDb.h"
 #include "platform/DataError.h"
 #include "platform/EndProgram.h"
+#include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedSubs.h"
 #include "shared/WinWaitWin.h"
 #include "shared/frmMessageLog.h"
@@ -40,6 +41,8 @@ struct WordsAndMenus : AppFolderTest {
         AppFolderTest::SetUp();
         KVTGlobals::DataPath = dataPath;
         KVTGlobals::StationId = KVTGlobals::DbUserName = "S07";
+        // As the program does first thing: the data layer logs to the log.
+        SHARED_DebugLogModule::InstallAsPlatformSink();
         DataSteps::CreateWorkspaces();
         menu = std::make_unique<KVTMenu>();
         KVTGlobals::MainForm = menu.get();
@@ -352,7 +355,7 @@ TEST_F(WordsAndMenus, CleanChangeNumbersRenumbersRepeatsAndBlanks) {
         distinct.insert(row[0].ToLong());
     EXPECT_EQ(distinct, (std::set<int32_t>{50, 51, 52}));
     const QListWidget *log = frmMessageLog::Instance()->theMessages;
-    EXPECT_TRUE(log->item(0)->text().endsWith(":  Clean Change Numbers Started"));
+    EXPECT_EQ(log->findItems(":  Clean Change Numbers Started", Qt::MatchEndsWith).size(), 1);
     EXPECT_TRUE(log->item(log->count() - 1)->text().endsWith(":  Clean Change Numbers Done"));
     ExpectSound("CLEANCHGNUMS");
     Run("CLEANCHGNUMS");
@@ -475,4 +478,75 @@ TEST_F(WordsAndMenus, CounterWordOnADamagedFileLeavesNoWaitWindow) {
         EXPECT_EQ(Run(word).size(), 1);
         ExpectSound(word);
     }
+}
+
+// LOGTOFILE: from then on every log entry also goes to MessageLog.txt in the
+// data folder, one quoted line each, as the window shows it; the window's
+// close box only hides it, and SHOWMSGLOG brings it back with its entries.
+TEST_F(WordsAndMenus, MessageLogWindowAndLogToFile) {
+    NewDataFolder();
+    Run("SHOWMSGLOG");
+    frmMessageLog *log = frmMessageLog::Instance();
+    const int before = log->theMessages->count();
+    Run("LOGTOFILE");
+    Run("VALIDATEDB");
+    const int entries = log->theMessages->count();
+    ASSERT_GE(entries - before, 2);
+    QFile file(dataPath + "MessageLog.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), entries - before);
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], '"' + log->theMessages->item(before + i)->text() + '"');
+    log->close();
+    EXPECT_FALSE(log->isVisible());
+    Run("SHOWMSGLOG");
+    EXPECT_EQ(frmMessageLog::Instance(), log);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(log->theMessages->count(), entries);
+    ExpectSound("the message log");
+}
+
+// With DEBUGON every query text and closed recordset adds a box of its own;
+// each word still shows its own texts and leaves the program sound.
+TEST_F(WordsAndMenus, EveryWordWithDebugOn) {
+    DataFolderWithRows();
+    for (int set = 1; set <= 2; ++set) {
+        QDir().mkpath(dataPath + "LiveBac" + QString::number(set));
+        DataSteps::CreateDatabases(int16_t(set));
+    }
+    for (const WordCase &c : Words()) {
+        if (QString(c.word) == "DEBUGOFF")
+            continue;
+        KVTGlobals::DebugMode = true;
+        QStringList answers;
+        for (const QString &a : c.answers)
+            answers << Expand(a);
+        QStringList shown = Run(c.word, answers);
+        for (const QString &expected : c.shown) {
+            const QString e = Expand(expected);
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &t) {
+                return e.endsWith(u'*') ? t.startsWith(e.chopped(1)) : t == e;
+            })) << c.word;
+        }
+        ExpectSound(c.word);
+    }
+    KVTGlobals::DebugMode = false;
+}
+
+// CREATELIVEBAC1 fills an existing empty backup folder with a whole set that
+// validates; without the folder it makes none and names the missing file.
+TEST_F(WordsAndMenus, CreateBackupSetWords) {
+    NewDataFolder();
+    QStringList shown = Run("CREATELIVEBAC2");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Error 3024 in CREATELIVEBAC2: ")) << shown[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dataPath + "LiveBac2"));
+    ExpectSound("CREATELIVEBAC2 without its folder");
+    QDir().mkpath(dataPath + "LiveBac1");
+    EXPECT_EQ(Run("CREATELIVEBAC1"), QStringList());
+    EXPECT_EQ(QDir(dataPath + "LiveBac1").entryList({"*.kv3"}, QDir::Files).size(), 10);
+    EXPECT_EQ(Run("VALIDATELIVEBAC1"),
+              QStringList({Expand("Data Path = %DLiveBac1/\r\n\r\nThe database appears valid!")}));
+    ExpectSound("CREATELIVEBAC1");
 }
