@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+class QPagedPaintDevice;
+
 struct DocFont {
     QString Name = QStringLiteral("Arial");
     double Size = 10; // points
@@ -197,7 +199,7 @@ class PrintDocument : public QObject {
 // The Qt painter back-end: draws finished pages on any paged device.
 namespace DocumentPainter {
 // Draws every page (device pages follow the document's page size).
-bool Render(const PrintDocument &doc, class QPagedPaintDevice &device);
+bool Render(const PrintDocument &doc, QPagedPaintDevice &device);
 // Writes the document as a PDF file; false when the file cannot be written.
 bool WritePdf(const PrintDocument &doc, const QString &path);
 // Sends the document to the named printer ("" the default) with Copies
