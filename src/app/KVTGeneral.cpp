@@ -21,12 +21,7 @@ namespace KVTGeneral {
 
 namespace {
 using SHARED_StringUtilities::TrimBlanks;
-QString TrimTrailingBlanks(const QString &s) {
-    qsizetype e = s.size();
-    while (e > 0 && s[e - 1] == u' ')
-        --e;
-    return s.left(e);
-}
+using SHARED_StringUtilities::RightTrimBlanks;
 } // namespace
 
 // ---- Job serial number prompt ---------------------------------------------
@@ -182,7 +177,7 @@ void SelectDataPath() {
     if (DataPath.isEmpty())
         QDir().mkpath(DefaultDataFolder());
     QString answer =
-        TrimTrailingBlanks(AskForFile(preset, "KVT Version 3 Data Files (*.kv3)",
+        RightTrimBlanks(AskForFile(preset, "KVT Version 3 Data Files (*.kv3)",
                                       "Select the drive and folder for KVT data files"));
     if (!answer.isEmpty()) {
         DataPath = FolderOfAnswer(answer);
@@ -207,7 +202,7 @@ void SelectImportPath() {
     if (ImportPath.isEmpty())
         QDir().mkpath(DefaultImportFolder());
     QString answer =
-        TrimTrailingBlanks(AskForFile(preset, "KVT Version 3 Import Files (*.140)",
+        RightTrimBlanks(AskForFile(preset, "KVT Version 3 Import Files (*.140)",
                                       "Select the drive and folder for KVT import files"));
     if (answer.isEmpty())
         return;

@@ -40,13 +40,22 @@ QColor BackColor(const QWidget *ctl) {
     return ctl->palette().color(QPalette::Base);
 }
 
-QString TrimBlanks(const QString &text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
+QString LeftTrimBlanks(const QString &text) {
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == QLatin1Char(' '))
         ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
+    return text.mid(start);
+}
+
+QString RightTrimBlanks(const QString &text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
         --end;
-    return text.mid(start, end - start);
+    return text.left(end);
+}
+
+QString TrimBlanks(const QString &text) {
+    return LeftTrimBlanks(RightTrimBlanks(text));
 }
 
 bool IsBlank(const QString &text) {

@@ -18,8 +18,11 @@ inline const QColor ValidBackColor = QColor(0xFF, 0xFF, 0xFF);
 void SetBackColor(QWidget *ctl, const QColor &color);
 QColor BackColor(const QWidget *ctl);
 
-// Text without leading and trailing blanks (code 32 only; TABs stay).
+// Text without leading and trailing blanks (code 32 only; TABs stay), and
+// the one-sided forms.
 QString TrimBlanks(const QString &text);
+QString LeftTrimBlanks(const QString &text);
+QString RightTrimBlanks(const QString &text);
 // True when Text holds nothing but blanks (code 32; a TAB is content).
 bool IsBlank(const QString &text);
 // White space here is TAB, LF, CR and blank; Text changes in place.

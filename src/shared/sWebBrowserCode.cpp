@@ -1,4 +1,5 @@
 #include "shared/sWebBrowserCode.h"
+#include "shared/SHARED_StringUtilities.h"
 
 namespace sWebBrowserCode {
 
@@ -30,13 +31,6 @@ QString SentenceCase(QString text) {
 }
 
 namespace {
-void LeftTrimBlanks(QString &s) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' '))
-        ++i;
-    s.remove(0, i);
-}
-
 // Upper-cases the character after every occurrence of the separator; each
 // search goes on one character after the start of the last occurrence.
 void CapitalAfter(QString &s, const QString &separator) {
@@ -56,7 +50,7 @@ void ReplaceEach(QString &s, const QString &found, const QString &replacement) {
 void CapitalizeText(QString &text, int16_t sentenceMode) {
     if (text.isEmpty())
         return;
-    LeftTrimBlanks(text);
+    text = SHARED_StringUtilities::LeftTrimBlanks(text);
     text += QLatin1Char(' ');
     // Character by character: a whole-text case change may change the
     // length ("\u00DF" to "SS"), which the positions of the steps below and
@@ -82,7 +76,7 @@ void CapitalizeText(QString &text, int16_t sentenceMode) {
             QStringLiteral("."), QStringLiteral("\""), QStringLiteral("/"),  QStringLiteral("(")};
         for (const QString &sep : separators)
             CapitalAfter(text, sep);
-        LeftTrimBlanks(text);
+        text = SHARED_StringUtilities::LeftTrimBlanks(text);
         text += QLatin1Char(' ');
         static const std::pair<QString, QString> exceptions[] = {
             {QStringLiteral("Iv "), QStringLiteral("IV ")},

@@ -84,3 +84,14 @@ struct AppFolderTest : ::testing::Test {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 };
+
+// The same, with a new data folder made by the program's own creation.
+struct CreatedDataTest : AppFolderTest {
+    void SetUp() override {
+        AppFolderTest::SetUp();
+        KVTGlobals::DataPath = dataPath;
+        DataSteps::CreateWorkspaces();
+        DataSteps::CreateDatabases(0);
+        dialogs->prompts.clear();
+    }
+};

@@ -8,14 +8,7 @@
 #include <QPushButton>
 
 namespace {
-struct OwnerRecordTest : AppFolderTest {
-    void SetUp() override {
-        AppFolderTest::SetUp();
-        KVTGlobals::DataPath = dataPath;
-        DataSteps::CreateWorkspaces();
-        DataSteps::CreateDatabases(0);
-        dialogs->prompts.clear();
-    }
+struct OwnerRecordTest : CreatedDataTest {
     void AddOwnerRow(int serial, const std::vector<std::pair<QString, Value>> &fields) {
         auto db = SqliteDb::Open(dataPath + "Defaults.kv3");
         QStringList names = {"SerialNumber"}, marks = {"?"};

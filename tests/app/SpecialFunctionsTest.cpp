@@ -151,15 +151,7 @@ TEST_F(SpecialFunctionsTest, DataErrorInACommandIsReportedNamingIt) {
 }
 
 namespace {
-struct DataCommandsTest : AppFolderTest {
-    void SetUp() override {
-        AppFolderTest::SetUp();
-        KVTGlobals::DataPath = dataPath;
-        DataSteps::CreateWorkspaces();
-        DataSteps::CreateDatabases(0);
-        dialogs->prompts.clear();
-    }
-};
+using DataCommandsTest = CreatedDataTest;
 } // namespace
 
 TEST_F(DataCommandsTest, VersionAndStructureCommands) {
