@@ -8,10 +8,10 @@
 // (a lambda calling the target), or call
 //     KVTGeneral::WireSpecialFunction("WSP", [] { ... });
 // from the module's own wiring function, called by MainOne::WireLaterTargets
-// at program start (as DataWindows::Wire does for the live backup words). The Accepted column adds
-// the
-// "<WORD> Accepted" message after the handler has run. Handlers take no
-// arguments: a command that needs input asks for it itself.
+// at program start (as DataWindows::Wire does for the live backup words).
+// The Accepted column adds the "<WORD> Accepted" message after the handler
+// has run. Handlers take no arguments: a command that needs input asks for
+// it itself.
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
 #include "app/KVTGeneral.h"
