@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -118,24 +120,33 @@ void FreshBackup(const Folder &f) {
 
 // Times run, which copies the jobs file's rows into a fresh backup set and
 // returns how many it wrote, once per iteration.
-template <class Run> void TimeCopies(benchmark::State &state, Run run) {
+// Rows per second of each way, measured in this run, for the closing ratio.
+double PassRate = 0;
+double PlainRate = 0;
+
+template <class Run> void TimeCopies(benchmark::State &state, double &rate, Run run) {
     Folder &f = DataFolder();
     int64_t rows = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FreshBackup(f);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         rows += run(state, f);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    if (seconds > 0)
+        rate = double(rows) / seconds;
     state.counters["rows"] = benchmark::Counter(double(JobsFileRows));
     state.counters["rows_per_second"] =
         benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
 
 void BM_LiveBackupFirstPass(benchmark::State &state) {
-    TimeCopies(state, [](benchmark::State &st, const Folder &) {
-        // The hooks of the window: "No Delays", events let through after
-        // every row; the rows written are summed table by table.
+    TimeCopies(state, PassRate, [](benchmark::State &st, const Folder &) {
+        // The hooks of the window: "No Delays", events let through as
+        // often as the pass lets them; the rows written are summed table by table.
         int64_t rows = 0;
         int32_t written = 0;
         LiveBackup::PassHooks hooks;
@@ -152,7 +163,7 @@ void BM_LiveBackupFirstPass(benchmark::State &state) {
 }
 
 void BM_PlainInsertSelect(benchmark::State &state) {
-    TimeCopies(state, [](benchmark::State &, const Folder &f) {
+    TimeCopies(state, PlainRate, [](benchmark::State &, const Folder &f) {
         int64_t rows = 0;
         auto bak = SqliteDb::Open(f.dataPath + "LiveBac1/Jobs.kv3");
         bak->Attach(f.dataPath + "Jobs.kv3", "src");
@@ -176,5 +187,9 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (PassRate > 0 && PlainRate > 0)
+        std::printf("live backup pass: %.0f rows/s; plain INSERT ... SELECT: %.0f rows/s; "
+                    "pass / plain: %.2f\n",
+                    PassRate, PlainRate, PassRate / PlainRate);
     return 0;
 }

@@ -6,8 +6,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <memory>
+#include <unordered_map>
 #include <sqlite3.h>
 
 namespace LiveBackup {
@@ -15,9 +17,6 @@ namespace LiveBackup {
 namespace {
 using namespace MSAccessLayerShared;
 
-// Most rows read from a source file in one short read (a few milliseconds
-// of a shared lock), and written to the backup in one transaction.
-constexpr size_t BatchRows = 5000;
 // Fewest rows read at once when the limit is near: rows the backup holds
 // already are passed over without counting.
 constexpr size_t MinBatchRows = 100;
@@ -49,6 +48,10 @@ class Statement {
     }
     void Bind(int i, sqlite3_value *v) { Check(sqlite3_bind_value(m_stmt, i, v)); }
     void Bind(int i, int64_t v) { Check(sqlite3_bind_int64(m_stmt, i, v)); }
+    // The text must outlive the statement's next step.
+    void BindText(int i, const QByteArray &v) {
+        Check(sqlite3_bind_text(m_stmt, i, v.constData(), int(v.size()), SQLITE_STATIC));
+    }
 
   private:
     void Check(int rc) {
@@ -66,10 +69,6 @@ struct ValueFree {
 };
 using ValuePtr = std::unique_ptr<sqlite3_value, ValueFree>;
 
-struct SourceRow {
-    bool present = false; // false: deleted since the keys were read
-    std::vector<ValuePtr> values;
-};
 
 // Rolls back an open transaction when its scope is left by an error.
 struct TransactionGuard {
@@ -87,12 +86,6 @@ std::optional<int64_t> ColumnNumber(sqlite3_stmt *s, int col) {
     if (sqlite3_column_type(s, col) == SQLITE_NULL)
         return std::nullopt;
     return sqlite3_column_int64(s, col);
-}
-
-std::optional<int64_t> ValueNumber(sqlite3_value *v) {
-    if (sqlite3_value_type(v) == SQLITE_NULL)
-        return std::nullopt;
-    return sqlite3_value_int64(v);
 }
 
 QStringList TablesOf(SqliteDb &db) {
@@ -130,16 +123,62 @@ std::shared_ptr<SqliteDb> OpenBackup(const QString &setPath, const QString &file
                                   "file resides.");
     // No busy wait: a backup file in use elsewhere fails the open at once.
     auto db = SqliteDb::Open(setPath + file, SqliteDb::OpenMode::Existing, 0);
-    // Exclusive: the lock taken now is held until the file is closed.
-    db->Exec("PRAGMA locking_mode=EXCLUSIVE");
+    // Exclusive: the lock taken now is held until the file is closed. Only
+    // the backup file's own: the source attached later is shared as usual.
+    db->Exec("PRAGMA main.locking_mode=EXCLUSIVE");
+    // Room for the indexes of a large table, so adding rows in change-number
+    // order does not read their pages back from the file again and again.
+    db->Exec("PRAGMA main.cache_size=-32768");
     db->Exec("BEGIN EXCLUSIVE");
     db->Exec("COMMIT");
     return db;
 }
 
+// The source file, attached read-only to the backup's connection so rows are
+// copied inside the engine. Reading it waits for other workstations' saves
+// as the source's own connection does; the backup itself, locked already,
+// never waits.
+void AttachSource(SqliteDb &bak, const QString &sourcePath) {
+    if (!QFileInfo::exists(sourcePath))
+        throw DataError(ErrNo::FileNotFound, "Could not find file '" + sourcePath + "'.");
+    QString uri = ReadWriteUri(sourcePath);
+    uri.replace("?mode=rw", "?mode=ro");
+    bak.Execute("ATTACH DATABASE ? AS src", {Value(uri)});
+    bak.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
+}
+
+// One source row above the mark, as its key read found it.
+struct SourceKey {
+    int64_t rowId = 0;
+    bool keyRead = false;  // the key was read (not needed for a backup table empty at first)
+    bool wholeKey = false; // the key is a whole number (keyNumber)
+    int64_t keyNumber = 0;
+    ValuePtr key; // the key as stored, for a key of any other kind
+    std::optional<int64_t> change;
+};
+
+// The backup's copy of a row: where it is and how new it is.
+struct BackupCopy {
+    int64_t rowId = 0;
+    std::optional<int64_t> change;
+};
+
+// A JSON array of whole numbers, the one list parameter SQLite takes
+// (json_each), so a batch goes into one statement bound as one value.
+QByteArray JsonNumbers(const std::vector<int64_t> &numbers) {
+    QByteArray out("[");
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i)
+            out += ',';
+        out += QByteArray::number(qlonglong(numbers[i]));
+    }
+    out += ']';
+    return out;
+}
+
 struct TableCopy {
     SqliteDb &src;
-    SqliteDb &bak;
+    SqliteDb &bak; // the source file is attached to it as "src"
     QString table;
     TableFields fields;
     QStringList copied; // source columns that are copied, in order
@@ -157,49 +196,113 @@ struct TableCopy {
         return QString();
     }
 
-    std::optional<int64_t> Mark() {
-        Statement s(bak.Handle(), "SELECT " + QuoteIdent(fields.ChangeField) + " FROM " +
+    std::optional<int64_t> Mark(bool &empty) {
+        Statement s(bak.Handle(), "SELECT " + QuoteIdent(fields.ChangeField) + " FROM main." +
                                       QuoteIdent(table) + " ORDER BY " +
                                       QuoteIdent(fields.ChangeField) + " DESC LIMIT 25");
         std::vector<std::optional<int64_t>> newest;
         while (s.Step() == SQLITE_ROW)
             newest.push_back(ColumnNumber(s.get(), 0));
+        empty = newest.empty();
         return MarkOf(newest);
     }
 
-    // The rowids of the source rows above the mark, in change-number order.
-    std::vector<int64_t> KeysAbove(const std::optional<int64_t> &mark) {
-        QString chg = QuoteIdent(fields.ChangeField);
-        Statement s(src.Handle(), "SELECT _rowid_ FROM " + QuoteIdent(table) + " WHERE " + chg +
+    // The source rows above the mark, in change-number order: their rowids,
+    // keys and change numbers, read in one short read on the source's own
+    // connection.
+    // Without the keys the read needs only the change-number index.
+    std::vector<SourceKey> KeysAbove(const std::optional<int64_t> &mark, bool withKeys) {
+        const QString chg = QuoteIdent(fields.ChangeField);
+        Statement s(src.Handle(), "SELECT _rowid_, " + chg + ", " +
+                                      (withKeys ? QuoteIdent(fields.KeyField) : QString("NULL")) +
+                                      " FROM " + QuoteIdent(table) + " WHERE " + chg +
                                       (mark ? " > ?" : " IS NOT NULL") + " ORDER BY " + chg +
                                       ", _rowid_");
         if (mark)
             s.Bind(1, *mark);
-        std::vector<int64_t> keys;
-        while (s.Step() == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(s.get(), 0));
+        std::vector<SourceKey> keys;
+        while (s.Step() == SQLITE_ROW) {
+            SourceKey k;
+            k.rowId = sqlite3_column_int64(s.get(), 0);
+            k.change = ColumnNumber(s.get(), 1);
+            if (withKeys)
+                ReadKey(k, s.get(), 2);
+            keys.push_back(std::move(k));
+        }
         return keys;
     }
 
-    std::vector<SourceRow> ReadBatch(Statement &fetch, const std::vector<int64_t> &keys,
-                                     size_t from, size_t n) {
-        std::vector<SourceRow> rows(n);
-        // One short read; finished before anything is written or any event runs.
-        src.Exec("BEGIN");
-        TransactionGuard guard{src};
-        for (size_t i = 0; i < n; ++i) {
-            fetch.Reset();
-            fetch.Bind(1, keys[from + i]);
-            if (fetch.Step() != SQLITE_ROW)
-                continue;
-            rows[i].present = true;
-            for (int c = 0; c < copied.size(); ++c)
-                rows[i].values.emplace_back(
-                    sqlite3_value_dup(sqlite3_column_value(fetch.get(), c)));
+    static void ReadKey(SourceKey &k, sqlite3_stmt *s, int col) {
+        k.keyRead = true;
+        k.wholeKey = sqlite3_column_type(s, col) == SQLITE_INTEGER;
+        if (k.wholeKey)
+            k.keyNumber = sqlite3_column_int64(s, col);
+        else
+            k.key.reset(sqlite3_value_dup(sqlite3_column_value(s, col)));
+    }
+
+    // The key of a source row as a message names it (0 when not a number).
+    int64_t KeyForMessage(const SourceKey &k) {
+        if (!k.keyRead) {
+            Statement s(src.Handle(), "SELECT " + QuoteIdent(fields.KeyField) + " FROM " +
+                                          QuoteIdent(table) + " WHERE _rowid_ = ?");
+            s.Bind(1, k.rowId);
+            if (s.Step() == SQLITE_ROW && sqlite3_column_type(s.get(), 0) == SQLITE_INTEGER)
+                return sqlite3_column_int64(s.get(), 0);
+            return 0;
         }
-        fetch.Reset();
-        src.Exec("COMMIT");
-        return rows;
+        return k.wholeKey ? k.keyNumber : 0;
+    }
+
+    // Whether the backup table has a unique index on the key field alone:
+    // then a row of a key it holds already can never be added twice.
+    bool KeyIsUnique() {
+        for (const auto &index :
+             bak.Query("SELECT name FROM pragma_index_list(?) WHERE \"unique\"",
+                       {Value(table)})
+                 .rows) {
+            const SqliteResult cols = bak.Query("SELECT name FROM pragma_index_info(?)",
+                                                {Value(NullToEmpty(index[0]))});
+            if (cols.rows.size() == 1 &&
+                NullToEmpty(cols.rows[0][0]).compare(fields.KeyField, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // The backup's copies of a batch's whole-number keys, found in one
+    // statement; keys of any other kind are looked up one by one.
+    std::unordered_map<int64_t, BackupCopy> CopiesOf(const std::vector<SourceKey> &keys,
+                                                     size_t from, size_t n) {
+        std::vector<int64_t> numbers;
+        for (size_t i = from; i < from + n; ++i)
+            if (keys[i].wholeKey)
+                numbers.push_back(keys[i].keyNumber);
+        std::unordered_map<int64_t, BackupCopy> out;
+        if (numbers.empty())
+            return out;
+        Statement s(bak.Handle(), "SELECT " + QuoteIdent(fields.KeyField) + ", _rowid_, " +
+                                      QuoteIdent(fields.ChangeField) + " FROM main." +
+                                      QuoteIdent(table) + " WHERE " +
+                                      QuoteIdent(fields.KeyField) +
+                                      " IN (SELECT value FROM json_each(?))");
+        const QByteArray json = JsonNumbers(numbers);
+        s.BindText(1, json);
+        while (s.Step() == SQLITE_ROW)
+            out.emplace(sqlite3_column_int64(s.get(), 0),
+                        BackupCopy{sqlite3_column_int64(s.get(), 1), ColumnNumber(s.get(), 2)});
+        return out;
+    }
+
+    std::optional<BackupCopy> CopyOf(const SourceKey &k, Statement &lookup) {
+        lookup.Reset();
+        lookup.Bind(1, k.key.get());
+        std::optional<BackupCopy> found;
+        if (lookup.Step() == SQLITE_ROW)
+            found = BackupCopy{sqlite3_column_int64(lookup.get(), 0),
+                               ColumnNumber(lookup.get(), 1)};
+        lookup.Reset();
+        return found;
     }
 
     // Copies rows above the mark until the limit; true when the last source
@@ -207,118 +310,171 @@ struct TableCopy {
     bool Run() {
         const QStringList have = ColumnNames(bak, table);
         const QString missing = MissingField(have);
-        const std::optional<int64_t> mark = Mark();
-        const std::vector<int64_t> keys = KeysAbove(mark);
-        const int keyCol = int(copied.indexOf(fields.KeyField));
-        const int chgCol = int(copied.indexOf(fields.ChangeField));
+        bool empty = false;
+        const std::optional<int64_t> mark = Mark(empty);
+        const bool searchable = have.contains(fields.KeyField, Qt::CaseInsensitive) &&
+                                have.contains(fields.ChangeField, Qt::CaseInsensitive);
+        // A backup table that held no row when its turn began, and cannot
+        // take a key twice, holds none of the rows above the mark: they are
+        // all added without being looked up. (This is every first pass.)
+        const bool fresh = empty && searchable && KeyIsUnique();
+        const std::vector<SourceKey> keys = KeysAbove(mark, !fresh);
 
-        QStringList quoted, sets, marks;
+        QStringList quoted, sets;
         for (const QString &f : copied) {
             quoted << QuoteIdent(f);
-            sets << QuoteIdent(f) + " = ?";
-            marks << "?";
+            sets << QuoteIdent(f);
         }
         const QString t = QuoteIdent(table);
-        Statement fetch(src.Handle(),
-                        "SELECT " + quoted.join(", ") + " FROM " + t + " WHERE _rowid_ = ?");
+        const QString cols = quoted.join(", ");
         // A backup without the key or change field cannot be searched: its
         // first row to copy names the missing field.
-        std::unique_ptr<Statement> lookup, insert, update;
-        if (have.contains(fields.KeyField, Qt::CaseInsensitive) &&
-            have.contains(fields.ChangeField, Qt::CaseInsensitive))
+        std::unique_ptr<Statement> lookup, insertMany, insertOne, update;
+        if (searchable)
             lookup = std::make_unique<Statement>(
-                bak.Handle(), "SELECT _rowid_, " + QuoteIdent(fields.ChangeField) + " FROM " + t +
-                                  " WHERE " + QuoteIdent(fields.KeyField) + " IS ? LIMIT 1");
+                bak.Handle(), "SELECT _rowid_, " + QuoteIdent(fields.ChangeField) + " FROM main." +
+                                  t + " WHERE " + QuoteIdent(fields.KeyField) + " IS ? LIMIT 1");
         if (missing.isEmpty()) {
-            insert = std::make_unique<Statement>(bak.Handle(),
-                                                 "INSERT INTO " + t + " (" + quoted.join(", ") +
-                                                     ") VALUES (" + marks.join(", ") + ")");
+            // The rows are copied inside the engine, from the source file
+            // attached to the backup's connection: no value passes through
+            // the program, and a batch of new rows is one statement.
+            insertMany = std::make_unique<Statement>(
+                bak.Handle(), "INSERT INTO main." + t + " (" + cols + ") SELECT " + cols +
+                                  " FROM src." + t +
+                                  " WHERE _rowid_ IN (SELECT value FROM json_each(?))");
+            insertOne = std::make_unique<Statement>(
+                bak.Handle(), "INSERT INTO main." + t + " (" + cols + ") SELECT " + cols +
+                                  " FROM src." + t + " WHERE _rowid_ = ?");
             update = std::make_unique<Statement>(
-                bak.Handle(), "UPDATE " + t + " SET " + sets.join(", ") + " WHERE _rowid_ = ?");
+                bak.Handle(), "UPDATE main." + t + " SET (" + sets.join(", ") + ") = (SELECT " +
+                                  cols + " FROM src." + t +
+                                  " WHERE _rowid_ = ?1) WHERE _rowid_ = ?2 AND EXISTS (SELECT 1 "
+                                  "FROM src." +
+                                  t + " WHERE _rowid_ = ?1)");
         }
 
         int32_t count = 0;
         size_t pos = 0;
+        QElapsedTimer sinceYield;
+        sinceYield.start();
         while (pos < keys.size() && count < Limit() && !cancelled) {
             const size_t wanted = std::max(MinBatchRows, size_t(Limit() - count));
             const size_t n = std::min({BatchRows, wanted, keys.size() - pos});
-            std::vector<SourceRow> batch = ReadBatch(fetch, keys, pos, n);
-            bak.Exec("BEGIN IMMEDIATE");
-            TransactionGuard guard{bak};
-            for (size_t i = 0; i < batch.size() && count < Limit(); ++i) {
-                const SourceRow &row = batch[i];
+            const auto copies = searchable && !fresh ? CopiesOf(keys, pos, n)
+                                                     : std::unordered_map<int64_t, BackupCopy>();
+
+            // Which rows of the batch are copied, decided and shown row by
+            // row before anything is written, so a Cancel after a row
+            // leaves exactly the rows before it to write.
+            std::vector<int64_t> inserts;
+            std::vector<std::pair<const SourceKey *, int64_t>> updates; // row, backup rowid
+            const size_t first = pos;
+            for (size_t i = first; i < first + n && count < Limit(); ++i) {
+                const SourceKey &k = keys[i];
                 ++pos;
-                if (row.present) {
-                    where.key = ValueNumber(row.values[size_t(keyCol)].get()).value_or(0);
-                    if (CopyRow(row, keyCol, chgCol, missing, lookup.get(), insert.get(),
-                                update.get()))
-                        ++count;
+                std::optional<BackupCopy> copy;
+                if (searchable && !fresh) {
+                    if (k.wholeKey) {
+                        auto it = copies.find(k.keyNumber);
+                        if (it != copies.end())
+                            copy = it->second;
+                    } else {
+                        copy = CopyOf(k, *lookup);
+                    }
+                }
+                // A copy without a change value is older than any numbered row.
+                const bool newer = !copy || !copy->change || *copy->change < *k.change;
+                if (newer) {
+                    // Only a row that is copied meets the field the backup lacks.
+                    if (!missing.isEmpty()) {
+                        where.key = KeyForMessage(k);
+                        where.field = missing;
+                        throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
+                    }
+                    if (copy)
+                        updates.emplace_back(&k, copy->rowId);
+                    else
+                        inserts.push_back(k.rowId);
+                    ++count;
                 }
                 if (hooks.RowDone)
                     hooks.RowDone(table, count);
                 IdleEvery500(count);
-                if (hooks.Yield)
+                if (hooks.Yield && sinceYield.hasExpired(YieldEveryMs)) {
                     hooks.Yield();
+                    sinceYield.start();
+                }
                 if (hooks.CancelRequested && hooks.CancelRequested()) {
                     cancelled = true;
                     break;
                 }
+            }
+            if (inserts.empty() && updates.empty())
+                continue;
+            // Deferred: a write takes the backup file's lock (held already)
+            // and a read of the source only a shared lock for the moment.
+            bak.Exec("BEGIN");
+            TransactionGuard guard{bak};
+            WriteInserts(inserts, keys, *insertMany, *insertOne);
+            for (const auto &[k, bakRowId] : updates) {
+                where.key = KeyForMessage(*k);
+                update->Reset();
+                update->Bind(1, k->rowId);
+                update->Bind(2, bakRowId);
+                StepOrSkip(*update);
             }
             bak.Exec("COMMIT");
         }
         return pos >= keys.size();
     }
 
-    // Adds the row or overwrites an older copy; false when the backup holds
-    // it already (equal or newer), or when it cannot take it (see below).
-    bool CopyRow(const SourceRow &row, int keyCol, int chgCol, const QString &missing,
-                 Statement *lookup, Statement *insert, Statement *update) {
-        std::optional<int64_t> srcChange = ValueNumber(row.values[size_t(chgCol)].get());
-        if (!srcChange)
-            return false; // renumbered to Null since the keys were read
-        Statement *write = insert;
-        int64_t bakRowId = 0;
-        if (lookup) {
-            lookup->Reset();
-            lookup->Bind(1, row.values[size_t(keyCol)].get());
-            if (lookup->Step() == SQLITE_ROW) {
-                bakRowId = sqlite3_column_int64(lookup->get(), 0);
-                std::optional<int64_t> bakChange = ColumnNumber(lookup->get(), 1);
-                // A copy without a change value is older than any numbered row.
-                if (bakChange && *bakChange >= *srcChange) {
-                    lookup->Reset();
-                    return false;
-                }
-                write = update;
-            }
-            lookup->Reset();
-        }
-        // Only a row that is copied meets the field the backup lacks.
-        if (!missing.isEmpty()) {
-            where.field = missing;
-            throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
-        }
-        write->Reset();
-        int i = 1;
-        for (const ValuePtr &v : row.values)
-            write->Bind(i++, v.get());
-        if (write == update)
-            write->Bind(i, bakRowId);
+    // New rows go in with one statement; when that fails (one of them breaks
+    // a unique index of the backup, say) the statement takes back its own
+    // rows, and they go in one by one: only a row at fault is passed over,
+    // and any other failure names its row.
+    void WriteInserts(const std::vector<int64_t> &rowIds, const std::vector<SourceKey> &keys,
+                      Statement &insertMany, Statement &insertOne) {
+        if (rowIds.empty())
+            return;
+        const QByteArray json = JsonNumbers(rowIds);
+        insertMany.Reset();
+        insertMany.BindText(1, json);
         try {
-            write->Step();
+            insertMany.Step();
+            insertMany.Reset();
+            return;
+        } catch (const DataError &) {
+            // The failure is met again row by row, naming its row; unless
+            // the engine gave up the whole transaction.
+            if (!bak.InTransaction())
+                throw;
+        }
+        std::unordered_map<int64_t, const SourceKey *> byRowId;
+        for (const SourceKey &k : keys)
+            byRowId.emplace(k.rowId, &k);
+        for (int64_t rowId : rowIds) {
+            const SourceKey *k = byRowId[rowId];
+            where.key = k ? KeyForMessage(*k) : 0;
+            insertOne.Reset();
+            insertOne.Bind(1, rowId);
+            StepOrSkip(insertOne);
+        }
+    }
+
+    // A row deleted at the source stays in the backup, and its unique value
+    // may since have gone to a row of another key. Stopping here would stop
+    // every later pass at this same row, so the row is logged and passed
+    // over; the rest of the set stays current.
+    void StepOrSkip(Statement &write) {
+        try {
+            write.Step();
         } catch (const DataError &e) {
-            // A row deleted at the source stays in the backup, and its unique
-            // value may since have gone to a row of another key. Stopping
-            // here would stop every later pass at this same row, so the row
-            // is logged and passed over; the rest of the set stays current.
             if (e.Number != ErrNo::DuplicateKey)
                 throw;
             PlatformLog::Write(
                 SkippedRecordText(e.Number, e.Description, where.key, where.table));
-            return false;
         }
-        write->Reset();
-        return true;
+        write.Reset();
     }
 };
 
@@ -435,6 +591,7 @@ PassResult RunPass(int16_t set, const PassHooks &hooks) {
                 }
                 GetFreeDBHandle(bakHandle);
                 DBHandles(bakHandle) = OpenBackup(setPath, file);
+                AttachSource(*DBHandles(bakHandle), dataPath + file);
                 if (hooks.TableStarted)
                     hooks.TableStarted(table);
                 if (hooks.Yield)

@@ -8,13 +8,16 @@
 // hooks: it shows the progress, lets pending events run and says when the
 // user cancelled or lifted the row limit.
 //
-// Source files are opened shared and read in short batches: the keys of the
-// rows above the mark are read once, then the rows themselves by key, each
-// batch in one short read that is finished before anything is written or
-// any event runs, so other workstations can save to the file meanwhile.
+// Source files are opened shared. The rows above the mark are found once
+// from the change-number index; then, batch by batch, the backup's copies of
+// the batch's keys are looked up in one statement, the rows to copy are
+// chosen (and shown) one by one, and they are copied inside the engine from
+// the source attached to the backup's connection, one transaction per batch.
+// The source is read-locked only while a batch is copied, never while
+// events run, so other workstations can save to the file meanwhile.
 // Backup files are opened exclusively (no busy wait, the lock held until the
-// table is done) and written one transaction per batch, so a pass killed
-// part-way leaves every backup file whole, and the next pass completes it.
+// table is done), so a pass killed part-way leaves every backup file whole,
+// and the next pass completes it.
 #include "data/MSAccessLayerKVT.h"
 #include <QString>
 #include <QStringList>
@@ -29,6 +32,13 @@ inline const QString SkippedFiles = QStringLiteral("LinkedDB.kv3,ChgNums.kv3,Ext
 // Most rows written per table in one pass, and the limit of "No Delays".
 constexpr int32_t DefaultRowLimit = 100;
 constexpr int32_t NoDelaysRowLimit = 10000000;
+// Most rows written to the backup in one transaction. Every commit waits
+// for the disk twice, so batches are large; the source is read-locked only
+// while a batch's rows are copied and committed (tens of milliseconds).
+constexpr size_t BatchRows = 25000;
+// Window events run at least this often while rows are looked at (a poll
+// of the event loop after every row would cost more than copying it).
+constexpr int YieldEveryMs = 10;
 
 // "LiveBac1/" or "LiveBac2/".
 QString SetFolder(int16_t set);
@@ -53,11 +63,14 @@ std::optional<int64_t> MarkOf(const std::vector<std::optional<int64_t>> &newestF
 struct PassHooks {
     // A table's turn begins (its grid row is added).
     std::function<void(const QString &table)> TableStarted;
-    // After each source row looked at: the rows written so far in the table.
+    // After each source row looked at: the rows copied so far in the table.
+    // A batch's rows are looked at (and shown) first, then written in one
+    // transaction: a Cancel after a row leaves just the rows before it.
     std::function<void(const QString &table, int32_t count)> RowDone;
     // The table is left: reachedEnd when its last source row was reached.
     std::function<void(const QString &table, bool reachedEnd)> TableDone;
-    // Lets pending window events run.
+    // Lets pending window events run: when a table starts, and then every
+    // YieldEveryMs while its rows are looked at.
     std::function<void()> Yield;
     // Asked after every row and table.
     std::function<bool()> CancelRequested;

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <chrono>
 #include <csignal>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -297,12 +299,14 @@ TEST_F(LiveBacTest, AMissingSetIsCreatedAndThePassEndsIncomplete) {
 
 // ---- A pass killed part-way ------------------------------------------------
 
-constexpr int KillRows = 12000;
-constexpr int KillAfter = 7000;
+// One whole batch and part of a second.
+constexpr int KillRows = int(LiveBackup::BatchRows) + 15000;
+constexpr int KillAfter = int(LiveBackup::BatchRows) + 5000;
 
-// Run in a child process: a pass without limit that stops for good, in the
-// middle of a backup transaction, once KillAfter rows are written.
-TEST(LiveBacChild, PassThatWaitsToBeKilled) {
+// Run in a child process: a pass without limit that kills itself a moment
+// after it began looking at the rows of its second batch, while it writes
+// them.
+TEST(LiveBacChild, PassThatKillsItself) {
     const QString dataPath = qEnvironmentVariable("QV_LIVEBAC_CHILD");
     if (dataPath.isEmpty())
         GTEST_SKIP() << "helper of LiveBacTest.KilledPassLeavesWholeFilesAndIsCompletedNext";
@@ -313,12 +317,14 @@ TEST(LiveBacChild, PassThatWaitsToBeKilled) {
     hooks.RowDone = [](const QString &, int32_t count) {
         if (count != KillAfter)
             return;
-        fputs("waiting\n", stdout);
-        fflush(stdout);
-        for (;;)
-            Seams::Sleep(1000);
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::raise(SIGKILL);
+        }).detach();
     };
     LiveBackup::RunPass(1, hooks);
+    for (;;)
+        Seams::Sleep(1000);
 }
 
 TEST_F(LiveBacTest, KilledPassLeavesWholeFilesAndIsCompletedNext) {
@@ -329,24 +335,18 @@ TEST_F(LiveBacTest, KilledPassLeavesWholeFilesAndIsCompletedNext) {
     env.insert("QV_LIVEBAC_CHILD", dataPath);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=LiveBacChild.PassThatWaitsToBeKilled"});
+                {"--gtest_filter=LiveBacChild.PassThatKillsItself"});
     ASSERT_TRUE(child.waitForStarted());
-    QByteArray out;
-    while (!out.contains("waiting\n") && child.state() == QProcess::Running) {
-        child.waitForReadyRead(10000);
-        out += child.readAllStandardOutput();
-    }
-    ASSERT_TRUE(out.contains("waiting\n")) << out.toStdString();
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
 
     {
         auto bak = Backup("Jobs.kv3");
         EXPECT_EQ(bak->Scalar("PRAGMA integrity_check").ToText(), "ok");
-        // Whole batches were kept; the rows of the batch being written when
-        // the pass was killed are gone.
-        EXPECT_GT(Count(*bak, "Job"), 0);
-        EXPECT_LT(Count(*bak, "Job"), KillAfter);
+        // Whole batches were kept: the first, and the second only if it was
+        // committed before the kill.
+        const int64_t kept = Count(*bak, "Job");
+        EXPECT_TRUE(kept == int64_t(LiveBackup::BatchRows) || kept == KillRows) << kept;
     }
     rowLimit = LiveBackup::NoDelaysRowLimit;
     LiveBackup::PassResult r = Pass();
