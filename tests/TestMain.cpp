@@ -1,9 +1,10 @@
-// Every test program runs with a QApplication (offscreen when headless),
+// Every test program runs with the program's application object (offscreen
+// when headless),
 // with the end of the program turned into an exception, and with a home
 // folder of its own, so that default folders and window positions written
 // by the code under test never reach the user's real home.
 #include "platform/EndProgram.h"
-#include <QApplication>
+#include "platform/GuardedApplication.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ int main(int argc, char **argv)
         qputenv("HOME", home.path().toLocal8Bit());
     }
     qunsetenv("XDG_CONFIG_HOME");
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setOrganizationName("QuorvaneTest");
     QApplication::setApplicationName("QuorvaneTest");
     SetEndProgramThrows(true);

@@ -7,6 +7,9 @@
 #include "data/MSAccessLayerShared.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedVars.h"
+#include "platform/Dialogs.h"
+#include "platform/Seams.h"
+#include <QFileInfo>
 #include "shared/frmMessageLog.h"
 
 namespace DataSteps {
@@ -37,6 +40,37 @@ void InitDataLayer() {
     // cannot reach it by itself.
     KVTIndex::SetConvertTo33a(DBConvert33a::UpdateDatabaseTo33a);
 }
+void CheckDataFolderAccess(bool tell) {
+    KVTGlobals::DataNotWritable = MSAccessLayerKVT::UnwritableDataFiles(KVTGlobals::DataPath);
+    if (!tell)
+        return;
+    QStringList refused;
+    for (const QString &path : KVTGlobals::DataNotWritable)
+        if (QFileInfo::exists(path))
+            refused << path;
+    if (refused.isEmpty())
+        return;
+    Dialogs::MsgBox("This user (" + Seams::UserName() +
+                        ") may read but not write these parts of the data folder:\r\n\r\n" +
+                        refused.join("\r\n") +
+                        "\r\n\r\nData can be looked at, but nothing can be saved, and the "
+                        "windows that change data stay closed. Ask your system supervisor for "
+                        "write access, then start KVT again.",
+                    Msg::Exclamation | Msg::OKOnly, "Data Folder Cannot Be Written");
+}
+
+bool RefuseDataEdit() {
+    if (KVTGlobals::DataNotWritable.isEmpty())
+        return false;
+    Dialogs::MsgBox("The data cannot be changed from this workstation: these cannot be "
+                    "written:\r\n\r\n" +
+                        KVTGlobals::DataNotWritable.join("\r\n") +
+                        "\r\n\r\nChoose another data folder with Special Functions SDP, or "
+                        "ask your system supervisor for write access.",
+                    Msg::Exclamation | Msg::OKOnly, "Data Folder Cannot Be Written");
+    return true;
+}
+
 void CreateWorkspaces() {
     MSAccessLayerKVT::CreateWorkspaces();
 }

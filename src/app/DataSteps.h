@@ -22,6 +22,14 @@ void ShowDBEngineProperties();
 // Shows the message log window (validation and repair bring it up too).
 void ShowMessageLog();
 
+// Finds what of the data folder this user cannot write (KVTGlobals::
+// DataNotWritable). With Tell, an existing folder or file that refuses
+// writing is named in a box (missing files are the validation's to report).
+void CheckDataFolderAccess(bool tell);
+// True (after a box saying why) when the data cannot be written, so that a
+// window that changes data is not opened into a certain failure.
+bool RefuseDataEdit();
+
 // The start-up check of the data version: newer data ends the program,
 // older data is upgraded and stamped, then the files are validated.
 void CheckDataVersion();

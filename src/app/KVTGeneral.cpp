@@ -163,7 +163,8 @@ QString FolderOfAnswer(const QString &answer) {
 namespace {
 // The file dialog of both folder choices; Cancel keeps the preset.
 QString AskForFile(const QString &preset, const QString &filter, const QString &title) {
-    QString answer = Dialogs::ChooseFile(title, preset, filter, false);
+    // The user picks where the files are (or are to be), not a file to save.
+    QString answer = Dialogs::ChooseFileToUse(title, preset, filter, false, "Choose");
     return answer.isEmpty() ? preset : answer;
 }
 } // namespace
@@ -192,6 +193,8 @@ void SelectDataPath() {
     if (QFileInfo::exists(DataPath + "Jobs.kv3"))
         DataSteps::CreateLinkedDB(QString());
     DataSteps::CloseAllDatabases();
+    // The windows that change data follow the new folder's access.
+    DataSteps::CheckDataFolderAccess(false);
     // The lookup caches hold the old folder's lists.
     JobDataCacheModule::ResetDataCaches();
 }

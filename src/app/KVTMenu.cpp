@@ -263,9 +263,30 @@ void KVTMenu::EnableMenus(bool enabled) {
     RefreshMenuEntries();
 }
 
+namespace {
+// The entries whose windows change data: none of them opens while the data
+// folder cannot be written (the first Accept would only fail).
+bool ChangesData(int menu, int index) {
+    switch (menu) {
+    case 10:
+        return index != 90; // every job window, not Exit
+    case 30:
+        return index <= 55; // payments and invoicing, not the reports
+    case 40:
+        return index != 45; // every setup window, not the printers
+    case 50:
+        return index == 60; // erasing a job
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void KVTMenu::Click(int menu, int index) {
     MenuEntry *e = Entry(menu, index);
     if (!e || !m_menusEnabled || !e->action || (e->ready && !e->ready()))
+        return;
+    if (ChangesData(menu, index) && DataSteps::RefuseDataEdit())
         return;
     std::function<void()> run = e->action;
     const QString name = WithoutAccessKey(e->caption);

@@ -55,7 +55,8 @@ QString LoginText() {
 QString PathsText() {
     return "The path for Data is " + SharedSubs::GetProgramSetting("DataPath") + "\r\r" +
            "The path for Import Files is " + SharedSubs::GetProgramSetting("ImportPath") + "\r\r" +
-           "KVT's initial path is " + Seams::ProgramFolder();
+           "KVT's initial path is " + Seams::ProgramFolder() + "\r\r" +
+           "KVT.INI and LinkedDB.kv3 are in " + Seams::SettingsFolder();
 }
 
 QString LastRestartText(qint64 upMilliseconds) {

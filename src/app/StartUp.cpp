@@ -12,6 +12,7 @@
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include <QDir>
 #include <QFileInfo>
 #include <charconv>
 #include <cmath>
@@ -110,20 +111,45 @@ void FinishStartUp() {
     RunFunctionKeys("BootFunction");
 
     CurrentStep = "CreateDBs.CreateDatabases";
-    if (!QFileInfo::exists(DataPath + "Jobs.kv3")) {
+    // A folder that is there but cannot be read holds files nobody can
+    // tell about: it is named, and no creation is offered into it.
+    const QFileInfo folder(DataPath);
+    const bool unreadable = folder.isDir() && (!folder.isReadable() || !folder.isExecutable());
+    if (unreadable) {
+        Dialogs::MsgBox("The data folder cannot be read by this user (" + Seams::UserName() +
+                            "):\r\n" + DataPath +
+                            "\r\n\r\nAsk your system supervisor for access, or choose another "
+                            "folder with Special Functions SDP.",
+                        Msg::Exclamation | Msg::OKOnly, "Data Folder Cannot Be Read");
+    } else if (!QFileInfo::exists(DataPath + "Jobs.kv3")) {
         int answer = Dialogs::MsgBox(
             "Data Files do not exist.  Would you like to create new empty Data Files now?",
             Msg::Question | Msg::YesNo);
-        if (answer == Msg::Yes)
+        if (answer == Msg::Yes) {
+            // A folder named in the settings file may not exist yet.
+            if (!folder.exists())
+                QDir().mkpath(DataPath);
             DataSteps::CreateDatabases(0);
+        }
     }
 
+    CurrentStep = "Data folder access";
+    DataSteps::CheckDataFolderAccess(!unreadable);
+
+    // Without the file that holds the data version there is nothing to
+    // check or upgrade: the validation reports what is missing, and the
+    // program stays usable for choosing another folder.
+    const bool hasVersionFile = !unreadable && QFileInfo::exists(DataPath + "Defaults.kv3");
     CurrentStep = "KVTIndex.CheckDataVersion";
-    DataSteps::CheckDataVersion();
+    if (hasVersionFile)
+        DataSteps::CheckDataVersion();
+    else if (!unreadable)
+        DataSteps::ValidateDatabase(DataPath, false);
     CurrentStep = "CreateDBs.CreateLinkedDB";
     DataSteps::CreateLinkedDB(QString());
     CurrentStep = "OwnerRecord.LoadOwnerRecord";
-    OwnerRecord::LoadOwnerRecord();
+    if (hasVersionFile)
+        OwnerRecord::LoadOwnerRecord();
 
     CurrentStep = "StartupFunction";
     RunFunctionKeys("StartupFunction");

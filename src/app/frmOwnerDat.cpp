@@ -2,12 +2,14 @@
 #include "app/AppVars.h"
 #include "app/OwnerRecord.h"
 #include "platform/DataError.h"
+#include "platform/Twips.h"
 #include "platform/Dialogs.h"
 #include "platform/Value.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SharedField.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
+#include <QSpacerItem>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -93,6 +95,9 @@ frmOwnerDat::frmOwnerDat() : QDialog(KVTGlobals::MainForm) {
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    // Wide enough for the whole caption in the title bar.
+    layout->addItem(new QSpacerItem(Twips::CaptionRoom(this, windowTitle()), 0,
+                                    QSizePolicy::Minimum, QSizePolicy::Fixed));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

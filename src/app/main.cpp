@@ -2,12 +2,12 @@
 #include "app/KVTMenu.h"
 #include "app/MainOne.h"
 #include "platform/EndProgram.h"
+#include "platform/GuardedApplication.h"
 #include "shared/SHARED_DebugLogModule.h"
-#include <QApplication>
 #include <memory>
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Quorvane");
     QApplication::setOrganizationName("Quorvane");
     SHARED_DebugLogModule::InstallAsPlatformSink();

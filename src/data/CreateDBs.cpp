@@ -5,7 +5,7 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include <QFile>
-#include <filesystem>
+#include "platform/FileMode.h"
 
 namespace CreateDBs {
 namespace {
@@ -181,8 +181,11 @@ void CreateLinkedDB(const QString &Version) {
     }
 
     const QString path = MSAccessLayerShared::LinkedDBPath();
-    const QString temp = path + ".new";
-    QFile::remove(temp);
+    // A name of this rebuild's own: another copy of the program started from
+    // this folder may be rebuilding at the same moment.
+    const QString temp = FileMode::MakeUniqueSibling(path, ".new");
+    if (temp.isEmpty())
+        throw DataError(3051, "Couldn't write a file beside '" + path + "'.", "CreateLinkedDB");
     {
         int16_t h = 0;
         MSAccessLayerShared::GetFreeDBHandle(h);
@@ -210,14 +213,8 @@ void CreateLinkedDB(const QString &Version) {
     }
     // Moved over the old file in one step: another copy of the program
     // started from this folder sees the old file or the new one, never none.
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp).toStdString(),
-                            QFile::encodeName(path).toStdString(), ec);
-    if (ec) {
-        QFile::remove(temp);
-        throw DataError(3051,
-                        "Couldn't write '" + path + "': " + QString::fromStdString(ec.message()),
-                        "CreateLinkedDB");
-    }
+    const QString reason = FileMode::ReplaceWith(temp, path);
+    if (!reason.isEmpty())
+        throw DataError(3051, "Couldn't write '" + path + "': " + reason, "CreateLinkedDB");
 }
 } // namespace CreateDBs

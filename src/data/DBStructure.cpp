@@ -125,7 +125,9 @@ std::vector<ActualField> ReadFields(SqliteDb &db, const QString &table,
         f.type = shape.FieldType;
         f.size = shape.Size;
         f.attributes = shape.Attributes;
-        f.required = NullToZero(r.At(i, "notnull")) != 0;
+        // A Yes/No refuses Null by its declaration (it stores No instead):
+        // that is not the Required of a field.
+        f.required = NullToZero(r.At(i, "notnull")) != 0 && f.type != FieldTypeCode::YesNo;
         if (f.type == FieldTypeCode::Text || f.type == FieldTypeCode::Memo)
             f.collatingOrder = CollatingOrderOf(db, table, f.name);
         auto m = meta.fields.find(f.name);
@@ -191,7 +193,11 @@ void CompareField(SchemaField &s, const ActualField &a) {
         st += "Attributes Mismatch " + QString::number(a.attributes) + " " +
               QString::number(s.Attributes) + "  ";
     const QString expectedDefault = a.defaultAsSql ? SchemaSql::DefaultValueSql(s) : s.DefaultValue;
-    if (a.defaultValue != expectedDefault)
+    // A Yes/No without a default of its own is declared with No as its
+    // default (files made before that have none).
+    const bool yesNoNo = a.defaultAsSql && s.FieldType == FieldTypeCode::YesNo &&
+                         s.DefaultValue.isEmpty() && a.defaultValue == "0";
+    if (a.defaultValue != expectedDefault && !yesNoNo)
         st += "DefaultValue Mismatch " + a.defaultValue + " " + s.DefaultValue + "  ";
     if (a.collatingOrder != HealthyCollatingOrder)
         st += "CollatingOrder Mismatch " + QString::number(a.collatingOrder) + " " +
@@ -232,6 +238,37 @@ std::shared_ptr<SqliteDb> OpenForCheck(const QString &path) {
     return db;
 }
 
+// A Yes/No has no Null, but a file made before its columns refused Null may
+// hold some (written by an older conversion or import): they become No, in
+// one statement per table, touching nothing else of the rows. A file busy
+// elsewhere keeps them until the next validation.
+void SetNullYesNoToNo(SqliteDb &db, const QString &prefix, const QString &table,
+                      const std::vector<ActualField> &fields) {
+    QStringList isNull, sets;
+    for (const ActualField &f : fields) {
+        if (f.type != FieldTypeCode::YesNo)
+            continue;
+        isNull << QuoteIdent(f.name) + " IS NULL";
+        sets << QuoteIdent(f.name) + " = coalesce(" + QuoteIdent(f.name) + ", 0)";
+    }
+    if (isNull.isEmpty())
+        return;
+    const QString where = " WHERE " + isNull.join(" OR ");
+    try {
+        // Read first: a healthy file is not written at all.
+        if (db.Scalar("SELECT EXISTS (SELECT 1 FROM " + QuoteIdent(table) + where + ")").ToLong() ==
+            0)
+            return;
+        const int64_t rows =
+            db.Execute("UPDATE " + QuoteIdent(table) + " SET " + sets.join(", ") + where);
+        PlatformLog::Write(prefix + "TABLE " + table + "  Null Yes/No values set to No in " +
+                           QString::number(rows) + " rows");
+    } catch (const DataError &e) {
+        PlatformLog::Write(prefix + "TABLE " + table + "  Null Yes/No values left: " +
+                           e.Description);
+    }
+}
+
 void ValidateFile(SchemaDefinition &Def, int32_t fileIdx, SqliteDb &db, QString &report) {
     SchemaFile &file = Def.File(fileIdx);
     const QString prefix = Prefix(file);
@@ -259,7 +296,10 @@ void ValidateFile(SchemaDefinition &Def, int32_t fileIdx, SqliteDb &db, QString 
             st.Status += "Updatable Mismatch  ";
 
         const MSysSchema::TableProperties meta = MSysSchema::ReadTable(db, t.name);
-        for (const ActualField &f : ReadFields(db, t.name, meta)) {
+        const std::vector<ActualField> fields = ReadFields(db, t.name, meta);
+        if (!readOnly)
+            SetNullYesNoToNo(db, prefix, t.name, fields);
+        for (const ActualField &f : fields) {
             const int32_t fieldIdx = DBStructure::FindSchemaField(Def, fileIdx, tableIdx, f.name);
             if (fieldIdx == 0) {
                 AddLine(report, prefix + "TABLE " + t.name + "  FIELD " + f.name + " not expected");
@@ -350,12 +390,18 @@ void ValidateDatabaseStructure(SchemaDefinition &Def, const QString &Path, bool 
                                QString &Report) {
     Valid = false;
     for (int32_t fileIdx = 1; fileIdx <= int32_t(Def.Files.size()); ++fileIdx) {
-        const SchemaFile &file = Def.File(fileIdx);
+        SchemaFile &file = Def.File(fileIdx);
+        file.OpenErrorNumber = 0;
+        file.OpenErrorText.clear();
         std::shared_ptr<SqliteDb> db;
         try {
             db = OpenForCheck(Path + file.FileName);
-        } catch (const DataError &) {
+        } catch (const DataError &e) {
             AddLine(Report, Prefix(file) + "Could not be opened");
+            if (QFileInfo::exists(Path + file.FileName)) {
+                file.OpenErrorNumber = e.Number;
+                file.OpenErrorText = e.Description;
+            }
             continue;
         }
         ValidateFile(Def, fileIdx, *db, Report);
@@ -394,6 +440,12 @@ void AddMissingDatabaseElements(SchemaDefinition &Def, const QString &Path, QStr
             const QString prefix = Prefix(file);
             const QString full = Path + file.FileName;
             std::shared_ptr<SqliteDb> db;
+            // A file that is there but could not be read has unknown tables:
+            // skipping them as missing would let an upgrade stamp its
+            // version over a file it never reached.
+            if (file.OpenErrorNumber != 0 && QFileInfo::exists(full))
+                throw DataError(file.OpenErrorNumber,
+                                full + " could not be opened: " + file.OpenErrorText);
             if (!QFileInfo::exists(full)) {
                 db = SqliteDb::Open(full, SqliteDb::OpenMode::Create);
                 InTransaction(*db, [&] { MSysSchema::WriteFile(*db); });

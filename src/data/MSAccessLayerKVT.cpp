@@ -3,6 +3,9 @@
 #include "data/MSAccessLayerShared.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
+#include "platform/FileMode.h"
+#include "data/schema/DBDefinition.h"
+#include <QFile>
 #include "platform/Seams.h"
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +56,25 @@ void OpenInto(int16_t databaseNumber, int16_t &RSHandle, const QString &SQL,
     RSHandles(RSHandle) = rs;
 }
 } // namespace
+
+QStringList UnwritableDataFiles(const QString &Path) {
+    QStringList out;
+    // A folder the engine cannot make its journal in refuses every write,
+    // whatever the files' own permissions.
+    const QString probe = FileMode::MakeUniqueSibling(Path + ".write-check");
+    if (probe.isEmpty())
+        out << Path;
+    else
+        QFile::remove(probe);
+    SchemaDefinition def;
+    DBDefinition::BuildSchemaDefinition(def);
+    for (const SchemaFile &file : def.Files) {
+        QFile f(Path + file.FileName);
+        if (!f.exists() || !f.open(QIODevice::ReadWrite))
+            out << Path + file.FileName;
+    }
+    return out;
+}
 
 void CreateWorkspaces() {
     g_workspaces = {"General", "ChangeNum", "DControls", "LinkedDB"};
@@ -199,9 +221,16 @@ void ResetAllChgNums() {
 }
 
 void RebuildChgNums() {
+    const CounterRebuild rebuilding;
     if (!QFileInfo::exists(ChgNumsPath())) {
         CreateNumbersDB();
         ResetAllChgNums();
+        return;
+    }
+    // A damaged file cannot be opened to be rebuilt in place, and every save
+    // would end the program on it.
+    if (!CounterFileIsSound()) {
+        ReplaceDamagedCounterFile();
         return;
     }
     // Other workstations keep the file open: its rows are rebuilt in place,

@@ -21,6 +21,11 @@ QString WorkspaceOf(int16_t DatabaseNumber);
 QString DatabaseFileName(int16_t DatabaseNumber);
 QString DatabasePath(int16_t DatabaseNumber);
 
+// What of the data folder Path this process cannot write: the folder itself
+// (no file can be made in it) and each data file of the schema definition
+// that cannot be opened for writing or is missing. Nothing is changed.
+QStringList UnwritableDataFiles(const QString &Path);
+
 // The DB handle of the open database of that number, opened and cached on
 // first use. An unknown number ends the program with "Bad Database Number
 // in OpenDB, shutting down". A file that cannot be opened raises its error

@@ -77,19 +77,21 @@ const QString ZonePriorityPriceSql = QStringLiteral(
 
 int32_t GetZoneNameSerial(const QString &Name) {
     return FirstSerial(
-        PricesDb, "Select SerialNumber from ZoneName where Name = ? order by SerialNumber", Name);
+        PricesDb, "Select SerialNumber from ZoneName where CASEFOLD(Name) = CASEFOLD(?) order by SerialNumber", Name);
 }
 
 int32_t GetPrioritySerial(const QString &Text, int16_t ByCode) {
     QString field = ByCode == 1 ? "Code" : "Name";
     return FirstSerial(
-        PricesDb, "Select SerialNumber from Priority where " + field + " = ? order by SerialNumber",
+        PricesDb, "Select SerialNumber from Priority where CASEFOLD(" + field +
+            ") = CASEFOLD(?) order by SerialNumber",
         Text);
 }
 
 int32_t GetDriverSerialByCode(const QString &DriverCode) {
     return FirstSerial(DriversDb,
-                       "Select SerialNumber from Driver where DriverCode = ? order by SerialNumber",
+                       "Select SerialNumber from Driver where CASEFOLD(DriverCode) = CASEFOLD(?) order by "
+                       "SerialNumber",
                        DriverCode);
 }
 

@@ -6,13 +6,13 @@
 #include "data/schema/SchemaSql.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
+#include "platform/FileMode.h"
 #include "platform/Log.h"
 #include "platform/Seams.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +39,16 @@ HandleTables &Tables() {
 
 int g_lockDelay = 120;
 DbPtr g_linked;
+
+// How long a take waits on a busy counter file before that counts as one
+// lock conflict. Several workstations saving at once queue on the file for
+// a few milliseconds each; only a file that stays locked for seconds should
+// come to the retry question.
+constexpr int DefaultConflictWaitMs = 1000;
+int g_conflictWaitMs = DefaultConflictWaitMs;
+
+// Rebuilds of the counters running in this process (see CounterRebuild).
+int g_counterRebuilds = 0;
 
 template <class T> int16_t TakeSlot(std::vector<T> &objects, std::vector<int16_t> &inUse) {
     for (size_t i = 0; i < inUse.size(); ++i) {
@@ -127,6 +137,7 @@ bool IsLinkedDBFile(const QString &path) {
 void InitDataLayer() {
     double r = Seams::Random();
     g_lockDelay = int(std::nearbyint(90.0 + 60.0 * r)); // the default rounding is half to even
+    g_conflictWaitMs = DefaultConflictWaitMs;
     HandleTables &t = Tables();
     for (DbPtr &db : t.dbHandles)
         if (db)
@@ -136,6 +147,10 @@ void InitDataLayer() {
 
 int LockDelayMs() {
     return g_lockDelay;
+}
+
+void SetCounterConflictWaitMs(int ms) {
+    g_conflictWaitMs = ms;
 }
 
 void GetFreeDBHandle(int16_t &DBHandle) {
@@ -271,7 +286,7 @@ DbPtr &LinkedDBConnection() {
 }
 
 QString LinkedDBPath() {
-    return QDir(Seams::ProgramFolder()).filePath(LinkedDBFormat::FileName);
+    return QDir(Seams::SettingsFolder()).filePath(LinkedDBFormat::FileName);
 }
 
 namespace {
@@ -479,7 +494,12 @@ void OnLockConflict(const DataError &e, int &errCount) {
     ++errCount;
     if (errCount % 7 != 0)
         return;
-    QString text = QString::number(e.Number) + " - " + e.Description + "  Retry?";
+    // The engine's own words, which the mapping appends, mean nothing to a
+    // dispatcher.
+    const QString description = e.Number == ErrNo::TableLocked
+                                    ? QStringLiteral("Couldn't update; currently locked.")
+                                    : e.Description;
+    QString text = QString::number(e.Number) + " - " + description + "  Retry?";
     if (Dialogs::MsgBox(text, Msg::YesNo | Msg::Question) == Msg::No)
         EndProgramQuietly();
 }
@@ -538,45 +558,61 @@ DbPtr CounterFileConnection() {
     return DBHandles(MSAccessLayerKVT::OpenDB(113));
 }
 
-// Creates the counter file unless it exists, with a row for every counter
-// whose table holds numbers already (none in an empty data folder). The file
-// appears whole or not at all.
-void CreateCounterFile(bool fromData) {
-    QString path = ChgNumsPath();
+// Builds a counter file under a name unique to this call beside the counter
+// file, with a row for every counter whose table holds numbers already
+// (fromData; none in an empty data folder). Returns its name, or empty when
+// an interactive scan was cancelled (nothing is left behind then).
+QString BuildCounterFile(bool fromData, bool interactive) {
+    const QString path = ChgNumsPath();
     // The data folder is shared: a name made unique by its creation, as a
     // process number alone may be another workstation's as well.
-    QString tmp;
-    {
-        QTemporaryFile unique(path + ".XXXXXX.tmp");
-        unique.setAutoRemove(false);
-        if (!unique.open())
-            throw DataError(ErrNo::FileNotFound, "Couldn't create file '" + unique.fileName() + "'.");
-        tmp = unique.fileName();
-    }
+    const QString tmp = FileMode::MakeUniqueSibling(path);
+    if (tmp.isEmpty())
+        throw DataError(3051, "Couldn't create a file beside '" + path + "'.");
+    bool done = true;
     try {
         DbPtr db = SqliteDb::Open(tmp, SqliteDb::OpenMode::Create);
         db->Begin(true);
         for (const QString &sql : ChgNumsCreateSql())
             db->Exec(sql);
         if (fromData) {
-            MSAccessLayerKVT::ScanHighestNumbers(
-                [](int16_t dbNumber) -> DbPtr {
-                    QString file = MSAccessLayerKVT::DatabasePath(dbNumber);
-                    return QFileInfo::exists(file) ? SqliteDb::Open(file) : nullptr;
-                },
-                [&](int16_t tableNum, int16_t which, int32_t value) {
-                    SetCounterOn(*db, tableNum, value, which);
-                },
-                false);
+            auto set = [&](int16_t tableNum, int16_t which, int32_t value) {
+                SetCounterOn(*db, tableNum, value, which);
+            };
+            if (interactive)
+                done = MSAccessLayerKVT::ScanHighestNumbers(
+                    [](int16_t number) { return DBHandles(MSAccessLayerKVT::OpenDB(number)); },
+                    set, true);
+            else
+                MSAccessLayerKVT::ScanHighestNumbers(
+                    [](int16_t dbNumber) -> DbPtr {
+                        QString file = MSAccessLayerKVT::DatabasePath(dbNumber);
+                        return QFileInfo::exists(file) ? SqliteDb::Open(file) : nullptr;
+                    },
+                    set, false);
         }
-        db->Commit();
+        if (done)
+            db->Commit();
+        else
+            db->Rollback();
         db->Close();
     } catch (...) {
         QFile::remove(tmp + "-journal");
         QFile::remove(tmp);
         throw;
     }
-    if (PublishIfAbsent(tmp, path))
+    if (!done) {
+        QFile::remove(tmp);
+        return QString();
+    }
+    return tmp;
+}
+
+// Creates the counter file unless it exists. The file appears whole or not
+// at all.
+void CreateCounterFile(bool fromData) {
+    const QString tmp = BuildCounterFile(fromData, false);
+    if (PublishIfAbsent(tmp, ChgNumsPath()))
         PlatformLog::Write(
             "ChgNums.kv3 was missing: counters rebuilt from the highest numbers stored");
 }
@@ -617,7 +653,22 @@ int32_t ApplyYearRule(int64_t n, int year, bool timeTravel) {
     return CheckedLong(n);
 }
 
+CounterRebuild::CounterRebuild() {
+    ++g_counterRebuilds;
+}
+
+CounterRebuild::~CounterRebuild() {
+    --g_counterRebuilds;
+}
+
 void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, bool WantSerial) {
+    // The rebuild further down this call stack holds the counter file: the
+    // take could only wait for it until the program ended.
+    if (g_counterRebuilds > 0)
+        throw DataError(ErrNo::TableLocked,
+                        "The change and serial numbers are being rebuilt. Please try again when "
+                        "the rebuild is done.",
+                        "GetNextNumber");
     int errCount = 0;
     DbPtr db;
     try {
@@ -625,9 +676,9 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
             CreateCounterFile(true);
         // Opening reads the file's header, which waits for writers too.
         RetryOnConflict([&] { db = CounterFileConnection(); }, errCount);
-        // The engine's wait on a locked file is the lock delay; each failure
-        // after it is one lock conflict.
-        BusyTimeout spacing(*db, g_lockDelay);
+        // Each failure after the engine's wait on a locked file is one lock
+        // conflict.
+        BusyTimeout spacing(*db, g_conflictWaitMs);
         RetryOnConflict([&] { db->Begin(true); }, errCount);
         // The retries are shown once the counter is committed: a box runs
         // window events, and the lock would keep every workstation waiting.
@@ -660,6 +711,13 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
             } catch (...) {
             }
         }
+        // A file this user may not write refuses every take the same way:
+        // the window asking keeps its work and says so.
+        if (e.Number == 3051)
+            throw DataError(3051,
+                            "The counter file " + ChgNumsPath() +
+                                " cannot be written by this user: nothing can be saved.",
+                            "Get Next Number");
         EndProgram("Error " + QString::number(e.Number) + " in Get Next Number", QString(),
                    Msg::OKOnly);
     }
@@ -698,6 +756,33 @@ void CreateNumbersDB() {
         return;
     }
     CreateCounterFile(false);
+}
+
+bool CounterFileIsSound() {
+    try {
+        DbPtr db = SqliteDb::Open(ChgNumsPath());
+        return db->Scalar("PRAGMA quick_check").ToText() == "ok";
+    } catch (const DataError &e) {
+        // A file held by another workstation is sound as far as we know.
+        if (IsLockConflict(e))
+            throw;
+        return false;
+    }
+}
+
+bool ReplaceDamagedCounterFile() {
+    const QString tmp = BuildCounterFile(true, true);
+    if (tmp.isEmpty())
+        return false;
+    const QString reason = FileMode::ReplaceWith(tmp, ChgNumsPath());
+    if (!reason.isEmpty())
+        throw DataError(3051, "Couldn't replace '" + ChgNumsPath() + "': " + reason,
+                        "RebuildChgNums");
+    // The damaged file's journal would be played into the new file.
+    QFile::remove(ChgNumsPath() + "-journal");
+    PlatformLog::Write("ChgNums.kv3 was damaged: replaced by a new file with the counters rebuilt "
+                       "from the highest numbers stored");
+    return true;
 }
 
 // ---- Field values ---------------------------------------------------------

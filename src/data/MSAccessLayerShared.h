@@ -108,15 +108,39 @@ constexpr int32_t AdoPermissionDenied = -2147217911;
 
 // Takes the table's next change number; with WantSerial also its next
 // serial number (year-prefixed for 101 and 109), otherwise SerialNum
-// receives the last serial handed out.
+// receives the last serial handed out. Refused during this process's own
+// counter rebuild (see CounterRebuild); any other failure ends the program.
 void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, bool WantSerial);
 void GetNextChangeNumber(int16_t TableNum, int32_t &ChangeNum);
 void GetNextSerialNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum);
 int32_t GetNextChangeNumber(int16_t TableNum);
+// While one lives, this process is rebuilding the counters and holds the
+// counter file exclusively, its wait window running window events: a take
+// from such an event is refused with DataError 3260 and a description
+// saying why, instead of waiting on the rebuild below it until the program
+// ends.
+struct CounterRebuild {
+    CounterRebuild();
+    ~CounterRebuild();
+    CounterRebuild(const CounterRebuild &) = delete;
+    CounterRebuild &operator=(const CounterRebuild &) = delete;
+};
+// How long a take waits on a busy counter file before counting one lock
+// conflict (a second; InitDataLayer sets it back). Tests shorten it.
+void SetCounterConflictWaitMs(int ms);
 // Which 1 sets the change counter, any other the serial counter.
 void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
 // Creates an empty counter file when there is none; otherwise says so.
 void CreateNumbersDB();
+// False when the counter file is not a sound database (not one at all,
+// truncated, a bad page); a file locked elsewhere raises the lock error.
+bool CounterFileIsSound();
+// Puts a new counter file, with every counter rebuilt from the highest
+// numbers stored, in place of a damaged one (the one case where the file is
+// replaced: the damaged file cannot be opened to be rebuilt in place, and
+// the counter service reopens a replaced file). False when the scan's wait
+// window was cancelled: nothing changed then.
+bool ReplaceDamagedCounterFile();
 // The year rule of the year-prefixed serials: n is the stored serial + 1.
 int32_t ApplyYearRule(int64_t n, int year, bool timeTravel);
 // Whether the table's serials begin with the year (101 Job, 109 Invoice).

@@ -164,6 +164,7 @@ void Recordset::LoadTableColumns() {
         c.name = row[size_t(info.ColumnIndex("name"))].ToText();
         c.declType = NullToEmpty(row[size_t(info.ColumnIndex("type"))]);
         c.kind = StoredValue::KindOfDeclType(c.declType);
+        c.hasDefault = !row[size_t(info.ColumnIndex("dflt_value"))].IsNull();
         m_tableColumns.push_back(c);
     }
     if (m_tableColumns.empty()) { // a view or a table function: read only
@@ -430,6 +431,16 @@ void Recordset::Update() {
         params.push_back(m_buffer[i]);
     }
     if (m_editMode == EditMode::Add) {
+        // A Yes/No left unset holds No: a column of a file made before Yes/No
+        // columns refused Null would otherwise take Null.
+        for (const SqliteColumn &c : m_tableColumns) {
+            const QString name = QuoteIdent(c.name);
+            if (c.kind == StoredValue::Kind::YesNo && !c.hasDefault &&
+                !names.contains(name, Qt::CaseInsensitive)) {
+                names << name;
+                params.push_back(Value::Bool(false));
+            }
+        }
         QString sql = names.isEmpty()
                           ? "INSERT INTO " + QuoteIdent(m_table) + " DEFAULT VALUES"
                           : "INSERT INTO " + QuoteIdent(m_table) + " (" + names.join(", ") +

@@ -1,4 +1,5 @@
 #include "data/SqliteDb.h"
+#include "platform/FileMode.h"
 #include <QFileInfo>
 #include <QUrl>
 #include <cmath>
@@ -53,7 +54,8 @@ QString DeclTypeOf(Kind kind, int size)
 
 Value ToColumn(const Value &v, Kind kind, int size)
 {
-    if (v.IsNull()) return v;
+    // Yes/No has no Null: Null stores No, as the original engine did.
+    if (v.IsNull()) return kind == Kind::YesNo ? Value::Bool(false) : v;
     switch (kind) {
     case Kind::YesNo: return Value::Bool(v.ToBool());
     case Kind::Byte: {
@@ -154,6 +156,27 @@ Value ReadColumn(sqlite3_stmt *st, int col, Kind kind)
     }
 }
 
+// CASEFOLD(text): the text with every letter folded, for comparisons that
+// ignore case beyond ASCII ("ZÜRICH" finds "zürich"). A function used in the
+// queries, not a collation in the schema: the files stay readable by any
+// SQLite tool. Null stays Null; other values pass through.
+void CaseFold(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const void *p = sqlite3_value_text16(argv[0]);
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString folded =
+        QString::fromUtf16(static_cast<const char16_t *>(p), bytes / 2).toCaseFolded();
+    sqlite3_result_text16(ctx, folded.utf16(), int(folded.size() * 2), SQLITE_TRANSIENT);
+}
+
+void RegisterCaseFold(sqlite3 *db) {
+    sqlite3_create_function_v2(db, "CASEFOLD", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                               &CaseFold, nullptr, nullptr, nullptr);
+}
+
 struct Stmt {
     sqlite3_stmt *st = nullptr;
     ~Stmt() { sqlite3_finalize(st); }
@@ -230,9 +253,11 @@ std::shared_ptr<SqliteDb> SqliteDb::Open(const QString &path, OpenMode mode, int
     db->m_path = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     QString name;
+    bool made = false;
     if (mode == OpenMode::Create) {
         flags |= SQLITE_OPEN_CREATE;
         name = path;
+        made = !QFileInfo::exists(path);
     } else {
         // A missing file must stay missing: no create flag, and mode=rw.
         if (!QFileInfo::exists(path))
@@ -246,7 +271,13 @@ std::shared_ptr<SqliteDb> SqliteDb::Open(const QString &path, OpenMode mode, int
         db->m_db = nullptr;
         throw e;
     }
+    // The engine makes a file 0644 whatever the umask: a workstation running
+    // as another user of the group could not write it. Its journals take the
+    // file's mode.
+    if (made)
+        FileMode::GiveUserMode(path);
     sqlite3_extended_result_codes(db->m_db, 1);
+    RegisterCaseFold(db->m_db);
     db->SetBusyTimeout(busyTimeoutMs);
     // The data folder may be on a network share: the rollback journal,
     // never WAL; text compares without case through the schema's collation.
@@ -382,6 +413,7 @@ std::vector<SqliteColumn> SqliteDb::TableColumns(const QString &table, const QSt
         c.name = row[size_t(r.ColumnIndex("name"))].ToText();
         c.declType = NullToEmpty(row[size_t(r.ColumnIndex("type"))]);
         c.kind = StoredValue::KindOfDeclType(c.declType);
+        c.hasDefault = !row[size_t(r.ColumnIndex("dflt_value"))].IsNull();
         bool pk = NullToZero(row[size_t(r.ColumnIndex("pk"))]) != 0;
         if (pk && c.declType.compare("INTEGER", Qt::CaseInsensitive) == 0) c.kind = StoredValue::Kind::Counter;
         out.push_back(c);

@@ -29,7 +29,7 @@ QString DeclTypeOf(Kind kind, int size = 0);
 
 // Converts a value to what the column holds, raising the original's error
 // when it does not fit: 13 type mismatch, 6 overflow, 3163 text too long.
-// Null stays Null.
+// Null stays Null, except for a Yes/No, which has no Null: it gives No.
 Value ToColumn(const Value &v, Kind kind, int size = 0);
 } // namespace StoredValue
 
@@ -37,6 +37,7 @@ struct SqliteColumn {
     QString name;
     QString declType;
     StoredValue::Kind kind = StoredValue::Kind::Other;
+    bool hasDefault = false; // the column declares a default (TableColumns)
 };
 
 struct SqliteResult {
@@ -53,6 +54,9 @@ public:
     static constexpr int DefaultBusyTimeoutMs = 5000;
 
     // Opens a data file. Existing never creates: a missing file raises 3024.
+// Every connection has the function CASEFOLD(text), the text with every
+// letter folded: names and codes compare without case as
+// CASEFOLD(Name) = CASEFOLD(?).
     static std::shared_ptr<SqliteDb> Open(const QString &path, OpenMode mode = OpenMode::Existing,
                                           int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~SqliteDb();

@@ -1,7 +1,10 @@
 #include "platform/Dialogs.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include "platform/Twips.h"
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -38,12 +41,20 @@ QString ChooseFile(const QString &title, const QString &preset, const QString &f
 {
     return Current().ChooseFile(TitleOr(title), preset, filter, mustExist);
 }
+QString ChooseFileToUse(const QString &title, const QString &preset, const QString &filter,
+                        bool mustExist, const QString &acceptLabel)
+{
+    return Current().ChooseFileToUse(TitleOr(title), preset, filter, mustExist, acceptLabel);
+}
 } // namespace Dialogs
 
 int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
+    // The text often holds what a user typed or a file held: shown exactly
+    // as passed, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (Msg::Icon(style)) {
     case Msg::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -67,6 +78,12 @@ int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
     default: buttons = {{QMessageBox::Ok, Msg::OK}}; break;
     }
     for (auto &b : buttons) box.addButton(b.b);
+    // Room for the caption: the window manager cuts a title wider than the
+    // box ("Quorvane" shown as ".").
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(Twips::CaptionRoom(&box, title), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     size_t def = size_t(Msg::DefaultButton(style) / 256);
     if (def < buttons.size()) box.setDefaultButton(buttons[def].b);
     box.exec();
@@ -81,10 +98,14 @@ int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
 
 QString QtDialogs::InputBox(const QString &prompt, const QString &title, const QString &deflt)
 {
-    bool ok = false;
-    QString s = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
-                                      deflt, &ok);
-    return ok ? s : QString();
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(deflt);
+    // The prompt is shown exactly as passed, never read as markup.
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QString QtDialogs::ChooseFolder(const QString &title, const QString &start)
@@ -100,6 +121,22 @@ QString QtDialogs::ChooseFile(const QString &title, const QString &preset, const
     // A name that does not exist yet is accepted; no overwrite question.
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, preset, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+QString QtDialogs::ChooseFileToUse(const QString &title, const QString &preset,
+                                   const QString &filter, bool mustExist,
+                                   const QString &acceptLabel)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, preset, filter);
+    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(mustExist ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(preset);
+    if (!acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, acceptLabel);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 int ScriptedDialogs::MsgBox(const QString &text, int style, const QString &title)

@@ -36,6 +36,14 @@ public:
     // The chosen file, or "" on Cancel. mustExist false accepts a new name.
     virtual QString ChooseFile(const QString &title, const QString &preset, const QString &filter,
                                bool mustExist) = 0;
+    // The same with the accept button saying what the choice is for
+    // ("Choose" where the user picks where the data is, not "Save").
+    virtual QString ChooseFileToUse(const QString &title, const QString &preset,
+                                    const QString &filter, bool mustExist,
+                                    const QString &acceptLabel) {
+        Q_UNUSED(acceptLabel);
+        return ChooseFile(title, preset, filter, mustExist);
+    }
 };
 
 namespace Dialogs {
@@ -50,6 +58,8 @@ QString InputBox(const QString &prompt, const QString &title = QString(),
 QString ChooseFolder(const QString &title, const QString &start = QString());
 QString ChooseFile(const QString &title, const QString &preset, const QString &filter,
                    bool mustExist);
+QString ChooseFileToUse(const QString &title, const QString &preset, const QString &filter,
+                        bool mustExist, const QString &acceptLabel);
 } // namespace Dialogs
 
 // The Qt implementation (modal boxes on the active window).
@@ -60,6 +70,8 @@ public:
     QString ChooseFolder(const QString &title, const QString &start) override;
     QString ChooseFile(const QString &title, const QString &preset, const QString &filter,
                        bool mustExist) override;
+    QString ChooseFileToUse(const QString &title, const QString &preset, const QString &filter,
+                            bool mustExist, const QString &acceptLabel) override;
 };
 
 // For tests: answers from a queue, records every prompt. An empty queue

@@ -1,4 +1,6 @@
 #include "platform/Seams.h"
+#include <QStandardPaths>
+#include <QFile>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,6 +80,15 @@ QString ProgramFolder()
     return QDir::currentPath();
 }
 void SetProgramFolder(const QString &path) { g_programFolder = path; }
+
+QString SettingsFolder()
+{
+    const QString program = ProgramFolder();
+    if (::access(QFile::encodeName(program).constData(), W_OK | X_OK) == 0) return program;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(config);
+    return config;
+}
 
 qint64 TickCount()
 {

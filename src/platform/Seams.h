@@ -35,6 +35,12 @@ void SetMachineName(const std::optional<QString> &name);
 QString ProgramFolder();
 void SetProgramFolder(const QString &path);
 
+// The folder of the workstation's own files (KVT.INI, LinkedDB.kv3): the
+// program folder when this user may write there (a developer build, an
+// install of one's own), otherwise the user's configuration folder (an
+// install under /opt or /usr), made when missing.
+QString SettingsFolder();
+
 // Milliseconds since an arbitrary start (tick count).
 qint64 TickCount();
 

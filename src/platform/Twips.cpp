@@ -1,4 +1,5 @@
 #include "platform/Twips.h"
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -69,6 +70,22 @@ void SetGeometry(QWidget *w, int left, int top, int width, int height) {
     SetHeight(w, height);
     SetLeft(w, left);
     SetTop(w, top);
+}
+
+int CaptionRoom(const QWidget *w, const QString &caption) {
+    // The title bar's font is usually a little larger and bolder than the
+    // window's: a fifth more, and the icon and three buttons beside it.
+    const int text = QFontMetrics(w->font()).horizontalAdvance(caption);
+    return text + text / 5 + 140;
+}
+
+void MakeRoomForCaption(QWidget *w) {
+    const int room = CaptionRoom(w, w->windowTitle());
+    if (w->width() < room) {
+        w->setProperty("twipsWidth", QVariant());
+        w->resize(room, w->height());
+    }
+    w->setMinimumWidth(std::max(w->minimumWidth(), room));
 }
 
 static QRect ScreenRect(bool available) {

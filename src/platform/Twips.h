@@ -9,6 +9,7 @@
 // corner, Width and Height its outer size, InnerWidth and InnerHeight its
 // client area; for a control all four are its own rectangle.
 #include <QColor>
+#include <QString>
 #include <cmath>
 
 class QWidget;
@@ -36,6 +37,12 @@ void SetHeight(QWidget *w, int twips);
 void SetGeometry(QWidget *w, int left, int top, int width, int height);
 
 // The primary screen and its work area (without panels), in twips.
+// The width in pixels a window needs for its caption to show whole in the
+// window manager's title bar (the text, the icon and the title buttons).
+int CaptionRoom(const QWidget *w, const QString &caption);
+// Widens a window whose caption would be cut (never narrows it).
+void MakeRoomForCaption(QWidget *w);
+
 int ScreenWidth();
 int ScreenHeight();
 int WorkAreaHeight();

@@ -12,6 +12,8 @@ MyMessageBox::MyMessageBox(QWidget *owner)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
+    Label1->setTextFormat(Qt::PlainText); // the text exactly as passed
+
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setDefault(true);
@@ -29,6 +31,7 @@ void MyMessageBox::Prepare(const QString &text) {
     const int textHeight = Twips::FromPixels(bounds.height());
     Twips::SetWidth(this, static_cast<int>(1.3 * textWidth));
     Twips::SetHeight(this, static_cast<int>(1.2 * textHeight + 1000));
+    Twips::MakeRoomForCaption(this);
     Twips::SetWidth(Label1, textWidth);
     Twips::SetHeight(Label1, textHeight);
     Twips::SetTop(Label1, 0);

@@ -1,6 +1,7 @@
 #include "shared/SharedSubs.h"
 #include "platform/DataError.h"
 #include "platform/EndProgram.h"
+#include "platform/FileMode.h"
 #include "platform/Seams.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace SharedSubs {
 
@@ -60,6 +62,17 @@ bool LineMatches(const QString &line, const QString &key) {
            QStringView(line).left(key.size()).compare(key, Qt::CaseInsensitive) == 0;
 }
 
+// The settings files are UTF-8 (a data folder may be named in any script);
+// a file that is not valid UTF-8 was written by an older program in
+// Windows-1252 and is read as such, so nothing stored is misread.
+QString DecodeSettings(const QByteArray &bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return Windows1252::Decode(bytes);
+}
+
 // Reads the file's lines; false when it does not exist or cannot be read.
 bool ReadLines(const QString &path, QStringList &lines, bool &exists) {
     exists = QFileInfo::exists(path);
@@ -71,7 +84,7 @@ bool ReadLines(const QString &path, QStringList &lines, bool &exists) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    lines = SplitLines(Windows1252::Decode(bytes));
+    lines = SplitLines(DecodeSettings(bytes));
     return true;
 }
 
@@ -116,20 +129,24 @@ void WriteSetting(const QString &path, const QString &key, const QString &value)
                             .arg(kMaxSettingLines),
                         QStringLiteral("SharedSubs"));
 
-    // Written whole or not at all: a failed write leaves the old file.
+    // Written whole or not at all: a failed write leaves the old file. The
+    // new file is the writer's: it gets the old one's bits and group, so
+    // that a rewrite in a shared folder takes no access from another user.
+    const FileMode::Access access = FileMode::AccessOf(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         FileError(path, file.errorString());
-    file.write(Windows1252::Encode(kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    file.write((kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     if (!file.commit())
         FileError(path, file.errorString());
+    FileMode::GiveAccess(path, access);
 }
 } // namespace
 
 QString ProgramSettingsFile() {
     const QString shortName =
         KVTGlobals::AppShortName.isEmpty() ? QStringLiteral("KVT") : KVTGlobals::AppShortName;
-    return FindFile(Seams::ProgramFolder(), shortName + QStringLiteral(".INI"));
+    return FindFile(Seams::SettingsFolder(), shortName + QStringLiteral(".INI"));
 }
 
 QString StatusSettingsFile(bool upLevel) {

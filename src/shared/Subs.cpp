@@ -43,8 +43,12 @@ int KeyCodeOf(const QKeyEvent *event) {
 int KeyAsciiOf(const QKeyEvent *event) {
     if (event->key() == Qt::Key_Backspace)
         return KeyCode::Back;
+    // Delete edits the text; it types nothing, though X11 sends it with the
+    // text U+007F.
+    if (event->key() == Qt::Key_Delete)
+        return -1;
     const QString text = event->text();
-    if (text.size() != 1)
+    if (text.size() != 1 || text.at(0).unicode() == 0x7F)
         return -1;
     return text.at(0).unicode();
 }

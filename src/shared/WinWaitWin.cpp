@@ -24,6 +24,7 @@ WaitWindowLook::WaitWindowLook(QWidget *parent) : QDialog(parent) {
     Twips::SetGeometry(lblHeading, 360, 240, 3120, 480);
     lblStatus = new QLabel(QStringLiteral("Waiting for Access"), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setTextFormat(Qt::PlainText); // names of files and tables, as they are
     lblStatus->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblStatus->setWordWrap(true);
     lblStatus->setAutoFillBackground(true);

@@ -1,4 +1,5 @@
 #include "shared/frmEditText.h"
+#include "platform/DataError.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -101,10 +102,21 @@ void frmEditText::cmdAccept_Click() {
         Dialogs::MsgBox(QStringLiteral("Number of hard line breaks exceeded maximum allowed.") +
                         QStringLiteral("  Extra lines were removed."));
     const int16_t index = int16_t(LabelNumber(lblDefaultIndex));
-    if (m_store)
-        m_store(t, lblDefaultKeyword->text(), index);
-    else
-        sfrmCalcC2::SetDefault(t, lblDefaultKeyword->text(), index);
+    try {
+        if (m_store)
+            m_store(t, lblDefaultKeyword->text(), index);
+        else
+            sfrmCalcC2::SetDefault(t, lblDefaultKeyword->text(), index);
+    } catch (const DataError &e) {
+        // A busy or read-only data file: the window stays open with the
+        // typed text, so that Accept can be tried again.
+        Dialogs::MsgBox("The text could not be saved." + QStringLiteral("\r\n") + "Error " +
+                            QString::number(e.Number) + ": " + e.Description +
+                            QStringLiteral("\r\n\r\n") +
+                            "Your text is still in the window: please try Accept again later.",
+                        Msg::Exclamation | Msg::OKOnly, lblTitle->text());
+        return;
+    }
     close();
 }
 

@@ -40,6 +40,8 @@ frmMessageLog::frmMessageLog() : QWidget(nullptr, Qt::Window) {
     auto button = [this](const char *name, const QString &caption, int left) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
+        // The row ends with the list's right edge, not at the window's.
+        Twips::SetWidth(b, 960);
         Twips::SetLeft(b, left);
         Twips::SetTop(b, 3840);
         return b;

@@ -2,6 +2,9 @@
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QSettings>
 #include <QWidget>
 #include <cmath>
@@ -54,6 +57,23 @@ void KeepFormOnScreen(QWidget *frm) {
         Twips::SetTop(frm, Twips::ScreenHeight() - 1000);
     if (Twips::Left(frm) > Twips::ScreenWidth() - 1000)
         Twips::SetLeft(frm, Twips::ScreenWidth() - 1000);
+    // The rule above leaves 1000 twips of a window on the screen, whatever
+    // its size, and nothing of one placed above or left of it (a stored
+    // position far outside): a window is then moved wholly into the
+    // screen's available area, or to its top-left corner when larger.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || !frm->isWindow())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frm->frameGeometry();
+    int x = std::min(frame.x(), area.x() + area.width() - frame.width());
+    int y = std::min(frame.y(), area.y() + area.height() - frame.height());
+    x = std::max(x, area.x());
+    y = std::max(y, area.y());
+    if (x != frame.x())
+        Twips::SetLeft(frm, Twips::FromPixels(x));
+    if (y != frame.y())
+        Twips::SetTop(frm, Twips::FromPixels(y));
 }
 
 void SaveFormPosition(QWidget *frm, bool withSize) {

@@ -1,6 +1,7 @@
 #include "app/OwnerRecord.h"
 #include "AppFixture.h"
 #include "app/frmOwnerDat.h"
+#include "platform/Twips.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/SqliteDb.h"
 #include "platform/PrintDocument.h"
@@ -102,6 +103,8 @@ TEST_F(OwnerRecordTest, EditorAddsANewRowCopiedFromTheNewest) {
     frmOwnerDat *w = frmOwnerDat::Instance();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Edit Licensee-Specific Data");
+    // Room for the whole caption in the title bar.
+    EXPECT_GE(w->width(), Twips::CaptionRoom(w, w->windowTitle()));
     EXPECT_EQ(w->txtFields[1]->text(), "Fast Couriers");
     EXPECT_EQ(w->txtFields[0]->text(), "Pat");
     EXPECT_EQ(w->MaskEdBox1[0]->text(), "(555) 123-4567");

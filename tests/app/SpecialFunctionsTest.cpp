@@ -115,6 +115,8 @@ TEST_F(SpecialFunctionsTest, ShowPathsShowsTheStoredFolders) {
     EXPECT_EQ(dialogs->Last().text, "The path for Data is " + program.path() +
                                         "/chosen/\r\rThe path for Import Files is \r\r"
                                         "KVT's initial path is " +
+                                        Seams::ProgramFolder() +
+                                        "\r\rKVT.INI and LinkedDB.kv3 are in " +
                                         Seams::ProgramFolder());
 }
 

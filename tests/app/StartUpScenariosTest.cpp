@@ -4,6 +4,7 @@
 // question, and the live backup on a working data folder.
 #include "AppFixture.h"
 #include "FolderSnapshot.h"
+#include "ScopedImmutable.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/MainOne.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <map>
 #include <memory>
 
@@ -278,20 +280,101 @@ TEST_F(StartUpScenariosTest, AMissingDataFileIsReportedAndCanBeRepaired) {
     EXPECT_EQ(Count("Jobs.kv3", "Job"), 1);
 }
 
-// No to the creation question: start-up goes on, and the data version check,
-// the first step that needs the files, ends the program with the access
-// path's box naming the missing file. Nothing is made in the data folder.
-TEST_F(StartUpScenariosTest, NoToTheCreationQuestionEndsNamingTheMissingFile) {
-    WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
-    dialogs->answers = {Msg::No};
-    const QString ended = Start();
-    ASSERT_EQ(dialogs->prompts.size(), 1u) << dialogs->Messages().join("\n").toStdString();
-    EXPECT_EQ(ended, "Error -2147467259 in OpenJetADO_RS: Could not find file '" + dataPath +
-                         "Defaults.kv3'.");
-    EXPECT_FALSE(menu->MenusEnabled());
-    EXPECT_TRUE(QDir(dataPath).entryList(QDir::Files).isEmpty())
-        << QDir(dataPath).entryList(QDir::Files).join(" ").toStdString();
-    EXPECT_FALSE(QFileInfo::exists(programDir.path() + "/LinkedDB.kv3"));
+// No to the creation question: start-up goes on, the validation reports the
+// missing files, and the program stays usable for choosing another folder
+// (no cryptic error, no end). Nothing is made in the data folder, and no
+// window that changes data opens.
+TEST_F(StartUpScenariosTest, NoToTheCreationQuestionReportsAndLeavesTheFolderChoice) {
+    for (const QString &folder : {dataPath, dataPath + "not/made/yet/"}) {
+        SCOPED_TRACE(folder.toStdString());
+        WriteSettings({"StationNumber=7", "DataPath=" + folder});
+        dialogs->answers = {Msg::No};
+        ASSERT_EQ(Start(), "");
+        ASSERT_GE(dialogs->prompts.size(), 2u) << dialogs->Messages().join("\n").toStdString();
+        EXPECT_TRUE(Findings().contains("FILE Jobs.kv3   Could not be opened"))
+            << dialogs->Messages().join("\n").toStdString();
+        EXPECT_TRUE(menu->MenusEnabled());
+        EXPECT_TRUE(QDir(dataPath).entryList(QDir::Files).isEmpty())
+            << QDir(dataPath).entryList(QDir::Files).join(" ").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dataPath + "not"));
+
+        dialogs->prompts.clear();
+        menu->MenuItem(40, 150)->trigger(); // Edit Licensee Data
+        ASSERT_EQ(dialogs->prompts.size(), 1u);
+        EXPECT_EQ(dialogs->Last().title, "Data Folder Cannot Be Written");
+        EXPECT_TRUE(dialogs->Last().text.contains(folder + "Defaults.kv3"));
+        Exit();
+    }
+}
+
+// Yes to the creation question for a folder named in the settings file that
+// does not exist yet: the folder is made, as the first-run choice does.
+TEST_F(StartUpScenariosTest, YesMakesAMissingDataFolderNamedInTheSettings) {
+    const QString folder = dataPath + "new/kvt/";
+    WriteSettings({"StationNumber=7", "DataPath=" + folder});
+    dialogs->answers = {Msg::Yes};
+    ASSERT_EQ(Start(), "");
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList{
+                  "Data Files do not exist.  Would you like to create new empty Data Files now?"});
+    EXPECT_TRUE(QFileInfo::exists(folder + "Jobs.kv3"));
+    EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4f");
+    EXPECT_TRUE(menu->MenusEnabled());
+}
+
+// An install in a folder this user cannot write (under /opt or /usr): the
+// program starts, keeping KVT.INI and LinkedDB.kv3 in the user's
+// configuration folder, and SHOWPATHS tells where they are.
+TEST_F(StartUpScenariosTest, AProgramFolderThatCannotBeWrittenUsesTheConfigFolder) {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir(config).removeRecursively();
+    ScopedImmutable install({programDir.path()});
+    if (!install.ok)
+        GTEST_SKIP() << "no immutable attribute on this file system";
+    dialogs->texts = {dataPath + "Jobs.kv3"};
+    dialogs->answers = {Msg::Yes};
+    ASSERT_EQ(Start(), "");
+    EXPECT_TRUE(menu->MenusEnabled());
+    EXPECT_TRUE(QFileInfo::exists(config + "/KVT.INI"));
+    EXPECT_TRUE(QFileInfo::exists(config + "/LinkedDB.kv3"));
+    EXPECT_TRUE(QDir(programDir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4f");
+    dialogs->prompts.clear();
+    KVTGeneral::RunSpecialFunction("SHOWPATHS");
+    EXPECT_TRUE(dialogs->Last().text.endsWith("KVT.INI and LinkedDB.kv3 are in " + config))
+        << dialogs->Last().text.toStdString();
+    Exit();
+    QDir(config).removeRecursively();
+}
+
+// A data folder this user may read but not write: start-up names what
+// cannot be written, the data can still be looked at, and no window that
+// changes data opens into a certain failure.
+TEST_F(StartUpScenariosTest, AReadOnlyDataFolderIsNamedAndItsEditorsStayClosed) {
+    FirstStart();
+    ScopedImmutable readOnly({dataPath + "Defaults.kv3", dataDir.path()});
+    if (!readOnly.ok)
+        GTEST_SKIP() << "no immutable attribute on this file system";
+    ASSERT_EQ(Start(), "");
+    // The box naming what cannot be written; the validation then reports the
+    // read-only file as well.
+    ASSERT_GE(dialogs->prompts.size(), 1u) << dialogs->Messages().join("\n").toStdString();
+    EXPECT_EQ(dialogs->prompts[0].title, "Data Folder Cannot Be Written");
+    EXPECT_TRUE(dialogs->prompts[0].text.contains(dataPath + "\r\n"));
+    EXPECT_TRUE(dialogs->prompts[0].text.contains(dataPath + "Defaults.kv3"));
+    EXPECT_TRUE(menu->MenusEnabled());
+    EXPECT_EQ(Count("Prices.kv3", "Priority"), 3); // still readable
+
+    for (auto [m, i] : {std::pair{40, 150}, std::pair{40, 40}}) {
+        dialogs->prompts.clear();
+        menu->MenuItem(m, i)->trigger();
+        ASSERT_EQ(dialogs->prompts.size(), 1u) << m << " " << i;
+        EXPECT_EQ(dialogs->Last().title, "Data Folder Cannot Be Written");
+    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && (QString(w->metaObject()->className()) == "frmOwnerDat" ||
+                                        QString(w->metaObject()->className()) == "frmEditText"))
+            << w->metaObject()->className();
 }
 
 // LiveBac Central on a working data folder with rows: a pass that finds

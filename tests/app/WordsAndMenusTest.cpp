@@ -177,7 +177,8 @@ struct WordCase {
 const QString Valid = "Data Path = %D\r\n\r\nThe database appears valid!";
 const QString Skipped = "Already exists, was skipped.\r\n*";
 const QString Paths =
-    "The path for Data is %D\r\rThe path for Import Files is \r\rKVT's initial path is %P";
+    "The path for Data is %D\r\rThe path for Import Files is \r\rKVT's initial path is "
+    "%P\r\rKVT.INI and LinkedDB.kv3 are in %P";
 const QString Reset =
     "All Change Numbers and Serial Numbers reset to actual values from Primary Databases.";
 

@@ -2,6 +2,7 @@
 // number on ChgNums.kv3, the year rule, the retries, the rebuilds, and
 // several workstations (processes) taking numbers at once.
 #include "DataAccessFixture.h"
+#include "ScopedImmutable.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -125,6 +126,7 @@ TEST_F(CountersTest, OverflowEndsTheProgram) {
 }
 
 TEST_F(CountersTest, LockConflictAsksOnTheSeventhRetry) {
+    SetCounterConflictWaitMs(20);
     MakeChgNums();
     EXPECT_EQ(Take(105), 1);
     auto other = SqliteDb::Open(ChgNumsPath());
@@ -138,8 +140,8 @@ TEST_F(CountersTest, LockConflictAsksOnTheSeventhRetry) {
     }
     EXPECT_TRUE(endedQuietly); // No ends the program; no second box
     ASSERT_EQ(dialogs->prompts.size(), 1u);
-    EXPECT_TRUE(dialogs->prompts[0].text.startsWith("3260 - Couldn't update; currently locked."));
-    EXPECT_TRUE(dialogs->prompts[0].text.endsWith("  Retry?"));
+    // The engine's own message stays out of the box.
+    EXPECT_EQ(dialogs->prompts[0].text, "3260 - Couldn't update; currently locked.  Retry?");
     EXPECT_EQ(dialogs->prompts[0].style, Msg::YesNo | Msg::Question);
     other->Rollback();
     EXPECT_EQ(Take(105), 2);
@@ -161,6 +163,7 @@ struct ReleasingDialogs : ScriptedDialogs {
 } // namespace
 
 TEST_F(CountersTest, YesToTheRetryQuestionTakesTheNumberOnceTheLockIsGone) {
+    SetCounterConflictWaitMs(20);
     MakeChgNums();
     EXPECT_EQ(Take(105), 1);
     auto other = SqliteDb::Open(ChgNumsPath());
@@ -307,6 +310,123 @@ TEST_F(CountersTest, RebuildRewritesTheRowsInPlace) {
     EXPECT_EQ(Serial(105), std::make_pair(6, 51));
 }
 
+// A damaged counter file cannot be opened to be rebuilt in place; every save
+// would end the program on it. The rebuild puts a sound file in its place.
+TEST_F(CountersTest, RebuildReplacesADamagedCounterFile) {
+    enum class Damage { NotADatabase, Truncated, BadPage };
+    for (Damage damage : {Damage::NotADatabase, Damage::Truncated, Damage::BadPage}) {
+        SCOPED_TRACE(int(damage));
+        MSAccessLayerShared::CloseAllDatabases();
+        QDir(dataPath).removeRecursively();
+        QDir().mkpath(dataPath);
+        MakeDataFiles({"Jobs.kv3: INSERT INTO Job VALUES (2026000007, 70)",
+                       "Clients.kv3: INSERT INTO Client VALUES (5, 50)"});
+        MakeChgNums({"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (105, 1, 1)"});
+        QFile file(ChgNumsPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        ASSERT_GE(size, 3 * 4096);
+        switch (damage) {
+        case Damage::NotADatabase:
+            file.resize(0);
+            file.write(QByteArray(8192, 'x'));
+            break;
+        case Damage::Truncated:
+            file.resize(4096);
+            break;
+        case Damage::BadPage:
+            file.seek(4096);
+            file.write(QByteArray(4096, '\xA5'));
+            break;
+        }
+        file.close();
+        ASSERT_FALSE(CounterFileIsSound());
+        QStringList logged;
+        PlatformLog::SetSink([&](const QString &line) { logged << line; });
+
+        RebuildChgNums();
+
+        PlatformLog::SetSink(nullptr);
+        EXPECT_TRUE(CounterFileIsSound());
+        EXPECT_EQ(Stored(105, "ChangeNum").ToLong(), 50);
+        EXPECT_EQ(Stored(101, "SerialNum").ToLong(), 2026000007);
+        EXPECT_TRUE(logged.join('\n').contains("ChgNums.kv3 was damaged"));
+        EXPECT_EQ(Serial(105), std::make_pair(6, 51));
+        QStringList left = QDir(dataPath).entryList({"*.tmp*", "*-journal"}, QDir::Files);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    }
+}
+
+// A workstation running as another user of the group must be able to open
+// what this one made: the counter file (made through a temporary file), the
+// data files and the linked database get the mode the umask gives.
+TEST_F(CountersTest, FilesMadeInTheDataFolderFollowTheUmask) {
+    struct Case {
+        mode_t umask;
+        mode_t expected;
+    };
+    for (const Case c : {Case{002, 0664}, Case{022, 0644}, Case{077, 0600}}) {
+        SCOPED_TRACE(c.umask);
+        const mode_t previous = ::umask(c.umask);
+        MSAccessLayerShared::CloseAllDatabases();
+        QDir(dataPath).removeRecursively();
+        QDir().mkpath(dataPath);
+        QFile::remove(LinkedDBPath());
+        Take(105); // makes ChgNums.kv3 through a temporary file
+        DBDefinition::CreateDatabasesAt(dataPath);
+        CreateDBs::CreateLinkedDB(QString());
+        ::umask(previous);
+        for (const QString &path :
+             {ChgNumsPath(), DataFile("Jobs.kv3"), DataFile("Defaults.kv3"), LinkedDBPath()}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.expected) << path.toStdString();
+        }
+    }
+}
+
+// The rebuild's wait window lets window events run while it holds the
+// counter file; a number taken from such an event is refused, saying why,
+// and the rebuild goes on to its end.
+TEST_F(CountersTest, TakeFromAnEventDuringTheRebuildIsRefused) {
+    SetCounterConflictWaitMs(20);
+    MakeDataFiles({"Clients.kv3: INSERT INTO Client VALUES (5, 50)"});
+    MakeChgNums({"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (105, 1, 1)"});
+    QString refused;
+    int tries = 0;
+    SetWaitWindow([&](int action, const QString &, bool &) {
+        if (action != 3 || tries++ > 0)
+            return;
+        try {
+            Take(105);
+        } catch (const DataError &e) {
+            refused = e.Description;
+        }
+    });
+    EXPECT_EQ(EndedWith([] { RebuildChgNums(); }), QString());
+    EXPECT_TRUE(refused.contains("being rebuilt")) << refused.toStdString();
+    EXPECT_TRUE(dialogs->prompts.empty());
+    SetWaitWindow(nullptr);
+    EXPECT_EQ(Stored(105, "ChangeNum").ToLong(), 50);
+    EXPECT_EQ(Take(105), 51); // taken as usual once the rebuild is done
+}
+
+// A counter file this user may not write refuses the take with an error the
+// window can report while keeping its work, instead of ending the program.
+TEST_F(CountersTest, ACounterFileThatCannotBeWrittenRefusesTheTake) {
+    MakeChgNums();
+    ScopedImmutable readOnly({ChgNumsPath()});
+    if (!readOnly.ok)
+        GTEST_SKIP() << "no immutable attribute on this file system";
+    try {
+        Take(105);
+        ADD_FAILURE() << "a number was taken";
+    } catch (const DataError &e) {
+        EXPECT_EQ(e.Number, 3051);
+        EXPECT_TRUE(e.Description.contains(ChgNumsPath())) << e.Description.toStdString();
+    }
+}
+
 // ---- Several workstations -------------------------------------------------
 
 namespace {
@@ -381,6 +501,26 @@ TEST_F(CountersTest, FourWorkstationsNeverShareANumber) {
     EXPECT_EQ(*changes[105].rbegin(), 200 + takes[105]);
     EXPECT_EQ(*serials[101].rbegin(), 2026000000 + workers * rounds);
     EXPECT_EQ(Stored(101, "ChangeNum").ToLong(), takes[101]);
+}
+
+// Colleagues merely saving at the same moment queue on the counter file for
+// a few milliseconds each: no dispatcher may be asked whether to keep trying.
+TEST_F(CountersTest, EightWorkstationsTakingAtOnceAskNothing) {
+    MakeChgNums();
+    const int workers = 8, rounds = 40;
+    QString go = dataPath + "go";
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i)
+        procs.push_back(StartWorker(dataPath, rounds, "105", go));
+    QFile(go).open(QIODevice::WriteOnly);
+    for (auto &p : procs) {
+        ASSERT_TRUE(p->waitForFinished(180000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        const QByteArray out = p->readAllStandardOutput();
+        EXPECT_EQ(ParseTaken(out).size(), size_t(rounds * 2));
+        EXPECT_FALSE(out.contains("\nQ ")) << out.toStdString();
+    }
+    EXPECT_EQ(Stored(105, "ChangeNum").ToLong(), workers * rounds * 2);
 }
 
 TEST_F(CountersTest, KilledWorkstationLeavesASoundFile) {

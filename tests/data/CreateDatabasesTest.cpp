@@ -3,6 +3,7 @@
 #include "data/DBStructure.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSysSchema.h"
+#include "data/Recordset.h"
 #include "data/SqliteDb.h"
 #include "data/schema/SchemaSql.h"
 #include "platform/DataError.h"
@@ -144,6 +145,51 @@ TEST_F(CreateDatabasesTest, BuiltInRowsAndTheCountersAfterThem) {
         EXPECT_EQ(change, n.change) << n.table;
         EXPECT_EQ(serial, n.serial) << n.table;
     }
+}
+
+// A Yes/No has no Null: not in the built-in rows ("Service Fee" is found by
+// IsCredit = 0), and not when any path writes Null to one.
+TEST_F(CreateDatabasesTest, YesNoFieldsNeverHoldNull) {
+    CreateDBs::CreateDatabases(0);
+    SchemaDefinition def;
+    DBDefinition::BuildSchemaDefinition(def);
+    for (const SchemaFile &file : def.Files) {
+        auto db = File(file.FileName);
+        for (const SchemaTable &t : file.Tables)
+            for (const SchemaField &f : t.Fields)
+                if (f.FieldType == FieldTypeCode::YesNo)
+                    EXPECT_EQ(db->Scalar("SELECT count(*) FROM " + QuoteIdent(t.Name) + " WHERE " +
+                                         QuoteIdent(f.Name) + " IS NULL")
+                                  .ToLong(),
+                              0)
+                        << (t.Name + "." + f.Name).toStdString();
+    }
+    auto jobs = File("Jobs.kv3");
+    EXPECT_EQ(jobs->Scalar("SELECT Name FROM SalesItem WHERE IsCredit = 0 AND SerialNumber = 1")
+                  .ToText(),
+              "Service Fee");
+
+    // A statement binding Null, a recordset given Null, a row added without
+    // the field: each stores No (or the field's own default).
+    jobs->Execute("UPDATE SalesItem SET IsCredit = ? WHERE SerialNumber = 1", {Value()});
+    EXPECT_EQ(RowOf(*jobs, "SalesItem", 1, {"IsCredit"}), "IsCredit=0");
+    jobs->Execute("INSERT INTO JobLineItem (SerialNumber, IsManualDriverAmt) VALUES (7, ?)",
+                  {Value()});
+    jobs->Execute("INSERT INTO JobLineItem (SerialNumber) VALUES (8)");
+    Recordset rs;
+    rs.Open(jobs, "SELECT * FROM JobLineItem WHERE SerialNumber = 7");
+    rs.Edit();
+    rs.SetField("IsCredit", Value());
+    rs.Update();
+    rs.AddNew();
+    rs.SetField("SerialNumber", Value(9));
+    rs.SetField("IsTaxable", Value());
+    rs.Update();
+    rs.Close();
+    for (int serial : {7, 8, 9})
+        EXPECT_EQ(RowOf(*jobs, "JobLineItem", serial, {"IsManualDriverAmt", "IsTaxable", "IsCredit"}),
+                  "IsManualDriverAmt=0 IsTaxable=0 IsCredit=0")
+            << serial;
 }
 
 TEST_F(CreateDatabasesTest, SecondRunSkipsEveryFileAndWritesOnlyMissingRows) {

@@ -6,6 +6,7 @@
 #include "data/SqliteDb.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 struct LinkedDBTest : DataFolderTest {
@@ -92,6 +93,45 @@ TEST_F(LinkedDBTest, RebuildReplacesTheFileUnderAnOpenConnection) {
                                       false);
     EXPECT_TRUE(rs.Eof());
     EXPECT_FALSE(QFileInfo::exists(MSAccessLayerShared::LinkedDBPath() + ".new"));
+}
+
+// Two copies of the program started from one program folder rebuild the
+// linked database at once: every rebuild succeeds, and whoever opens the
+// file meanwhile finds every link.
+TEST_F(LinkedDBTest, RebuildsRacingFromTwoCopiesEachInstallACompleteFile) {
+    CreateDBs::CreateLinkedDB("");
+    const qsizetype links = StoredLinks().size();
+    ASSERT_GT(links, 0);
+    const QString go = dataPath + "go";
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < 2; ++i) {
+        copies.push_back(std::make_unique<QProcess>());
+        copies.back()->start(QV_COUNTER_WORKER, {dataPath, "linkeddb", "150",
+                                                 programDir.path(), go});
+        ASSERT_TRUE(copies.back()->waitForStarted());
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    int looks = 0;
+    auto running = [&] {
+        for (const auto &p : copies)
+            if (p->state() != QProcess::NotRunning)
+                return true;
+        return false;
+    };
+    while (running()) {
+        for (const auto &p : copies)
+            if (p->state() != QProcess::NotRunning)
+                p->waitForFinished(5);
+        EXPECT_EQ(StoredLinks().size(), links);
+        ++looks;
+    }
+    for (const auto &p : copies) {
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(StoredLinks().size(), links);
+    QStringList left = QDir(programDir.path()).entryList({"*.new*"}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
 // A missing data file fails, naming the file, only where one of its tables

@@ -176,6 +176,32 @@ TEST_F(PriceLookupsTest, TextKeysAreComparedAsValues) {
         EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+// Case is ignored for every letter, not only for ASCII ones, and the files
+// stay plain SQLite (no collation of the program's own in their schema).
+TEST_F(PriceLookupsTest, NamesAndCodesIgnoreCaseBeyondAscii) {
+    auto prices = File("Prices.kv3");
+    prices->Exec("INSERT INTO ZoneName (SerialNumber, Name) VALUES (7, 'zürich nord'), "
+                 "(8, 'Łódź')");
+    prices->Exec("INSERT INTO Priority (SerialNumber, Name, Code) VALUES (4, 'éco', 'ÉC')");
+    File("Drivers.kv3")->Exec("INSERT INTO Driver (SerialNumber, DriverCode) VALUES (14, 'Ñá')");
+    struct Case {
+        const char *what;
+        int32_t got, want;
+    } cases[] = {
+        {"zone upper", GetZoneNameSerial("ZÜRICH NORD"), 7},
+        {"zone mixed", GetZoneNameSerial("łÓdŹ"), 8},
+        {"priority name", GetPrioritySerial("ÉCO", 0), 4},
+        {"priority code", GetPrioritySerial("éc", 1), 4},
+        {"driver code", GetDriverSerialByCode("ñÁ"), 14},
+        {"other letters stay other", GetZoneNameSerial("ZURICH NORD"), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
+    EXPECT_EQ(prices->Scalar("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%CASEFOLD%'")
+                  .ToLong(),
+              0);
+}
+
 TEST_F(PriceLookupsTest, NextDestinationSequenceWarnsAbove800AndStopsAt999) {
     File("Dests.kv3")
         ->Exec("INSERT INTO Destination (SerialNumber, Sequence, IDSequence) VALUES "

@@ -372,7 +372,10 @@ TEST(SchemaSql, DeclaredTypesAndDefaults) {
         const char *table, *field, *decl, *column;
     };
     const Case cases[] = {
-        {"Job", "CashOnDelivery", "YESNO", "[CashOnDelivery] YESNO"},
+        // A Yes/No has no Null: a Null written stores its default, No unless
+        // it has one of its own.
+        {"Job", "CashOnDelivery", "YESNO",
+         "[CashOnDelivery] YESNO NOT NULL ON CONFLICT REPLACE DEFAULT 0"},
         {"Job", "UnDone", "INTEGER", "[UnDone] INTEGER"},
         {"Job", "SerialNumber", "LONG", "[SerialNumber] LONG"},
         {"Job", "TotalAmt", "CURRENCY", "[TotalAmt] CURRENCY"},
@@ -381,7 +384,7 @@ TEST(SchemaSql, DeclaredTypesAndDefaults) {
         {"Job", "Requestor", "TEXT(20)", "[Requestor] TEXT(20) COLLATE NOCASE"},
         {"Default", "Text", "MEMO TEXT", "[Text] MEMO TEXT COLLATE NOCASE"},
         {"Version", "RecordNumber", "INTEGER", "[RecordNumber] INTEGER PRIMARY KEY AUTOINCREMENT"},
-        {"Priority", "Active", "YESNO", "[Active] YESNO DEFAULT -1"},
+        {"Priority", "Active", "YESNO", "[Active] YESNO NOT NULL ON CONFLICT REPLACE DEFAULT -1"},
         {"ChgNum", "LEUserCode", "TEXT(3)",
          "[LEUserCode] TEXT(3) COLLATE NOCASE CHECK ([LEUserCode] <> '')"},
     };

@@ -303,6 +303,55 @@ TEST_F(ValidateDatabaseTest, FileWithoutMetadataTableIsJudgedByTheFile) {
     EXPECT_TRUE(valid);
 }
 
+// A file made before Yes/No columns refused Null may hold Nulls there: the
+// validation (at every start) and the repair store No in their place and
+// touch nothing else; the Null-as-false Integer flags keep their Nulls.
+TEST_F(ValidateDatabaseTest, StoredYesNoNullsBecomeNoAndNothingElseChanges) {
+    // The tables as an earlier build made them: Yes/No columns that take Null.
+    {
+        auto db = File("Jobs.kv3");
+        db->Exec("PRAGMA writable_schema = ON");
+        db->Exec("UPDATE sqlite_master SET sql = replace(sql, ' NOT NULL ON CONFLICT REPLACE "
+                 "DEFAULT 0', '') WHERE name IN ('Job', 'JobLineItem')");
+        db->Exec("PRAGMA writable_schema = OFF");
+    }
+    auto db = File("Jobs.kv3");
+    db->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, CashOnDelivery, UnDone, Reference) "
+             "VALUES (5, 41, NULL, NULL, 'r5')");
+    db->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, CashOnDelivery, UnDone) "
+             "VALUES (6, 42, -1, NULL)");
+    db->Exec("INSERT INTO JobLineItem (SerialNumber, ChangeNumber, IsManualDriverAmt, IsCredit) "
+             "VALUES (7, 43, NULL, -1)");
+    ASSERT_TRUE(db->Scalar("SELECT IsTaxable FROM JobLineItem WHERE SerialNumber = 7").IsNull());
+    db.reset();
+
+    for (bool repair : {false, true}) {
+        SCOPED_TRACE(repair);
+        if (repair)
+            DBDefinition::RepairDatabase(dataPath, "", false);
+        else
+            DBDefinition::ValidateDatabase(dataPath, false);
+        auto check = File("Jobs.kv3");
+        const auto row = [&](const QString &sql) {
+            QStringList out;
+            const SqliteResult result = check->Query(sql);
+            for (const Value &v : result.rows.at(0))
+                out << (v.IsNull() ? QString("Null") : QString::number(v.ToDouble()));
+            return out.join(' ').toStdString();
+        };
+        EXPECT_EQ(row("SELECT CashOnDelivery, IsSpecialInstructions, UnDone, ChangeNumber FROM Job "
+                      "WHERE SerialNumber = 5"),
+                  "0 0 Null 41");
+        EXPECT_EQ(row("SELECT CashOnDelivery, UnDone, ChangeNumber FROM Job WHERE SerialNumber = 6"),
+                  "-1 Null 42");
+        EXPECT_EQ(row("SELECT IsManualDriverAmt, IsTaxable, IsCredit, ChangeNumber FROM JobLineItem "
+                      "WHERE SerialNumber = 7"),
+                  "0 0 -1 43");
+        EXPECT_EQ(check->Scalar("SELECT Reference FROM Job WHERE SerialNumber = 5").ToText(), "r5");
+    }
+    EXPECT_TRUE(dialogs->prompts.empty()); // the start-up check stays silent
+}
+
 TEST_F(ValidateDatabaseTest, HealthyRepairShowsTheHeaderTwice) {
     DBDefinition::RepairDatabase(dataPath, "", true);
     EXPECT_EQ(dialogs->Last().text, Header() + Header() + "The database appears valid!");

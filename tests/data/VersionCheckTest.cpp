@@ -226,6 +226,40 @@ TEST_F(VersionCheckTest, AFailedCopyIsReportedAndTheNextFileFollows) {
               3);
 }
 
+// A backup set whose Clients.kv3 is held by a live backup pass, or is no
+// database at all, must fail the step: stamping the version over it would
+// leave that set on the old layout for good.
+TEST_F(VersionCheckTest, AFileThatCannotBeOpenedFailsTheStepAndStampsNothing) {
+    enum class Fault { HeldExclusively, NotADatabase };
+    for (Fault fault : {Fault::HeldExclusively, Fault::NotADatabase}) {
+        SCOPED_TRACE(int(fault));
+        MSAccessLayerShared::CloseAllDatabases();
+        QDir(dataPath).removeRecursively();
+        QDir().mkpath(dataPath + "LiveBac1");
+        MakePresentFolder();
+        StoreVersion("3.4b");
+        DBDefinition::CreateDatabasesAt(dataPath + "LiveBac1/");
+        const QString clients = dataPath + "LiveBac1/Clients.kv3";
+        std::shared_ptr<SqliteDb> holder;
+        if (fault == Fault::HeldExclusively) {
+            holder = SqliteDb::Open(clients);
+            holder->Exec("BEGIN EXCLUSIVE");
+        } else {
+            QFile junk(clients);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            junk.write(QByteArray(4096, 'x'));
+        }
+
+        const QString text = EndedWith([] { KVTIndex::CheckDataVersion("3.4f"); });
+
+        EXPECT_TRUE(text.contains(" in AddMissingDatabaseElements\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(clients)) << text.toStdString();
+        EXPECT_FALSE(logged.join('\n').contains("FILE Clients.kv3   TABLE Client Missing, was skipped."));
+        holder.reset();
+        EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4b");
+    }
+}
+
 TEST_F(VersionCheckTest, WithoutTheConversionTheStepFailsLikeAnyOther) {
     KVTIndex::SetConvertTo33a(nullptr);
     MakePresentFolder();

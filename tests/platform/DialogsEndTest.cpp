@@ -1,5 +1,17 @@
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
+#include "platform/DataError.h"
+#include "platform/GuardedApplication.h"
+#include "platform/Log.h"
+#include <QCoreApplication>
+#include <QTimer>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include "platform/Twips.h"
+#include <QLabel>
+#include <QMessageBox>
 #include "platform/Seams.h"
 #include <gtest/gtest.h>
 
@@ -49,4 +61,100 @@ TEST(Seams, CanBeFixed)
     Seams::ResetAll();
     EXPECT_NE(Seams::Now().date(), QDate(2024, 1, 31));
     EXPECT_FALSE(Seams::UserName().isEmpty());
+}
+
+// A DataError that escapes a slot reaches the application's last-resort
+// handler: one box naming it, a log line, and the program goes on (the
+// events after it are still delivered).
+TEST(GuardedApplication, ADataErrorEscapingASlotIsShownAndTheProgramGoesOn)
+{
+    ASSERT_NE(dynamic_cast<GuardedApplication *>(QCoreApplication::instance()), nullptr);
+    ScopedScriptedDialogs d;
+    QStringList logged;
+    auto previous = PlatformLog::SetSink([&](const QString &line) { logged << line; });
+    bool after = false;
+    QTimer::singleShot(0, [] {
+        throw DataError(3051, "Couldn't open the file for writing.", "Get Next Number");
+    });
+    QTimer::singleShot(0, [&] { after = true; });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    PlatformLog::SetSink(previous);
+    EXPECT_TRUE(after);
+    ASSERT_EQ(d->prompts.size(), 1u);
+    EXPECT_EQ(d->Last().text,
+              "Error 3051 in Get Next Number\r\nCouldn't open the file for writing.");
+    EXPECT_EQ(Msg::Icon(d->Last().style), Msg::Exclamation);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains("Error 3051")) << logged[0].toStdString();
+}
+
+// The program's own boxes show typed text plainly: a Special Functions word
+// "<h1>big</h1><i>x" is no heading, a log line "a <b>b</b>" keeps its
+// double blank and shows no bold.
+TEST(QtDialogsTest, BoxesShowTextPlainAsPassed)
+{
+    QtDialogs qt;
+    struct Seen {
+        Qt::TextFormat format = Qt::AutoText;
+        QString text;
+        bool found = false;
+        int width = 0;
+    };
+    // Closes the first modal box once it shows, noting what its text label held.
+    auto closeNext = [](Seen &seen) {
+        QTimer::singleShot(20, [&seen] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QDialog *>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                seen.width = dialog->width();
+                if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+                    seen.text = files->labelText(QFileDialog::Accept);
+                } else if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                    seen.format = box->textFormat();
+                    seen.text = box->text();
+                } else {
+                    for (QLabel *label : dialog->findChildren<QLabel *>())
+                        if (!label->text().isEmpty()) {
+                            seen.format = label->textFormat();
+                            seen.text = label->text();
+                        }
+                }
+                seen.found = true;
+                dialog->reject();
+            }
+        });
+    };
+    const QString word = "No function exists with the name '<h1>big</h1><i>x'";
+    Seen box;
+    closeNext(box);
+    qt.MsgBox(word, Msg::OKOnly, "Quorvane");
+    ASSERT_TRUE(box.found);
+    EXPECT_EQ(box.format, Qt::PlainText);
+    EXPECT_EQ(box.text, word);
+
+    Seen input;
+    closeNext(input);
+    qt.InputBox("a <b>b</b>  c", "Add Message", QString());
+    ASSERT_TRUE(input.found);
+    EXPECT_EQ(input.format, Qt::PlainText);
+    EXPECT_EQ(input.text, "a <b>b</b>  c");
+
+    // A short text leaves room for the whole caption (SHOWBUILD's box).
+    Seen shortBox;
+    closeNext(shortBox);
+    qt.MsgBox("Build 3.4.0", Msg::OKOnly, "Quorvane");
+    ASSERT_TRUE(shortBox.found);
+    QWidget sameFont;
+    EXPECT_GE(shortBox.width, Twips::CaptionRoom(&sameFont, "Quorvane"));
+
+    // Choosing where the data is: the button says so, not "Save".
+    Seen files;
+    closeNext(files);
+    qt.ChooseFileToUse("Select the drive and folder for KVT data files",
+                       QDir::tempPath() + "/Jobs.kv3", "KVT Version 3 Data Files (*.kv3)", false,
+                       "Choose");
+    ASSERT_TRUE(files.found);
+    EXPECT_EQ(files.text, "Choose");
 }

@@ -262,6 +262,35 @@ TEST_F(DateTimeEntry, WiredBoxesTakeKeysAndFilter) {
     EXPECT_EQ(time.text(), "12:00 am");
 }
 
+// Delete and Backspace edit a wired box as any box, with the key events as
+// X11 sends them (Delete carries the text U+007F, Backspace U+0008).
+TEST_F(DateTimeEntry, DeleteAndBackspaceEditWiredBoxes) {
+    QLineEdit date, time;
+    Subs::WireDateBox(&date, false);
+    Subs::WireTimeBox(&time, false);
+    struct Case {
+        QLineEdit *box;
+        const char *text;
+        int cursor;
+        Qt::Key key;
+        QString keyText;
+        const char *after;
+    };
+    const Case cases[] = {
+        {&date, "3/4/2024", 0, Qt::Key_Delete, QString(QChar(0x7F)), "/4/2024"},
+        {&date, "3/4/2024", 8, Qt::Key_Backspace, QString(QChar(0x08)), "3/4/202"},
+        {&time, "10:30 am", 0, Qt::Key_Delete, QString(QChar(0x7F)), "0:30 am"},
+        {&time, "10:30 am", 8, Qt::Key_Backspace, QString(QChar(0x08)), "10:30 a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after);
+        c.box->setText(c.text);
+        c.box->setCursorPosition(c.cursor);
+        Press(c.box, c.key, c.keyText);
+        EXPECT_EQ(c.box->text(), c.after);
+    }
+}
+
 TEST_F(DateTimeEntry, PickDatesWindow) {
     KVTGlobals::ReportStartDate = 5;
     KVTGlobals::ReportEndDate = 6;

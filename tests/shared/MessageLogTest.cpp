@@ -7,6 +7,8 @@
 #include "shared/frmMessageLog.h"
 #include "shared/sFormUtils.h"
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -92,6 +94,17 @@ TEST_F(MessageLogTest, CloseBoxHidesAndTheLinesStay) {
     EXPECT_EQ(Lines().size(), 2);
     w->cmdClose->click();
     EXPECT_FALSE(w->isVisible());
+}
+
+// The button row ends with the list's right edge, clear of the window's.
+TEST_F(MessageLogTest, ButtonsKeepAMarginOnTheRight) {
+    SHARED_DebugLogModule::ShowAndLogMessage("shown");
+    frmMessageLog *w = frmMessageLog::Instance();
+    const QRect list = w->theMessages->geometry();
+    for (QPushButton *b : {w->cmdAdd, w->cmdErase, w->cmdClear, w->cmdClose}) {
+        EXPECT_LE(b->geometry().right(), list.right()) << b->objectName().toStdString();
+        EXPECT_LT(b->geometry().right(), w->width() - 4) << b->objectName().toStdString();
+    }
 }
 
 TEST_F(MessageLogTest, AddClearAndTheLogToFileBox) {

@@ -1,5 +1,6 @@
 // Name and sentence capitalisation, the length limit of a text box, and the
 // text editor window.
+#include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "shared/Subs.h"
@@ -125,6 +126,40 @@ TEST(TextEditor, AcceptTellsEachCorrectionInOrder) {
     EXPECT_EQ(dialogs->prompts.size(), 4u);
     EXPECT_EQ(other.text, QString(500, 'z'));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Accept while Defaults.kv3 is busy: the error is told, and the window stays
+// open with the typed text until Accept succeeds.
+TEST(TextEditor, AcceptThatCannotStoreKeepsTheWindowAndTheText) {
+    ScopedScriptedDialogs dialogs;
+    bool busy = true;
+    QString stored;
+    QPointer<frmEditText> w(new frmEditText([&](const QString &t, const QString &, int16_t) {
+        if (busy)
+            throw DataError(ErrNo::TableLocked, "Couldn't update; currently locked.");
+        stored = t;
+    }));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->lblTitle->setText("Invoice Message");
+    w->lblMaxLength->setText("500");
+    w->lblMaxLines->setText("10");
+    w->show();
+    w->SetStoredText("Net 30.");
+    w->findChild<QPushButton *>("cmdAccept")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->StoredText(), "Net 30.");
+    ASSERT_EQ(dialogs->prompts.size(), 1u);
+    EXPECT_TRUE(dialogs->Last().text.contains("Error 3260: Couldn't update; currently locked."))
+        << dialogs->Last().text.toStdString();
+    EXPECT_EQ(dialogs->Last().title, "Invoice Message");
+
+    busy = false;
+    w->findChild<QPushButton *>("cmdAccept")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(stored, "Net 30.");
+    EXPECT_TRUE(w.isNull());
 }
 
 TEST(TextEditor, CancelStoresNothing) {

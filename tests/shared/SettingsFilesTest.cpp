@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class SettingsFiles : public ::testing::Test {
@@ -122,13 +124,51 @@ TEST_F(SettingsFiles, DuplicatesDroppedBeforeTheLineLimit) {
     EXPECT_EQ(ReadRaw(ProgramIni()).count("\r\n"), 99);
 }
 
+// A file an older program wrote in Windows-1252 is read as such, and the
+// next write keeps every value, now in UTF-8.
 TEST_F(SettingsFiles, Windows1252TextAndOtherLineEnds) {
     WriteRaw(ProgramIni(), "Name=Caf\xe9 \x80\nOther=1\rLast=2");
     EXPECT_EQ(SharedSubs::GetProgramSetting("Name"), QString::fromUtf8("Café €"));
     EXPECT_EQ(SharedSubs::GetProgramSetting("Other"), "1");
     EXPECT_EQ(SharedSubs::GetProgramSetting("Last"), "2");
     SharedSubs::SetProgramSetting("Other", QString::fromUtf8("Œ"));
-    EXPECT_EQ(ReadRaw(ProgramIni()), "Name=Caf\xe9 \x80\r\nOther=\x8c\r\nLast=2\r\n");
+    EXPECT_EQ(ReadRaw(ProgramIni()), QString::fromUtf8("Name=Café €\r\nOther=Œ\r\nLast=2\r\n").toUtf8());
+    EXPECT_EQ(SharedSubs::GetProgramSetting("Name"), QString::fromUtf8("Café €"));
+}
+
+// A data folder named in any script is stored and found again; a file edited
+// in a UTF-8 editor (with or without its byte order mark) reads as written.
+TEST_F(SettingsFiles, FolderNamesOutsideTheOldCodePageSurviveARewrite) {
+    for (const char *folder : {"/srv/Łódź/kvt/", "/home/Данные/kvt/", "/data/東京/"}) {
+        const QString path = QString::fromUtf8(folder);
+        SharedSubs::SetProgramSetting("DataPath", path);
+        SharedSubs::SetStatusSetting("LastPath", path);
+        EXPECT_EQ(SharedSubs::GetProgramSetting("DataPath"), path);
+        EXPECT_EQ(SharedSubs::GetStatusSetting("LastPath"), path);
+        EXPECT_TRUE(ReadRaw(ProgramIni()).contains(path.toUtf8()));
+    }
+    for (const QByteArray &bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        WriteRaw(ProgramIni(), bom + QString::fromUtf8("DataPath=/srv/café/\r\n").toUtf8());
+        EXPECT_EQ(SharedSubs::GetProgramSetting("DataPath"), QString::fromUtf8("/srv/café/"));
+    }
+}
+
+// In a shared data folder the status file is rewritten by whoever saves; the
+// new file keeps the old one's permission bits and group, so no other user
+// loses access to it.
+TEST_F(SettingsFiles, ARewriteKeepsTheFilesPermissionsAndGroup) {
+    WriteRaw(StatusIni(), "A=1\r\n");
+    const QByteArray path = QFile::encodeName(StatusIni());
+    ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+    const gid_t group = 100; // another group than the writer's own
+    const bool grouped = ::chown(path.constData(), uid_t(-1), group) == 0;
+    SharedSubs::SetStatusSetting("A", "2");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    if (grouped)
+        EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(SharedSubs::GetStatusSetting("A"), "2");
 }
 
 TEST_F(SettingsFiles, FilesFoundWithoutRegardToCaseAndUpLevel) {

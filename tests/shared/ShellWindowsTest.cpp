@@ -19,7 +19,10 @@ TEST(MyMessageBoxTest, SizedToItsText) {
     const int height = static_cast<int>(1.2 * Twips::FromPixels(bounds.height()) + 1000);
     EXPECT_EQ(box.windowTitle(), "Quorvane");
     EXPECT_EQ(Twips::Height(&box), height);
-    EXPECT_EQ(Twips::Width(&box), static_cast<int>(1.3 * Twips::FromPixels(bounds.width())));
+    // The text's rule, widened where the caption would not fit.
+    EXPECT_EQ(Twips::Width(&box),
+              std::max(static_cast<int>(1.3 * Twips::FromPixels(bounds.width())),
+                       Twips::FromPixels(Twips::CaptionRoom(&box, "Quorvane"))));
     EXPECT_EQ(Twips::Top(box.Command1), height - 900);
     EXPECT_EQ(Twips::Left(box.Command1), (Twips::Width(&box) - 975) / 2);
     EXPECT_EQ(box.Label1->text(), "Hello");
@@ -27,7 +30,31 @@ TEST(MyMessageBoxTest, SizedToItsText) {
     MyMessageBox tall;
     tall.Prepare("one\nlonger second line\nthree");
     EXPECT_GT(Twips::Height(&tall), height);
-    EXPECT_GT(Twips::Width(&tall), Twips::Width(&box));
+    EXPECT_GE(Twips::Width(&tall), Twips::Width(&box));
+    MyMessageBox wide;
+    wide.Prepare(QString(120, 'w'));
+    EXPECT_EQ(Twips::Width(&wide),
+              static_cast<int>(1.3 * Twips::FromPixels(
+                                         QFontMetrics(wide.font())
+                                             .boundingRect(QRect(), Qt::AlignLeft, QString(120, 'w'))
+                                             .width())));
+}
+
+// Typed text and data are shown exactly as passed, never read as markup.
+TEST(MyMessageBoxTest, ShowsTextPlainAsPassed) {
+    MyMessageBox box;
+    const QString typed = "a <b>b</b>  c <h1>big</h1><i>x";
+    box.Prepare(typed);
+    EXPECT_EQ(box.Label1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box.Label1->text(), typed);
+}
+
+// A short text (SHOWBUILD's "Build 3.4.0") still leaves room for the whole
+// caption in the title bar.
+TEST(MyMessageBoxTest, RoomForTheCaption) {
+    MyMessageBox box;
+    box.Prepare("Build 3.4.0");
+    EXPECT_GE(box.width(), Twips::CaptionRoom(&box, "Quorvane"));
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "shared/FormUtilsShared.h"
 #include "shared/sFormUtils.h"
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -44,11 +46,48 @@ TEST_F(PlacementTest, ButtonRowGetsEqualGapsInIndexOrder) {
 
 TEST_F(PlacementTest, KeepOnScreenPullsBackOnlyPastTheLimit) {
     QWidget w;
+    Twips::SetWidth(&w, 600);
+    Twips::SetHeight(&w, 450);
     Twips::SetTop(&w, Twips::ScreenHeight() - 500);
-    Twips::SetLeft(&w, -300);
+    Twips::SetLeft(&w, 300);
     sFormUtils::KeepFormOnScreen(&w);
     EXPECT_EQ(Twips::Top(&w), Twips::ScreenHeight() - 1000);
-    EXPECT_EQ(Twips::Left(&w), -300);
+    EXPECT_EQ(Twips::Left(&w), 300);
+}
+
+// The placement rule, then the whole window inside the available screen
+// area: the bottom-right corner placement (DBWATCH), a stored position far
+// outside (MainTop=-99999), a window larger than the screen.
+TEST_F(PlacementTest, KeepOnScreenBringsEveryWindowWhollyIntoView) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char *what;
+        int left, top, width, height; // twips; width/height 0: larger than the screen
+    };
+    const Case cases[] = {
+        {"bottom-right corner", Twips::ScreenWidth(), Twips::ScreenHeight(), 3000, 2400},
+        {"far above and left", -99999, -99999, 3000, 2400},
+        {"far below", 1500, 99999, 3000, 2400},
+        {"larger than the screen", 1500, 1500, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget w;
+        Twips::SetWidth(&w, c.width ? c.width : Twips::FromPixels(area.width()) + 3000);
+        Twips::SetHeight(&w, c.height ? c.height : Twips::FromPixels(area.height()) + 3000);
+        Twips::SetLeft(&w, c.left);
+        Twips::SetTop(&w, c.top);
+        sFormUtils::KeepFormOnScreen(&w);
+        const QRect frame = w.frameGeometry();
+        EXPECT_GE(frame.left(), area.left());
+        EXPECT_GE(frame.top(), area.top());
+        if (c.width) {
+            EXPECT_LE(frame.right(), area.right());
+            EXPECT_LE(frame.bottom(), area.bottom());
+        } else {
+            EXPECT_EQ(frame.topLeft(), area.topLeft());
+        }
+    }
 }
 
 TEST_F(PlacementTest, PositionRoundTripRestoresOnlyValuesAboveZero) {

@@ -79,6 +79,12 @@ struct SchemaTable {
 struct SchemaFile {
     QString FileName; // e.g. "Jobs.kv3"
     std::vector<SchemaTable> Tables;
+    // Set by the validation when the file is there but could not be opened
+    // (locked, unreadable, not a database): the "Missing" of its tables then
+    // says nothing about them, and a repair must fail rather than take them
+    // for absent. 0 when the file opened or does not exist.
+    int32_t OpenErrorNumber = 0;
+    QString OpenErrorText;
 };
 
 struct SchemaDefinition {

@@ -86,8 +86,13 @@ QString ColumnSql(const SchemaField &field) {
     if (text)
         sql += " COLLATE NOCASE";
     const QString def = DefaultValueSql(field);
-    if (!def.isEmpty())
+    if (field.FieldType == FieldTypeCode::YesNo) {
+        // Yes/No has no Null: a row written without it, or with Null, holds
+        // No (or the field's own default), whatever statement wrote it.
+        sql += " NOT NULL ON CONFLICT REPLACE DEFAULT " + (def.isEmpty() ? QString("0") : def);
+    } else if (!def.isEmpty()) {
         sql += " DEFAULT " + def;
+    }
     // Null stays allowed; an empty text is refused where zero length is not.
     if (text && !field.AllowZeroLength)
         sql += " CHECK (" + name + " <> '')";

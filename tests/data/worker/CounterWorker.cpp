@@ -4,6 +4,11 @@
 // Each round takes, for each table in turn, a serial number ("S table
 // serial change") and a change number ("C table change"). With a go file it
 // starts only once that file exists, so that several workers start at once.
+// At the end each box it was shown is printed ("Q text").
+//   qv_counter_worker <data folder> linkeddb <rounds> <program folder> [<go file>]
+// rebuilds the program folder's LinkedDB.kv3 that many times instead, as a
+// second copy of the program started from the same folder.
+#include "data/CreateDBs.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
@@ -20,10 +25,30 @@ int main(int argc, char **argv) {
     if (argc < 4)
         return 2;
     // Boxes are answered with their default button (Yes to keep retrying).
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
+    auto dialogs = std::make_shared<ScriptedDialogs>();
+    Dialogs::Install(dialogs);
     SetEndProgramThrows(true);
     KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
     KVTGlobals::DbUserName = "S9";
+    if (QString::fromLocal8Bit(argv[2]) == "linkeddb") {
+        if (argc < 5)
+            return 2;
+        Seams::SetProgramFolder(QString::fromLocal8Bit(argv[4]));
+        MSAccessLayerShared::InitDataLayer();
+        if (argc > 5)
+            while (!QFileInfo::exists(QString::fromLocal8Bit(argv[5])))
+                Seams::Sleep(1);
+        const int rebuilds = QString::fromLocal8Bit(argv[3]).toInt();
+        for (int i = 0; i < rebuilds; ++i) {
+            try {
+                CreateDBs::CreateLinkedDB(QString());
+            } catch (const DataError &e) {
+                std::fprintf(stderr, "failed: %s\n", qPrintable(e.Description));
+                return 3;
+            }
+        }
+        return 0;
+    }
     int rounds = QString::fromLocal8Bit(argv[2]).toInt();
     QList<int16_t> tables;
     for (const QString &t : QString::fromLocal8Bit(argv[3]).split(','))
@@ -49,5 +74,8 @@ int main(int argc, char **argv) {
         return 3;
     }
     MSAccessLayerShared::CloseAllDatabases();
+    // Every box a dispatcher would have seen: "Q <text>".
+    for (const auto &prompt : dialogs->prompts)
+        std::printf("Q %s\n", qPrintable(prompt.text));
     return 0;
 }

@@ -1,0 +1,24 @@
+#include "platform/GuardedApplication.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "platform/Log.h"
+
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DataError &e) {
+        ReportEscaped(e);
+        return false;
+    }
+}
+
+void GuardedApplication::ReportEscaped(const DataError &e) {
+    QString text = "Error " + QString::number(e.Number);
+    if (!e.Source.isEmpty())
+        text += " in " + e.Source;
+    text += "\r\n" + e.Description;
+    PlatformLog::Write("Unhandled " + text.simplified());
+    Dialogs::MsgBox(text, Msg::Exclamation | Msg::OKOnly, QCoreApplication::applicationName());
+}

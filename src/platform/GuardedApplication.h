@@ -1,0 +1,19 @@
+#pragma once
+// The application object of the program (and of its tests). A DataError
+// that escapes a slot or an event handler would otherwise leave Qt's event
+// loop and abort the process, losing every open window's work: here, where
+// Qt delivers every event, it is shown in a box naming the error, logged,
+// and the program goes on. Windows still catch what they can report better
+// themselves; the program ends only where it is meant to end.
+#include <QApplication>
+
+class DataError;
+
+class GuardedApplication : public QApplication {
+  public:
+    GuardedApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // The box and the log line for an error that escaped.
+    static void ReportEscaped(const DataError &e);
+};
