@@ -72,6 +72,9 @@ class EditJob : public QWidget {
     void FillDriverComboBox(int32_t CurrentDriver);
     void FillPriorityComboBox(int32_t CurrentPriority);
     void SetClient(int32_t ClientNumber);
+    // The client's summary into the client box and its rules into the form
+    // state; true when the client takes cash on delivery only.
+    bool ShowClient(int32_t ClientNumber);
     void EnableClientCmdButtons();
     void DisableClientCmdButtons();
     void DisableClientCmdButtonsSoon();

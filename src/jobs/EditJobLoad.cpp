@@ -85,12 +85,7 @@ void EditJob::FillEditJob(int32_t JobSerialNumber, bool &Success) {
 
     const int32_t client = LongOf(rs.Field("ClientNumber"));
     State.lblHoldClientNumber = QString::number(client);
-    QString summary;
-    bool cod = false;
-    FieldUtilities::LoadClientSummary(client, summary, State.ClientIsRefRequired,
-                                      State.ClientIsAcceptedSigRequired, cod,
-                                      State.ClientDriverAdjust);
-    txtClient->setPlainText(summary);
+    ShowClient(client);
     chkCOD->setChecked(LongOf(rs.Field("CashOnDelivery")) != 0);
 
     if (scheduled) {
@@ -201,16 +196,20 @@ void EditJob::SetClient(int32_t ClientNumber) {
     State.lblHoldClientNumber = QString::number(ClientNumber);
     if (State.Loading)
         return;
+    chkCOD->setChecked(ShowClient(ClientNumber));
+    UpdateReferenceRequiredIndication();
+    UpdateContactPersonRequiredIndication();
+    JobChangedWhenNotLoading();
+}
+
+bool EditJob::ShowClient(int32_t ClientNumber) {
     QString summary;
     bool cod = false;
     FieldUtilities::LoadClientSummary(ClientNumber, summary, State.ClientIsRefRequired,
                                       State.ClientIsAcceptedSigRequired, cod,
                                       State.ClientDriverAdjust);
     txtClient->setPlainText(summary);
-    chkCOD->setChecked(cod);
-    UpdateReferenceRequiredIndication();
-    UpdateContactPersonRequiredIndication();
-    JobChangedWhenNotLoading();
+    return cod;
 }
 
 void EditJob::EnableClientCmdButtons() {

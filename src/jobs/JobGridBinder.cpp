@@ -3,14 +3,35 @@
 #include "platform/Grid.h"
 
 JobGridBinder::JobGridBinder(JobGridRows &rows, Grid &grid) : m_rows(rows), m_grid(grid) {
-    m_rows.Reshaped = [this] { Sync(); };
+    // While the user types in a cell the grid is left alone: the changes
+    // its editor's own reactions make are shown once the edit is over.
+    m_rows.Reshaped = [this] {
+        if (m_grid.IsEditing())
+            m_pending = true;
+        else
+            Sync();
+    };
     m_rows.CellShown = [this](int row, int col) {
+        if (m_grid.IsEditing() || m_pending) {
+            m_pending = true;
+            if (!m_grid.IsEditing())
+                Sync();
+            return;
+        }
         const bool writing = m_writing;
         m_writing = true;
         WriteCell(row, col);
         m_writing = writing;
     };
     connect(&m_grid, &Grid::CellChanged, this, &JobGridBinder::GridCellChanged);
+    connect(&m_grid, &Grid::AfterEdit, this, [this] {
+        if (m_pending)
+            Sync();
+    });
+    connect(&m_grid, &Grid::RowColChange, this, [this] {
+        if (m_pending && !m_grid.IsEditing())
+            Sync();
+    });
 }
 
 JobGridBinder::~JobGridBinder() {
@@ -33,6 +54,7 @@ void JobGridBinder::WriteCell(int row, int col) {
 }
 
 void JobGridBinder::Sync() {
+    m_pending = false;
     const bool writing = m_writing;
     m_writing = true;
     const bool redraw = m_grid.Redraw();

@@ -25,4 +25,5 @@ class JobGridBinder : public QObject {
     JobGridRows &m_rows;
     Grid &m_grid;
     bool m_writing = false;
+    bool m_pending = false; // changes wait for the end of the user's edit
 };

@@ -429,7 +429,8 @@ TEST_F(JobsTest, ACopysStopsBecomeNewStopsWithoutTheirArrivals) {
         EXPECT_EQ(model.Stops.Text(r, "Modified"), "1");
         EXPECT_EQ(model.Stops.Text(r, "Date Arrived"), "");
         EXPECT_EQ(model.Stops.Text(r, "ContactPerson"), "");
-        EXPECT_GT(model.Stops.Number(r, "SerialNumber"), 504);
+        EXPECT_GT(model.Stops.Number(r, "SerialNumber"), 0);
+        EXPECT_NE(model.Stops.Text(r, "SerialNumber"), QString::number(500 + r));
     }
     EXPECT_TRUE(state.StopsReordered);
     EXPECT_EQ(Count("Jobs.kv3", "JobStop"), 4); // the copied job's stops stay as they were

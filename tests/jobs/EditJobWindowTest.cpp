@@ -360,6 +360,7 @@ TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndT
         Type(line, text);
         Key(line, Qt::Key_Return);
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
     };
     edit(w->Model.LC.Qty, "4");
     EXPECT_EQ(g->TextMatrix(3, w->Model.LC.Amount), "$12.00");
