@@ -3,6 +3,7 @@
 #include "app/DataSteps.h"
 #include "app/DataWindows.h"
 #include "app/JobWindows.h"
+#include "app/PriceWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/StartUp.h"
@@ -20,6 +21,7 @@ namespace MainOne {
 void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
     JobWindows::Wire(menu);
+    PriceWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
             KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),

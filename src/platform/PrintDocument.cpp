@@ -123,8 +123,10 @@ void PrintDocument::BeginPage() {
 
 void PrintDocument::FinishPage() {
     const double lh = m_metrics->LineHeight(m_headerFont);
+    // A header of several lines ("\n" in its text) stays centred in the margin.
+    const double headerHeight = lh * (m_header.count(QLatin1Char('\n')) + 1);
     if (!m_header.isEmpty())
-        AddBand(m_header, std::max(0.0, (m_marginTop - lh) / 2));
+        AddBand(m_header, std::max(0.0, (m_marginTop - headerHeight) / 2));
     if (!m_footer.isEmpty())
         AddBand(m_footer, m_pageHeight - m_marginBottom + std::max(0.0, (m_marginBottom - lh) / 2));
 }
@@ -135,9 +137,12 @@ void PrintDocument::AddBand(const QString &band, double y) {
     const double lh = m_metrics->LineHeight(m_headerFont);
     const QRectF rect(m_marginLeft, y, m_pageWidth - m_marginLeft - m_marginRight, lh);
     const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    for (int i = 0; i < std::min<qsizetype>(3, parts.size()); ++i)
-        if (!parts[i].isEmpty())
-            AddText(rect, parts[i], m_headerFont, aligns[i]);
+    for (int i = 0; i < std::min<qsizetype>(3, parts.size()); ++i) {
+        const QStringList lines = parts[i].split(QLatin1Char('\n'));
+        for (int l = 0; l < lines.size(); ++l)
+            if (!lines[l].isEmpty())
+                AddText(rect.translated(0, l * lh), lines[l], m_headerFont, aligns[i]);
+    }
 }
 
 void PrintDocument::AddText(const QRectF &rect, const QString &text, const DocFont &font,

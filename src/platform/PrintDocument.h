@@ -100,8 +100,8 @@ class PrintDocument : public QObject {
     void SetMarginBottom(const QString &measure) { m_marginBottom = ParseMeasure(measure); }
     static double ParseMeasure(const QString &measure);
 
-    // "left|centre|right"; "%d" becomes the page number. Drawn in the top and
-    // bottom margins of every page.
+    // "left|centre|right"; "%d" becomes the page number; "\n" starts another
+    // line of the band. Drawn in the top and bottom margins of every page.
     QString Header() const { return m_header; }
     void SetHeader(const QString &h) { m_header = h; }
     QString Footer() const { return m_footer; }

@@ -165,6 +165,14 @@ QString CurrencyText(Currency amount) {
     return negative ? QStringLiteral("($%1)").arg(digits) : QStringLiteral("$%1").arg(digits);
 }
 
+QString PriceText(Currency amount, bool LeadingZero) {
+    const bool negative = amount < Currency();
+    QString digits = (negative ? -amount : amount).ToFixed(2);
+    if (!LeadingZero && digits.startsWith(QLatin1String("0.")))
+        digits.remove(0, 1);
+    return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+}
+
 QString PercentText(Currency amount) {
     return (amount * int64_t(100)).ToFixed(2) + QLatin1Char('%');
 }

@@ -31,6 +31,9 @@ QString GeneralDate(double day);
 
 // "$#,0.00;($#,0.00)": the currency form.
 QString CurrencyText(Currency amount);
+// The price forms "$.00" (no 0 before the point: 0.5 is "$.50") and, with
+// LeadingZero, "$0.00"; a negative amount has a leading minus, no grouping.
+QString PriceText(Currency amount, bool LeadingZero = false);
 // The percent form: the amount times 100, two decimals and "%" (0.125 is 12.50%).
 QString PercentText(Currency amount);
 // Reads a currency amount: blanks around it, "$", thousands separators, a

@@ -174,6 +174,12 @@ void SetupGrid(Grid *grid, bool editable, bool bound) {
     grid->SetWordWrap(true);
 }
 
+void ShowInFront(QWidget *frm) {
+    frm->show();
+    frm->raise();
+    frm->activateWindow();
+}
+
 void PaintBackground(QWidget *w, const QColor &color) {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();

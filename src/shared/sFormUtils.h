@@ -40,6 +40,8 @@ void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> 
 // Whole-row selection in light cyan, a single heading row, resizable
 // columns; sorting and type-ahead search (read-only) or editing.
 void SetupGrid(Grid *grid, bool editable, bool bound);
+// Shows a modeless window and brings it to the front.
+void ShowInFront(QWidget *frm);
 // Fills a window's (or control's) background with Color.
 void PaintBackground(QWidget *w, const QColor &color);
 // Exchanges the two values.

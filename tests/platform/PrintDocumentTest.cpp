@@ -91,6 +91,24 @@ TEST(PrintDocument, TwoPagesWithHeaderFooterAndATableContinuedWithoutItsHeading)
     EXPECT_LT(FindText(p2, "Client List")->rect.bottom(), doc->MarginTop());
 }
 
+TEST(PrintDocument, AHeaderOfTwoLinesStaysInTheTopMargin) {
+    auto doc = Recorder();
+    doc->SetHeader("|Acme Couriers Price Sheet\nfor Zone North");
+    doc->StartDoc();
+    doc->Paragraph("body");
+    doc->EndDoc();
+    const DocPage &page = doc->Pages()[0];
+    const PageItem *first = FindText(page, "Acme Couriers Price Sheet");
+    const PageItem *second = FindText(page, "for Zone North");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->align, Qt::AlignHCenter);
+    EXPECT_EQ(second->align, Qt::AlignHCenter);
+    EXPECT_EQ(second->rect.top(), first->rect.bottom());
+    EXPECT_EQ(first->rect.top(), (1440 - 2 * 216) / 2); // two 9-point lines, centred
+    EXPECT_LE(second->rect.bottom(), doc->MarginTop());
+}
+
 TEST(PrintDocument, RepeatedHeadingWhenAsked) {
     auto doc = Recorder();
     doc->SetTableRepeatHeader(true);

@@ -1,0 +1,158 @@
+#include "masterdata/PriceListWindow.h"
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "shared/BoundGrid.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SharedFormats.h"
+#include "shared/sFormUtils.h"
+
+namespace {
+constexpr int16_t PricesDb = 104;
+} // namespace
+
+PriceListWindow::PriceListWindow(const Setup &setup)
+    : QWidget(nullptr, Qt::Window), m_tableNum(setup.tableNum) {
+    setObjectName(QString::fromLatin1(setup.objectName));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromLatin1(setup.caption));
+    Twips::SetWidth(this, 6500);
+    Twips::SetHeight(this, 5000);
+    vsFlexGrid1 = new Grid(this);
+    vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
+    vsFlexGrid1->SetEditable(Grid::EditKbdMouse);
+    Data1 = new BoundGrid(vsFlexGrid1, this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->SetSource(PricesDb, QString::fromLatin1(setup.recordSource), "SerialNumber",
+                     setup.tableNum);
+    const char *captions[5] = {setup.addCaption, "&Refresh List", "", "", "Close"};
+    for (int i = 0; i < 5; ++i) {
+        Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        Twips::SetGeometry(Command1[i], 0, 100 + i * 500, 2000, 400);
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Command1[2]->setVisible(false);
+    Command1[3]->setVisible(false);
+}
+
+void PriceListWindow::Form_Load() {
+    sFormUtils::CascadeForm(this);
+    RefreshList();
+}
+
+void PriceListWindow::RefreshList() {
+    Data1->Refresh();
+    if (vsFlexGrid1->Cols() < 3)
+        return; // nothing read
+    vsFlexGrid1->SetColHidden(0, !KVTGlobals::DebugMode);
+    vsFlexGrid1->SetColHidden(1, !KVTGlobals::DebugMode);
+    FormatColumns();
+    vsFlexGrid1->SetCol(2);
+    if (isVisible())
+        vsFlexGrid1->setFocus();
+}
+
+void PriceListWindow::Command1_Click(int Index) {
+    switch (Index) {
+    case 0: {
+        int32_t change = 0, serial = 0;
+        try {
+            MSAccessLayerShared::GetNextNumber(m_tableNum, change, serial, true);
+        } catch (const DataError &e) {
+            BoundGrid::ReportDataError("The new row was not added.", e);
+            return;
+        }
+        const int row = Data1->AddRow(
+            {{"SerialNumber", Value::Long(serial)}, {"ChangeNumber", Value::Long(change)}});
+        if (row < 0)
+            return;
+        vsFlexGrid1->SetRow(row);
+        vsFlexGrid1->SetCol(2);
+        vsFlexGrid1->setFocus();
+        break;
+    }
+    case 1:
+        RefreshList();
+        break;
+    case 4:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void PriceListWindow::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    if (isMinimized())
+        return;
+    const int w = Twips::InnerWidth(this), h = Twips::InnerHeight(this);
+    Twips::SetGeometry(vsFlexGrid1, 100, 100, std::max(w - 2500, 600), std::max(h - 200, 600));
+    for (QPushButton *b : Command1)
+        Twips::SetLeft(b, std::max(w - 2200, 800));
+}
+
+// ---- Zone Names -------------------------------------------------------------
+
+frmZoneNames *frmZoneNames::s_instance = nullptr;
+
+frmZoneNames::frmZoneNames()
+    : PriceListWindow({"frmZoneNames", "Zone Names", "&Add New Zone", 115,
+                       "Select * from ZoneName order by Name"}) {}
+
+frmZoneNames::~frmZoneNames() {
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+frmZoneNames *frmZoneNames::Instance() {
+    if (!s_instance) {
+        s_instance = new frmZoneNames();
+        s_instance->Form_Load();
+    }
+    return s_instance;
+}
+
+void frmZoneNames::ShowWindow() {
+    sFormUtils::ShowInFront(Instance());
+}
+
+// ---- Price Level ------------------------------------------------------------
+
+frmPriceLevel *frmPriceLevel::s_instance = nullptr;
+
+frmPriceLevel::frmPriceLevel()
+    : PriceListWindow({"frmPriceLevel", "Price Level", "&Add New Price", 116,
+                       "Select * from PriceLevel order by Price"}) {}
+
+frmPriceLevel::~frmPriceLevel() {
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+frmPriceLevel *frmPriceLevel::Instance() {
+    if (!s_instance) {
+        s_instance = new frmPriceLevel();
+        s_instance->Form_Load();
+    }
+    return s_instance;
+}
+
+void frmPriceLevel::ShowWindow() {
+    sFormUtils::ShowInFront(Instance());
+}
+
+void frmPriceLevel::FormatColumns() {
+    const auto money = [](const Value &v) {
+        return v.IsNull() ? QString() : SharedFormats::PriceText(v.ToCurrency(), true);
+    };
+    Data1->SetColumnFormat("Price", money);
+    Data1->SetColumnFormat("RTPrice", money);
+    vsFlexGrid1->SetTextMatrix(0, 2, QStringLiteral("Base Price"));
+    vsFlexGrid1->SetTextMatrix(0, 3, QStringLiteral("Each Additional Leg"));
+    FormUtilsShared::FitGridColumns(vsFlexGrid1);
+}

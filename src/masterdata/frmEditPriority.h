@@ -1,0 +1,41 @@
+#pragma once
+// "Priority Setup": the priorities in list order, in a grid bound to the
+// Priority table that edits them in place (every edited row takes a fresh
+// change number of the table), with buttons to add a priority and to move
+// the current one up or down in the list order.
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+
+class BoundGrid;
+class Grid;
+
+class frmEditPriority : public QWidget {
+    Q_OBJECT
+  public:
+    static frmEditPriority *Instance();
+    static bool IsLoaded() { return s_instance != nullptr; }
+    static void ShowWindow();
+
+    Grid *vsFlexGrid1;
+    BoundGrid *Data1;
+    // 0 "Accept" (hidden), 1 "Close", 2 "Add New", 3 "Move Up", 4 "Move Down".
+    std::array<QPushButton *, 5> Command1;
+
+    void Command1_Click(int Index);
+    // Move Up and Move Down for the current row.
+    void SetButtons();
+
+  protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+  private:
+    frmEditPriority();
+    ~frmEditPriority() override;
+    void Form_Load();
+    void Requery();
+    void AddNew();
+    void Move(int step);
+    int m_highlighted = -1;
+    static frmEditPriority *s_instance;
+};

@@ -1,0 +1,370 @@
+#include "masterdata/frmPriceEdits.h"
+#include "data/MSAccessLayerKVTLookups.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/Recordset.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "shared/BoundGrid.h"
+#include "shared/MousePointer.h"
+#include "shared/SHARED_DebugLogModule.h"
+#include "shared/SharedFormats.h"
+#include "shared/sFormUtils.h"
+#include <QCloseEvent>
+#include <QElapsedTimer>
+
+frmPriceEdits *frmPriceEdits::s_instance = nullptr;
+
+namespace {
+enum PriceCol {
+    ColPriority = 0,
+    ColName = 1,
+    ColBase = 2,
+    ColLeg = 3,
+    ColMark = 4,
+    ColCopyBase = 5,
+    ColCopyLeg = 6
+};
+const QString SelectBothZones = QStringLiteral("Select both zones first");
+
+// The amount a price cell holds; blank is 0.
+bool CellAmount(const QString &text, Currency &amount) {
+    amount = Currency();
+    return text.trimmed().isEmpty() || SharedFormats::ReadCurrency(text, amount);
+}
+Currency CellAmount(const QString &text) {
+    Currency amount;
+    CellAmount(text, amount);
+    return amount;
+}
+QString Seconds(const QElapsedTimer &timer) {
+    return QString::number(timer.nsecsElapsed() / 1e9);
+}
+} // namespace
+
+frmPriceEdits *frmPriceEdits::Instance() {
+    if (!s_instance) {
+        s_instance = new frmPriceEdits();
+        s_instance->Form_Load();
+    }
+    return s_instance;
+}
+
+void frmPriceEdits::Launch() {
+    sFormUtils::ShowInFront(Instance());
+}
+
+frmPriceEdits::frmPriceEdits() : QWidget(nullptr, Qt::Window) {
+    setObjectName(QStringLiteral("frmPriceEdits"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Edit Prices for Zone Pairs"));
+    Twips::SetWidth(this, 10500);
+    Twips::SetHeight(this, 6000);
+    auto makeGrid = [this](const char *name) {
+        auto *g = new Grid(this);
+        g->setObjectName(QString::fromLatin1(name));
+        return g;
+    };
+    vsfgFromZone = makeGrid("vsfgFromZone");
+    vsfgToZone = makeGrid("vsfgToZone");
+    vsfgPrice = makeGrid("vsfgPrice");
+    const char *captions[4] = {"Close Window", "Cancel Changes", "&Copy Prices", "&Paste Prices"};
+    for (int i = 0; i < 4; ++i) {
+        Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        Twips::SetGeometry(Command1[i], 100 + i * 1800, 0, 1700, 375);
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Command1[0]->setDefault(true);
+    for (int i = 1; i < 4; ++i)
+        Command1[i]->setEnabled(false);
+
+    connect(vsfgFromZone, &Grid::RowColChange, this, [this] { ZoneChanged(vsfgFromZone); });
+    connect(vsfgToZone, &Grid::RowColChange, this, [this] { ZoneChanged(vsfgToZone); });
+    connect(vsfgPrice, &Grid::BeforeEdit, this, &frmPriceEdits::PriceBeforeEdit);
+    connect(vsfgPrice, &Grid::AfterEdit, this, &frmPriceEdits::PriceAfterEdit);
+}
+
+frmPriceEdits::~frmPriceEdits() {
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void frmPriceEdits::Form_Load() {
+    QElapsedTimer timer;
+    timer.start();
+    sFormUtils::SetupGrid(vsfgFromZone, false, false);
+    sFormUtils::SetupGrid(vsfgToZone, false, false);
+    sFormUtils::SetupGrid(vsfgPrice, true, false);
+
+    std::vector<std::pair<QString, QString>> zones, priorities;
+    try {
+        Recordset rs;
+        MSAccessLayerShared::OpenLinkedRS(rs,
+                                          "Select SerialNumber, Name from ZoneName order by Name",
+                                          {}, false, false, true, false);
+        for (; !rs.Eof(); rs.MoveNext())
+            zones.emplace_back(MSAccessLayerShared::NullToZero(rs.Field("SerialNumber")).ToText(),
+                               MSAccessLayerShared::NullToEmptyString(rs.Field("Name")).ToText());
+        rs.Close();
+        MSAccessLayerShared::OpenLinkedRS(
+            rs,
+            "Select SerialNumber, Name FROM Priority WHERE SerialNumber <> 0 ORDER BY ListOrder",
+            {}, false, false, true, false);
+        for (; !rs.Eof(); rs.MoveNext())
+            priorities.emplace_back(
+                MSAccessLayerShared::NullToZero(rs.Field("SerialNumber")).ToText(),
+                MSAccessLayerShared::NullToEmptyString(rs.Field("Name")).ToText());
+    } catch (const DataError &e) {
+        BoundGrid::ReportDataError(QStringLiteral("The zones and priorities could not be read."),
+                                   e);
+    }
+
+    for (Grid *list : {vsfgFromZone, vsfgToZone}) {
+        list->SetCols(2);
+        list->SetRows(1 + int(zones.size()));
+        for (int r = 0; r < int(zones.size()); ++r) {
+            list->SetTextMatrix(r + 1, 0, zones[r].first);
+            list->SetTextMatrix(r + 1, 1, zones[r].second);
+        }
+        list->SetColHidden(0, true);
+    }
+    vsfgFromZone->SetTextMatrix(0, 1, QStringLiteral("From Destination"));
+    vsfgToZone->SetTextMatrix(0, 1, QStringLiteral("To Destination"));
+    for (Grid *list : {vsfgFromZone, vsfgToZone})
+        if (list->Rows() > 1) {
+            list->SetRow(1);
+            list->SetCol(1);
+        }
+
+    vsfgPrice->SetCols(7);
+    vsfgPrice->SetRows(1 + int(priorities.size()));
+    for (int r = 0; r < int(priorities.size()); ++r) {
+        vsfgPrice->SetTextMatrix(r + 1, ColPriority, priorities[r].first);
+        vsfgPrice->SetTextMatrix(r + 1, ColName, priorities[r].second);
+    }
+    for (int c : {ColPriority, ColMark, ColCopyBase, ColCopyLeg})
+        vsfgPrice->SetColHidden(c, true);
+    vsfgPrice->SetTextMatrix(0, ColName, QStringLiteral("Priority"));
+    vsfgPrice->SetTextMatrix(0, ColBase, QStringLiteral("Base Price"));
+    vsfgPrice->SetTextMatrix(0, ColLeg, QStringLiteral("RT/Extra Leg"));
+    for (int c : {ColBase, ColLeg})
+        vsfgPrice->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    vsfgPrice->AutoSize(0, 6);
+
+    FillGrid();
+    m_loading = false;
+    SHARED_DebugLogModule::LogMessage("frmPriceEdits.Load = " + Seconds(timer));
+}
+
+int32_t frmPriceEdits::SelectedZone(const Grid *list) {
+    const int row = list->Row();
+    if (row < 1 || row >= list->Rows())
+        return 0;
+    return list->TextMatrix(row, 0).toInt();
+}
+
+bool frmPriceEdits::HasMarks() const {
+    for (int r = 1; r < vsfgPrice->Rows(); ++r)
+        if (vsfgPrice->TextMatrix(r, ColMark) == QLatin1String("1"))
+            return true;
+    return false;
+}
+
+void frmPriceEdits::FillGrid() {
+    QElapsedTimer timer;
+    timer.start();
+    Command1[1]->setEnabled(false);
+    for (int r = 1; r < vsfgPrice->Rows(); ++r)
+        for (int c : {ColBase, ColLeg, ColMark})
+            vsfgPrice->SetTextMatrix(r, c, QString());
+    m_fromZone = SelectedZone(vsfgFromZone);
+    m_toZone = SelectedZone(vsfgToZone);
+    m_fromRow = vsfgFromZone->Row();
+    m_toRow = vsfgToZone->Row();
+    if (m_fromZone != 0 && m_toZone != 0) {
+        vsfgPrice->SetRedraw(false);
+        try {
+            const int32_t pair = MSAccessLayerKVT::GetZoneGridSerial(m_fromZone, m_toZone, 0);
+            Recordset rs;
+            MSAccessLayerShared::OpenLinkedRS(rs,
+                                              "Select Z.ZoneGrid, Z.Priority, P.Price, P.RTPrice"
+                                              " from ZonePriorityPrice Z LEFT JOIN PriceLevel P"
+                                              " ON Z.PriceLevel = P.SerialNumber"
+                                              " WHERE Z.ZoneGrid = ?",
+                                              {Value::Long(pair)}, false, false, true, true);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const QString priority =
+                    MSAccessLayerShared::NullToZero(rs.Field("Priority")).ToText();
+                int row = -1;
+                for (int r = 1; r < vsfgPrice->Rows() && row < 0; ++r)
+                    if (vsfgPrice->TextMatrix(r, ColPriority) == priority)
+                        row = r;
+                if (row < 0)
+                    continue;
+                const Value price = rs.Field("Price"), rtPrice = rs.Field("RTPrice");
+                if (!price.IsNull() && price.ToCurrency() != Currency())
+                    vsfgPrice->SetTextMatrix(row, ColBase,
+                                             SharedFormats::PriceText(price.ToCurrency()));
+                if (!rtPrice.IsNull() && rtPrice.ToCurrency() != Currency())
+                    vsfgPrice->SetTextMatrix(row, ColLeg,
+                                             SharedFormats::PriceText(rtPrice.ToCurrency()));
+            }
+        } catch (const DataError &e) {
+            BoundGrid::ReportDataError(
+                QStringLiteral("The prices of this zone pair could not be read."), e);
+        }
+        vsfgPrice->SetRedraw(true);
+        Command1[2]->setEnabled(true);
+    }
+    SHARED_DebugLogModule::LogMessage("frmPriceEdits.FillGrid = " + Seconds(timer));
+}
+
+bool frmPriceEdits::WriteGrid() {
+    if (m_fromZone == 0 || m_toZone == 0)
+        return true;
+    try {
+        // The pair is made even when no price was edited, so a pair once
+        // visited has its row.
+        const int32_t pair = MSAccessLayerKVT::GetZoneGridSerial(m_fromZone, m_toZone, 1);
+        for (int r = 1; r < vsfgPrice->Rows(); ++r) {
+            if (vsfgPrice->TextMatrix(r, ColMark) != QLatin1String("1"))
+                continue;
+            const int32_t level = MSAccessLayerKVT::GetPriceLevelSerial(
+                CellAmount(vsfgPrice->TextMatrix(r, ColBase)),
+                CellAmount(vsfgPrice->TextMatrix(r, ColLeg)), 1);
+            MSAccessLayerKVT::SetZonePriceLevel(pair, vsfgPrice->TextMatrix(r, ColPriority).toInt(),
+                                                level);
+        }
+    } catch (const DataError &e) {
+        BoundGrid::ReportDataError(QStringLiteral("The prices of this zone pair were not saved."),
+                                   e);
+        return false;
+    }
+    Command1[1]->setEnabled(false);
+    return true;
+}
+
+void frmPriceEdits::ZoneChanged(Grid *list) {
+    if (!isVisible() || m_loading || m_restoring)
+        return;
+    const int shownRow = list == vsfgFromZone ? m_fromRow : m_toRow;
+    if (list->Row() == shownRow)
+        return; // only the column moved
+    if (!WriteGrid()) {
+        // The edits stay on the screen with their pair, to be saved later.
+        m_restoring = true;
+        list->SetRow(shownRow);
+        m_restoring = false;
+        return;
+    }
+    FillGrid();
+}
+
+void frmPriceEdits::PriceBeforeEdit(int row, int col, bool *cancel) {
+    Q_UNUSED(row);
+    if (col != ColBase && col != ColLeg) {
+        *cancel = true;
+        return;
+    }
+    if (m_fromZone == 0 || m_toZone == 0) {
+        // Prices without a pair could never be stored.
+        *cancel = true;
+        Dialogs::MsgBox(SelectBothZones, Msg::OKOnly | Msg::Exclamation);
+        return;
+    }
+    m_editBefore = vsfgPrice->TextMatrix(row, col);
+}
+
+void frmPriceEdits::PriceAfterEdit(int row, int col) {
+    if (col != ColBase && col != ColLeg)
+        return;
+    Currency amount;
+    if (!CellAmount(vsfgPrice->TextMatrix(row, col), amount)) {
+        Dialogs::MsgBox(QString("The %1 column takes an amount of money, such as 12.50.")
+                            .arg(vsfgPrice->TextMatrix(0, col)),
+                        Msg::OKOnly | Msg::Exclamation);
+        vsfgPrice->SetTextMatrix(row, col, m_editBefore);
+        return;
+    }
+    vsfgPrice->SetTextMatrix(row, col, SharedFormats::PriceText(amount));
+    vsfgPrice->SetTextMatrix(row, ColMark, QStringLiteral("1"));
+    Command1[1]->setEnabled(true);
+}
+
+void frmPriceEdits::Command1_Click(int Index) {
+    switch (Index) {
+    case 0:
+        close();
+        break;
+    case 1:
+        if (Dialogs::MsgBox(
+                QStringLiteral("Are you sure you wish to cancel the edits to this Zone Pair?"),
+                Msg::YesNo | Msg::Question,
+                QStringLiteral("Cancel Edits to Zone Pair")) == Msg::Yes)
+            FillGrid();
+        break;
+    case 2:
+        for (int r = 1; r < vsfgPrice->Rows(); ++r) {
+            vsfgPrice->SetTextMatrix(r, ColCopyBase,
+                                     CellAmount(vsfgPrice->TextMatrix(r, ColBase)).ToString());
+            vsfgPrice->SetTextMatrix(r, ColCopyLeg,
+                                     CellAmount(vsfgPrice->TextMatrix(r, ColLeg)).ToString());
+        }
+        Command1[3]->setEnabled(true);
+        break;
+    case 3: {
+        if (m_fromZone == 0 || m_toZone == 0) {
+            Dialogs::MsgBox(SelectBothZones, Msg::OKOnly | Msg::Exclamation);
+            break;
+        }
+        bool changed = false;
+        for (int r = 1; r < vsfgPrice->Rows(); ++r)
+            for (auto [from, to] :
+                 {std::pair(ColCopyBase, ColBase), std::pair(ColCopyLeg, ColLeg)}) {
+                const Currency copied = CellAmount(vsfgPrice->TextMatrix(r, from));
+                if (copied == Currency() || copied == CellAmount(vsfgPrice->TextMatrix(r, to)))
+                    continue;
+                vsfgPrice->SetTextMatrix(r, to, SharedFormats::PriceText(copied));
+                vsfgPrice->SetTextMatrix(r, ColMark, QStringLiteral("1"));
+                changed = true;
+            }
+        if (changed)
+            Command1[1]->setEnabled(true);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmPriceEdits::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    if (isMinimized())
+        return;
+    const int w = Twips::InnerWidth(this), h = Twips::InnerHeight(this);
+    const int listWidth = std::max(w / 4 - 50, 300), height = std::max(h - 700, 300);
+    Twips::SetGeometry(vsfgFromZone, 100, 100, listWidth, height);
+    Twips::SetGeometry(vsfgToZone, w / 4 + 200, 100, listWidth, height);
+    const int priceWidth = std::max(w / 2 - 400, 600);
+    Twips::SetGeometry(vsfgPrice, (w / 4 + 100) * 2 + 100, 100, priceWidth, height);
+    vsfgPrice->SetColWidth(ColName, std::max(priceWidth - vsfgPrice->ColWidth(ColBase) -
+                                                 vsfgPrice->ColWidth(ColLeg) - 400,
+                                             300));
+    for (QPushButton *b : Command1)
+        Twips::SetTop(b, h - 425);
+}
+
+void frmPriceEdits::closeEvent(QCloseEvent *e) {
+    if (!WriteGrid() && HasMarks() &&
+        Dialogs::MsgBox(
+            QStringLiteral("Close the window anyway and lose the edits to this Zone Pair?"),
+            Msg::YesNo | Msg::Question | Msg::DefaultButton2,
+            QStringLiteral("Edits Not Saved")) != Msg::Yes) {
+        e->ignore();
+        return;
+    }
+    MousePointer::ResetBusyCursor();
+    e->accept();
+}

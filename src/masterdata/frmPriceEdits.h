@@ -1,0 +1,64 @@
+#pragma once
+// "Edit Prices for Zone Pairs": a from-zone list, a to-zone list and, for
+// the pair chosen in the two, every priority with its base (first-leg) and
+// extra-leg price. Edited prices are written when the selection leaves the
+// pair and when the window closes; Copy and Paste carry the prices of one
+// pair to another.
+//
+// Price grid columns: 0 priority serial (hidden), 1 name, 2 base price,
+// 3 extra-leg price, 4 edited mark "1" (hidden), 5 and 6 the copied prices
+// (hidden).
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class Grid;
+
+class frmPriceEdits : public QWidget {
+    Q_OBJECT
+  public:
+    static frmPriceEdits *Instance();
+    static bool IsLoaded() { return s_instance != nullptr; }
+    // Shows the window modeless, loading it when needed (the menu entry).
+    static void Launch();
+
+    Grid *vsfgFromZone;
+    Grid *vsfgToZone;
+    Grid *vsfgPrice;
+    // 0 "Close Window", 1 "Cancel Changes", 2 "&Copy Prices", 3 "&Paste Prices".
+    std::array<QPushButton *, 4> Command1;
+
+    // Shows the prices of the selected pair (blank without one).
+    void FillGrid();
+    // Writes the marked rows of the pair shown; false after a message when
+    // the data file refused them (the marks are then kept).
+    bool WriteGrid();
+    void Command1_Click(int Index);
+
+    // The zone a list stands on: column 0 of its current row, 0 without one.
+    static int32_t SelectedZone(const Grid *list);
+
+  protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+  private:
+    frmPriceEdits();
+    ~frmPriceEdits() override;
+    void Form_Load();
+    void SetupZoneList(Grid *list, const QString &heading);
+    void ZoneChanged(Grid *list);
+    void PriceBeforeEdit(int row, int col, bool *cancel);
+    void PriceAfterEdit(int row, int col);
+    bool HasMarks() const;
+
+    int32_t m_fromZone = 0; // the pair whose prices the grid shows
+    int32_t m_toZone = 0;
+    int m_fromRow = -1; // the list rows of that pair
+    int m_toRow = -1;
+    QString m_editBefore; // a price cell's text when its edit began
+    bool m_loading = true;
+    bool m_restoring = false;
+    static frmPriceEdits *s_instance;
+};

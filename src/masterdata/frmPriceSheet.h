@@ -1,0 +1,46 @@
+#pragma once
+// "Price Sheet for One Zone to All Others": the base price of every zone
+// pair that holds the chosen base zone, one column per priority, shown on
+// Refresh Grid and printed through the print preview. Read-only.
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class DataCombo;
+class Grid;
+
+class frmPriceSheet : public QWidget {
+    Q_OBJECT
+  public:
+    static frmPriceSheet *Instance();
+    static bool IsLoaded() { return s_instance != nullptr; }
+    // Shows the window modeless (the menu entry).
+    static void ShowWindow();
+    // The company name for the printed header (the owner record's first
+    // line); set by the program at start.
+    static inline std::function<QString()> CompanyName;
+
+    QLabel *Label1;
+    DataCombo *DBCombo1;
+    Grid *vsFlexGrid1;
+    // 0 "&Refresh Grid", 1 "&Print", 2 hidden, 3 "Close".
+    std::array<QPushButton *, 4> Command1;
+
+    void Command1_Click(int Index);
+    // Column lists and headings of a freshly filled sheet.
+    void FixPriceColumns();
+
+  protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+  private:
+    frmPriceSheet();
+    ~frmPriceSheet() override;
+    void Form_Load();
+    void RefreshGrid();
+    void Print();
+    static frmPriceSheet *s_instance;
+};

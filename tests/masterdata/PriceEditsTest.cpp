@@ -1,0 +1,232 @@
+// The zone-pair price editor: the prices of the pair chosen in the two zone
+// lists, written when the selection leaves the pair or the window closes.
+#include "masterdata/PriceFixture.h"
+#include "masterdata/frmPriceEdits.h"
+#include <QPushButton>
+
+namespace {
+enum { Base = 2, Leg = 3, Mark = 4 };
+
+struct PriceEditsTest : PriceTest {
+    frmPriceEdits *w = nullptr;
+
+    void SetUp() override {
+        PriceTest::SetUp();
+        frmPriceEdits::Launch();
+        w = frmPriceEdits::Instance();
+    }
+    void TearDown() override {
+        if (frmPriceEdits::IsLoaded())
+            w->close();
+        ReleaseClosedWindows();
+        PriceTest::TearDown();
+    }
+    // Chooses a zone in a list as a user clicks it.
+    void Choose(Grid *list, int32_t zone) {
+        const int row = RowOf(list, 0, QString::number(zone));
+        ASSERT_GT(row, 0) << zone;
+        list->SetRow(row);
+    }
+    void Pair(int32_t from, int32_t to) {
+        Choose(w->vsfgFromZone, from);
+        Choose(w->vsfgToZone, to);
+    }
+    int Row(const char *priority) const { return RowOf(w->vsfgPrice, 1, priority); }
+    QString Cell(const char *priority, int col) const {
+        return w->vsfgPrice->TextMatrix(Row(priority), col);
+    }
+    void TypePrice(const char *priority, int col, const QString &text) {
+        ASSERT_TRUE(Type(w->vsfgPrice, Row(priority), col, text));
+    }
+};
+
+struct Scenario {
+    const char *name;
+    void (*act)(PriceEditsTest &t);
+    void (*check)(PriceEditsTest &t);
+};
+
+const Scenario Scenarios[] = {
+    {"ReversePairShowsTheSamePrices", [](PriceEditsTest &t) { t.Pair(3, 7); },
+     [](PriceEditsTest &t) {
+         EXPECT_EQ(t.Cell("Standard", Base), "$10.00");
+         EXPECT_EQ(t.Cell("Standard", Leg), "$5.00");
+         EXPECT_EQ(t.Cell("Rush", Base), ""); // a level whose base price is 0
+         EXPECT_EQ(t.Cell("Rush", Leg), "$7.50");
+         EXPECT_EQ(t.Cell("Overnight", Base), "");
+         EXPECT_EQ(t.w->vsfgPrice->Rows(), 4) << "priority 0 is not listed";
+         t.Pair(7, 3);
+         EXPECT_EQ(t.Cell("Standard", Base), "$10.00");
+         EXPECT_EQ(t.Cell("Rush", Leg), "$7.50");
+     }},
+    {"EqualAmountsLinkTheExistingLevel",
+     [](PriceEditsTest &t) {
+         t.Pair(9, 9); // the same zone twice is a pair
+         t.TypePrice("Overnight", Base, "10");
+         t.TypePrice("Overnight", Leg, "$5");
+         EXPECT_EQ(t.Cell("Overnight", Base), "$10.00");
+         EXPECT_EQ(t.Cell("Overnight", Mark), "1");
+         t.Choose(t.w->vsfgToZone, 3);
+     },
+     [](PriceEditsTest &t) {
+         EXPECT_EQ(t.LinkLevel(9, 9, 4), 11);
+         EXPECT_EQ(t.Count("Prices.kv3", "PriceLevel"), 3);
+         EXPECT_EQ(t.Pairs(9, 9), 1);
+         EXPECT_EQ(t.LinkLevel(9, 9, 1), -1) << "unmarked rows are not written";
+     }},
+    {"ClearedPricesGiveLevelZero",
+     [](PriceEditsTest &t) {
+         t.Pair(7, 3);
+         t.TypePrice("Standard", Base, "");
+         t.TypePrice("Standard", Leg, "0");
+         t.TypePrice("Overnight", Base, "");
+         EXPECT_EQ(t.Cell("Standard", Base), "$.00");
+         t.Choose(t.w->vsfgFromZone, 9);
+     },
+     [](PriceEditsTest &t) {
+         EXPECT_EQ(t.LinkLevel(7, 3, 1), 0);
+         EXPECT_EQ(t.LinkLevel(7, 3, 4), 0) << "a link row with level 0 is added";
+         EXPECT_EQ(t.LinkLevel(7, 3, 2), 12);
+         EXPECT_EQ(t.File("Prices.kv3")
+                       ->Scalar("SELECT SerialNumber FROM ZonePriorityPrice WHERE ZoneGrid = 21 "
+                                "AND Priority = 1")
+                       .ToLong(),
+                   31);
+         EXPECT_EQ(t.Count("Prices.kv3", "PriceLevel"), 3);
+     }},
+    {"PastePlacesOnlyDifferingNonZeroPrices",
+     [](PriceEditsTest &t) {
+         t.Pair(7, 3);
+         t.w->Command1_Click(2); // Copy: Standard 10/5, Rush 0/7.50
+         EXPECT_TRUE(t.w->Command1[3]->isEnabled());
+         t.Pair(9, 5); // Standard 10/5, Rush 22.50/0
+         t.w->Command1_Click(3);
+         EXPECT_EQ(t.Cell("Standard", Mark), "") << "equal prices are not placed";
+         EXPECT_EQ(t.Cell("Rush", Base), "$22.50") << "a copied 0 never clears a price";
+         EXPECT_EQ(t.Cell("Rush", Leg), "$7.50");
+         EXPECT_EQ(t.Cell("Rush", Mark), "1");
+         EXPECT_EQ(t.Cell("Overnight", Mark), "");
+         EXPECT_TRUE(t.w->Command1[1]->isEnabled());
+         t.Choose(t.w->vsfgToZone, 2);
+     },
+     [](PriceEditsTest &t) {
+         const int32_t level = t.LevelOf(22.5, 7.5);
+         EXPECT_GT(level, 50) << "a new level from the counter";
+         EXPECT_EQ(t.LinkLevel(9, 5, 2), level);
+         EXPECT_EQ(t.LinkLevel(9, 5, 1), 11);
+         EXPECT_EQ(t.LinkLevel(9, 5, 4), -1);
+     }},
+    {"ClosingWritesTheEdit",
+     [](PriceEditsTest &t) {
+         t.Pair(5, 9);
+         t.TypePrice("Overnight", Leg, "3.25");
+         t.w->Command1_Click(0);
+         EXPECT_FALSE(t.w->isVisible());
+     },
+     [](PriceEditsTest &t) { EXPECT_EQ(t.LinkLevel(9, 5, 4), t.LevelOf(0, 3.25)); }},
+    {"LeavingANewPairWithoutEditsMakesItsRow",
+     [](PriceEditsTest &t) {
+         t.Pair(9, 3);
+         EXPECT_EQ(t.Cell("Standard", Base), "");
+         t.Choose(t.w->vsfgToZone, 2);
+     },
+     [](PriceEditsTest &t) {
+         EXPECT_EQ(t.Pairs(9, 3), 1);
+         EXPECT_EQ(t.Count("Prices.kv3", "ZonePriorityPrice"), 7);
+     }},
+};
+
+struct PriceEditsScenario : PriceEditsTest, ::testing::WithParamInterface<Scenario> {};
+} // namespace
+
+TEST_P(PriceEditsScenario, Runs) {
+    GetParam().act(*this);
+    GetParam().check(*this);
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Last().text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PriceEdits, PriceEditsScenario, ::testing::ValuesIn(Scenarios),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PriceEditsTest, LoadsTheListsAndLogsItsTimes) {
+    EXPECT_EQ(w->windowTitle(), "Edit Prices for Zone Pairs");
+    EXPECT_EQ(w->vsfgFromZone->TextMatrix(0, 1), "From Destination");
+    EXPECT_EQ(w->vsfgToZone->TextMatrix(0, 1), "To Destination");
+    EXPECT_EQ(w->vsfgFromZone->TextMatrix(1, 1), "(No Zone)");
+    EXPECT_EQ(w->vsfgFromZone->TextMatrix(2, 1), "Airport");
+    EXPECT_TRUE(w->vsfgFromZone->ColHidden(0));
+    EXPECT_EQ(w->vsfgPrice->TextMatrix(0, 1), "Priority");
+    EXPECT_EQ(w->vsfgPrice->TextMatrix(0, 2), "Base Price");
+    EXPECT_EQ(w->vsfgPrice->TextMatrix(0, 3), "RT/Extra Leg");
+    EXPECT_EQ(w->vsfgPrice->TextMatrix(1, 1), "Standard");
+    EXPECT_EQ(w->vsfgPrice->TextMatrix(3, 1), "Overnight");
+    for (int c : {0, 4, 5, 6})
+        EXPECT_TRUE(w->vsfgPrice->ColHidden(c)) << c;
+    EXPECT_FALSE(w->Command1[1]->isEnabled());
+    EXPECT_FALSE(w->Command1[2]->isEnabled()) << "no pair yet: both lists on (No Zone)";
+    const QStringList logged = Logged();
+    ASSERT_GE(logged.size(), 2);
+    EXPECT_TRUE(logged[0].startsWith("frmPriceEdits.FillGrid = "));
+    EXPECT_TRUE(logged.last().startsWith("frmPriceEdits.Load = "));
+}
+
+TEST_F(PriceEditsTest, PricesNeedBothZonesAndAnAmount) {
+    // Both lists stand on (No Zone): typing is refused with a word why.
+    EXPECT_FALSE(Type(w->vsfgPrice, Row("Standard"), Base, "12"));
+    ASSERT_EQ(dialogs->prompts.size(), 1u);
+    EXPECT_EQ(dialogs->Last().text, "Select both zones first");
+    EXPECT_EQ(Cell("Standard", Base), "");
+    w->Command1_Click(2);
+    w->Command1_Click(3);
+    EXPECT_EQ(dialogs->prompts.size(), 2u);
+
+    Pair(7, 3);
+    EXPECT_FALSE(Type(w->vsfgPrice, Row("Standard"), 1, "x")) << "only the prices are typed in";
+    TypePrice("Standard", Base, "ten");
+    EXPECT_EQ(dialogs->Last().text,
+              "The Base Price column takes an amount of money, such as 12.50.");
+    EXPECT_EQ(Cell("Standard", Base), "$10.00");
+    EXPECT_EQ(Cell("Standard", Mark), "");
+    TypePrice("Standard", Leg, ".5");
+    EXPECT_EQ(Cell("Standard", Leg), "$.50");
+}
+
+TEST_F(PriceEditsTest, CancelChangesAsksAndReloadsOnlyOnYes) {
+    Pair(7, 3);
+    TypePrice("Standard", Base, "11");
+    ASSERT_TRUE(w->Command1[1]->isEnabled());
+    dialogs->answers = {Msg::No};
+    w->Command1_Click(1);
+    EXPECT_EQ(dialogs->Last().text, "Are you sure you wish to cancel the edits to this Zone Pair?");
+    EXPECT_EQ(dialogs->Last().title, "Cancel Edits to Zone Pair");
+    EXPECT_EQ(dialogs->Last().style, Msg::YesNo | Msg::Question);
+    EXPECT_EQ(Cell("Standard", Base), "$11.00");
+    EXPECT_EQ(Cell("Standard", Mark), "1");
+    dialogs->answers = {Msg::Yes};
+    w->Command1_Click(1);
+    EXPECT_EQ(Cell("Standard", Base), "$10.00");
+    EXPECT_EQ(Cell("Standard", Mark), "");
+    EXPECT_FALSE(w->Command1[1]->isEnabled());
+    Choose(w->vsfgToZone, 2);
+    EXPECT_EQ(LinkLevel(7, 3, 1), 11);
+}
+
+TEST_F(PriceEditsTest, ABusyDataFileKeepsTheEditsAndThePair) {
+    Pair(7, 3);
+    TypePrice("Standard", Base, "14");
+    {
+        auto other = LockPrices();
+        Choose(w->vsfgToZone, 2);
+        other->Rollback();
+    }
+    ASSERT_EQ(dialogs->prompts.size(), 1u);
+    EXPECT_TRUE(dialogs->Last().text.startsWith("The prices of this zone pair were not saved."));
+    EXPECT_TRUE(dialogs->Last().text.contains("in use by another workstation"));
+    EXPECT_EQ(frmPriceEdits::SelectedZone(w->vsfgToZone), 3) << "back on the pair being edited";
+    EXPECT_EQ(Cell("Standard", Base), "$14.00");
+    EXPECT_EQ(Cell("Standard", Mark), "1");
+    EXPECT_EQ(LinkLevel(7, 3, 1), 11);
+    // Once the file is free the edits go in with the next move.
+    Choose(w->vsfgToZone, 2);
+    EXPECT_EQ(LinkLevel(7, 3, 1), LevelOf(14, 5));
+}
