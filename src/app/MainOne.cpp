@@ -2,6 +2,7 @@
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
 #include "app/DataWindows.h"
+#include "app/JobWindows.h"
 #include "app/MasterDataSearchWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
@@ -19,6 +20,7 @@ namespace MainOne {
 
 void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
+    JobWindows::Wire(menu);
     MasterDataSearchWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
