@@ -1,0 +1,369 @@
+#include "shared/BoundGrid.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/Recordset.h"
+#include "data/SqliteDb.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "shared/SharedFormats.h"
+#include <limits>
+
+namespace {
+using Kind = StoredValue::Kind;
+
+// Whole-number ranges of the integer kinds.
+bool WholeRange(Kind kind, qint64 &low, qint64 &high) {
+    switch (kind) {
+    case Kind::Byte:
+        low = 0, high = 255;
+        return true;
+    case Kind::Integer:
+        low = std::numeric_limits<int16_t>::min(), high = std::numeric_limits<int16_t>::max();
+        return true;
+    case Kind::Long:
+    case Kind::Counter:
+        low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::shared_ptr<SqliteDb> Database(int16_t number) {
+    return MSAccessLayerShared::DBHandles(MSAccessLayerKVT::OpenDB(number));
+}
+} // namespace
+
+BoundGrid::BoundGrid(Grid *grid, QObject *parent) : QObject(parent), m_grid(grid) {
+    connect(m_grid, &Grid::CellChanged, this, &BoundGrid::CellChanged);
+}
+
+void BoundGrid::SetSource(int16_t DatabaseNumber, const QString &RecordSource,
+                          const QString &KeyField, int16_t ChangeTable,
+                          const std::vector<Value> &Params) {
+    m_database = DatabaseNumber;
+    m_sql = RecordSource;
+    m_key = KeyField;
+    m_changeTable = ChangeTable;
+    m_params = Params;
+}
+
+bool BoundGrid::Refresh() {
+    Recordset rs;
+    try {
+        rs.Open(Database(m_database), m_sql, m_params, Recordset::CursorType::Static,
+                Recordset::LockType::ReadOnly);
+    } catch (const DataError &e) {
+        ReportDataError("The list could not be read.", e);
+        return false;
+    }
+    m_table = rs.UpdatableTable();
+    m_columns.clear();
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        Column c;
+        c.name = rs.FieldName(i);
+        c.declType = rs.FieldDeclType(c.name);
+        c.kind = int(StoredValue::KindOfDeclType(c.declType));
+        c.size = StoredValue::SizeOfDeclType(c.declType);
+        for (const auto &[field, format] : m_formats)
+            if (field.compare(c.name, Qt::CaseInsensitive) == 0)
+                c.format = format;
+        m_columns.push_back(c);
+    }
+    m_records.clear();
+    for (; !rs.Eof(); rs.MoveNext()) {
+        std::vector<Value> values;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            values.push_back(rs.Field(i));
+        m_records.push_back(std::move(values));
+    }
+    rs.Close();
+
+    ++m_quiet;
+    const bool redraw = m_grid->Redraw();
+    m_grid->SetRedraw(false);
+    m_grid->SetFixedRows(1);
+    m_grid->SetRows(1);
+    m_grid->SetCols(int(m_columns.size()));
+    m_grid->SetRows(1 + int(m_records.size()));
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        m_grid->SetTextMatrix(0, c, m_columns[c].name);
+    for (int r = 0; r < int(m_records.size()); ++r) {
+        m_grid->SetRowData(r + 1, r);
+        for (int c = 0; c < int(m_columns.size()); ++c)
+            ShowCell(r + 1, c);
+    }
+    m_grid->SetRedraw(redraw);
+    --m_quiet;
+    return true;
+}
+
+int BoundGrid::CurrentRow() const {
+    const int row = m_grid->Row();
+    return RecordIndex(row) < 0 ? -1 : row;
+}
+
+int BoundGrid::RecordCount() const {
+    return m_grid->Rows() - m_grid->FixedRows();
+}
+
+int BoundGrid::FieldCol(const QString &field) const {
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        if (m_columns[c].name.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int BoundGrid::RecordIndex(int row) const {
+    if (row < m_grid->FixedRows() || row >= m_grid->Rows())
+        return -1;
+    bool ok = false;
+    const int index = m_grid->RowData(row).toInt(&ok);
+    return ok && index >= 0 && index < int(m_records.size()) ? index : -1;
+}
+
+Value BoundGrid::Field(int row, const QString &field) const {
+    const int index = RecordIndex(row), col = FieldCol(field);
+    return index < 0 || col < 0 ? Value() : m_records[index][col];
+}
+
+int BoundGrid::RowOfKey(const Value &key) const {
+    const int col = FieldCol(m_key);
+    if (col < 0 || key.IsNull())
+        return -1;
+    for (int row = m_grid->FixedRows(); row < m_grid->Rows(); ++row) {
+        const Value v = Field(row, m_key);
+        if (!v.IsNull() && v.ToText() == key.ToText())
+            return row;
+    }
+    return -1;
+}
+
+void BoundGrid::SetColumnFormat(const QString &field,
+                                std::function<QString(const Value &)> format) {
+    std::erase_if(m_formats,
+                  [&](const auto &f) { return f.first.compare(field, Qt::CaseInsensitive) == 0; });
+    m_formats.emplace_back(field, format);
+    const int col = FieldCol(field);
+    if (col < 0)
+        return;
+    m_columns[col].format = std::move(format);
+    ++m_quiet;
+    for (int row = m_grid->FixedRows(); row < m_grid->Rows(); ++row)
+        ShowCell(row, col);
+    --m_quiet;
+}
+
+void BoundGrid::ShowCell(int row, int col) {
+    const int index = RecordIndex(row);
+    if (index < 0)
+        return;
+    const Column &c = m_columns[col];
+    const Value &v = m_records[index][col];
+    ++m_quiet;
+    if (Kind(c.kind) == Kind::YesNo) {
+        m_grid->SetCellChecked(row, col,
+                               !v.IsNull() && v.ToBool() ? Grid::Checked : Grid::Unchecked);
+    } else if (c.format) {
+        m_grid->SetTextMatrix(row, col, c.format(v));
+    } else if (v.IsNull()) {
+        m_grid->SetTextMatrix(row, col, QString());
+    } else if (Kind(c.kind) == Kind::Currency) {
+        m_grid->SetTextMatrix(row, col, SharedFormats::CurrencyText(v.ToCurrency()));
+    } else if (Kind(c.kind) == Kind::DateTime) {
+        m_grid->SetTextMatrix(row, col, SharedFormats::GeneralDate(v.ToDate()));
+    } else {
+        m_grid->SetTextMatrix(row, col, v.ToText());
+    }
+    --m_quiet;
+}
+
+QString BoundGrid::Heading(int col) const {
+    const QString shown = m_grid->TextMatrix(0, col);
+    return shown.isEmpty() ? m_columns[col].name : shown;
+}
+
+// Reads a cell's text by its field's type; false with the reason when the
+// text does not fit the field. An empty cell stores Null.
+bool BoundGrid::ReadText(int col, const QString &text, Value &out, QString &why) const {
+    const Column &c = m_columns[col];
+    const QString name = Heading(col);
+    const QString t = text.trimmed();
+    const Kind kind = Kind(c.kind);
+    if (kind == Kind::Text || kind == Kind::Memo || kind == Kind::Other) {
+        if (c.size > 0 && text.size() > c.size) {
+            why = QString("The %1 column holds at most %2 characters.").arg(name).arg(c.size);
+            return false;
+        }
+        out = text.isEmpty() ? Value() : Value::Text(text);
+        return true;
+    }
+    if (t.isEmpty()) {
+        out = Value();
+        return true;
+    }
+    qint64 low = 0, high = 0;
+    if (WholeRange(kind, low, high)) {
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (!ok || n < low || n > high) {
+            why = QString("The %1 column takes a whole number from %2 to %3.")
+                      .arg(name)
+                      .arg(low)
+                      .arg(high);
+            return false;
+        }
+        out = kind == Kind::Integer || kind == Kind::Byte ? Value::Integer(int16_t(n))
+                                                          : Value::Long(int32_t(n));
+        return true;
+    }
+    switch (kind) {
+    case Kind::Currency: {
+        Currency amount;
+        if (!SharedFormats::ReadCurrency(t, amount)) {
+            why = QString("The %1 column takes an amount of money, such as 12.50.").arg(name);
+            return false;
+        }
+        out = Value::Money(amount);
+        return true;
+    }
+    case Kind::Single:
+    case Kind::Double: {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok) {
+            why = QString("The %1 column takes a number, such as 2.5.").arg(name);
+            return false;
+        }
+        out = Value::Dbl(d);
+        return true;
+    }
+    case Kind::DateTime: {
+        const auto day = SharedFormats::ReadDateTime(t);
+        if (!day) {
+            why = QString("The %1 column takes a time or a date, such as 1:30 PM or 3/4/2026.")
+                      .arg(name);
+            return false;
+        }
+        out = Value::Date(*day);
+        return true;
+    }
+    default:
+        out = Value::Text(text);
+        return true;
+    }
+}
+
+void BoundGrid::CellChanged(int row, int col) {
+    if (m_quiet > 0 || RecordIndex(row) < 0 || col < 0 || col >= int(m_columns.size()))
+        return;
+    Value value;
+    if (Kind(m_columns[col].kind) == Kind::YesNo) {
+        value = Value::Bool(m_grid->CellChecked(row, col) == Grid::Checked);
+    } else {
+        QString why;
+        if (!ReadText(col, m_grid->TextMatrix(row, col), value, why)) {
+            Report(why);
+            ShowCell(row, col);
+            return;
+        }
+    }
+    SetField(row, m_columns[col].name, value);
+}
+
+bool BoundGrid::SetField(int row, const QString &field, const Value &value) {
+    const int index = RecordIndex(row), col = FieldCol(field), keyCol = FieldCol(m_key);
+    if (index < 0 || col < 0 || keyCol < 0 || m_table.isEmpty())
+        return false;
+    const Value key = m_records[index][keyCol];
+    const int changeCol = FieldCol(QStringLiteral("ChangeNumber"));
+    try {
+        // The number is taken before the write: the counter file is another
+        // file, never locked while this one is.
+        int32_t change = 0;
+        if (m_changeTable != 0)
+            change = MSAccessLayerShared::GetNextChangeNumber(m_changeTable);
+        Recordset rs;
+        rs.Open(Database(m_database),
+                "SELECT * FROM " + QuoteIdent(m_table) + " WHERE " + QuoteIdent(m_key) + " = ?",
+                {key});
+        if (rs.Eof()) {
+            ShowCell(row, col);
+            Report("This row is no longer in the table (another workstation may have removed "
+                   "it); the change was not saved.  Refresh the list.");
+            return false;
+        }
+        rs.Edit();
+        rs.SetField(field, value);
+        if (m_changeTable != 0)
+            rs.SetField(QStringLiteral("ChangeNumber"), Value::Long(change));
+        rs.Update();
+        m_records[index][col] = rs.Field(field);
+        if (m_changeTable != 0 && changeCol >= 0)
+            m_records[index][changeCol] = rs.Field(QStringLiteral("ChangeNumber"));
+    } catch (const DataError &e) {
+        ShowCell(row, col);
+        if (e.Number == ErrNo::FieldTooSmall && m_columns[col].size > 0)
+            Report(QString("The %1 column holds at most %2 characters.")
+                       .arg(Heading(col))
+                       .arg(m_columns[col].size));
+        else
+            ReportDataError("The change to " + Heading(col) + " was not saved.", e);
+        return false;
+    }
+    ShowCell(row, col);
+    if (m_changeTable != 0 && changeCol >= 0)
+        ShowCell(row, changeCol);
+    emit RecordWritten(row, m_columns[col].name);
+    return true;
+}
+
+int BoundGrid::AddRow(const Fields &fields) {
+    if (m_table.isEmpty())
+        return -1;
+    std::vector<Value> stored;
+    try {
+        Recordset rs;
+        rs.Open(Database(m_database), "SELECT * FROM " + QuoteIdent(m_table) + " WHERE 0");
+        rs.AddNew();
+        for (const auto &[name, value] : fields)
+            rs.SetField(name, value);
+        rs.Update();
+        for (const Column &c : m_columns)
+            stored.push_back(rs.HasField(c.name) ? rs.Field(c.name) : Value());
+    } catch (const DataError &e) {
+        ReportDataError("The new row was not added.", e);
+        return -1;
+    }
+    m_records.push_back(std::move(stored));
+    ++m_quiet;
+    const int row = m_grid->Rows();
+    m_grid->SetRows(row + 1);
+    m_grid->SetRowData(row, int(m_records.size()) - 1);
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        ShowCell(row, c);
+    --m_quiet;
+    return row;
+}
+
+QString BoundGrid::DataErrorText(const DataError &e) {
+    switch (e.Number) {
+    case ErrNo::TableLocked:
+    case ErrNo::CouldNotUpdateLocked:
+        return "The data file is in use by another workstation.  Please try again in a moment.";
+    case ErrNo::FileNotFound:
+        return "A data file cannot be found (" + e.Description +
+               ").  Check that the data folder is reachable.";
+    default:
+        return QString("Error %1: %2").arg(e.Number).arg(e.Description);
+    }
+}
+
+void BoundGrid::ReportDataError(const QString &What, const DataError &e) {
+    Dialogs::MsgBox(What + "\n\n" + DataErrorText(e), Msg::OKOnly | Msg::Exclamation);
+}
+
+void BoundGrid::Report(const QString &text) const {
+    Dialogs::MsgBox(text, Msg::OKOnly | Msg::Exclamation);
+}

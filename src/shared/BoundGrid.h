@@ -1,0 +1,121 @@
+#pragma once
+// A grid bound to the rows of one query on a data file: the list windows
+// whose grids edit their table in place (zones, price levels, priorities)
+// and the search window's result list.
+//
+//   BoundGrid bound(grid);
+//   bound.SetSource(104, "Select * from ZoneName order by Name", "SerialNumber", 115);
+//   bound.Refresh();                       // reads the rows into the grid
+//   bound.Field(bound.CurrentRow(), "Name");
+//   bound.SetField(row, "Name", Value("North"));
+//   int row = bound.AddRow({{"SerialNumber", Value::Long(s)}, {"ChangeNumber", Value::Long(c)}});
+//
+// The grid shows a heading row of the query's field names and one row per
+// record, one column per field in query order. The query is read whole and
+// closed at once (no statement stays open). Yes/No fields are check cells;
+// other fields show as text: money "$#,0.00;($#,0.00)" and date/time in the
+// general date form unless the window gives a column its own form.
+//
+// A cell the user (or the program, through Grid::SetTextMatrix) changes is
+// written back at once to its record, found by the table's primary key:
+// the text is read by the field's declared type, and a text that does not
+// fit (too long, not a number, amount or time) is refused with a message
+// naming the column (its heading) and its limit, the cell then showing the
+// stored value again. With a change counter table set, every written row
+// also takes a fresh change number from it (shown in its ChangeNumber
+// column when the query has one). Database errors (a busy or missing data
+// file) are reported with a message; the grid keeps showing what is stored.
+//
+// Writes need the query to read one table (see Recordset) with the key
+// field among its columns.
+#include "platform/Value.h"
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class DataError;
+class Grid;
+
+class BoundGrid : public QObject {
+    Q_OBJECT
+  public:
+    using Fields = std::vector<std::pair<QString, Value>>;
+
+    explicit BoundGrid(Grid *grid, QObject *parent = nullptr);
+
+    // The data file (its database number of the DAO path), the query and
+    // its bound values, the key field, and the counter table whose change
+    // number every written row takes (0: none). Reads nothing yet.
+    void SetSource(int16_t DatabaseNumber, const QString &RecordSource,
+                   const QString &KeyField = QStringLiteral("SerialNumber"),
+                   int16_t ChangeTable = 0, const std::vector<Value> &Params = {});
+    // Runs the query again and shows its rows; the grid's shape, headings
+    // and formats are set anew. False (after a message) when the data file
+    // cannot be read: the grid keeps what it showed.
+    bool Refresh();
+
+    Grid *Control() const { return m_grid; }
+    // The grid row of the current record; -1 when no data row is current.
+    int CurrentRow() const;
+    // Data rows of the grid (the heading row not counted).
+    int RecordCount() const;
+    // The grid column of a field (case ignored); -1 when the query lacks it.
+    int FieldCol(const QString &field) const;
+    // The stored value of a field of the record on a grid row (Null when
+    // the row or field does not exist).
+    Value Field(int row, const QString &field) const;
+    // The first grid row whose key equals Key; -1 when none.
+    int RowOfKey(const Value &key) const;
+
+    // Writes a value to a field of the record on a grid row (with a fresh
+    // change number when a counter table is set) and shows it. False after
+    // a message when the value does not fit or the write fails.
+    bool SetField(int row, const QString &field, const Value &value);
+    // Adds a record with the given fields (the key among them; other fields
+    // take their defaults) and appends it to the grid. Its grid row, or -1
+    // after a message when the write fails.
+    int AddRow(const Fields &fields);
+
+    // A column's own display form (for example "$0.00" amounts).
+    void SetColumnFormat(const QString &field, std::function<QString(const Value &)> format);
+
+    // The message text for a data error: a busy data file, a missing one,
+    // or the error's number and description.
+    static QString DataErrorText(const DataError &e);
+    // Shows What, a blank line and DataErrorText(e) (exclamation, OK).
+    static void ReportDataError(const QString &What, const DataError &e);
+
+  signals:
+    // A record was written through a cell (after the write).
+    void RecordWritten(int row, const QString &field);
+
+  private:
+    struct Column {
+        QString name;
+        QString declType;
+        int kind = 0; // StoredValue::Kind
+        int size = 0;
+        std::function<QString(const Value &)> format;
+    };
+    void CellChanged(int row, int col);
+    void ShowCell(int row, int col);
+    QString Heading(int col) const;
+    int RecordIndex(int row) const;
+    bool ReadText(int col, const QString &text, Value &out, QString &why) const;
+    void Report(const QString &text) const;
+
+    Grid *m_grid;
+    int16_t m_database = 0;
+    QString m_sql;
+    std::vector<Value> m_params;
+    QString m_key;
+    int16_t m_changeTable = 0;
+    QString m_table;
+    std::vector<Column> m_columns;
+    std::vector<std::vector<Value>> m_records; // a grid row's RowData indexes it
+    std::vector<std::pair<QString, std::function<QString(const Value &)>>> m_formats;
+    int m_quiet = 0; // the helper's own cell writes
+};
