@@ -1,9 +1,8 @@
 #include "masterdata/GetAny.h"
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
-#include "masterdata/SearchListFill.h"
 #include "masterdata/StartEdit.h"
 #include "platform/Grid.h"
+#include "shared/BoundGrid.h"
+#include "shared/sWebBrowserCode.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
@@ -62,6 +61,11 @@ GetAny::GetAny() {
     vsFlexGrid1->SetBackColorSel(Highlight);
     vsFlexGrid1->SetForeColorSel(vsFlexGrid1->ForeColor());
     layout->addWidget(vsFlexGrid1, 1);
+    Data1 = new BoundGrid(vsFlexGrid1, this);
+    for (const char *field : GetAnySearch::PhoneFields)
+        Data1->SetColumnFormat(field, [](const Value &v) {
+            return GetAnySearch::FormatPhoneMask(sWebBrowserCode::NullToEmpty(v));
+        });
     layout->addWidget(Label2[0]);
     connect(vsFlexGrid1, &Grid::DblClick, this, [this] { Command1_Click(0); });
     connect(vsFlexGrid1, &Grid::RowColChange, this, [this] { MoveHighlight(); });
@@ -144,12 +148,11 @@ void GetAny::FillGAList() {
         GetAnySearch::QueryFor(CurrentRequest(), m_activeSearchBox, Text1[m_activeSearchBox]->text());
     if (q.Sql.isEmpty())
         return;
-    Recordset rs;
-    rs.Open(MSAccessLayerShared::DBHandles(MSAccessLayerKVT::OpenDB(q.DatabaseNumber)), q.Sql,
-            q.Params, Recordset::CursorType::Static, Recordset::LockType::ReadOnly);
+    Data1->SetSource(q.DatabaseNumber, q.Sql, q.KeyField, 0, q.Params);
     m_highlightedRow = -1;
-    SearchListFill::Load(vsFlexGrid1, rs);
-    const int found = vsFlexGrid1->Rows() - 1;
+    if (!Data1->Refresh())
+        return;
+    const int found = Data1->RecordCount();
     vsFlexGrid1->SetColHidden(0, true);
     FormUtilsShared::FitGridColumns(vsFlexGrid1);
     vsFlexGrid1->SetRedraw(false);
@@ -160,10 +163,6 @@ void GetAny::FillGAList() {
     } else {
         Command1[0]->setEnabled(false);
     }
-    for (int col : q.PhoneColumns)
-        for (int row = 1; row <= found; ++row)
-            vsFlexGrid1->SetTextMatrix(
-                row, col, GetAnySearch::FormatPhoneMask(vsFlexGrid1->TextMatrix(row, col)));
     vsFlexGrid1->SetRedraw(true);
     m_searchPending = false;
     Label2[0]->setText("Number of Matches: " + QString::number(found));

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 
+class BoundGrid;
 class Grid;
 class QLabel;
 class QLineEdit;
@@ -23,6 +24,7 @@ class GetAny : public QDialog {
     QList<QLabel *> Label1;
     QList<QLabel *> Label2; // 0 the match count, 1 the heading
     Grid *vsFlexGrid1 = nullptr;
+    BoundGrid *Data1 = nullptr; // binds the list to the search query
     QList<QPushButton *> Command1; // Accept, Add New, Cancel
     QTimer *Timer1 = nullptr;
     // The search request, as decimal text.

@@ -97,14 +97,12 @@ Query QueryFor(const Request &R, int ActiveSearchBox, const QString &Text) {
                 "as [Address Line 1], Phone as [Phone Number] from Destination where Active <> 0 "
                 "and ";
         field = box1 ? "Phone" : "Lookup";
-        q.PhoneColumns = {4};
         break;
     case ClientTable:
         q.DatabaseNumber = ClientsDb;
         start = "Select SerialNumber, FirmName as [Company Name], Addr1 as [Address Line 1], "
                 "Phone as [Phone Number] from Client where ";
         field = box1 ? "Phone" : "FirmName";
-        q.PhoneColumns = {3};
         break;
     case DriverTable:
         // Drivers active or not; 0 and -1 are the built-in rows.
@@ -112,7 +110,6 @@ Query QueryFor(const Request &R, int ActiveSearchBox, const QString &Text) {
         start = "Select SerialNumber, DriverName as [Driver Name], Phone as [Phone Number], "
                 "Pager as [Pager Number] from Driver where SerialNumber > 0 and ";
         field = "DriverName";
-        q.PhoneColumns = {2, 3};
         break;
     case SalesItemTable:
         // Items active or not; the job editor never adds item 1, the
@@ -127,6 +124,7 @@ Query QueryFor(const Request &R, int ActiveSearchBox, const QString &Text) {
     default:
         return q;
     }
+    q.KeyField = R.TableNum == DestinationTable ? "IDSequence" : "SerialNumber";
     q.Sql = start + field + QueryBuilderUtilities::LikeBound + " order by " + field;
     q.Params = {Value(QueryBuilderUtilities::SearchTextToLikePattern(Text, true))};
     return q;

@@ -39,13 +39,15 @@ Captions CaptionsFor(const Request &R);
 
 // The search of box ActiveSearchBox for the typed Text: the data file it
 // runs on (database number), its query with the typed text bound as a LIKE
-// prefix pattern, and the list columns shown in the phone mask.
+// prefix pattern, and the key field of its rows (column 0).
 struct Query {
     int16_t DatabaseNumber = 0;
     QString Sql;
     std::vector<Value> Params;
-    QList<int> PhoneColumns;
+    QString KeyField;
 };
+// The list columns shown in the phone mask.
+inline constexpr const char *PhoneFields[] = {"Phone Number", "Pager Number"};
 Query QueryFor(const Request &R, int ActiveSearchBox, const QString &Text);
 
 // Text in the mask "(@@@) @@@-@@@@", its characters filling the places

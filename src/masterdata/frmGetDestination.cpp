@@ -1,9 +1,8 @@
 #include "masterdata/frmGetDestination.h"
-#include "data/MSAccessLayerShared.h"
 #include "data/QueryBuilderUtilities.h"
-#include "masterdata/SearchListFill.h"
 #include "masterdata/frmEditDestination.h"
 #include "platform/Grid.h"
+#include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -73,6 +72,7 @@ frmGetDestination::frmGetDestination() {
     vsfgList->setObjectName("vsfgList");
     sFormUtils::SetupGrid(vsfgList, false, false);
     layout->addWidget(vsfgList, 1);
+    ListSource = new BoundGrid(vsfgList, this);
     connect(vsfgList, &Grid::DblClick, this, [this] { cmdAccept_Click(); });
 
     auto *buttons = new QHBoxLayout();
@@ -168,9 +168,11 @@ void frmGetDestination::FillList() {
     if (text.isEmpty())
         return;
     Search search = SearchFor(m_searchBox, text);
-    Recordset rs;
-    MSAccessLayerShared::OpenLinkedRS(rs, search.Sql, search.Params);
-    SearchListFill::Load(vsfgList, rs);
+    // The linked tables, as every workstation's lists read them.
+    constexpr int16_t LinkedDb = 119;
+    ListSource->SetSource(LinkedDb, search.Sql, "IDSequence", 0, search.Params);
+    if (!ListSource->Refresh())
+        return;
     vsfgList->SetColHidden(0, true);
     FormUtilsShared::FitGridColumns(vsfgList);
     if (vsfgList->Rows() > 1) {
@@ -180,7 +182,6 @@ void frmGetDestination::FillList() {
     } else {
         cmdAccept->setEnabled(false);
     }
-    rs.Close();
 }
 
 void frmGetDestination::cmdAccept_Click() {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <vector>
 
+class BoundGrid;
 class Grid;
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,7 @@ class frmGetDestination : public QDialog {
     QList<QLabel *> lblLookup;
     QLabel *lblHeading = nullptr;
     Grid *vsfgList = nullptr;
+    BoundGrid *ListSource = nullptr; // the search's rows in vsfgList
     QPushButton *cmdAccept = nullptr;
     QPushButton *cmdAddNew = nullptr;
     QPushButton *cmdCancel = nullptr;

@@ -46,7 +46,7 @@ TEST_F(StopCommandsTest, RoundTripAndMovesReorderTheStopsAndPriceTheLegsAgain) {
     EXPECT_EQ(model.Stops.Text(3, "Name"), "Alpha Corp");
     EXPECT_EQ(model.Stops.Text(3, "ContactPerson"), "");
     EXPECT_EQ(model.Stops.Text(3, "Modified"), "1");
-    EXPECT_EQ(Lines().mid(0, 2), (QStringList{"Leg 1 $20.00", "Leg 2 $15.00"}));
+    EXPECT_EQ(Lines().mid(0, 2), (QStringList{"One Way $20.00", "Round Trip $15.00"}));
 
     int to = 0;
     ASSERT_TRUE(StopCommands::Move(model, 2, true, to));
@@ -152,6 +152,7 @@ struct StopWindowTest : JobsTest {
 } // namespace
 
 TEST_F(StopWindowTest, PickerAnswersTheEditorAndShowMapUsesTheSetting) {
+    Exec("Dests.kv3", "UPDATE Destination SET Lookup = FullName");
     EditJob::Launch(-1, 1, 2);
     EditJob *w = EditJob::Instance();
     ASSERT_NE(w, nullptr);

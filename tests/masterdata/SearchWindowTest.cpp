@@ -63,8 +63,7 @@ TEST_F(SearchTest, DestinationSearchListsActiveVersionsByLookupOrPhone) {
     EXPECT_EQ(Found(r, 0, "ac"), (QStringList{"Acme Dock", "Acorn 50%"}));
     EXPECT_EQ(Found(r, 0, "acorn 50%"), QStringList{"Acorn 50%"});
     EXPECT_EQ(Found(r, 1, "555"), QStringList{"Acme Dock"});
-    GetAnySearch::Query q = GetAnySearch::QueryFor(r, 0, "ac");
-    EXPECT_EQ(q.PhoneColumns, QList<int>{4});
+    EXPECT_EQ(GetAnySearch::QueryFor(r, 0, "ac").KeyField, "IDSequence");
 }
 
 TEST_F(SearchTest, DriversAndSalesItemsLeaveOutTheBuiltInRows) {
