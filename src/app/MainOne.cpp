@@ -4,6 +4,7 @@
 #include "app/DataWindows.h"
 #include "app/JobWindows.h"
 #include "app/PriceWindows.h"
+#include "app/MasterDataSearchWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/StartUp.h"
@@ -22,6 +23,7 @@ void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
     JobWindows::Wire(menu);
     PriceWindows::Wire(menu);
+    MasterDataSearchWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
             KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),
