@@ -4,6 +4,7 @@
 #include "app/DataWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
+#include "app/MasterDataEditorWindows.h"
 #include "app/StartUp.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -18,6 +19,7 @@ namespace MainOne {
 
 void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
+    MasterDataEditorWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
             KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),
