@@ -238,12 +238,13 @@ void KVTMenu::RefreshMenuEntries() {
         UpdateEntry(e);
 }
 
-bool KVTMenu::WireMenuEntry(int menu, int index, std::function<void()> action) {
+bool KVTMenu::WireMenuEntry(int menu, int index, std::function<void()> action,
+                            std::function<bool()> ready) {
     MenuEntry *e = Entry(menu, index);
     if (!e)
         return false;
     e->action = std::move(action);
-    e->ready = nullptr;
+    e->ready = std::move(ready);
     UpdateEntry(*e);
     return true;
 }

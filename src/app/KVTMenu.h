@@ -45,9 +45,11 @@ class KVTMenu : public QMainWindow {
     };
     const std::vector<MenuEntry> &MenuEntries() const { return m_entries; }
     QAction *MenuItem(int menu, int index) const;
-    // Sets the action of an entry and enables it when the menus are enabled.
-    // Returns false when there is no such entry.
-    bool WireMenuEntry(int menu, int index, std::function<void()> action);
+    // Sets the action of an entry and enables it when the menus are enabled
+    // (and, when ready is given, only while ready says so). Returns false
+    // when there is no such entry.
+    bool WireMenuEntry(int menu, int index, std::function<void()> action,
+                       std::function<bool()> ready = nullptr);
     // Re-reads which entries are ready (after a module set its targets).
     void RefreshMenuEntries();
     // Captions of the entries that are still disabled for want of an action.

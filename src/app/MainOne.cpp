@@ -2,6 +2,8 @@
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
 #include "app/DataWindows.h"
+#include "app/JobWindows.h"
+#include "app/MasterDataSearchWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/MasterDataEditorWindows.h"
@@ -19,6 +21,8 @@ namespace MainOne {
 
 void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
+    JobWindows::Wire(menu);
+    MasterDataSearchWindows::Wire(menu);
     MasterDataEditorWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {

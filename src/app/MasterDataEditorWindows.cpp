@@ -8,6 +8,8 @@ namespace MasterDataEditorWindows {
 
 void Wire(KVTMenu &menu) {
     StartEdit::WireEditors();
+    // The Setup search entries wait for the editors' hooks set just now.
+    menu.RefreshMenuEntries();
     menu.WireMenuEntry(40, 115, &frmEditTaxDefaults::ShowWindow);
     menu.WireMenuEntry(40, 120, &frmEditPriceDefaults::ShowWindow);
 }

@@ -1,40 +1,9 @@
 #include "data/FindOrAddRow.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/WriteTransaction.h"
 
 namespace FindOrAddRow {
-
-namespace {
-// BEGIN IMMEDIATE on the connection unless its caller holds a transaction
-// already; rolled back unless committed.
-class WriteTransaction {
-  public:
-    explicit WriteTransaction(SqliteDb &db) : m_db(db), m_own(!db.InTransaction()) {
-        if (m_own)
-            m_db.Begin(true);
-    }
-    ~WriteTransaction() {
-        if (!m_own || m_done || !m_db.IsOpen())
-            return;
-        try {
-            m_db.Rollback();
-        } catch (...) {
-        }
-    }
-    WriteTransaction(const WriteTransaction &) = delete;
-    WriteTransaction &operator=(const WriteTransaction &) = delete;
-    void Commit() {
-        if (m_own)
-            m_db.Commit();
-        m_done = true;
-    }
-
-  private:
-    SqliteDb &m_db;
-    bool m_own;
-    bool m_done = false;
-};
-} // namespace
 
 Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps, const QString &Result) {
     using namespace MSAccessLayerShared;

@@ -165,17 +165,14 @@ void GetZonePairPrice(Currency &Price, Currency &RTPrice, int32_t ZoneA, int32_t
     GetPriceLevelPrices(level, Price, RTPrice, found);
 }
 
+int32_t NextDestinationSequenceOn(SqliteDb &db, int32_t SerialNumber) {
+    Value highest = db.Scalar("Select Max(Sequence) from Destination where SerialNumber = ?",
+                              {Value::Long(SerialNumber)});
+    return LongOrZero(highest) + 1;
+}
+
 void GetNextDestinationSequence(int32_t SerialNumber, int16_t &Sequence) {
-    Recordset rs;
-    rs.Open(DBHandles(OpenDB(DestsDb)),
-            "Select Sequence from Destination where SerialNumber = ? order by Sequence DESC ",
-            {Value::Long(SerialNumber)});
-    if (rs.Eof()) {
-        Sequence = 1;
-        return;
-    }
-    int32_t next = LongOrZero(rs.Field("Sequence")) + 1;
-    rs.Close();
+    int32_t next = NextDestinationSequenceOn(*DBHandles(OpenDB(DestsDb)), SerialNumber);
     if (next > 800) {
         Dialogs::MsgBox("You have edited this Destination " + QString::number(next) +
                             " times.  Contact Tolvane with this message.",
@@ -189,8 +186,10 @@ void GetNextDestinationSequence(int32_t SerialNumber, int16_t &Sequence) {
 void DeactivateOtherDestinationVersions(int32_t SerialNumber, int16_t Sequence) {
     Recordset rs;
     rs.Open(DBHandles(OpenDB(DestsDb)),
-            "Select * from Destination where SerialNumber = ? and Active = -1 and Sequence <> ?",
+            "Select * from Destination where SerialNumber = ? and Active = -1 and Sequence < ?",
             {Value::Long(SerialNumber), Value::Integer(Sequence)});
+    // Only the versions below the new one: a version that another
+    // workstation saved meanwhile is newer and stays active.
     // The recordset holds no statement open, so taking a number from the
     // counter file between its rows blocks nothing.
     while (!rs.Eof()) {

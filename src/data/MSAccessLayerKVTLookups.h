@@ -12,6 +12,7 @@
 // the one with the lowest serial number counts, for readers and writers
 // alike.
 #include "platform/Currency.h"
+#include "data/SqliteDb.h"
 #include <QString>
 #include <cstdint>
 
@@ -49,8 +50,11 @@ void GetZonePairPrice(Currency &Price, Currency &RTPrice, int32_t ZoneA, int32_t
 // else its highest Sequence + 1, capped at 999. Above 800 the user is told
 // to call for help; the save goes on.
 void GetNextDestinationSequence(int32_t SerialNumber, int16_t &Sequence);
-// Makes every other active version of the destination inactive, each with
-// a change number of its own.
+// The highest Sequence of the destination + 1 (1 when it has none), read on
+// db (inside the caller's transaction), neither capped nor told.
+int32_t NextDestinationSequenceOn(SqliteDb &db, int32_t SerialNumber);
+// Makes every active version of the destination below Sequence inactive,
+// each with a change number of its own.
 void DeactivateOtherDestinationVersions(int32_t SerialNumber, int16_t Sequence);
 
 } // namespace MSAccessLayerKVT

@@ -14,4 +14,23 @@ QString QuoteReservedName(const QString &Name) {
     return Name;
 }
 
+QString SearchTextToLikePattern(const QString &Text, bool Prefix) {
+    QString pattern;
+    pattern.reserve(Text.size() + 2);
+    for (QChar ch : Text) {
+        if (ch == u'*') {
+            pattern += u'%';
+        } else if (ch == u'?') {
+            pattern += u'_';
+        } else {
+            if (ch == u'%' || ch == u'_' || ch == LikeEscape)
+                pattern += LikeEscape;
+            pattern += ch;
+        }
+    }
+    if (Prefix)
+        pattern += u'%';
+    return pattern;
+}
+
 } // namespace QueryBuilderUtilities

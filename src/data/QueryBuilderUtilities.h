@@ -7,4 +7,16 @@ namespace QueryBuilderUtilities {
 void Parenthesize(QString &Condition);
 // "[Name]" when Name is DEFAULT, INDEX or TEXT in any case; otherwise Name.
 QString QuoteReservedName(const QString &Name);
+
+// The escape character of every LIKE pattern made from typed text, and the
+// comparison that takes such a pattern as a bound parameter:
+// "Lookup" + LikeBound gives "Lookup like ? ESCAPE '\'".
+inline constexpr char16_t LikeEscape = u'\\';
+inline constexpr const char *LikeBound = " like ? ESCAPE '\\'";
+// Typed search text as a LIKE pattern for LikeBound: "*" stands for any run
+// of characters and "?" for any one character, as users of the search boxes
+// know them; every other character ("%", "_", "[", quotes, the escape
+// character) matches itself. With Prefix the pattern matches the fields that
+// begin with the text.
+QString SearchTextToLikePattern(const QString &Text, bool Prefix);
 } // namespace QueryBuilderUtilities

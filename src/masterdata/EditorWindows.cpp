@@ -1,4 +1,5 @@
 #include "masterdata/EditorWindows.h"
+#include "masterdata/StartEdit.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -36,10 +37,8 @@ void UpperCaseOnLeave(QLineEdit *box) {
     OnLostFocus(box, [box] { box->setText(box->text().toUpper()); });
 }
 
-bool SearchAvailable() {
-    return false;
+void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne) {
+    StartEdit::StartFind(TableNum, FromWhere, WhichOne);
 }
-
-void OpenSearch(int16_t, int16_t, int16_t) {}
 
 } // namespace EditorWindows

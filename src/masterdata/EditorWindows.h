@@ -18,9 +18,7 @@ void OnLostFocus(QWidget *box, std::function<void()> handler);
 void UpperCaseOnLeave(QLineEdit *box);
 
 // Opens the search window for a table on behalf of an editor (FindFromWhere
-// tells the search whom to call back). False while the program has no search
-// window, and the buttons that would open it stay disabled.
-bool SearchAvailable();
+// tells the search whom to call back).
 void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne);
 
 } // namespace EditorWindows

@@ -37,4 +37,23 @@ inline std::function<void(const QString &Name, const QString &Description, int32
 // by client, driver or destination.
 inline std::function<void(int16_t TableNum, int32_t Serial)> StartLookup;
 
+// The report selectors that ask the search for a client or driver
+// (FindFromWhere 8, 9, 10, 13 and 14) are not called back: the search writes
+// the chosen name, and for the first box the serial number, straight into
+// their boxes. An open selector answers for its code with the writers of its
+// first name box, the hidden number label of the first choice and its last
+// name box; a code without an open selector gives empty writers.
+struct ReportSelectorBoxes {
+    std::function<void(const QString &Text)> SetFirstName;
+    std::function<void(const QString &Text)> SetFirstNumber;
+    std::function<void(const QString &Text)> SetLastName;
+};
+inline std::function<ReportSelectorBoxes(int16_t FromWhere)> ReportSelector;
+
+// Opens the search window for a table (103 destinations, 105 clients, 106
+// drivers, 120 sales or credit items) for the caller FromWhere, and returns
+// at once; the chosen row reaches the caller by the FindFromWhere route. An
+// open search window is re-targeted, keeping its boxes and list.
+void StartFind(int16_t TableNum, int16_t FromWhere, int32_t WhichOne);
+
 } // namespace StartEdit

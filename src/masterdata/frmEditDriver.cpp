@@ -104,9 +104,6 @@ frmEditDriver::frmEditDriver() : QDialog(nullptr) {
     button(cmdAccept, "cmdAccept", "Accept");
     button(cmdCancel, "cmdCancel", "Cancel");
     cmdAccept->setDefault(true);
-    // Both open the search window, which this program may not have.
-    cmdAdd->setEnabled(EditorWindows::SearchAvailable());
-    cmdCopyDriver->setEnabled(EditorWindows::SearchAvailable());
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdCopyDriver, &QPushButton::clicked, this, [this] { cmdCopyDriver_Click(); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });

@@ -133,7 +133,7 @@ void frmEditPriceDefaults::LoadDefaults() {
 
 void frmEditPriceDefaults::UpdateButtons() {
     cmdRemove->setEnabled(vsfgSalesItemDefaults->Row() > 0);
-    cmdAdd->setEnabled(EditorWindows::SearchAvailable() && vsfgSalesItemDefaults->Rows() <= 10);
+    cmdAdd->setEnabled(vsfgSalesItemDefaults->Rows() <= 10);
 }
 
 void frmEditPriceDefaults::vsfgSalesItemDefaults_BeforeEdit(int, int Col, bool *Cancel) {

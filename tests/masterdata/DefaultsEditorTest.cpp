@@ -1,6 +1,7 @@
 // The job default sales items and the tax defaults.
 #include "data/sfrmCalcC2.h"
 #include "masterdata/EditorFixture.h"
+#include "masterdata/GetAny.h"
 #include "platform/Grid.h"
 #include <QCheckBox>
 #include <QLineEdit>
@@ -128,4 +129,23 @@ TEST_F(DefaultsEditorTest, TaxDefaultsKeepTheRateAsAFractionAndRefuseAPercentWit
     frmEditTaxDefaults::ShowWindow();
     EXPECT_FALSE(frmEditTaxDefaults::Current()->chkApplyTaxOnInvoice->isChecked());
     EXPECT_EQ(frmEditTaxDefaults::Current()->txtTaxRate->text(), "0.07");
+}
+
+TEST_F(DefaultsEditorTest, AddOpensTheSalesItemSearchWhileFewerThanTenItemsAreHeld) {
+    for (int16_t i = 0; i < 9; ++i)
+        Slot(i, "2", "1");
+    frmEditPriceDefaults::ShowWindow();
+    frmEditPriceDefaults *w = frmEditPriceDefaults::Current();
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    w->cmdAdd->click();
+    GetAny *search = GetAny::Instance(false);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->CurrentRequest().TableNum, 120);
+    EXPECT_EQ(search->CurrentRequest().FromWhere, 15);
+    search->close();
+    StartEdit::PriceDefaultsAddSalesItem("Fuel", "Fuel surcharge", 3);
+    EXPECT_FALSE(w->cmdAdd->isEnabled()) << "the tenth item fills the list";
+    w->vsfgSalesItemDefaults->SetRow(1);
+    w->cmdRemove_Click();
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
 }

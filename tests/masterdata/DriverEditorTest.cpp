@@ -1,5 +1,6 @@
 // The driver editor and its pay-rate grid.
 #include "masterdata/EditorFixture.h"
+#include "masterdata/GetAny.h"
 #include "platform/Grid.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -220,4 +221,26 @@ TEST_F(DriverEditorTest, CancelWritesNothingAndCallBacksToAClosedEditorAreIgnore
               "Zed");
     EXPECT_EQ(RateRows("DriverNumber = 5"),
               (QStringList{"10 100 5 2 1 15", "11 101 5 3 2 0.15", "12 102 5 0 0 0"}));
+}
+
+TEST_F(DriverEditorTest, AddAndCopyDriverOpenTheSearchForTheGridsCallBacks) {
+    StartEdit::EditDriver(5);
+    struct Case {
+        QPushButton *button;
+        int16_t table;
+        int16_t fromWhere;
+    } cases[] = {{Editor()->cmdAdd, 120, 16}, {Editor()->cmdCopyDriver, 106, 17}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        EXPECT_TRUE(c.button->isEnabled());
+        c.button->click();
+        GetAny *search = GetAny::Instance(false);
+        ASSERT_NE(search, nullptr);
+        EXPECT_TRUE(search->isVisible());
+        const GetAnySearch::Request r = search->CurrentRequest();
+        EXPECT_EQ(r.TableNum, c.table);
+        EXPECT_EQ(r.FromWhere, c.fromWhere);
+        EXPECT_EQ(r.WhichOne, 0);
+    }
+    GetAny::Instance(false)->close();
 }

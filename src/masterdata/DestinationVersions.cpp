@@ -1,0 +1,132 @@
+#include "masterdata/DestinationVersions.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerKVTLookups.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/WriteTransaction.h"
+#include "platform/Dialogs.h"
+#include "shared/SHARED_FieldUtilities.h"
+#include "shared/SharedField.h"
+#include <limits>
+
+namespace DestinationVersions {
+
+namespace {
+constexpr int16_t DestsDb = 103;
+constexpr int16_t DestinationTable = 103;
+constexpr int32_t LastSequence = 999;
+constexpr int32_t WarnAboveSequence = 800;
+
+void RefuseLastVersion() {
+    Dialogs::MsgBox("This Destination has been saved " + QString::number(LastSequence) +
+                        " times and cannot be saved again.  Nothing was changed; add it as a "
+                        "new Destination instead.",
+                    Msg::OKOnly | Msg::Exclamation);
+}
+
+void WarnManyVersions(int32_t sequence) {
+    Dialogs::MsgBox("You have edited this Destination " + QString::number(sequence) +
+                        " times.  Contact Tolvane with this message.",
+                    Msg::OKOnly);
+}
+
+int32_t IDSequenceOf(int32_t serial, int32_t sequence) {
+    int64_t id = int64_t(serial) * 1000 + sequence;
+    if (id > std::numeric_limits<int32_t>::max())
+        throw DataError(ErrNo::Overflow, "Overflow");
+    return int32_t(id);
+}
+
+void Fill(Recordset &rs, const Entry &e) {
+    const std::pair<const char *, const QString *> texts[] = {
+        {"FullName", &e.FullName}, {"Addr1", &e.Addr1}, {"Addr2", &e.Addr2},
+        {"City", &e.City},         {"State", &e.State}, {"Zip", &e.Zip},
+        {"Phone", &e.Phone},       {"Lookup", &e.Lookup}};
+    for (const auto &[name, text] : texts) {
+        RecordsetField fld(rs, name);
+        SHARED_FieldUtilities::SetTextField(*text, fld);
+    }
+    rs.SetField("Active", Value::Bool(e.Active));
+    rs.SetField("ZoneNumber", e.ZoneNumber < 0 ? Value() : Value::Long(e.ZoneNumber));
+}
+} // namespace
+
+Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence) {
+    using namespace MSAccessLayerShared;
+    DbPtr db = DBHandles(MSAccessLayerKVT::OpenDB(DestsDb));
+    int32_t serial = 0, change = 0;
+    if (EditIDSequence > 0) {
+        SqliteResult found =
+            db->Query("Select SerialNumber from Destination where IDSequence = ?",
+                      {Value::Long(EditIDSequence)});
+        if (found.rows.empty()) {
+            Dialogs::MsgBox("Destination Sequence ID" + QString::number(EditIDSequence) +
+                                " not found !",
+                            Msg::OKOnly);
+            return Outcome::NotFound;
+        }
+        serial = found.rows[0][0].IsNull() ? 0 : found.rows[0][0].ToLong();
+        // Told before anything is written; the number is read again below,
+        // where no other workstation can take it meanwhile.
+        int32_t next = MSAccessLayerKVT::NextDestinationSequenceOn(*db, serial);
+        if (next > LastSequence) {
+            RefuseLastVersion();
+            return Outcome::Refused;
+        }
+        if (next > WarnAboveSequence)
+            WarnManyVersions(next);
+        change = GetNextChangeNumber(DestinationTable);
+    } else {
+        GetNextSerialNumber(DestinationTable, change, serial);
+    }
+
+    int32_t sequence = 1;
+    {
+        WriteTransaction transaction(*db);
+        if (EditIDSequence > 0)
+            sequence = MSAccessLayerKVT::NextDestinationSequenceOn(*db, serial);
+        // Past the last version the transaction ends unused.
+        if (sequence <= LastSequence) {
+            Recordset rs;
+            rs.Open(db, "Select * from Destination where IDSequence=1 AND IDSequence=2");
+            rs.AddNew();
+            rs.SetField("SerialNumber", Value::Long(serial));
+            rs.SetField("Sequence", Value::Integer(int16_t(sequence)));
+            rs.SetField("ChangeNumber", Value::Long(change));
+            IDSequence = IDSequenceOf(serial, sequence);
+            rs.SetField("IDSequence", Value::Long(IDSequence));
+            Fill(rs, entry);
+            rs.Update();
+            rs.Close();
+            transaction.Commit();
+        }
+    }
+    if (sequence > LastSequence) {
+        RefuseLastVersion();
+        return Outcome::Refused;
+    }
+    MSAccessLayerKVT::DeactivateOtherDestinationVersions(serial, int16_t(sequence));
+    return Outcome::Saved;
+}
+
+QString FilledLookup(const QString &Lookup, const QString &FullName, const QString &Addr1) {
+    if (!Lookup.trimmed().isEmpty())
+        return Lookup;
+    return FullName.trimmed().left(15).trimmed() + " " + Addr1;
+}
+
+QString PhoneForMaskedBox(const QString &Phone) {
+    return Phone.size() == 7 ? "   " + Phone : Phone;
+}
+
+QString PhoneFromMaskedBox(const QString &DisplayText, QChar PromptChar) {
+    bool filled = false;
+    for (QChar ch : DisplayText)
+        filled = filled || ch.isLetterOrNumber();
+    if (!filled)
+        return QString();
+    QString phone = DisplayText;
+    phone.replace(PromptChar, u' ');
+    return phone;
+}
+
+} // namespace DestinationVersions

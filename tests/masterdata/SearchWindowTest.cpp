@@ -1,0 +1,258 @@
+// The search window: what typed text finds, where an accepted row goes for
+// each caller, and the window's own steps (timer, boxes, Accept, Add New).
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "masterdata/GetAny.h"
+#include "masterdata/GetAnySearch.h"
+#include "masterdata/SearchFixture.h"
+#include "masterdata/frmEditDestination.h"
+#include "platform/Grid.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// The values of column 1 (the name) that the search of box for text lists.
+QStringList Found(const GetAnySearch::Request &r, int box, const QString &text) {
+    GetAnySearch::Query q = GetAnySearch::QueryFor(r, box, text);
+    Recordset rs;
+    rs.Open(MSAccessLayerShared::DBHandles(MSAccessLayerKVT::OpenDB(q.DatabaseNumber)), q.Sql,
+            q.Params);
+    QStringList names;
+    for (; !rs.Eof(); rs.MoveNext())
+        names << rs.Field(1).ToText();
+    return names;
+}
+} // namespace
+
+TEST_F(SearchTest, TypedTextMatchesWhatItSaysAndNothingElse) {
+    const char *clients[] = {"Smith & Co", "Smithers", "SMITTY", "Samson", "Sm%rt", "Sm_ll",
+                             "Smxll", "O'Brien", "Say \"Hi\"", "[Bracket] Inc", "Back\\slash",
+                             "Backxslash"};
+    int32_t serial = 1;
+    for (const char *name : clients)
+        AddClient(serial++, name);
+    struct Case {
+        const char *typed;
+        QStringList want; // in FirmName order
+    } cases[] = {
+        {"smi", {"Smith & Co", "Smithers", "SMITTY"}},
+        {"sm?th", {"Smith & Co", "Smithers"}},
+        {"s*n", {"Samson"}},
+        {"sm%", {"Sm%rt"}},
+        {"sm_", {"Sm_ll"}},
+        {"o'b", {"O'Brien"}},
+        {"say \"", {"Say \"Hi\""}},
+        {"[b", {"[Bracket] Inc"}},
+        {"back\\", {"Back\\slash"}},
+        {"x' OR '1'='1", {}},
+        {"zz", {}},
+    };
+    const GetAnySearch::Request clientSearch{GetAnySearch::ClientTable, 2, 0};
+    for (const Case &c : cases)
+        EXPECT_EQ(Found(clientSearch, 0, c.typed), c.want) << c.typed;
+    EXPECT_EQ(Count("Clients.kv3", "Client"), 12) << "no typed text changes the data";
+}
+
+TEST_F(SearchTest, DestinationSearchListsActiveVersionsByLookupOrPhone) {
+    AddDestination(7, 1, "Acme Old", false, "5550001");
+    AddDestination(7, 2, "Acme Dock", true, "5550002");
+    AddDestination(8, 1, "Acorn 50%", true, "4440000");
+    const GetAnySearch::Request r{GetAnySearch::DestinationTable, 6, 0};
+    EXPECT_EQ(Found(r, 0, "ac"), (QStringList{"Acme Dock", "Acorn 50%"}));
+    EXPECT_EQ(Found(r, 0, "acorn 50%"), QStringList{"Acorn 50%"});
+    EXPECT_EQ(Found(r, 1, "555"), QStringList{"Acme Dock"});
+    GetAnySearch::Query q = GetAnySearch::QueryFor(r, 0, "ac");
+    EXPECT_EQ(q.PhoneColumns, QList<int>{4});
+}
+
+TEST_F(SearchTest, DriversAndSalesItemsLeaveOutTheBuiltInRows) {
+    AddDriver(0, "Dispatch");
+    AddDriver(-1, "Default driver");
+    AddDriver(3, "Dave");
+    AddSalesItem(1, "Service Fee", false);
+    AddSalesItem(2, "Waiting", false);
+    AddSalesItem(3, "Refund", true);
+    EXPECT_EQ(Found({GetAnySearch::DriverTable, 2, 0}, 0, "d"), QStringList{"Dave"});
+    EXPECT_EQ(Found({GetAnySearch::SalesItemTable, 2, 0}, 0, ""),
+              (QStringList{"Service Fee", "Waiting"}));
+    EXPECT_EQ(Found({GetAnySearch::SalesItemTable, 18, 0}, 0, ""), QStringList{"Waiting"});
+    EXPECT_EQ(Found({GetAnySearch::SalesItemTable, 18, 1}, 0, ""), QStringList{"Refund"});
+    EXPECT_EQ(Found({GetAnySearch::SalesItemTable, 2, 0}, 1, "wait"), QStringList{"Waiting"});
+}
+
+TEST_F(SearchTest, AcceptRoutesByTheCallersCode) {
+    struct Case {
+        int16_t table, fromWhere;
+        int32_t whichOne;
+        QStringList want;
+    } cases[] = {
+        {105, 2, 0, {"EditClient(42,2)"}},
+        {106, 2, 0, {"EditDriver(42)"}},
+        {120, 2, 0, {"EditSalesItem(42,2)"}},
+        {120, 2, 1, {"EditSalesItem(42,2)"}},
+        {105, 4, 0, {"SetClient(42)"}},
+        {105, 6, 0, {"StartLookup(105,42)"}},
+        {106, 6, 0, {"StartLookup(106,42)"}},
+        {103, 6, 0, {"StartLookup(103,42)"}},
+        {105, 8, 2, {"Sel8.FirstName(Acme)", "Sel8.FirstNumber(42)"}},
+        {105, 8, 3, {"Sel8.LastName(Acme)"}},
+        {105, 8, 0, {}},
+        {106, 9, 2, {"Sel9.FirstName(Acme)", "Sel9.FirstNumber(42)"}},
+        {106, 9, 3, {"Sel9.LastName(Acme)"}},
+        {105, 10, 2, {"Sel10.FirstName(Acme)", "Sel10.FirstNumber(42)"}},
+        {105, 13, 3, {"Sel13.LastName(Acme)"}},
+        {105, 14, 2, {"Sel14.FirstName(Acme)", "Sel14.FirstNumber(42)"}},
+        {120, 15, 0, {"PriceDefaultsAddSalesItem(Acme,Acme desc,42)"}},
+        {120, 16, 0, {"DriverAddSalesItem(42,2,0)"}},
+        {106, 17, 0, {"DriverCopyRateTable(42)"}},
+        {120, 18, 0, {"AddSalesItem(42,1)"}},
+        {120, 18, 1, {"AddSalesItem(42,1)"}},
+        // Codes without a route of their own go by table, a client only for 2 and 4.
+        {106, 4, 0, {"EditDriver(42)"}},
+        {120, 7, 0, {"EditSalesItem(42,7)"}},
+        {105, 7, 0, {}},
+        {105, 18, 0, {"AddSalesItem(42,1)"}},
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        GetAnySearch::RouteAccept({c.table, c.fromWhere, c.whichOne}, 42, "Acme", "Acme desc");
+        EXPECT_EQ(calls, c.want) << c.table << " " << c.fromWhere << " " << c.whichOne;
+    }
+}
+
+TEST_F(SearchTest, SetupAndAddNewOfADestinationOpenTheDestinationEditor) {
+    AddDestination(5, 2, "Depot");
+    GetAnySearch::RouteAccept({GetAnySearch::DestinationTable, 2, 0}, 5002, "Depot", "");
+    ASSERT_NE(frmEditDestination::Instance(), nullptr);
+    EXPECT_EQ(frmEditDestination::Instance()->EditIDSequence(), 5002);
+    EXPECT_EQ(frmEditDestination::Instance()->txtLookup->text(), "Depot");
+    frmEditDestination::Instance()->cmdClose_Click();
+
+    GetAnySearch::RouteAddNew({GetAnySearch::DestinationTable, 2, 0}, "New Place", "");
+    ASSERT_NE(frmEditDestination::Instance(), nullptr);
+    EXPECT_EQ(frmEditDestination::Instance()->windowTitle(), "Add a New Destination");
+    EXPECT_EQ(frmEditDestination::Instance()->txtFullName->text(), "New Place");
+    frmEditDestination::Instance()->cmdClose_Click();
+
+    const GetAnySearch::Request others[] = {{105, 4, 0}, {106, 9, 2}, {120, 18, 1}};
+    for (const auto &r : others)
+        GetAnySearch::RouteAddNew(r, "Typed", "Second");
+    EXPECT_EQ(calls, (QStringList{"NewClient(4,Typed)", "NewDriver(Typed)",
+                                  "NewSalesItem(1,18,Typed,Second)"}));
+}
+
+TEST_F(SearchTest, ReportSelectorKeepsTheNumberWrittenAfterTheName) {
+    // A selector empties its number label when its first name box changes.
+    QLineEdit first, last;
+    QLabel number;
+    QObject::connect(&first, &QLineEdit::textChanged, &number, [&] { number.clear(); });
+    StartEdit::ReportSelector = [&](int16_t) {
+        StartEdit::ReportSelectorBoxes b;
+        b.SetFirstName = [&](const QString &t) { first.setText(t); };
+        b.SetFirstNumber = [&](const QString &t) { number.setText(t); };
+        b.SetLastName = [&](const QString &t) { last.setText(t); };
+        return b;
+    };
+    GetAnySearch::RouteAccept({105, 8, 2}, 17, "First Co", "");
+    GetAnySearch::RouteAccept({105, 8, 3}, 99, "Last Co", "");
+    EXPECT_EQ(first.text(), "First Co");
+    EXPECT_EQ(number.text(), "17");
+    EXPECT_EQ(last.text(), "Last Co");
+}
+
+TEST_F(SearchTest, CaptionsFollowTableAndCaller) {
+    struct Case {
+        int16_t table, fromWhere;
+        int32_t whichOne;
+        const char *window, *box0, *box1;
+    } cases[] = {
+        {103, 2, 0, "Find a Destination in the Database", "&Lookup Field OR", "&Phone Number"},
+        {105, 6, 0, "Lookup Jobs by Client", "&Company Name OR", "&Phone Number"},
+        {106, 2, 0, "Find a Driver in the Database", "&Driver's Full Name", ""},
+        {120, 2, 0, "Find a Sales Item in the Database", "&Item Name OR", "&Description"},
+        {120, 18, 1, "Find a Credit Item in the Database", "&Item Name OR", "&Description"},
+    };
+    for (const Case &c : cases) {
+        GetAnySearch::Captions got = GetAnySearch::CaptionsFor({c.table, c.fromWhere, c.whichOne});
+        EXPECT_EQ(got.Window, c.window);
+        EXPECT_EQ(got.Box0, c.box0);
+        EXPECT_EQ(got.Box1, c.box1);
+    }
+}
+
+TEST(SearchPhoneMask, FillsFromTheRight) {
+    EXPECT_EQ(GetAnySearch::FormatPhoneMask("5551234567"), "(555) 123-4567");
+    EXPECT_EQ(GetAnySearch::FormatPhoneMask("1234567"), "(   ) 123-4567");
+    EXPECT_EQ(GetAnySearch::FormatPhoneMask(""), "(   )    -    ");
+    EXPECT_EQ(GetAnySearch::FormatPhoneMask("(555) 123-4567"), "(555) 123-4567");
+}
+
+TEST_F(SearchTest, TypingSearchesAfterThePauseAndAcceptHandsTheRowOn) {
+    AddClient(11, "Smith & Co", "5551112222");
+    AddClient(12, "Smithers");
+    AddClient(13, "Jones", "5559990000");
+    StartEdit::StartFind(105, 4, 0);
+    GetAny *w = GetAny::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Find a Client in the Database");
+    EXPECT_EQ(w->Timer1->interval(), 2500);
+    EXPECT_FALSE(w->Command1[0]->isEnabled());
+
+    Type(w->Text1[0], "smi");
+    EXPECT_EQ(w->Timer1->interval(), 400);
+    EXPECT_TRUE(w->SearchPending());
+    w->Timer1_Timer();
+    EXPECT_FALSE(w->SearchPending());
+    EXPECT_EQ(w->Label2[0]->text(), "Number of Matches: 2");
+    EXPECT_TRUE(w->Command1[0]->isEnabled());
+    EXPECT_EQ(w->vsFlexGrid1->Row(), 1);
+    EXPECT_TRUE(w->vsFlexGrid1->ColHidden(0));
+    EXPECT_EQ(w->vsFlexGrid1->TextMatrix(0, 1), "Company Name");
+    EXPECT_EQ(w->vsFlexGrid1->TextMatrix(1, 3), "(555) 111-2222");
+
+    // Typing in the phone box empties the name box and searches the phone.
+    Type(w->Text1[1], "555999");
+    EXPECT_EQ(w->Text1[0]->text(), "");
+    EXPECT_EQ(w->ActiveSearchBox(), 1);
+    // Enter before the timer searches the text as typed first.
+    w->Command1_Click(0);
+    EXPECT_EQ(calls, QStringList{"SetClient(13)"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(GetAny::Instance(), nullptr);
+}
+
+TEST_F(SearchTest, AcceptWithoutAMatchKeepsTheWindowOpen) {
+    AddClient(11, "Smith & Co");
+    StartEdit::StartFind(105, 2, 0);
+    GetAny *w = GetAny::Instance();
+    Type(w->Text1[0], "smi");
+    w->Timer1_Timer();
+    Type(w->Text1[0], "x");
+    w->Command1_Click(0);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(GetAny::Instance(), w);
+    EXPECT_EQ(w->Label2[0]->text(), "Number of Matches: 0");
+    EXPECT_FALSE(w->Command1[0]->isEnabled());
+
+    // Emptying the box keeps the list as it was and does not search.
+    Erase(w->Text1[0]);
+    EXPECT_FALSE(w->SearchPending());
+}
+
+TEST_F(SearchTest, ADriverSearchHasOneBoxAndReTargetingKeepsTheBoxes) {
+    StartEdit::StartFind(106, 2, 0);
+    GetAny *w = GetAny::Instance();
+    EXPECT_TRUE(w->Text1[1]->isHidden());
+    Type(w->Text1[0], "da");
+    StartEdit::StartFind(120, 18, 1);
+    EXPECT_EQ(GetAny::Instance(), w);
+    EXPECT_EQ(w->Text1[0]->text(), "da");
+    EXPECT_EQ(w->HoldTable->text(), "120");
+    EXPECT_EQ(w->HoldFromWhere->text(), "18");
+    EXPECT_EQ(w->HoldWhichOne->text(), "1");
+    EXPECT_FALSE(w->Text1[1]->isHidden());
+    w->Command1_Click(1);
+    EXPECT_EQ(calls, QStringList{"NewSalesItem(1,18,da,)"});
+}
