@@ -7,6 +7,7 @@
 #include "app/MasterDataSearchWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
+#include "app/MasterDataEditorWindows.h"
 #include "app/StartUp.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -24,6 +25,7 @@ void WireLaterTargets(KVTMenu &menu) {
     JobWindows::Wire(menu);
     PriceWindows::Wire(menu);
     MasterDataSearchWindows::Wire(menu);
+    MasterDataEditorWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
             KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),

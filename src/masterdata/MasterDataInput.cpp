@@ -1,0 +1,115 @@
+#include "masterdata/MasterDataInput.h"
+#include "shared/SHARED_StringUtilities.h"
+#include "shared/SharedFormats.h"
+#include <QLineEdit>
+
+namespace MasterDataInput {
+
+namespace {
+// Where the ten places of "(aaa) aaa-aaaa" stand in the box's text.
+constexpr int PlacePositions[10] = {1, 2, 3, 6, 7, 8, 10, 11, 12, 13};
+constexpr QChar PromptChar = QLatin1Char('_');
+
+bool IsMaskedText(const QString &text) {
+    return text.size() == 14 && text[0] == '(' && text[4] == ')' && text[5] == ' ' &&
+           text[9] == '-';
+}
+} // namespace
+
+std::optional<Value> ReadDecimalBox(const QString &text) {
+    if (SHARED_StringUtilities::IsBlank(text))
+        return Value::Null();
+    Currency amount;
+    if (!SharedFormats::ReadCurrency(text, amount))
+        return std::nullopt;
+    return Value::Money(amount);
+}
+
+QString BadDecimalMessage(const QString &boxCaption) {
+    return boxCaption + " must be a decimal number, such as 0.10 for ten percent.";
+}
+
+TaxRateEntry ReadTaxRate(const QString &text) {
+    TaxRateEntry entry;
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) {
+        entry.Ok = true;
+        return entry;
+    }
+    const QString howTo = "Enter 7 percent as 0.07 or as 7%.";
+    QString number = typed;
+    const bool percent = number.contains(QLatin1Char('%'));
+    number.remove(QLatin1Char('%'));
+    Currency amount;
+    if (!SharedFormats::ReadCurrency(number, amount)) {
+        entry.Message = "The Tax Rate \"" + typed + "\" is not a number. " + howTo;
+        return entry;
+    }
+    if (percent) {
+        QString withSign = typed;
+        amount = SHARED_StringUtilities::ParseMoney(withSign, false);
+    } else if (amount >= Currency::FromLong(1)) {
+        entry.Message = "The Tax Rate " + typed + " would tax at " +
+                        SharedFormats::PercentText(amount) + ". " + howTo;
+        return entry;
+    }
+    entry.Ok = true;
+    entry.Stored = amount.ToString();
+    return entry;
+}
+
+QString FormatSalesItemRate(int32_t pricingMethod, const QString &typed) {
+    QString t = SHARED_StringUtilities::RemoveAll(typed, "%");
+    if (pricingMethod == 2)
+        return SharedFormats::CurrencyText(SHARED_StringUtilities::ParseMoney(t, false));
+    if (pricingMethod == 3)
+        return SharedFormats::PercentText(SHARED_StringUtilities::ParseMoney(t, true));
+    return SHARED_StringUtilities::ParseMoney(t, false).ToString();
+}
+
+Currency SalesItemStoredRate(int32_t pricingMethod, const QString &typed, bool isCredit) {
+    QString shown = FormatSalesItemRate(pricingMethod, typed);
+    const Currency rate = SHARED_StringUtilities::ParseMoney(shown, false);
+    return isCredit ? -rate : rate;
+}
+
+QLineEdit *NewPhoneBox(QWidget *parent, const QString &objectName) {
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(objectName);
+    box->setInputMask("(nnn) nnn-nnnn;_");
+    return box;
+}
+
+QString PhonePlaces(const QLineEdit *box) {
+    const QString shown = box->displayText();
+    QString places;
+    bool any = false;
+    for (int at : PlacePositions) {
+        const QChar c = at < shown.size() ? shown[at] : PromptChar;
+        any = any || c != PromptChar;
+        places += c == PromptChar ? QLatin1Char(' ') : c;
+    }
+    return any ? places : QString();
+}
+
+QString PhoneMaskedText(const QLineEdit *box) {
+    const QString places = PhonePlaces(box);
+    if (places.isEmpty())
+        return QString();
+    return "(" + places.left(3) + ") " + places.mid(3, 3) + "-" + places.mid(6);
+}
+
+void ShowPhone(QLineEdit *box, const QString &stored) {
+    QString places;
+    if (IsMaskedText(stored)) {
+        for (int at : PlacePositions)
+            places += stored[at];
+    } else if (stored.size() == 7) {
+        places = "   " + stored;
+    } else {
+        places = stored.left(10);
+    }
+    box->setText(places);
+}
+
+} // namespace MasterDataInput

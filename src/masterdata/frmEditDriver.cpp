@@ -1,0 +1,274 @@
+#include "masterdata/frmEditDriver.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/Recordset.h"
+#include "masterdata/EditorWindows.h"
+#include "masterdata/MasterDataInput.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "shared/MousePointer.h"
+#include "shared/SHARED_FieldUtilities.h"
+#include "shared/SHARED_StringUtilities.h"
+#include "shared/SharedField.h"
+#include "shared/sFormUtils.h"
+#include "shared/sWebBrowserCode.h"
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+frmEditDriver *g_driver = nullptr;
+constexpr int16_t DriverTable = 106;
+
+// The phone and pager fields hold the ten places of the mask; leading
+// blanks (an empty area code) are kept so the number shows as it was typed.
+Value PhoneFieldValue(const QLineEdit *box) {
+    const QString places =
+        SHARED_StringUtilities::RightTrimBlanks(MasterDataInput::PhonePlaces(box));
+    return places.isEmpty() ? Value::Null() : Value::Text(places);
+}
+} // namespace
+
+frmEditDriver *frmEditDriver::Instance() {
+    if (!g_driver)
+        g_driver = new frmEditDriver;
+    return g_driver;
+}
+
+frmEditDriver *frmEditDriver::Current() {
+    return g_driver;
+}
+
+frmEditDriver::frmEditDriver() : QDialog(nullptr) {
+    setObjectName("frmEditDriver");
+    setWindowTitle("Add/Edit Driver");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    lblDriverNumber = new QLabel(this);
+    lblDriverNumber->setObjectName("lblDriverNumber");
+    lblDriverNumber->hide();
+
+    auto *form = new QFormLayout;
+    auto box = [&](QLineEdit *&member, const char *name, const char *caption, int maxLength) {
+        member = new QLineEdit(this);
+        member->setObjectName(name);
+        member->setMaxLength(maxLength);
+        form->addRow(caption, member);
+    };
+    box(txtName, "txtName", "Name:", 30);
+    box(txtAddr1, "txtAddr1", "Addr1:", 40);
+    box(txtAddr2, "txtAddr2", "Addr2:", 40);
+    box(txtCity, "txtCity", "City:", 20);
+    box(txtState, "txtState", "State:", 2);
+    box(txtZip, "txtZip", "Zip:", 10);
+    txtPhone = MasterDataInput::NewPhoneBox(this, "txtPhone");
+    form->addRow("Phone:", txtPhone);
+    txtPager = MasterDataInput::NewPhoneBox(this, "txtPager");
+    form->addRow("Pager:", txtPager);
+    box(txtDriverCode, "txtDriverCode", "Driver Code:", 3);
+    box(txtDriversLicense, "txtDriversLicense", "Driver's License:", 25);
+    box(txtSocialSecurityNumber, "txtSocialSecurityNumber", "Social Sec. Number:", 15);
+    chkActive = new QCheckBox("Active", this);
+    chkActive->setObjectName("chkActive");
+    chkAvailable = new QCheckBox("Available", this);
+    chkAvailable->setObjectName("chkAvailable");
+    form->addRow(chkActive);
+    form->addRow(chkAvailable);
+    EditorWindows::UpperCaseOnLeave(txtState);
+    EditorWindows::UpperCaseOnLeave(txtDriverCode);
+
+    auto *rates = new QGroupBox("Driver Rates", this);
+    rates->setObjectName("fraDriverRates");
+    vsfgRate = new Grid(rates);
+    vsfgRate->setObjectName("vsfgRate");
+    sFormUtils::SetupGrid(vsfgRate, true, false);
+    connect(vsfgRate, &Grid::CellChanged, this,
+            [this](int row, int col) { vsfgRate_CellChanged(row, col); });
+    connect(vsfgRate, &Grid::BeforeEdit, this,
+            [this](int row, int col, bool *cancel) { vsfgRate_BeforeEdit(row, col, cancel); });
+    connect(vsfgRate, &Grid::RowColChange, this, [this] { vsfgRate_AfterRowColChange(); });
+    auto button = [&](QPushButton *&member, const char *name, const char *caption) {
+        member = new QPushButton(caption, this);
+        member->setObjectName(name);
+    };
+    button(cmdAdd, "cmdAdd", "&Add");
+    button(cmdCopyDriver, "cmdCopyDriver", "&Copy Driver");
+    button(cmdRemove, "cmdRemove", "&Remove");
+    button(cmdAccept, "cmdAccept", "Accept");
+    button(cmdCancel, "cmdCancel", "Cancel");
+    cmdAccept->setDefault(true);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdCopyDriver, &QPushButton::clicked, this, [this] { cmdCopyDriver_Click(); });
+    connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
+    connect(cmdAccept, &QPushButton::clicked, this, [this] { cmdAccept_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    auto *rateButtons = new QHBoxLayout;
+    rateButtons->addWidget(cmdAdd);
+    rateButtons->addWidget(cmdCopyDriver);
+    rateButtons->addWidget(cmdRemove);
+    auto *rateLayout = new QVBoxLayout(rates);
+    rateLayout->addWidget(vsfgRate);
+    rateLayout->addLayout(rateButtons);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAccept);
+    buttons->addWidget(cmdCancel);
+    auto *top = new QHBoxLayout;
+    top->addLayout(form);
+    top->addWidget(rates, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+
+    sFormUtils::CascadeForm(this);
+    sFormUtils::RestoreFormPosition(this, false);
+}
+
+frmEditDriver::~frmEditDriver() {
+    if (g_driver == this)
+        g_driver = nullptr;
+}
+
+void frmEditDriver::Unload() {
+    MousePointer::ResetBusyCursor();
+    sFormUtils::SaveFormPosition(this, false);
+    if (g_driver == this)
+        g_driver = nullptr;
+    // Hidden first, so that closing does not come back here as a Cancel.
+    hide();
+    close();
+}
+
+void frmEditDriver::LaunchNew(const QString &Name) {
+    MousePointer::SetBusyCursorOnce();
+    setWindowTitle("Add New Driver");
+    lblDriverNumber->setText(QString());
+    txtName->setText(Name);
+    SHARED_FieldUtilities::CaretToEnd(txtName);
+    for (QLineEdit *b : {txtAddr1, txtAddr2, txtCity, txtState, txtZip, txtDriversLicense,
+                         txtSocialSecurityNumber, txtDriverCode, txtPhone, txtPager})
+        b->clear();
+    chkActive->setChecked(true);
+    chkAvailable->setChecked(true);
+    show();
+    txtName->setFocus();
+    FillRateGrid(-1);
+    UpdateRemoveButton();
+    MousePointer::PopBusyCursor();
+}
+
+void frmEditDriver::Launch(int32_t DriverNumber) {
+    MousePointer::SetBusyCursorOnce();
+    setWindowTitle("Edit Driver");
+    lblDriverNumber->setText(QString::number(DriverNumber));
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Driver where SerialNumber = ?",
+                                      {Value::Long(DriverNumber)});
+    if (rs.Eof()) {
+        Dialogs::MsgBox("Driver Number " + QString::number(DriverNumber) + " not found !");
+        // Never shown, so it is not left behind hidden to receive call-backs.
+        rs.Close();
+        Unload();
+        MousePointer::PopBusyCursor();
+        return;
+    }
+    {
+        const std::pair<QLineEdit *, const char *> texts[] = {{txtDriverCode, "DriverCode"},
+                                                              {txtName, "DriverName"},
+                                                              {txtAddr1, "Addr1"},
+                                                              {txtAddr2, "Addr2"},
+                                                              {txtCity, "City"},
+                                                              {txtState, "State"},
+                                                              {txtZip, "Zip"},
+                                                              {txtDriversLicense, "License"},
+                                                              {txtSocialSecurityNumber, "SSN"}};
+        for (const auto &[ctl, field] : texts)
+            ctl->setText(sWebBrowserCode::NullToEmpty(rs.Field(field)));
+        MasterDataInput::ShowPhone(txtPhone, sWebBrowserCode::NullToEmpty(rs.Field("Phone")));
+        MasterDataInput::ShowPhone(txtPager, sWebBrowserCode::NullToEmpty(rs.Field("Pager")));
+        RecordsetField active(rs, "Active"), available(rs, "Available");
+        SHARED_FieldUtilities::SetCheckFromField(chkActive, active, true);
+        SHARED_FieldUtilities::SetCheckFromField(chkAvailable, available, true);
+        show();
+        txtName->setFocus();
+    }
+    rs.Close();
+    FillRateGrid(DriverNumber);
+    UpdateRemoveButton();
+    MousePointer::PopBusyCursor();
+}
+
+void frmEditDriver::cmdAccept_Click() {
+    MousePointer::PushBusyCursor();
+    int32_t n = 0;
+    bool ok = true;
+    SHARED_StringUtilities::TryParseLong(lblDriverNumber->text(), n, ok);
+    Recordset rs;
+    if (n != 0)
+        MSAccessLayerShared::OpenLinkedRS(rs, " Select * from Driver where SerialNumber = ?",
+                                          {Value::Long(n)});
+    else
+        MSAccessLayerShared::OpenLinkedRS(
+            rs, " Select * from Driver where SerialNumber=1 AND SerialNumber=2");
+    if (n != 0 && rs.Eof()) {
+        // The rates are still written below, for the driver number shown.
+        Dialogs::MsgBox("Driver " + lblDriverNumber->text() + " not found !");
+    } else {
+        int32_t changeNum = 0;
+        if (n == 0) {
+            MSAccessLayerShared::GetNextSerialNumber(DriverTable, changeNum, n);
+            rs.AddNew();
+            rs.SetField("serialNumber", Value::Long(n));
+        } else {
+            MSAccessLayerShared::GetNextChangeNumber(DriverTable, changeNum);
+            rs.Edit();
+        }
+        rs.SetField("ChangeNumber", Value::Long(changeNum));
+        const std::pair<const char *, QLineEdit *> texts[] = {{"DriverCode", txtDriverCode},
+                                                              {"DriverName", txtName},
+                                                              {"Addr1", txtAddr1},
+                                                              {"Addr2", txtAddr2},
+                                                              {"City", txtCity},
+                                                              {"State", txtState},
+                                                              {"Zip", txtZip},
+                                                              {"License", txtDriversLicense},
+                                                              {"SSN", txtSocialSecurityNumber}};
+        for (const auto &[field, ctl] : texts) {
+            RecordsetField fld(rs, field);
+            // Codes and states are kept in capitals even when Enter saved
+            // before the box was left.
+            const bool upper = ctl == txtDriverCode || ctl == txtState;
+            SHARED_FieldUtilities::SetTextField(upper ? ctl->text().toUpper() : ctl->text(), fld);
+        }
+        rs.SetField("Phone", PhoneFieldValue(txtPhone));
+        rs.SetField("Pager", PhoneFieldValue(txtPager));
+        RecordsetField active(rs, "Active"), available(rs, "Available");
+        SHARED_FieldUtilities::SetBoolFieldFromCheck(chkActive, active, true, false);
+        SHARED_FieldUtilities::SetBoolFieldFromCheck(chkAvailable, available, true, false);
+        rs.Update();
+    }
+    rs.Close();
+    WriteRateGrid(n);
+    MousePointer::PopBusyCursor();
+    Unload();
+}
+
+void frmEditDriver::cmdCancel_Click() {
+    Unload();
+}
+
+void frmEditDriver::cmdAdd_Click() {
+    EditorWindows::OpenSearch(120, 16, 0);
+}
+
+void frmEditDriver::cmdCopyDriver_Click() {
+    EditorWindows::OpenSearch(106, 17, 0);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The driver editor: adds or changes one Driver row together with the
+// driver's pay rates, one DriverRate row per sales item in the "Driver
+// Rates" grid. Accept writes the driver first, then every changed rate row;
+// rate rows are never deleted (a removed rate keeps its row with RateType 0,
+// for the next rate added to reuse). Modeless, one instance.
+#include "platform/Currency.h"
+#include <QDialog>
+#include <cstdint>
+
+class Grid;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmEditDriver : public QDialog {
+    Q_OBJECT
+  public:
+    static frmEditDriver *Instance();
+    static frmEditDriver *Current();
+
+    void LaunchNew(const QString &Name);
+    void Launch(int32_t DriverNumber);
+    // -1 gives the empty grid of a new driver.
+    void FillRateGrid(int32_t DriverNumber);
+    // A rate row for the sales item, in the last place (a removed row is
+    // taken first).
+    void AddSalesItem(int32_t SalesItemNumber, int32_t RateType, Currency Rate);
+    // The shown rates replaced by those stored for another driver.
+    void CopyDriverRateTable(int32_t DriverNumber);
+
+    void cmdAccept_Click();
+    void cmdCancel_Click();
+    void cmdAdd_Click();
+    void cmdCopyDriver_Click();
+    void cmdRemove_Click();
+    void vsfgRate_CellChanged(int Row, int Col);
+    void vsfgRate_BeforeEdit(int Row, int Col, bool *Cancel);
+    void vsfgRate_AfterRowColChange();
+
+    // The grid's column indexes, found by key once it is filled.
+    int ColSerial() const { return m_colSerial; }
+    int ColSalesItem() const { return m_colSalesItem; }
+    int ColName() const { return m_colName; }
+    int ColRate() const { return m_colRate; }
+    int ColRateType() const { return m_colRateType; }
+    int ColModified() const { return m_colModified; }
+
+    QLabel *lblDriverNumber = nullptr;
+    QLineEdit *txtName = nullptr, *txtAddr1 = nullptr, *txtAddr2 = nullptr, *txtCity = nullptr,
+              *txtState = nullptr, *txtZip = nullptr, *txtPhone = nullptr, *txtPager = nullptr,
+              *txtDriverCode = nullptr, *txtDriversLicense = nullptr,
+              *txtSocialSecurityNumber = nullptr;
+    QCheckBox *chkActive = nullptr;
+    QCheckBox *chkAvailable = nullptr;
+    Grid *vsfgRate = nullptr;
+    QPushButton *cmdAdd = nullptr, *cmdCopyDriver = nullptr, *cmdRemove = nullptr;
+    QPushButton *cmdAccept = nullptr, *cmdCancel = nullptr;
+
+  protected:
+    void reject() override { cmdCancel_Click(); }
+
+  private:
+    frmEditDriver();
+    ~frmEditDriver() override;
+    void Unload();
+
+    void WriteRateGrid(int32_t DriverNumber);
+    void RemoveRateRow(int Row);
+    void RemoveAllRates();
+    int GetFreeRateRow(int Position);
+    void UpdateRemoveButton();
+    // Moves a data row to another place (-1: the last), keeping its texts
+    // and whether it is hidden; returns its new index.
+    int MoveRateRow(int from, int to);
+    int32_t RowNumber(int row, int col) const;
+
+    int m_colSerial = -1, m_colSalesItem = -1, m_colName = -1, m_colDescription = -1,
+        m_colRate = -1, m_colRateType = -1, m_colModified = -1;
+};

@@ -1,0 +1,243 @@
+// The driver editor's "Driver Rates" grid: filling, editing, removing,
+// copying and writing the DriverRate rows.
+#include "data/MSAccessLayerShared.h"
+#include "data/Recordset.h"
+#include "masterdata/frmEditDriver.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "shared/MousePointer.h"
+#include "shared/SHARED_StringUtilities.h"
+#include "shared/sWebBrowserCode.h"
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+constexpr int16_t DriverRateTable = 123;
+const QString ModifiedKey = "Modified";
+} // namespace
+
+int32_t frmEditDriver::RowNumber(int row, int col) const {
+    int32_t n = 0;
+    bool ok = true;
+    SHARED_StringUtilities::TryParseLong(vsfgRate->TextMatrix(row, col), n, ok);
+    return n;
+}
+
+void frmEditDriver::FillRateGrid(int32_t DriverNumber) {
+    m_colSerial = m_colSalesItem = m_colName = m_colDescription = m_colRate = m_colRateType =
+        m_colModified = -1;
+    const QString where = DriverNumber == -1 ? " where DriverNumber=1 AND DriverNumber=2 "
+                                             : " where DriverNumber = ? ";
+    std::vector<Value> params;
+    if (DriverNumber != -1)
+        params.push_back(Value::Long(DriverNumber));
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(
+        rs,
+        "Select D.SerialNumber as [DriverRateSerialNumber], D.SalesItemNumber, "
+        " S.Name as [Sales Item], S.Description,"
+        " D.Rate as [Driver Rate], D.RateType as [Rate Type] "
+        " from DriverRate D LEFT JOIN SalesItem S on D.SalesItemNumber = S.SerialNumber " +
+            where + " ORDER by Name, Description",
+        params);
+    vsfgRate->SetRows(1);
+    vsfgRate->SetCols(rs.FieldCount());
+    for (int c = 0; c < rs.FieldCount(); ++c) {
+        vsfgRate->SetColKey(c, rs.FieldName(c));
+        vsfgRate->SetTextMatrix(0, c, rs.FieldName(c));
+    }
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList texts;
+        for (int c = 0; c < rs.FieldCount(); ++c) {
+            const Value v = rs.Field(c);
+            texts << (v.IsNull()                          ? QString()
+                      : v.type() == Value::Type::Currency ? v.ToCurrency().ToString()
+                                                          : v.ToText());
+        }
+        vsfgRate->AddItem(texts.join('\t'));
+    }
+    rs.Close();
+
+    const int modified = vsfgRate->Cols();
+    vsfgRate->SetCols(modified + 1);
+    vsfgRate->SetColKey(modified, ModifiedKey);
+    vsfgRate->SetTextMatrix(0, modified, ModifiedKey);
+    m_colSerial = vsfgRate->ColIndex("DriverRateSerialNumber");
+    m_colSalesItem = vsfgRate->ColIndex("SalesItemNumber");
+    m_colName = vsfgRate->ColIndex("Sales Item");
+    m_colDescription = vsfgRate->ColIndex("Description");
+    m_colRate = vsfgRate->ColIndex("Driver Rate");
+    m_colRateType = vsfgRate->ColIndex("Rate Type");
+    m_colModified = vsfgRate->Cols() - 1;
+    for (int col : {m_colSerial, m_colSalesItem, m_colModified})
+        vsfgRate->SetColHidden(col, true);
+    vsfgRate->SetColComboList(m_colRateType, "#1; Fixed Amount|#2; Percentage");
+
+    for (int r = vsfgRate->FixedRows(); r < vsfgRate->Rows(); ++r) {
+        Currency rate;
+        Currency::TryParse(vsfgRate->TextMatrix(r, m_colRate), rate);
+        const int32_t type = RowNumber(r, m_colRateType);
+        vsfgRate->SetTextMatrix(r, m_colRate, SHARED_StringUtilities::FormatRateByType(rate, type));
+        vsfgRate->SetTextMatrix(r, m_colModified, "0");
+        vsfgRate->SetRowHidden(r, type == 0);
+    }
+}
+
+void frmEditDriver::vsfgRate_CellChanged(int Row, int Col) {
+    if (Row < vsfgRate->FixedRows() || Col < 0 || (Col != m_colRate && Col != m_colRateType))
+        return;
+    QString text = vsfgRate->TextMatrix(Row, m_colRate);
+    SHARED_StringUtilities::NormalizeRateText(text, RowNumber(Row, m_colRateType));
+    vsfgRate->SetTextMatrix(Row, m_colRate, text);
+    vsfgRate->SetTextMatrix(Row, m_colModified, "1");
+}
+
+void frmEditDriver::vsfgRate_BeforeEdit(int, int Col, bool *Cancel) {
+    if (Col != m_colRate && Col != m_colRateType)
+        *Cancel = true;
+}
+
+void frmEditDriver::vsfgRate_AfterRowColChange() {
+    UpdateRemoveButton();
+}
+
+void frmEditDriver::UpdateRemoveButton() {
+    const int row = vsfgRate->Row();
+    cmdRemove->setEnabled(row > 0 && row < vsfgRate->Rows() && !vsfgRate->RowHidden(row));
+}
+
+void frmEditDriver::RemoveRateRow(int Row) {
+    if (RowNumber(Row, m_colSerial) <= 0) {
+        // Never saved: nothing in the table to keep.
+        vsfgRate->RemoveItem(Row);
+        return;
+    }
+    vsfgRate->SetTextMatrix(Row, m_colRate, QString());
+    vsfgRate->SetTextMatrix(Row, m_colRateType, "0");
+    vsfgRate->SetTextMatrix(Row, m_colSalesItem, "0");
+    vsfgRate->SetTextMatrix(Row, m_colModified, "1");
+    vsfgRate->SetRowHidden(Row, true);
+}
+
+void frmEditDriver::cmdRemove_Click() {
+    const int row = vsfgRate->Row();
+    if (row >= vsfgRate->FixedRows() && row < vsfgRate->Rows())
+        RemoveRateRow(row);
+    UpdateRemoveButton();
+}
+
+void frmEditDriver::RemoveAllRates() {
+    for (int r = vsfgRate->Rows() - 1; r >= vsfgRate->FixedRows(); --r)
+        RemoveRateRow(r);
+}
+
+int frmEditDriver::MoveRateRow(int from, int to) {
+    QStringList texts;
+    for (int c = 0; c < vsfgRate->Cols(); ++c)
+        texts << vsfgRate->TextMatrix(from, c);
+    const bool hidden = vsfgRate->RowHidden(from);
+    vsfgRate->RemoveItem(from);
+    vsfgRate->AddItem(texts.join('\t'), to);
+    const int at = to < vsfgRate->FixedRows() || to >= vsfgRate->Rows() ? vsfgRate->Rows() - 1 : to;
+    vsfgRate->SetRowHidden(at, hidden);
+    return at;
+}
+
+int frmEditDriver::GetFreeRateRow(int Position) {
+    int row = -1;
+    for (int r = vsfgRate->FixedRows(); r < vsfgRate->Rows() && row < 0; ++r)
+        if (RowNumber(r, m_colRateType) == 0)
+            row = r;
+    if (row < 0) {
+        vsfgRate->AddItem(QString());
+        row = vsfgRate->Rows() - 1;
+    }
+    vsfgRate->SetTextMatrix(row, m_colRateType, "2");
+    vsfgRate->SetTextMatrix(row, m_colModified, "1");
+    vsfgRate->SetRowHidden(row, false);
+    row = MoveRateRow(row, Position < 0 ? -1 : Position);
+    UpdateRemoveButton();
+    return row;
+}
+
+void frmEditDriver::AddSalesItem(int32_t SalesItemNumber, int32_t RateType, Currency Rate) {
+    MousePointer::BusyCursor busy;
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(
+        rs, " Select Name, Description from SalesItem where SerialNumber = ?",
+        {Value::Long(SalesItemNumber)});
+    if (rs.Eof()) {
+        Dialogs::MsgBox("Sales Item " + QString::number(SalesItemNumber) + " not found !");
+        return;
+    }
+    const int r = GetFreeRateRow(-1);
+    vsfgRate->SetTextMatrix(r, m_colSalesItem, QString::number(SalesItemNumber));
+    vsfgRate->SetTextMatrix(r, m_colName, sWebBrowserCode::NullToEmpty(rs.Field("Name")));
+    vsfgRate->SetTextMatrix(r, m_colDescription,
+                            sWebBrowserCode::NullToEmpty(rs.Field("Description")));
+    vsfgRate->SetTextMatrix(r, m_colRateType, QString::number(RateType));
+    vsfgRate->SetTextMatrix(r, m_colRate, SHARED_StringUtilities::FormatRateByType(Rate, RateType));
+    rs.Close();
+}
+
+void frmEditDriver::CopyDriverRateTable(int32_t DriverNumber) {
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(rs,
+                                      "Select SerialNumber, SalesItemNumber, Rate, RateType "
+                                      " from DriverRate  where DriverNumber = ? AND RateType <> 0",
+                                      {Value::Long(DriverNumber)});
+    if (rs.Eof()) {
+        Dialogs::MsgBox("Driver to copy from does not have any assigned rates!");
+        return;
+    }
+    struct Copied {
+        int32_t item;
+        int32_t type;
+        Currency rate;
+    };
+    std::vector<Copied> rates;
+    for (; !rs.Eof(); rs.MoveNext())
+        rates.push_back({MSAccessLayerShared::NullToZero(rs.Field("SalesItemNumber")).ToLong(),
+                         MSAccessLayerShared::NullToZero(rs.Field("RateType")).ToLong(),
+                         MSAccessLayerShared::NullToZero(rs.Field("Rate")).ToCurrency()});
+    rs.Close();
+    RemoveAllRates();
+    for (const Copied &c : rates)
+        AddSalesItem(c.item, c.type, c.rate);
+}
+
+void frmEditDriver::WriteRateGrid(int32_t DriverNumber) {
+    for (int r = vsfgRate->FixedRows(); r < vsfgRate->Rows(); ++r) {
+        if (RowNumber(r, m_colModified) == 0)
+            continue;
+        int32_t s = RowNumber(r, m_colSerial);
+        Recordset rs;
+        if (s != 0)
+            MSAccessLayerShared::OpenLinkedRS(
+                rs, " Select * from DriverRate where SerialNumber = ?", {Value::Long(s)});
+        else
+            MSAccessLayerShared::OpenLinkedRS(
+                rs, " Select * from DriverRate where SerialNumber=1 AND SerialNumber=2");
+        if (s != 0 && rs.Eof()) {
+            Dialogs::MsgBox("Driver Rate " + QString::number(s) + " not found !");
+            continue;
+        }
+        int32_t changeNum = 0;
+        if (s == 0) {
+            MSAccessLayerShared::GetNextSerialNumber(DriverRateTable, changeNum, s);
+            rs.AddNew();
+            rs.SetField("serialNumber", Value::Long(s));
+        } else {
+            MSAccessLayerShared::GetNextChangeNumber(DriverRateTable, changeNum);
+            rs.Edit();
+        }
+        rs.SetField("ChangeNumber", Value::Long(changeNum));
+        rs.SetField("driverNumber", Value::Long(DriverNumber));
+        rs.SetField("salesItemNumber", Value::Long(RowNumber(r, m_colSalesItem)));
+        rs.SetField("rateType", Value::Integer(int16_t(RowNumber(r, m_colRateType))));
+        QString rateText = vsfgRate->TextMatrix(r, m_colRate);
+        rs.SetField("rate", Value::Money(SHARED_StringUtilities::ParseMoney(rateText, false)));
+        rs.Update();
+        rs.Close();
+    }
+}

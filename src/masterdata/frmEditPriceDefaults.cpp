@@ -1,0 +1,179 @@
+#include "masterdata/frmEditPriceDefaults.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/Recordset.h"
+#include "data/sfrmCalcC2.h"
+#include "masterdata/EditorWindows.h"
+#include "platform/Grid.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SharedFormats.h"
+#include "shared/sFormUtils.h"
+#include "shared/sWebBrowserCode.h"
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+frmEditPriceDefaults *g_defaults = nullptr;
+constexpr int ColName = 0, ColDescription = 1, ColSerial = 2, ColQuantity = 3;
+constexpr int16_t Slots = 10;
+
+// A number read from the start of a text, written back as plain text
+// ("2", "1.5"; "0" for a text without a number).
+QString LeadingNumberText(const QString &text) {
+    return Currency::FromDouble(SharedFormats::Val(text)).ToString();
+}
+} // namespace
+
+frmEditPriceDefaults *frmEditPriceDefaults::Instance() {
+    if (!g_defaults)
+        g_defaults = new frmEditPriceDefaults;
+    return g_defaults;
+}
+
+frmEditPriceDefaults *frmEditPriceDefaults::Current() {
+    return g_defaults;
+}
+
+void frmEditPriceDefaults::ShowWindow() {
+    frmEditPriceDefaults *w = Instance();
+    w->show();
+    w->raise();
+}
+
+frmEditPriceDefaults::frmEditPriceDefaults() : QDialog(nullptr) {
+    setObjectName("frmEditPriceDefaults");
+    setWindowTitle("Job Default Sales Items");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    vsfgSalesItemDefaults = new Grid(this);
+    vsfgSalesItemDefaults->setObjectName("vsfgSalesItemDefaults");
+    auto button = [&](QPushButton *&member, const char *name, const char *caption) {
+        member = new QPushButton(caption, this);
+        member->setObjectName(name);
+    };
+    button(cmdAdd, "cmdAdd", "&Add");
+    button(cmdRemove, "cmdRemove", "&Remove");
+    button(cmdAccept, "cmdAccept", "Accept");
+    button(cmdCancel, "cmdCancel", "Cancel");
+    cmdAccept->setDefault(true);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
+    connect(cmdAccept, &QPushButton::clicked, this, [this] { cmdAccept_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(vsfgSalesItemDefaults, &Grid::BeforeEdit, this, [this](int row, int col, bool *cancel) {
+        vsfgSalesItemDefaults_BeforeEdit(row, col, cancel);
+    });
+    connect(vsfgSalesItemDefaults, &Grid::RowColChange, this, [this] { UpdateButtons(); });
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {cmdAdd, cmdRemove})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    for (QPushButton *b : {cmdAccept, cmdCancel})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(vsfgSalesItemDefaults);
+    layout->addLayout(buttons);
+    resize(520, 320);
+
+    sFormUtils::SetupGrid(vsfgSalesItemDefaults, true, false);
+    LoadDefaults();
+    vsfgSalesItemDefaults->SetColHidden(ColSerial, true);
+    UpdateButtons();
+    FormUtilsShared::CenterForm(this);
+}
+
+frmEditPriceDefaults::~frmEditPriceDefaults() {
+    if (g_defaults == this)
+        g_defaults = nullptr;
+}
+
+void frmEditPriceDefaults::Unload() {
+    if (g_defaults == this)
+        g_defaults = nullptr;
+    // Hidden first, so that closing does not come back here as a Cancel.
+    hide();
+    close();
+}
+
+void frmEditPriceDefaults::LoadDefaults() {
+    FormUtilsShared::ShowWaitWindow("Loading Defaults");
+    Grid *grid = vsfgSalesItemDefaults;
+    grid->SetCols(4);
+    const char *headers[] = {"Name", "Description", "SerialNumber", "Quantity"};
+    for (int c = 0; c < 4; ++c)
+        grid->SetTextMatrix(0, c, headers[c]);
+    for (int16_t i = 0; i < Slots; ++i) {
+        const double item = SharedFormats::Val(sfrmCalcC2::GetDefault("SALESITEM", i));
+        const int32_t n = item >= 1 && item <= 2147483647.0 ? int32_t(std::nearbyint(item)) : 0;
+        if (n <= 0)
+            continue;
+        grid->AddItem(QString());
+        const int row = grid->Rows() - 1;
+        grid->SetTextMatrix(row, ColSerial, QString::number(n));
+        grid->SetTextMatrix(row, ColQuantity,
+                            LeadingNumberText(sfrmCalcC2::GetDefault("SALESQTY", i)));
+        Recordset rs;
+        MSAccessLayerShared::OpenLinkedRS(
+            rs, "Select Name, Description  from SalesItem WHERE SerialNumber = ?",
+            {Value::Long(n)});
+        if (rs.Eof()) {
+            grid->SetTextMatrix(row, ColName, "Item " + QString::number(n));
+            grid->SetTextMatrix(row, ColDescription, "Not Found!");
+        } else {
+            grid->SetTextMatrix(row, ColName, sWebBrowserCode::NullToEmpty(rs.Field("Name")));
+            grid->SetTextMatrix(row, ColDescription,
+                                sWebBrowserCode::NullToEmpty(rs.Field("Description")));
+        }
+        rs.Close();
+    }
+    grid->AutoSize(0, grid->Cols() - 1);
+    FormUtilsShared::CloseWaitWindow();
+}
+
+void frmEditPriceDefaults::UpdateButtons() {
+    cmdRemove->setEnabled(vsfgSalesItemDefaults->Row() > 0);
+    cmdAdd->setEnabled(vsfgSalesItemDefaults->Rows() <= 10);
+}
+
+void frmEditPriceDefaults::vsfgSalesItemDefaults_BeforeEdit(int, int Col, bool *Cancel) {
+    if (Col != ColQuantity)
+        *Cancel = true;
+}
+
+void frmEditPriceDefaults::AddSalesItem(const QString &Name, const QString &Description,
+                                        int32_t SerialNumber) {
+    vsfgSalesItemDefaults->AddItem(Name + "\t" + Description + "\t" +
+                                   QString::number(SerialNumber));
+    vsfgSalesItemDefaults->SetRow(vsfgSalesItemDefaults->Rows() - 1);
+    UpdateButtons();
+}
+
+void frmEditPriceDefaults::cmdAdd_Click() {
+    vsfgSalesItemDefaults->setFocus();
+    EditorWindows::OpenSearch(120, 15, 0);
+}
+
+void frmEditPriceDefaults::cmdRemove_Click() {
+    const int row = vsfgSalesItemDefaults->Row();
+    if (row > 0)
+        vsfgSalesItemDefaults->RemoveItem(row);
+    UpdateButtons();
+    vsfgSalesItemDefaults->setFocus();
+}
+
+void frmEditPriceDefaults::cmdAccept_Click() {
+    int16_t k = 0;
+    Grid *grid = vsfgSalesItemDefaults;
+    for (int r = grid->FixedRows(); r < grid->Rows() && k < Slots; ++r, ++k) {
+        sfrmCalcC2::SetDefault(grid->TextMatrix(r, ColSerial), "SALESITEM", k);
+        sfrmCalcC2::SetDefault(LeadingNumberText(grid->TextMatrix(r, ColQuantity)), "SALESQTY", k);
+    }
+    for (int16_t slot = k; slot < Slots; ++slot)
+        sfrmCalcC2::SetDefault("0", "SALESITEM", slot);
+    Unload();
+}
+
+void frmEditPriceDefaults::cmdCancel_Click() {
+    Unload();
+}

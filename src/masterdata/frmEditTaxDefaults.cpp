@@ -1,0 +1,103 @@
+#include "masterdata/frmEditTaxDefaults.h"
+#include "data/sfrmCalcC2.h"
+#include "masterdata/MasterDataInput.h"
+#include "platform/Dialogs.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SHARED_FieldUtilities.h"
+#include "shared/SharedFormats.h"
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+frmEditTaxDefaults *g_tax = nullptr;
+}
+
+frmEditTaxDefaults *frmEditTaxDefaults::Instance() {
+    if (!g_tax)
+        g_tax = new frmEditTaxDefaults;
+    return g_tax;
+}
+
+frmEditTaxDefaults *frmEditTaxDefaults::Current() {
+    return g_tax;
+}
+
+void frmEditTaxDefaults::ShowWindow() {
+    frmEditTaxDefaults *w = Instance();
+    w->show();
+    w->raise();
+}
+
+frmEditTaxDefaults::frmEditTaxDefaults() : QDialog(nullptr) {
+    setObjectName("frmEditTaxDefaults");
+    setWindowTitle("Tax Defaults");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    chkApplyTaxOnInvoice = new QCheckBox("Apply Tax On Invoice", this);
+    chkApplyTaxOnInvoice->setObjectName("chkApplyTaxOnInvoice");
+    txtTaxRate = new QLineEdit(this);
+    txtTaxRate->setObjectName("txtTaxRate");
+    txtTaxDescription = new QLineEdit(this);
+    txtTaxDescription->setObjectName("txtTaxDescription");
+    txtTaxDescription->setMaxLength(30);
+    cmdAccept = new QPushButton("Accept", this);
+    cmdAccept->setObjectName("cmdAccept");
+    cmdAccept->setDefault(true);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    connect(cmdAccept, &QPushButton::clicked, this, [this] { cmdAccept_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    auto *form = new QFormLayout;
+    form->addRow(chkApplyTaxOnInvoice);
+    form->addRow("Tax Rate", txtTaxRate);
+    form->addRow("Tax Description", txtTaxDescription);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAccept);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    chkApplyTaxOnInvoice->setChecked(SharedFormats::Val(sfrmCalcC2::GetDefault("TaxOnInvoi")) != 0);
+    txtTaxRate->setText(sfrmCalcC2::GetDefault("TaxRate"));
+    txtTaxDescription->setText(sfrmCalcC2::GetDefault("TaxLabel"));
+    FormUtilsShared::CenterForm(this);
+}
+
+frmEditTaxDefaults::~frmEditTaxDefaults() {
+    if (g_tax == this)
+        g_tax = nullptr;
+}
+
+void frmEditTaxDefaults::Unload() {
+    if (g_tax == this)
+        g_tax = nullptr;
+    // Hidden first, so that closing does not come back here as a Cancel.
+    hide();
+    close();
+}
+
+void frmEditTaxDefaults::cmdAccept_Click() {
+    // The invoice multiplies by the stored rate: a percentage typed without
+    // its sign would tax a hundred times over, so it is refused.
+    const MasterDataInput::TaxRateEntry rate = MasterDataInput::ReadTaxRate(txtTaxRate->text());
+    if (!rate.Ok) {
+        Dialogs::MsgBox(rate.Message, Msg::OKOnly | Msg::Exclamation);
+        SHARED_FieldUtilities::SafeSetFocus(txtTaxRate);
+        return;
+    }
+    sfrmCalcC2::SetDefault(chkApplyTaxOnInvoice->isChecked() ? "1" : "0", "TaxOnInvoi", 0);
+    sfrmCalcC2::SetDefault(txtTaxDescription->text(), "TaxLabel", 0);
+    sfrmCalcC2::SetDefault(rate.Stored, "TaxRate", 0);
+    Unload();
+}
+
+void frmEditTaxDefaults::cmdCancel_Click() {
+    Unload();
+}

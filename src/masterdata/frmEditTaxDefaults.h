@@ -1,0 +1,33 @@
+#pragma once
+// "Tax Defaults": whether invoices carry tax, the rate (kept as a fraction,
+// 0.07 for 7 percent) and the label printed for it, as the TaxOnInvoi,
+// TaxRate and TaxLabel settings. Modeless, one instance.
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+class frmEditTaxDefaults : public QDialog {
+    Q_OBJECT
+  public:
+    static frmEditTaxDefaults *Instance();
+    static frmEditTaxDefaults *Current();
+    static void ShowWindow();
+
+    void cmdAccept_Click();
+    void cmdCancel_Click();
+
+    QCheckBox *chkApplyTaxOnInvoice = nullptr;
+    QLineEdit *txtTaxRate = nullptr;
+    QLineEdit *txtTaxDescription = nullptr;
+    QPushButton *cmdAccept = nullptr, *cmdCancel = nullptr;
+
+  protected:
+    void reject() override { cmdCancel_Click(); }
+
+  private:
+    frmEditTaxDefaults();
+    ~frmEditTaxDefaults() override;
+    void Unload();
+};

@@ -1,0 +1,151 @@
+// The job default sales items and the tax defaults.
+#include "data/sfrmCalcC2.h"
+#include "masterdata/EditorFixture.h"
+#include "masterdata/GetAny.h"
+#include "platform/Grid.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+struct DefaultsEditorTest : EditorTest {
+    void SetUp() override {
+        EditorTest::SetUp();
+        Exec("Jobs.kv3", "INSERT INTO SalesItem (SerialNumber, Name, Description) VALUES "
+                         "(2, 'Wait', 'Waiting'), (3, 'Fuel', 'Fuel surcharge')");
+    }
+    void Slot(int16_t i, const QString &item, const QString &qty) {
+        sfrmCalcC2::SetDefault(item, "SALESITEM", i);
+        if (!qty.isNull())
+            sfrmCalcC2::SetDefault(qty, "SALESQTY", i);
+    }
+    QStringList Slots() const {
+        QStringList out;
+        for (int16_t i = 0; i < 10; ++i)
+            out << sfrmCalcC2::GetDefault("SALESITEM", i) + ":" +
+                       sfrmCalcC2::GetDefault("SALESQTY", i);
+        return out;
+    }
+    QStringList GridRows() const {
+        Grid *g = frmEditPriceDefaults::Current()->vsfgSalesItemDefaults;
+        QStringList rows;
+        for (int r = 1; r < g->Rows(); ++r)
+            rows << QStringList{g->TextMatrix(r, 0), g->TextMatrix(r, 1), g->TextMatrix(r, 2),
+                                g->TextMatrix(r, 3)}
+                        .join('|');
+        return rows;
+    }
+};
+} // namespace
+
+TEST_F(DefaultsEditorTest, UsedSlotsLoadInOrderAndAcceptClosesTheGapsUp) {
+    Slot(0, "3", "2");
+    Slot(3, "2", "1.5 boxes");
+    Slot(5, "0", "4");
+    Slot(7, "44", "1");
+    Slot(8, "0", "6");
+    frmEditPriceDefaults::ShowWindow();
+    frmEditPriceDefaults *w = frmEditPriceDefaults::Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Job Default Sales Items");
+    EXPECT_TRUE(w->vsfgSalesItemDefaults->ColHidden(2));
+    EXPECT_EQ(GridRows(), (QStringList{"Fuel|Fuel surcharge|3|2", "Wait|Waiting|2|1.5",
+                                       "Item 44|Not Found!|44|1"}));
+    bool cancel = false;
+    w->vsfgSalesItemDefaults_BeforeEdit(1, 0, &cancel);
+    EXPECT_TRUE(cancel);
+    cancel = false;
+    w->vsfgSalesItemDefaults_BeforeEdit(1, 3, &cancel);
+    EXPECT_FALSE(cancel) << "only the quantity is typed into";
+
+    w->vsfgSalesItemDefaults->SetTextMatrix(1, 3, "2.5");
+    w->vsfgSalesItemDefaults->SetTextMatrix(2, 3, "lots");
+    StartEdit::PriceDefaultsAddSalesItem("Wait", "Waiting", 2);
+    EXPECT_EQ(GridRows().last(), "Wait|Waiting|2|");
+    EXPECT_EQ(w->vsfgSalesItemDefaults->Row(), 4);
+    EXPECT_TRUE(w->cmdRemove->isEnabled());
+    w->vsfgSalesItemDefaults->SetRow(3);
+    w->cmdRemove_Click();
+    w->cmdAccept_Click();
+
+    EXPECT_EQ(Slots(), (QStringList{"3:2.5", "2:0", "2:0", "0:1.5 boxes", "0:", "0:4", "0:", "0:1",
+                                    "0:6", "0:"}));
+    EXPECT_EQ(frmEditPriceDefaults::Current(), nullptr);
+}
+
+TEST_F(DefaultsEditorTest, AcceptWithNoRowsEmptiesEverySlotAndCancelWritesNothing) {
+    Slot(0, "3", "2");
+    frmEditPriceDefaults::ShowWindow();
+    frmEditPriceDefaults::Current()->vsfgSalesItemDefaults->SetRow(1);
+    frmEditPriceDefaults::Current()->cmdRemove_Click();
+    frmEditPriceDefaults::Current()->cmdCancel_Click();
+    EXPECT_EQ(Slots()[0], "3:2");
+    Flush();
+
+    frmEditPriceDefaults::ShowWindow();
+    frmEditPriceDefaults::Current()->vsfgSalesItemDefaults->SetRow(1);
+    frmEditPriceDefaults::Current()->cmdRemove_Click();
+    EXPECT_FALSE(frmEditPriceDefaults::Current()->cmdRemove->isEnabled());
+    frmEditPriceDefaults::Current()->cmdAccept_Click();
+    EXPECT_EQ(Slots(), (QStringList{"0:2", "0:", "0:", "0:", "0:", "0:", "0:", "0:", "0:", "0:"}));
+
+    // A closed window ignores an item handed to it.
+    StartEdit::PriceDefaultsAddSalesItem("Wait", "Waiting", 2);
+    EXPECT_EQ(frmEditPriceDefaults::Current(), nullptr);
+}
+
+TEST_F(DefaultsEditorTest, TaxDefaultsKeepTheRateAsAFractionAndRefuseAPercentWithoutItsSign) {
+    sfrmCalcC2::SetDefault("1", "TaxOnInvoi", 0);
+    sfrmCalcC2::SetDefault("0.05", "TaxRate", 0);
+    sfrmCalcC2::SetDefault("State", "TaxLabel", 0);
+    frmEditTaxDefaults::ShowWindow();
+    frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Tax Defaults");
+    EXPECT_TRUE(w->chkApplyTaxOnInvoice->isChecked());
+    EXPECT_EQ(w->txtTaxRate->text(), "0.05");
+    EXPECT_EQ(w->txtTaxDescription->text(), "State");
+    EXPECT_EQ(w->txtTaxDescription->maxLength(), 30);
+
+    w->txtTaxRate->setText("7");
+    w->chkApplyTaxOnInvoice->setChecked(false);
+    w->cmdAccept_Click();
+    EXPECT_EQ(
+        dialogs->Messages(),
+        QStringList{"The Tax Rate 7 would tax at 700.00%. Enter 7 percent as 0.07 or as 7%."});
+    EXPECT_EQ(frmEditTaxDefaults::Current(), w);
+    EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "0.05");
+    EXPECT_EQ(sfrmCalcC2::GetDefault("TaxOnInvoi"), "1");
+
+    w->txtTaxRate->setText("7%");
+    w->txtTaxDescription->setText(" Sales Tax ");
+    w->cmdAccept_Click();
+    EXPECT_EQ(frmEditTaxDefaults::Current(), nullptr);
+    EXPECT_EQ(sfrmCalcC2::GetDefault("TaxOnInvoi"), "0");
+    EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "0.07");
+    EXPECT_EQ(sfrmCalcC2::GetDefault("TaxLabel"), " Sales Tax ");
+    Flush();
+
+    frmEditTaxDefaults::ShowWindow();
+    EXPECT_FALSE(frmEditTaxDefaults::Current()->chkApplyTaxOnInvoice->isChecked());
+    EXPECT_EQ(frmEditTaxDefaults::Current()->txtTaxRate->text(), "0.07");
+}
+
+TEST_F(DefaultsEditorTest, AddOpensTheSalesItemSearchWhileFewerThanTenItemsAreHeld) {
+    for (int16_t i = 0; i < 9; ++i)
+        Slot(i, "2", "1");
+    frmEditPriceDefaults::ShowWindow();
+    frmEditPriceDefaults *w = frmEditPriceDefaults::Current();
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    w->cmdAdd->click();
+    GetAny *search = GetAny::Instance(false);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->CurrentRequest().TableNum, 120);
+    EXPECT_EQ(search->CurrentRequest().FromWhere, 15);
+    search->close();
+    StartEdit::PriceDefaultsAddSalesItem("Fuel", "Fuel surcharge", 3);
+    EXPECT_FALSE(w->cmdAdd->isEnabled()) << "the tenth item fills the list";
+    w->vsfgSalesItemDefaults->SetRow(1);
+    w->cmdRemove_Click();
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+}
