@@ -31,9 +31,6 @@ inline bool ShowWspHolesStats = false;
 inline bool WspAlertSuppressed = false;
 inline double LastWspAlertTime = 0;
 
-// The job serial number last asked for or opened in the job editor.
-inline int32_t LastJobSerialNumber = 0;
-
 // The owner record's letterhead lines (indexes 1 to 4; 0 unused), numbers and
 // company code.
 inline std::array<QString, 5> OwnerLines;

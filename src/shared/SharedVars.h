@@ -31,6 +31,10 @@ inline double ReportEndDate = 0;
 inline bool WaitWindowFlags[2] = {false, false};
 // Busy-cursor requests outstanding; never below 0.
 inline int32_t BusyCursorCount = 0;
+// The job serial number last asked for, opened or saved: the job serial
+// number prompt offers it, "Add a Similar Job" copies it, the job editor
+// sets it.
+inline int32_t LastJobSerialNumber = 0;
 // Set when a previewed document was really sent to the printer (or saved as
 // a PDF); the invoice runs record invoices only then.
 inline bool InvoicePrinted = false;

@@ -1,0 +1,158 @@
+// The job editor's two grids bound to the model's rows, their edit events,
+// the pricing buttons, the priority and driver boxes' changes and the
+// call-backs of the pickers.
+#include "jobs/EditJob.h"
+#include "jobs/EditJobCalls.h"
+#include "jobs/JobGridBinder.h"
+#include "masterdata/DataCombo.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "shared/SHARED_FieldUtilities.h"
+#include "shared/SHARED_StringUtilities.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void EditJob::ConnectModelHooks() {
+    Model.Hooks.JobPriority = [this] { return JobPriority(); };
+    Model.Hooks.JobDriverId = [this] { return JobDriverId(); };
+    Model.Hooks.FirstChange = [this] { cmdAccept->setEnabled(true); };
+    Model.Hooks.StopRowsChanged = [this] {
+        UpdateStopCmdButtons();
+        UpdateContactPersonRequiredIndication();
+        UpdateDateTimeArrivedRequiredIndication();
+    };
+    Model.Hooks.LineItemRowsChanged = [this] { UpdateLineItemCmdButtons(); };
+    Model.Hooks.TotalsChanged = [this](const JobTotals &t) { ShowTotals(t); };
+    Model.Hooks.StopsResized = [this] { ResizeStopsGridColumnsAndRows(); };
+    Model.Hooks.LineItemsResized = [this] { ResizeLineItemsGridColumnsAndRows(); };
+}
+
+void EditJob::ConnectGridHandlers() {
+    connect(vsfgStops, &Grid::BeforeEdit, this,
+            [this](int row, int col, bool *cancel) { vsfgStops_BeforeEdit(row, col, cancel); });
+    connect(vsfgStops, &Grid::AfterEdit, this,
+            [this](int row, int col) { vsfgStops_AfterEdit(row, col); });
+    connect(vsfgStops, &Grid::KeyDown, this,
+            [this](int *keyCode, int shift) { vsfgStops_KeyDown(keyCode, shift); });
+    connect(vsfgStops, &Grid::RowColChange, this, [this] {
+        vsfgStops_RowColChange();
+        vsfgStops_AfterSelChange();
+        vsfgStops_AfterRowColChange();
+    });
+    vsfgStops->installEventFilter(this);
+    vsfgStops->viewport()->installEventFilter(this);
+
+    connect(vsfgLineItem, &Grid::BeforeEdit, this,
+            [this](int row, int col, bool *cancel) { vsfgLineItem_BeforeEdit(row, col, cancel); });
+    connect(vsfgLineItem, &Grid::ChangeEdit, this, [this] { vsfgLineItem_ChangeEdit(); });
+    connect(vsfgLineItem, &Grid::RowColChange, this, [this] { vsfgLineItem_RowColChange(); });
+
+    connect(cmdAddSalesItem, &QPushButton::clicked, this, [this] { cmdAddSalesItem_Click(); });
+    connect(cmdAddCredit, &QPushButton::clicked, this, [this] { cmdAddCredit_Click(); });
+    connect(cmdDeleteLineItem, &QPushButton::clicked, this, [this] { cmdDeleteLineItem_Click(); });
+    connect(cmdSplitDriver, &QPushButton::clicked, this, [this] { cmdSplitDriver_Click(); });
+    connect(cmdSetZonePricing, &QPushButton::clicked, this, [this] { cmdSetZonePricing_Click(); });
+    connect(cbPriority, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { cbPriority_Click(); });
+}
+
+void EditJob::ShowTotals(const JobTotals &t) {
+    lblTotalDriverAmt->setText(JobTotals::Caption(t.DriverTotal));
+    lblTotalCharges->setText(JobTotals::Caption(t.Charges));
+    lblTotalCredits->setText(JobTotals::Caption(t.Credits));
+}
+
+void EditJob::ResizeStopsGridColumnsAndRows() {
+    if (vsfgStops->Cols() > 0)
+        vsfgStops->AutoSize(0, vsfgStops->Cols() - 1);
+    vsfgStops->resizeRowsToContents();
+}
+
+void EditJob::ResizeLineItemsGridColumnsAndRows() {
+    if (vsfgLineItem->Cols() > 0)
+        vsfgLineItem->AutoSize(0, vsfgLineItem->Cols() - 1);
+    vsfgLineItem->resizeRowsToContents();
+}
+
+void EditJob::DestinationComplete(int32_t CallbackTag, int32_t DestinationID) {
+    Model.DestinationComplete(CallbackTag, DestinationID);
+}
+
+void EditJob::AddSalesItem(int32_t SalesItemNumber, Currency Quantity) {
+    Model.AddSalesItem(SalesItemNumber, Quantity);
+}
+
+void EditJob::UpdateLineItemCmdButtons() {
+    const LineItemButtons b = Model.LineItemCmdButtons(vsfgLineItem->Row());
+    cmdAddSalesItem->setEnabled(b.AddSalesItem);
+    cmdAddCredit->setEnabled(b.AddCredit);
+    cmdDeleteLineItem->setEnabled(b.Delete);
+    cmdSplitDriver->setEnabled(b.SplitDriver);
+    cmdSetZonePricing->setEnabled(b.SetZonePricing);
+}
+
+void EditJob::cmdAddSalesItem_Click() {
+    if (EditJobCalls::StartFind)
+        EditJobCalls::StartFind(120, 18, 0);
+}
+
+void EditJob::cmdAddCredit_Click() {
+    if (EditJobCalls::StartFind)
+        EditJobCalls::StartFind(120, 18, 1);
+}
+
+void EditJob::cmdDeleteLineItem_Click() {
+    Model.RemoveLineItem(vsfgLineItem->Row());
+    UpdateLineItemCmdButtons();
+    UpdateTotals();
+}
+
+void EditJob::vsfgLineItem_BeforeEdit(int Row, int Col, bool *Cancel) {
+    if (Model.LineItemBeforeEdit(Row, Col))
+        *Cancel = true;
+}
+
+void EditJob::vsfgLineItem_ChangeEdit() {
+    Model.LineItemChangeEdit(vsfgLineItem->Row(), vsfgLineItem->Col());
+}
+
+void EditJob::vsfgLineItem_RowColChange() {
+    UpdateLineItemCmdButtons();
+}
+
+void EditJob::cbPriority_Click() {
+    Model.PriorityChanged();
+}
+
+void EditJob::cmdSetZonePricing_Click() {
+    const int row = vsfgLineItem->Row();
+    int32_t from = 0, to = 0, priority = 0;
+    const QString refusal = Model.ZonePairToDefine(row, from, to, priority);
+    if (!refusal.isEmpty()) {
+        Dialogs::MsgBox(refusal);
+        return;
+    }
+    cmdSetZonePricing->setEnabled(false);
+    const int32_t tag = int32_t(Model.LineItems.Number(row, Model.LC.Stop1));
+    if (EditJobCalls::PriceOnePair)
+        EditJobCalls::PriceOnePair(from, to, priority, tag);
+}
+
+void EditJob::PriceZonePairComplete(int32_t CallbackTag) {
+    Model.PriceZonePairComplete(CallbackTag);
+}
+
+void EditJob::cmdSplitDriver_Click() {
+    Model.SplitDriver(vsfgLineItem->Row());
+}
+
+void EditJob::cbDriver_LostFocus() {
+    if (State.Loading)
+        return;
+    Model.DriverChanged(JobDriverId(), cbDriver->currentText(), [this] {
+        if (SHARED_StringUtilities::IsBlank(txtDispatchDate->text()))
+            SHARED_FieldUtilities::ShowNowDateTime(txtDispatchDate, txtDispatchTime);
+    });
+}

@@ -1,0 +1,380 @@
+// The job editor window, offscreen: its openings in every mode, loading a
+// job, a scheduled job and their copies, the date and time boxes, typing a
+// job's header and editing line-item cells from the keyboard.
+#include "jobs/EditJob.h"
+#include "jobs/JobsFixture.h"
+#include "masterdata/DataCombo.h"
+#include "masterdata/EditJobLink.h"
+#include "platform/Grid.h"
+#include "platform/Seams.h"
+#include "platform/Twips.h"
+#include "shared/sFormUtils.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Key(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void Type(QWidget *w, const QString &text) {
+    for (QChar ch : text) {
+        const int key = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode();
+        Key(w, key, QString(ch));
+    }
+}
+
+struct EditJobWindowTest : JobsTest {
+    ScopedScriptedDialogs dialogs;
+    QTemporaryDir positions;
+
+    void SetUp() override {
+        JobsTest::SetUp();
+        sFormUtils::SetPositionStoreFile(positions.filePath("positions.ini"));
+        // 12/14/2026 10:15 am
+        Seams::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 15), Qt::UTC); });
+    }
+    void TearDown() override {
+        CloseEditor();
+        Seams::ResetAll();
+        sFormUtils::SetPositionStoreFile("");
+        JobsTest::TearDown();
+    }
+    static void CloseEditor() {
+        if (EditJob *w = EditJob::Instance())
+            w->Form_Unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static EditJob *Open(int32_t serial, int32_t fromWhere, int32_t mode) {
+        EditJob::Launch(serial, fromWhere, mode);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return EditJob::Instance();
+    }
+};
+
+TEST_F(EditJobWindowTest, EachModeOpensWithItsCaptionLayoutAndStoredSerial) {
+    StoreJob();
+    StoreScheduledJob();
+    struct Case {
+        int32_t serial, from, mode;
+        const char *caption; // null: no window
+        const char *jobNumber, *jobToErase;
+        bool erase, scheduled;
+        int32_t lastJob;
+    };
+    const std::vector<Case> cases = {
+        {Job, 3, 1, "Edit Job 2026000001 (Web Confirmation Number 57)", "2026000001", "", false,
+         false, Job},
+        {-1, 3, 2, "Add a New Job", "", "", false, false, 0},
+        {Job, 1, 2, "Add a Similar Job", "", "", false, false, Job},
+        {Job, 3, 3, "Erase Job 2026000001 (Web Confirmation Number 57)", "", "2026000001", true,
+         false, Job},
+        {ScheduledJob, 11, 4, "Edit Scheduled Job 12", "12", "", false, true, 0},
+        {0, 11, 5, "Add a New Scheduled Job", "", "", false, true, 0},
+        {ScheduledJob, 11, 5, "Add a Similar Scheduled Job", "", "", false, true, 0},
+        {Job, 7, 1, "Edit Job 2026000001 (Web Confirmation Number 57)", "2026000001", "", false,
+         false, Job},
+        {99, 3, 1, nullptr, "", "", false, false, 99},
+        {58, 21, 6, nullptr, "", "", false, false, 0},
+        {58, 3, 7, nullptr, "", "", false, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("mode %1 serial %2").arg(c.mode).arg(c.serial).toStdString());
+        KVTGlobals::LastJobSerialNumber = 0;
+        EditJob *w = Open(c.serial, c.from, c.mode);
+        EXPECT_EQ(KVTGlobals::LastJobSerialNumber, c.lastJob);
+        if (!c.caption) {
+            EXPECT_EQ(w, nullptr);
+            continue;
+        }
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), c.caption);
+        EXPECT_EQ(w->State.lblHoldFromWhere, QString::number(c.from));
+        EXPECT_EQ(w->State.lblHoldJobNumber, c.jobNumber);
+        EXPECT_EQ(w->State.lblHoldJobToErase, c.jobToErase);
+        EXPECT_EQ(w->State.EraseMode, c.erase);
+        EXPECT_EQ(w->State.IsScheduledJob, c.scheduled);
+        EXPECT_FALSE(w->State.Loading);
+        EXPECT_FALSE(w->State.JobChanged);
+        EXPECT_EQ(w->cmdAccept->isVisible(), !c.erase);
+        EXPECT_FALSE(w->cmdAccept->isEnabled());
+        EXPECT_EQ(w->cmdErase->isVisible(), c.erase);
+        EXPECT_EQ(w->cmdErase->isEnabled(), c.erase);
+        if (c.erase) {
+            EXPECT_EQ(Twips::Top(w->cmdErase), 6600);
+            for (QWidget *ctl : std::initializer_list<QWidget *>{
+                     w->txtRequester, w->txtReference, w->cbDriver, w->cbPriority,
+                     w->cmdPrintTicket, w->cmdCallInNow, w->chkCOD})
+                EXPECT_FALSE(ctl->isEnabled()) << ctl->objectName().toStdString();
+            w->cmdShowPricing_Click();
+            w->cmdHidePricing_Click();
+            EXPECT_FALSE(w->cmdPrintTicket->isEnabled());
+            EXPECT_FALSE(w->cmdDispatchPage->isEnabled());
+        }
+        EXPECT_EQ(w->frSchedule->isVisible(), c.scheduled);
+        EXPECT_EQ(w->chkScheduledJobIsActive->isVisible(), c.scheduled);
+        EXPECT_EQ(w->frCallIn->isVisible(), !c.scheduled);
+        EXPECT_EQ(w->txtReleaseDate->isVisible(), !c.scheduled);
+        EXPECT_EQ(w->txtReleaseTime->isVisible(), true);
+        EXPECT_EQ(w->cmdPrintTicket->isVisible(), !c.scheduled);
+        EXPECT_EQ(w->cmdReleaseTomorrow->text(), c.scheduled ? "7:30 AM" : "T&omorrow @ 7:30 am");
+        if (c.scheduled) {
+            EXPECT_EQ(Twips::Top(w->frRelease), 120);
+            EXPECT_EQ(w->frRelease->title(), "Release Time");
+            EXPECT_TRUE(w->chkScheduledJobIsActive->isChecked());
+        }
+        // Cancel right after opening closes at once.
+        w->cmdCancel_Click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(EditJob::Instance(), nullptr);
+    }
+    EXPECT_TRUE(dialogs->Messages().contains("No Job numbered 99 exists!"));
+}
+
+TEST_F(EditJobWindowTest, AStoredJobLoadsItsFieldsStopsLineItemsAndTotals) {
+    StoreJob();
+    EditJob *w = Open(Job, 3, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtRequester->text(), "Pat");
+    EXPECT_EQ(w->txtReference->text(), "R-17");
+    EXPECT_EQ(w->txtSpecialInstructions->toPlainText(), "Ring twice");
+    EXPECT_TRUE(w->txtClient->toPlainText().startsWith("Acme Legal\r\n77 Court Sq") ||
+                w->txtClient->toPlainText().startsWith("Acme Legal\n77 Court Sq"));
+    EXPECT_EQ(w->State.lblHoldClientNumber, "40");
+    EXPECT_TRUE(w->State.ClientIsRefRequired);
+    EXPECT_EQ(w->State.ExternalJobNumber, 57);
+    EXPECT_EQ(w->txtCallInDate->text(), "12/14/2026");
+    EXPECT_EQ(w->txtCallInTime->text(), "9:00 am");
+    EXPECT_EQ(w->txtReleaseTime->text(), "12:00 pm");
+    EXPECT_EQ(w->txtDispatchTime->text(), "1:30 pm");
+    EXPECT_EQ(w->cbDriver->currentText(), "Zed");
+    EXPECT_EQ(w->State.CurrentDriverNumber, 5);
+    EXPECT_EQ(w->JobPriority(), 1);
+    EXPECT_FALSE(w->chkJobHasBeenInvoiced->isChecked());
+    EXPECT_FALSE(w->chkJobHasBeenInvoiced->isEnabled());
+    EXPECT_EQ(w->vsfgStops->TextMatrix(1, w->Model.SC.Name), "Alpha Corp");
+    EXPECT_TRUE(w->vsfgStops->RowHidden(4));
+    EXPECT_EQ(w->vsfgLineItem->TextMatrix(1, w->Model.LC.Amount), "$22.00");
+    EXPECT_EQ(w->lblTotalCharges->text(), "$37.00");
+    EXPECT_EQ(w->lblTotalDriverAmt->text(), "$14.80");
+    EXPECT_EQ(w->lblTotalCredits->text(), "$0.00");
+    EXPECT_FALSE(w->State.JobChanged);
+    // The first stop arrived and every field is filled: the focus is on the second stop.
+    EXPECT_EQ(w->vsfgStops->Row(), 2);
+
+    // A second opening is refused and leaves the job as it is.
+    EditJob::Launch(-1, 3, 2);
+    EXPECT_EQ(dialogs->Last().text, "You're already editing a Job!");
+    EXPECT_EQ(EditJob::Instance(), w);
+    EXPECT_EQ(w->State.lblHoldJobNumber, "2026000001");
+}
+
+TEST_F(EditJobWindowTest, ACopyOfAJobIsANewJobWithFreshTimesRunLinesAndDefaultItems) {
+    StoreJob();
+    Exec("Defaults.kv3", "INSERT INTO [Default] (SerialNumber, Keyword, [Index], Text) VALUES "
+                         "(1, 'SALESITEM', 0, '9'), (2, 'SALESQTY', 0, '2'), "
+                         "(3, 'SALESITEM', 3, '7'), (4, 'SALESITEM', 10, '11'), "
+                         "(5, 'SALESQTY', 3, 'x')");
+    EditJob *w = Open(Job, 3, 2);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->State.lblHoldJobNumber, "");
+    EXPECT_EQ(w->State.ExternalJobNumber, 0);
+    EXPECT_EQ(w->txtCallInDate->text(), "12/14/2026");
+    EXPECT_EQ(w->txtCallInTime->text(), "10:15 am");
+    EXPECT_EQ(w->txtReleaseTime->text(), "10:15 am");
+    EXPECT_EQ(w->txtDispatchDate->text(), "");
+    EXPECT_FALSE(w->chkJobHasBeenInvoiced->isEnabled());
+    QStringList lines;
+    const JobGridRows &li = w->Model.LineItems;
+    for (int r = 1; r < li.Rows(); ++r)
+        lines << li.Text(r, "Description") + " " + li.Text(r, "Qty") + " " + li.Text(r, "Amount");
+    EXPECT_EQ(lines, (QStringList{"Leg 1 1 $20.00", "Leg 2 1 $15.00", "Fuel surcharge 0 $0.00",
+                                  "Waiting time 2 $6.00"}));
+    EXPECT_EQ(w->lblTotalCharges->text(), "$41.00");
+    EXPECT_EQ(w->Model.Stops.Text(1, "NewStop"), "1");
+    EXPECT_TRUE(w->State.IsSimilarJob);
+}
+
+TEST_F(EditJobWindowTest, AScheduledJobLoadsItsDaysWeeksAndReleaseTime) {
+    StoreScheduledJob();
+    EditJob *w = Open(ScheduledJob, 11, 4);
+    ASSERT_NE(w, nullptr);
+    const ScheduleBoxes b = w->ScheduleFromBoxes();
+    EXPECT_EQ(b.DayFlags(), 62);
+    EXPECT_EQ(b.WeekFlags(), 1);
+    EXPECT_FALSE(w->chkSun->isChecked());
+    EXPECT_TRUE(w->chkFri->isChecked());
+    EXPECT_TRUE(w->chkWeekEvery->isChecked());
+    EXPECT_FALSE(w->chkWeek1->isChecked());
+    EXPECT_EQ(w->txtReleaseTime->text(), "7:30 am");
+    EXPECT_TRUE(w->chkCOD->isChecked());
+    EXPECT_EQ(w->cbDriver->currentText(), "Amy");
+    EXPECT_EQ(w->JobPriority(), 2);
+    EXPECT_EQ(w->Model.CountActiveStops(), 2);
+}
+
+TEST(ScheduleBoxes, DayAndWeekBitsBothWays) {
+    struct Case {
+        int days, weeks;
+        const char *ticked; // Sun..Sat, then Every, 1st..4th
+    };
+    for (const Case &c : std::vector<Case>{{62, 1, "0111110 10000"},
+                                           {65, 0, "1000001 00000"},
+                                           {0, 30, "0000000 01111"},
+                                           {127, 31, "1111111 11111"}}) {
+        const ScheduleBoxes b = ScheduleBoxes::FromFlags(c.days, c.weeks);
+        QString ticked;
+        for (bool d : b.Days)
+            ticked += d ? '1' : '0';
+        ticked += ' ';
+        ticked += b.EveryWeek ? '1' : '0';
+        for (bool wk : b.Weeks)
+            ticked += wk ? '1' : '0';
+        EXPECT_EQ(ticked, c.ticked);
+        EXPECT_EQ(b.DayFlags(), c.days);
+        EXPECT_EQ(b.WeekFlags(), c.weeks);
+    }
+    EXPECT_EQ(ScheduleBoxes::NewJobDefaults().DayFlags(), 62);
+    EXPECT_EQ(ScheduleBoxes::NewJobDefaults().WeekFlags(), 1);
+}
+
+TEST_F(EditJobWindowTest, NowTomorrowAndTheDateKeysAtMonthAndYearEnds) {
+    Seams::SetClock([] { return QDateTime(QDate(2026, 12, 31), QTime(23, 59), Qt::UTC); });
+    EditJob *w = Open(-1, 3, 2);
+    ASSERT_NE(w, nullptr);
+    w->cmdReleaseTomorrow->click();
+    EXPECT_EQ(w->txtReleaseDate->text(), "1/1/2027");
+    EXPECT_EQ(w->txtReleaseTime->text(), "7:30 am");
+    w->txtCallInDate->setText("3/3/2020");
+    w->cmdCallInNow->click(); // overwrites a filled pair
+    EXPECT_EQ(w->txtCallInDate->text(), "12/31/2026");
+    EXPECT_EQ(w->txtCallInTime->text(), "11:59 pm");
+    struct Step {
+        QLineEdit *box;
+        const char *from;
+        int key;
+        const char *to;
+    };
+    for (const Step &s :
+         std::vector<Step>{{w->txtDispatchDate, "12/31/2026", Qt::Key_Down, "1/1/2027"},
+                           {w->txtDispatchDate, "1/31/2026", Qt::Key_PageDown, "2/28/2026"},
+                           {w->txtDispatchDate, "3/1/2024", Qt::Key_Up, "2/29/2024"},
+                           {w->txtDispatchTime, "12:00 am", Qt::Key_Up, "11:59 pm"},
+                           {w->txtDispatchTime, "11:30 pm", Qt::Key_PageDown, "12:30 am"}}) {
+        s.box->setText(s.from);
+        Key(s.box, s.key);
+        EXPECT_EQ(s.box->text(), s.to) << s.from;
+    }
+    // A date that makes no sense is refused when the box is left.
+    w->txtCallInDate->setText("13/45/2026");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w->txtCallInDate, &out);
+    EXPECT_EQ(dialogs->Last().text, "This date doesn't make sense!");
+}
+
+TEST_F(EditJobWindowTest, TypingANewJobsHeaderStampsTheTimesAndCancelAsksFirst) {
+    EditJob *w = Open(-1, 3, 2);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->State.IsNewJob);
+    EXPECT_EQ(w->txtCallInDate->text(), "");
+    EXPECT_EQ(w->focusWidget(), w->txtRequester);
+    Type(w->txtRequester, "Pat");
+    EXPECT_EQ(w->txtRequester->text(), "Pat");
+    EXPECT_EQ(w->txtCallInDate->text(), "12/14/2026");
+    EXPECT_EQ(w->txtReleaseTime->text(), "10:15 am");
+    EXPECT_TRUE(w->cmdAccept->isEnabled());
+    Type(w->txtReference, "PO 7");
+    EXPECT_EQ(w->txtReference->text(), "PO 7");
+    w->txtDispatchTime->clear();
+    Type(w->txtDispatchTime, "2:30 pmx");
+    EXPECT_EQ(w->txtDispatchTime->text(), "2:30 pm"); // the filter drops the x
+    w->SetClient(41);
+    EXPECT_TRUE(w->chkCOD->isChecked());
+    EXPECT_EQ(w->State.lblHoldClientNumber, "41");
+
+    dialogs->answers = {Msg::No};
+    Key(w->cbDriver, Qt::Key_Escape);
+    EXPECT_EQ(dialogs->Last().text, "Abandon Changes?");
+    EXPECT_EQ(Msg::Icon(dialogs->Last().style), Msg::Question);
+    ASSERT_EQ(EditJob::Instance(), w);
+    dialogs->answers = {Msg::Yes};
+    w->cmdCancel->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(EditJob::Instance(), nullptr);
+}
+
+TEST_F(EditJobWindowTest, TheHooksReachTheOpenEditorAndACallToAClosedOneIsIgnored) {
+    EditJobWiring::Wire();
+    EditJobLink::SetClient(40); // nothing open
+    EditJobLink::DestinationComplete(0, A);
+    EditJobLink::LoadEditJob(-1, 3, 2);
+    EditJob *w = EditJob::Instance();
+    ASSERT_NE(w, nullptr);
+    EditJobLink::SetClient(40);
+    EXPECT_EQ(w->State.lblHoldClientNumber, "40");
+    EditJobLink::DestinationComplete(0, A);
+    EditJobLink::DestinationComplete(0, B);
+    EXPECT_EQ(w->Model.CountActiveStops(), 2);
+    EXPECT_EQ(w->vsfgStops->TextMatrix(2, w->Model.SC.Name), "Beta Labs");
+    EditJobLink::AddSalesItem(9, Currency::FromLong(1));
+    EXPECT_EQ(w->lblTotalCharges->text(), "$3.00"); // no priority chosen: the leg is unpriced
+    EditJobLink::PriceZonePairComplete(0);
+    EditJobLink::LoadEditJob = nullptr;
+    EditJobLink::SetClient = nullptr;
+    EditJobLink::AddSalesItem = nullptr;
+    EditJobLink::DestinationComplete = nullptr;
+    EditJobLink::PriceZonePairComplete = nullptr;
+}
+
+TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndTotals) {
+    StoreJob();
+    EditJob *w = Open(Job, 3, 1);
+    ASSERT_NE(w, nullptr);
+    w->AddSalesItem(9, Currency::FromLong(1));
+    w->cmdShowPricing->click();
+    Grid *g = w->vsfgLineItem;
+    ASSERT_EQ(g->TextMatrix(3, w->Model.LC.Amount), "$3.00");
+    EXPECT_EQ(w->lblTotalCharges->text(), "$40.00");
+
+    auto edit = [&](int col, const QString &text) {
+        g->SetRow(3);
+        g->SetCol(col);
+        ASSERT_TRUE(g->EditCell());
+        auto *line = g->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        Type(line, text);
+        Key(line, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    edit(w->Model.LC.Qty, "4");
+    EXPECT_EQ(g->TextMatrix(3, w->Model.LC.Amount), "$12.00");
+    EXPECT_EQ(w->lblTotalCharges->text(), "$49.00");
+    EXPECT_EQ(w->Model.LineItems.Text(3, "Modified"), "1");
+    edit(w->Model.LC.Rate, "5");
+    EXPECT_EQ(g->CellChecked(3, w->Model.LC.ManualPrice), Grid::Checked);
+    EXPECT_EQ(g->TextMatrix(3, w->Model.LC.Rate), "$5.00");
+    EXPECT_EQ(g->TextMatrix(3, w->Model.LC.Amount), "$20.00");
+    EXPECT_EQ(w->lblTotalCharges->text(), "$57.00");
+    EXPECT_TRUE(w->cmdAccept->isEnabled());
+    // A run line's quantity cannot be typed into.
+    g->SetRow(1);
+    g->SetCol(w->Model.LC.Qty);
+    EXPECT_FALSE(g->EditCell());
+}
+
+} // namespace
