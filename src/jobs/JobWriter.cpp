@@ -330,20 +330,4 @@ double ScheduledReleaseTime(const QString &dateText, const QString &timeText) {
     return SharedFormats::TimeValue(timeText).value_or(0);
 }
 
-int16_t DayFlagsOf(const bool days[7]) {
-    int16_t flags = 0;
-    for (int i = 0; i < 7; ++i)
-        if (days[i])
-            flags = int16_t(flags | (1 << i));
-    return flags;
-}
-
-int16_t WeekFlagsOf(bool every, const bool weeks[4]) {
-    int16_t flags = every ? 1 : 0;
-    for (int i = 0; i < 4; ++i)
-        if (weeks[i])
-            flags = int16_t(flags | (2 << i));
-    return flags;
-}
-
 } // namespace JobWriter

@@ -125,9 +125,4 @@ Value DateTimeDropped(const std::vector<StopRow> &stops);
 // daily run uses only the time of day.
 double ScheduledReleaseTime(const QString &dateText, const QString &timeText);
 
-// The day-of-week and week-of-month bits: Sunday 1 ... Saturday 64; Every
-// Week 1, 1st Week 2 ... 4th Week 16.
-int16_t DayFlagsOf(const bool days[7]);   // Sunday first
-int16_t WeekFlagsOf(bool every, const bool weeks[4]);
-
 } // namespace JobWriter

@@ -1,4 +1,5 @@
 // Writing a job, a scheduled job and their rows in one transaction.
+#include "jobs/EditJobFormState.h"
 #include "jobs/JobSaveFixture.h"
 #include "jobs/JobOpeners.h"
 #include "shared/SHARED_DebugLogModule.h"
@@ -161,10 +162,9 @@ TEST_F(JobSaveTest, AStopWithoutSerialEndsTheProgramBeforeAnythingIsWritten) {
 TEST_F(JobSaveTest, ScheduledJobWritesItsFlagsAndKeepsATimeTypedWithoutADate) {
     JobRecord job = NewJob();
     job.IsScheduledJob = true;
-    const bool weekdays[7] = {false, true, true, true, true, true, false};
-    const bool noWeeks[4] = {};
-    job.DayFlags = DayFlagsOf(weekdays);
-    job.WeekFlags = WeekFlagsOf(true, noWeeks);
+    const ScheduleBoxes boxes = ScheduleBoxes::NewJobDefaults(); // Monday to Friday, every week
+    job.DayFlags = boxes.DayFlags();
+    job.WeekFlags = boxes.WeekFlags();
     job.Active = true;
     job.ReleaseDateTime = ScheduledReleaseTime("", "7:30 am");
     const SaveResult r = Save(job);
@@ -180,10 +180,6 @@ TEST_F(JobSaveTest, ScheduledJobWritesItsFlagsAndKeepsATimeTypedWithoutADate) {
     EXPECT_EQ(Jobs("SELECT COUNT(*) FROM JobStop WHERE JobNumber = 1").rows[0][0].ToLong(), 3);
     EXPECT_EQ(Jobs("SELECT COUNT(*) FROM JobLineItem WHERE JobNumber = 1").rows[0][0].ToLong(), 4);
 
-    const bool weekend[7] = {true, false, false, false, false, false, true};
-    const bool weeks13[4] = {true, false, true, false};
-    EXPECT_EQ(DayFlagsOf(weekend), 65);
-    EXPECT_EQ(WeekFlagsOf(false, weeks13), 10);
     EXPECT_DOUBLE_EQ(ScheduledReleaseTime("12/15/2026", "7:30 am"),
                      DayCount::FromParts(2026, 12, 15, 7, 30));
     EXPECT_EQ(ScheduledReleaseTime("", ""), 0);

@@ -4,11 +4,13 @@
 //   qv_job_worker <data folder> forever <go file>        saves until killed
 //   qv_job_worker <data folder> erase <stop file> <go file>
 //                                                        "E <serial>" per erase
+//   qv_job_worker <data folder> create                  makes every data file
 //   qv_job_worker <data folder> take <web number> <go file>
 //                                                        "SAVED <serial>" or "TAKEN <serial>"
 // Each job is a new job with 3 stops and 4 line items. With a go file the
 // work starts only once that file exists, so that several workers start at
 // once.
+#include "data/DBStructure.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
@@ -37,7 +39,7 @@ void WaitFor(const QString &file) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 4)
+    if (argc < 3)
         return 2;
     Dialogs::Install(std::make_shared<ScriptedDialogs>());
     SetEndProgramThrows(true);
@@ -48,7 +50,9 @@ int main(int argc, char **argv) {
     MSAccessLayerShared::InitDataLayer();
     MSAccessLayerKVT::CreateWorkspaces();
     try {
-        if (mode == QLatin1String("save")) {
+        if (mode == QLatin1String("create")) {
+            DBDefinition::CreateDatabasesAt(KVTGlobals::DataPath);
+        } else if (mode == QLatin1String("save")) {
             WaitFor(arg(4));
             for (int i = 0, n = arg(3).toInt(); i < n; ++i)
                 Say("J", JobWriter::Save(SampleJob::NewJob()).JobNumber);
