@@ -1,0 +1,87 @@
+// Saves per second of a new job with 3 stops and 4 line items (the stop
+// serials, the job's serial and every change number taken from the
+// counters included): by one workstation alone, and by four workstations
+// (processes) saving into the same data folder at once.
+#include "../tests/jobs/SampleJob.h"
+#include "data/DBStructure.h"
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/Dialogs.h"
+#include "platform/EndProgram.h"
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+// A data folder with every data file created, the data layer started on it.
+struct JobsFolder {
+    QTemporaryDir dir;
+    JobsFolder() {
+        KVTGlobals::DataPath = dir.path() + "/";
+        KVTGlobals::DbUserName = "S1";
+        MSAccessLayerShared::InitDataLayer();
+        MSAccessLayerKVT::CreateWorkspaces();
+        DBDefinition::CreateDatabasesAt(KVTGlobals::DataPath);
+    }
+    ~JobsFolder() { MSAccessLayerShared::CloseAllDatabases(); }
+};
+
+void BM_SaveJobOneWorkstation(benchmark::State &state) {
+    JobsFolder folder;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JobWriter::Save(SampleJob::NewJob()).JobNumber);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SaveJobOneWorkstation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each iteration: four processes save PerProcess jobs each at the same
+// time. per_process is one workstation's rate.
+void BM_SaveJobFourWorkstations(benchmark::State &state) {
+    constexpr int Workstations = 4, PerProcess = 25;
+    JobsFolder folder;
+    MSAccessLayerShared::CloseAllDatabases(); // no connection crosses the fork
+    for (auto _ : state) {
+        pid_t pids[Workstations];
+        for (pid_t &pid : pids) {
+            pid = ::fork();
+            if (pid == 0) {
+                SetEndProgramThrows(true);
+                try {
+                    MSAccessLayerShared::InitDataLayer();
+                    for (int i = 0; i < PerProcess; ++i)
+                        JobWriter::Save(SampleJob::NewJob());
+                    MSAccessLayerShared::CloseAllDatabases();
+                } catch (const std::exception &e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+        }
+        for (pid_t pid : pids) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                state.SkipWithError("a workstation failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Workstations * PerProcess);
+    state.counters["per_process"] =
+        benchmark::Counter(double(state.iterations() * PerProcess), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SaveJobFourWorkstations)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    // A seventh lock conflict in a row is answered Yes: keep trying.
+    Dialogs::Install(std::make_shared<ScriptedDialogs>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,16 @@
+// Erasing the job shown in erase mode: its row and every row of it blanked
+// in one transaction (JobEraser).
+#include "jobs/EditJob.h"
+#include "jobs/JobEraser.h"
+#include "platform/Value.h"
+#include "shared/SHARED_FieldUtilities.h"
+
+void EditJob::cmdErase_Click() {
+    const bool invoiced = SHARED_FieldUtilities::CheckValue(chkJobHasBeenInvoiced) == 1;
+    if (JobEraser::ConfirmAndErase(State.lblHoldJobToErase, invoiced, DayCount::Today()))
+        Form_Unload();
+}
+
+void EditJob::EraseJob(const QString &JobNumber, int32_t &InvoiceNumber) {
+    InvoiceNumber = JobEraser::EraseAndReport(JobNumber, DayCount::Today()).InvoiceNumber;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Taking in a web-entered job: the look-up of a local job made from it
+// earlier, and the web job's own row. The stops are read by the stops grid
+// (web stops) and the save creates the local job, checking once more inside
+// its transaction that no other workstation took the web job in meanwhile.
+#include "platform/Value.h"
+#include <QString>
+#include <cstdint>
+
+namespace ExternalJobIntake {
+
+// The serial of the first Job row carrying the web confirmation number; 0
+// when there is none.
+int32_t FindLocalCopy(int32_t ExternalJobNumber);
+
+struct ExternalJobRow {
+    int32_t ClientNumber = 0;
+    QString Requestor;
+    QString Reference;
+    QString SpecialInst;
+    Value DateTimeReceived;
+    Value ReleaseDateTime;
+    int32_t PriorityNumber = 0;
+};
+
+// The ExternalJob row of the number; false when there is none.
+bool ReadExternalJob(int32_t ExternalJobNumber, ExternalJobRow &row);
+
+QString LocalCopyQuestion(int32_t LocalJob);
+QString NotFoundMessage(int32_t ExternalJobNumber);
+
+} // namespace ExternalJobIntake

@@ -1,0 +1,67 @@
+#include "jobs/JobSaveFlow.h"
+#include "jobs/JobOpeners.h"
+#include "platform/Dialogs.h"
+#include "shared/MousePointer.h"
+
+namespace JobSaveFlow {
+
+SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &memory, double now) {
+    SaveOutcome out;
+    if (in.Requester.isEmpty()) {
+        Dialogs::MsgBox(QStringLiteral("Requester's Name must be filled in."), Msg::Critical);
+        out.refusal = Refusal::Requester;
+        return out;
+    }
+    if (!in.ReferenceDone) {
+        Dialogs::MsgBox(QStringLiteral("This Client requires a Reference Number for each Job."),
+                        Msg::Critical);
+        out.refusal = Refusal::Reference;
+        return out;
+    }
+    const JobStatusRule::JobStatus status = JobStatusRule::Derive(in.Status);
+    if (status.ContactPersonMissing && memory.Refuse(now, in.Job.JobNumber)) {
+        Dialogs::MsgBox(
+            QStringLiteral("This Client requires 'Contact Person' to be filled in for each Job."),
+            Msg::Critical);
+        out.refusal = Refusal::ContactPerson;
+        return out;
+    }
+    if (status.CODHold)
+        Dialogs::MsgBox(QStringLiteral("This is a COD job.  Leaving on Dispatch Screen until "
+                                       "payments are collected from Driver."),
+                        Msg::Critical);
+    out.Status = status.Status;
+    in.Job.Status = status.Status;
+
+    {
+        MousePointer::BusyCursor busy;
+        out.Saved = JobWriter::Save(in.Job);
+    }
+    // Every message comes after the commit (or the rollback).
+    switch (out.Saved.outcome) {
+    case JobWriter::Outcome::Saved:
+        break;
+    case JobWriter::Outcome::ExternalJobTaken:
+        out.refusal = Refusal::LocalJobExists;
+        out.OpenLocalJob = Dialogs::MsgBox(JobWriter::FailureMessage(in.Job, out.Saved),
+                                           Msg::YesNo) == Msg::Yes;
+        return out;
+    default:
+        out.refusal = Refusal::RowMissing;
+        Dialogs::MsgBox(JobWriter::FailureMessage(in.Job, out.Saved));
+        return out;
+    }
+    out.Abort = false;
+    if (out.Saved.NewRow)
+        Dialogs::MsgBox((in.Job.IsScheduledJob ? QStringLiteral("New Scheduled Job Serialnumber is ")
+                                               : QStringLiteral("New Job Serialnumber is ")) +
+                        QString::number(out.Saved.JobNumber));
+    if (out.Saved.ClearedInvoice != 0)
+        Dialogs::MsgBox(QStringLiteral("You have cleared the 'Job is Invoiced' flag.  Be sure to "
+                                       "reprint Invoice Number ") +
+                        QString::number(out.Saved.ClearedInvoice));
+    JobOpeners::Notify(in.FromWhere, out.Status, out.Saved, in.Job.ExternalJobNumber);
+    return out;
+}
+
+} // namespace JobSaveFlow

@@ -1,0 +1,7 @@
+# Other workstations for the job save tests: processes of their own that
+# save, erase and take in jobs on the same data folder.
+add_executable(qv_job_worker ${CMAKE_SOURCE_DIR}/tests/jobs/worker/JobSaveWorker.cpp)
+target_link_libraries(qv_job_worker PRIVATE qv_jobs)
+add_dependencies(test_jobs qv_job_worker)
+target_compile_definitions(test_jobs PRIVATE QV_JOB_WORKER="$<TARGET_FILE:qv_job_worker>")
+target_include_directories(qv_job_worker PRIVATE ${CMAKE_SOURCE_DIR}/tests)

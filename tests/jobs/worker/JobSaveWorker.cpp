@@ -1,0 +1,95 @@
+// A workstation for the job save tests: a process of its own that saves,
+// erases or takes in jobs on a data folder, printing a line for each.
+//   qv_job_worker <data folder> save <count> <go file>   "J <serial>" per job
+//   qv_job_worker <data folder> forever <go file>        saves until killed
+//   qv_job_worker <data folder> erase <stop file> <go file>
+//                                                        "E <serial>" per erase
+//   qv_job_worker <data folder> create                  makes every data file
+//   qv_job_worker <data folder> take <web number> <go file>
+//                                                        "SAVED <serial>" or "TAKEN <serial>"
+// Each job is a new job with 3 stops and 4 line items. With a go file the
+// work starts only once that file exists, so that several workers start at
+// once.
+#include "data/DBStructure.h"
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
+#include "jobs/JobEraser.h"
+#include "jobs/JobWriter.h"
+#include "jobs/SampleJob.h"
+#include "platform/Dialogs.h"
+#include "platform/EndProgram.h"
+#include "platform/Seams.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+void Say(const char *what, int32_t serial) {
+    std::printf("%s %d\n", what, serial);
+    std::fflush(stdout);
+}
+
+void WaitFor(const QString &file) {
+    while (!QFileInfo::exists(file))
+        Seams::Sleep(1);
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    Dialogs::Install(std::make_shared<ScriptedDialogs>());
+    SetEndProgramThrows(true);
+    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
+    KVTGlobals::DbUserName = QStringLiteral("S9");
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
+    MSAccessLayerShared::InitDataLayer();
+    MSAccessLayerKVT::CreateWorkspaces();
+    try {
+        if (mode == QLatin1String("create")) {
+            DBDefinition::CreateDatabasesAt(KVTGlobals::DataPath);
+        } else if (mode == QLatin1String("save")) {
+            WaitFor(arg(4));
+            for (int i = 0, n = arg(3).toInt(); i < n; ++i)
+                Say("J", JobWriter::Save(SampleJob::NewJob()).JobNumber);
+        } else if (mode == QLatin1String("forever")) {
+            WaitFor(arg(3));
+            for (;;)
+                Say("J", JobWriter::Save(SampleJob::NewJob()).JobNumber);
+        } else if (mode == QLatin1String("erase")) {
+            WaitFor(arg(4));
+            auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"));
+            while (!QFileInfo::exists(arg(3))) {
+                const Value next = db->Scalar(QStringLiteral(
+                    "SELECT SerialNumber FROM Job WHERE Reference = 'PO 1' ORDER BY random() LIMIT 1"));
+                if (next.IsNull()) {
+                    Seams::Sleep(2);
+                    continue;
+                }
+                if (JobEraser::EraseJob(next.ToLong(), DayCount::Today()).Found)
+                    Say("E", next.ToLong());
+            }
+        } else if (mode == QLatin1String("take")) {
+            WaitFor(arg(4));
+            const JobWriter::SaveResult r = JobWriter::Save(SampleJob::NewJob(3, 4, arg(3).toInt()));
+            if (r.outcome == JobWriter::Outcome::Saved)
+                Say("SAVED", r.JobNumber);
+            else
+                Say("TAKEN", r.LocalJob);
+        } else {
+            return 2;
+        }
+    } catch (const ProgramEnded &e) {
+        std::fprintf(stderr, "ended: %s\n", qPrintable(e.Text));
+        return 3;
+    } catch (const DataError &e) {
+        std::fprintf(stderr, "data error %d: %s\n", e.Number, qPrintable(e.Description));
+        return 4;
+    }
+    MSAccessLayerShared::CloseAllDatabases();
+    return 0;
+}
