@@ -5,6 +5,7 @@
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/StartUp.h"
+#include "app/WebStatusWindows.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "shared/SHARED_DateUtilities.h"
@@ -18,6 +19,7 @@ namespace MainOne {
 
 void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
+    WebStatusWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
             KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),

@@ -62,6 +62,7 @@ struct WordsAndMenus : AppFolderTest {
         frmWinWait::SetMainWindowEnabler(nullptr);
         menu.reset();
         KVTGlobals::AllowWspHurry = KVTGlobals::ShowWspHolesStats = false;
+        KVTGlobals::AutoStartWsp = false;
         AppFolderTest::TearDown();
     }
 
@@ -190,6 +191,8 @@ const std::vector<WordCase> &Words() {
         {"SHOWDATABASETESTBENCH", {}, {}, "frmDatabaseTestBench"},
         {"SHOWDBPROPERTIES", {}, {"\r\nName = General\r\nUserName = admin\r\n*"}},
         {"ALLOWWSPHURRY", {}, {}},
+        {"WSP", {}, {}, "frmWSPMain"},
+        {"AUTOSTARTWSP", {}, {}, "frmWSPMain"},
         {"SHOWWSPHOLESSTATS", {}, {}},
         {"LOGTOFILE", {}, {}},
         {"SHORTCYCLE", {}, {"SHORTCYCLE Accepted"}},
@@ -445,7 +448,7 @@ TEST_F(WordsAndMenus, EveryEnabledMenuEntryTwice) {
             ExpectSound(name);
         }
     }
-    EXPECT_EQ(clicked.size(), 10) << clicked.join(" ").toStdString();
+    EXPECT_EQ(clicked.size(), 11) << clicked.join(" ").toStdString();
     menu->MenuItem(10, 90)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *t : QApplication::topLevelWidgets())
