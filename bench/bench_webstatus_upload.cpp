@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -64,7 +65,7 @@ struct UploadFolder {
         Seams::SetProgramFolder(program.path());
         MSAccessLayerShared::InitDataLayer();
         MSAccessLayerKVT::CreateWorkspaces();
-        DBStructure::CreateDatabasesAt(KVTGlobals::DataPath);
+        DBDefinition::CreateDatabasesAt(KVTGlobals::DataPath);
         CreateDBs::CreateLinkedDB(QString());
         AddJobs(1, rows);
         QFile ini(program.path() + "/KVT.INI");
