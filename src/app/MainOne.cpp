@@ -9,6 +9,7 @@
 #include "app/KVTMenu.h"
 #include "app/MasterDataEditorWindows.h"
 #include "app/StartUp.h"
+#include "app/WebStatusWindows.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "shared/SHARED_DateUtilities.h"
@@ -26,6 +27,7 @@ void WireLaterTargets(KVTMenu &menu) {
     PriceWindows::Wire(menu);
     MasterDataSearchWindows::Wire(menu);
     MasterDataEditorWindows::Wire(menu);
+    WebStatusWindows::Wire(menu);
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
             KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),

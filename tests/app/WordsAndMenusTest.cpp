@@ -62,6 +62,7 @@ struct WordsAndMenus : AppFolderTest {
         frmWinWait::SetMainWindowEnabler(nullptr);
         menu.reset();
         KVTGlobals::AllowWspHurry = KVTGlobals::ShowWspHolesStats = false;
+        KVTGlobals::AutoStartWsp = false;
         AppFolderTest::TearDown();
     }
 
@@ -191,6 +192,8 @@ const std::vector<WordCase> &Words() {
         {"SHOWDATABASETESTBENCH", {}, {}, "frmDatabaseTestBench"},
         {"SHOWDBPROPERTIES", {}, {"\r\nName = General\r\nUserName = admin\r\n*"}},
         {"ALLOWWSPHURRY", {}, {}},
+        {"WSP", {}, {}, "frmWSPMain"},
+        {"AUTOSTARTWSP", {}, {}, "frmWSPMain"},
         {"SHOWWSPHOLESSTATS", {}, {}},
         {"LOGTOFILE", {}, {}},
         {"SHORTCYCLE", {}, {"SHORTCYCLE Accepted"}},

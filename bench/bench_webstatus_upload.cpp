@@ -1,0 +1,161 @@
+// The web upload against a local web-status server (scripts/webstatus-server):
+// - one cycle's upload of 10 changed Job rows on a Job table of 10,000 rows
+//   and of 1,000,000 rows (the server already holding the unchanged rows):
+//   the two times should be about equal, as the upload reads only the rows
+//   above the server's highest change number through the ChangeNumber index;
+// - the rate of a first full upload of 100,000 Job rows (rows per second).
+#include "data/CreateDBs.h"
+#include "data/DBStructure.h"
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
+#include "platform/EndProgram.h"
+#include "platform/Seams.h"
+#include "shared/SharedVars.h"
+#include "webstatus/WSPShell.h"
+#include "webstatus/frmWSPMain.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const Password = "bench-password-4711";
+QString ServerDir;
+int ServerPort = 0;
+
+bool Script(const QStringList &args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The script of the source tree this benchmark was built from.
+    const QString script = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/webstatus-server";
+    p.start(script, args + QStringList{"--dir", ServerDir});
+    return p.waitForFinished(300000) && p.exitCode() == 0;
+}
+
+void ServerSql(const QString &sql) {
+    const QByteArray info =
+        QString("host=%1 port=%2 user=postgres dbname=KVT_WSP").arg(ServerDir).arg(ServerPort).toUtf8();
+    PGconn *c = PQconnectdb(info.constData());
+    PGresult *r = PQexec(c, sql.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+        std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
+    PQclear(r);
+    PQfinish(c);
+}
+
+// A data folder whose Job table holds rows 1..rows (change numbers equal
+// to the serial numbers), filled in one transaction, and a web status
+// window logged in to the server for company ABC.
+struct UploadFolder {
+    QTemporaryDir data, program;
+    frmWSPMain *window = nullptr;
+
+    explicit UploadFolder(int rows) {
+        KVTGlobals::DataPath = data.path() + "/";
+        KVTGlobals::DbUserName = "S1";
+        Seams::SetProgramFolder(program.path());
+        MSAccessLayerShared::InitDataLayer();
+        MSAccessLayerKVT::CreateWorkspaces();
+        DBDefinition::CreateDatabasesAt(KVTGlobals::DataPath);
+        CreateDBs::CreateLinkedDB(QString());
+        AddJobs(1, rows);
+        QFile ini(program.path() + "/KVT.INI");
+        ini.open(QIODevice::WriteOnly);
+        ini.write(QString("WSPServer=127.0.0.1:%1\r\nWSPDatabasePassword=%2\r\n")
+                      .arg(ServerPort)
+                      .arg(Password)
+                      .toUtf8());
+        ini.close();
+        ServerSql("TRUNCATE wsp.company, wsp.update_right, wsp.login_session, wsp.cycle_log CASCADE;"
+                  "TRUNCATE mirror.\"Job\", mirror.\"Default\";"
+                  "INSERT INTO wsp.company (tvncode, next_cycle_seconds, max_cycle_records) "
+                  "VALUES ('ABC', 1, 1000000)");
+        window = new frmWSPMain;
+        window->LoginToWebServer();
+        bool granted = false;
+        window->RunUpdateCycleBegin(granted);
+        window->MaxCycleRecords = 1000000;
+    }
+    ~UploadFolder() {
+        window->DropConnection();
+        window->cmdClose->setEnabled(true);
+        delete window;
+        MSAccessLayerShared::CloseAllDatabases();
+        MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());
+    }
+    void AddJobs(int from, int to) {
+        auto db = SqliteDb::Open(KVTGlobals::DataPath + "Jobs.kv3");
+        db->Exec(QString("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                         "INSERT INTO Job (SerialNumber, ChangeNumber, ClientNumber, Reference) "
+                         "SELECT i, i, 7, 'REF' || i FROM n")
+                     .arg(from)
+                     .arg(to));
+    }
+};
+
+void BM_CycleUploadTenChanges(benchmark::State &state) {
+    const int rows = int(state.range(0));
+    UploadFolder folder(rows);
+    // The server holds every unchanged row already.
+    ServerSql(QString("INSERT INTO mirror.\"Job\" (\"R_TVNCode\", \"SerialNumber\", \"ChangeNumber\") "
+                      "SELECT 'ABC', g, g FROM generate_series(1, %1) g").arg(rows));
+    int32_t count = 0;
+    bool allDone = false;
+    float secs = 0;
+    folder.window->UploadChanges(count, allDone, secs); // the other tables, once
+    int next = rows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.AddJobs(next + 1, next + 10);
+        next += 10;
+        state.ResumeTiming();
+        folder.window->UploadChanges(count, allDone, secs);
+        if (count != 10)
+            state.SkipWithError("not 10 rows uploaded");
+    }
+    state.counters["job_rows"] = rows;
+}
+BENCHMARK(BM_CycleUploadTenChanges)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(10);
+
+void BM_FirstFullUpload(benchmark::State &state) {
+    UploadFolder folder(100000);
+    for (auto _ : state) {
+        int32_t count = 0;
+        bool allDone = false;
+        float secs = 0;
+        folder.window->UploadChanges(count, allDone, secs);
+        state.SetItemsProcessed(count);
+    }
+}
+BENCHMARK(BM_FirstFullUpload)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetEndProgramThrows(true);
+    WSPShell::OwnerCompanyCode = [] { return QStringLiteral("ABC"); };
+    ServerDir = QDir::tempPath() + "/qv-wsp-bench-" + QString::number(::getpid());
+    ServerPort = 54900 + ::getpid() % 90;
+    qputenv("WSP_PASSWORD", Password);
+    if (!Script({"start", "--port", QString::number(ServerPort), "--fast"})) {
+        std::fprintf(stderr, "the web-status server did not start\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Script({"stop"});
+    return 0;
+}

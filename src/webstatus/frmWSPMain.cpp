@@ -1,0 +1,373 @@
+#include "webstatus/frmWSPMain.h"
+#include "data/sfrmCalcC2.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/Seams.h"
+#include "platform/Twips.h"
+#include "shared/SHARED_DebugLogModule.h"
+#include "shared/SharedFormats.h"
+#include "shared/sFormUtils.h"
+#include "webstatus/WSPShell.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+QPointer<frmWSPMain> &TheWindow() {
+    static QPointer<frmWSPMain> window;
+    return window;
+}
+
+const QStringList StatusHeadings = {"Table",      "Top",   "Bottom",  "Records",
+                                    "Holes Base", "Count", "Plugged", "Expired"};
+const QStringList HistoryHeadings = {"Date", "Time", "Up Recs", "Secs",
+                                     "Down Recs", "Secs", "Status"};
+constexpr int HistoryStatusCol = 6;
+constexpr int HistoryMaxRows = 100;
+
+template <class W> W *Make(QWidget *parent, const char *name, int l, int t, int w, int h) {
+    W *c = new W(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    Twips::SetGeometry(c, l, t, w, h);
+    return c;
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const char *caption, int l, int t, int w,
+                    int h) {
+    auto *b = Make<QPushButton>(parent, name, l, t, w, h);
+    b->setText(QString::fromLatin1(caption));
+    return b;
+}
+} // namespace
+
+frmWSPMain::frmWSPMain(QWidget *parent) : QWidget(parent) {
+    setObjectName("frmWSPMain");
+    setWindowTitle("Web Services Package Central");
+    resize(Twips::ToPixels(6915), Twips::ToPixels(6000));
+
+    frStatus = Make<QGroupBox>(this, "frStatus", 120, 120, 4815, 3615);
+    frStatus->setTitle("Status");
+    vsfgStatus = Make<Grid>(frStatus, "vsfgStatus", 120, 240, 4575, 3255);
+    lblStatus = Make<QLabel>(this, "lblStatus", 120, 3720, 4815, 255);
+    lblStatus->setAlignment(Qt::AlignCenter);
+    lblStatus->setText("STATUS LABEL");
+    frHistory = Make<QGroupBox>(this, "frHistory", 120, 3960, 6495, 1815);
+    frHistory->setTitle("History");
+    vsfgHistory = Make<Grid>(frHistory, "vsfgHistory", 120, 240, 6255, 1455);
+    cmdStart = Button(this, "cmdStart", "&Start", 5280, 240, 1335, 495);
+    cmdStop = Button(this, "cmdStop", "Sto&p", 5280, 960, 1335, 495);
+    cmdClose = Button(this, "cmdClose", "Close", 5280, 1680, 1335, 495);
+    lblNextCylceLabel = Make<QLabel>(this, "lblNextCylceLabel", 5280, 2400, 1335, 255);
+    lblNextCylceLabel->setText("<u>Next Cycle</u>");
+    lblNextCylceLabel->setAlignment(Qt::AlignCenter);
+    lblNextCycle = Make<QLabel>(this, "lblNextCycle", 5520, 2660, 855, 420);
+    lblNextCycle->setAlignment(Qt::AlignCenter);
+    lblNextCycle->setFrameShape(QFrame::Box);
+    QFont big = lblNextCycle->font();
+    big.setPointSizeF(13.5);
+    lblNextCycle->setFont(big);
+    chkOpenForBusiness = Make<QCheckBox>(this, "chkOpenForBusiness", 5160, 3240, 1695, 315);
+    chkOpenForBusiness->setText("Open For Business");
+    cmdHurry = Button(this, "cmdHurry", "&Hurry", 5280, 3600, 1335, 375);
+    tmrUpdate = new QTimer(this);
+    tmrUpdate->setObjectName("tmrUpdate");
+    tmrUpdate->setSingleShot(true);
+    tmrAutoStart = new QTimer(this);
+    tmrAutoStart->setObjectName("tmrAutoStart");
+    tmrAutoStart->setSingleShot(true);
+
+    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(cmdHurry, &QPushButton::clicked, this, [this] { cmdHurry_Click(); });
+    connect(chkOpenForBusiness, &QCheckBox::clicked, this, [this] { chkOpenForBusiness_Click(); });
+    connect(tmrUpdate, &QTimer::timeout, this, [this] { tmrUpdate_Timer(); });
+    connect(tmrAutoStart, &QTimer::timeout, this, [this] { cmdStart_Click(); });
+    Form_Load();
+}
+
+frmWSPMain::~frmWSPMain() {
+    if (TheWindow() == this)
+        TheWindow() = nullptr;
+}
+
+frmWSPMain *frmWSPMain::Instance() {
+    if (!TheWindow()) {
+        TheWindow() = new frmWSPMain;
+        TheWindow()->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return TheWindow();
+}
+
+bool frmWSPMain::IsLoaded() {
+    return !TheWindow().isNull();
+}
+
+void frmWSPMain::ShowWindow() {
+    frmWSPMain *w = Instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+bool frmWSPMain::UpdateRunning() {
+    return IsLoaded() && TheWindow()->isVisible() && !TheWindow()->cmdClose->isEnabled();
+}
+
+void frmWSPMain::BringToFront() {
+    if (IsLoaded())
+        ShowWindow();
+}
+
+int frmWSPMain::StatusCol(const QString &heading) {
+    return int(StatusHeadings.indexOf(heading));
+}
+
+// ---- Load, layout, buttons -------------------------------------------------
+
+void frmWSPMain::Form_Load() {
+    ChangeNumberHoles::InitChangeNumberTables(Tables);
+    IsLoggedIn = false;
+    StopRequested = false;
+    MaxCycleRecords = 100;
+    CycleCountdown = 0;
+    LastExternalJobSerial = 0;
+    LastExternalJobStopSerial = 0;
+    sFormUtils::CascadeForm(this);
+    sFormUtils::RestoreFormPosition(this, false);
+    ClearStatusLabel();
+
+    sFormUtils::SetupGrid(vsfgStatus, false, false);
+    sFormUtils::SetupGrid(vsfgHistory, false, false);
+    vsfgStatus->SetCols(8);
+    vsfgStatus->SetRows(1);
+    for (int c = 0; c < 8; ++c)
+        vsfgStatus->SetTextMatrix(0, c, StatusHeadings[c]);
+    for (int c = 1; c <= 3; ++c)
+        vsfgStatus->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    vsfgStatus->AutoSize(0, 7);
+    const bool holes = WSPShell::Flag(WSPShell::ShowWspHolesStats);
+    for (int c = 4; c <= 7; ++c)
+        vsfgStatus->SetColHidden(c, !holes);
+    vsfgHistory->SetCols(7);
+    vsfgHistory->SetRows(1);
+    for (int c = 0; c < 7; ++c)
+        vsfgHistory->SetTextMatrix(0, c, HistoryHeadings[c]);
+    vsfgHistory->AutoSize(0, 6);
+
+    cmdStop->setEnabled(false);
+    LoadLastExternalJobSerial();
+    chkOpenForBusiness->setChecked(true);
+    chkOpenForBusiness_Click();
+    sfrmCalcC2::SetDefault("1", "OPEN4BSNSS");
+    OpenForBusinessState = 1;
+    if (WSPShell::Flag(WSPShell::AutoStartWsp)) {
+        tmrAutoStart->setInterval(20000);
+        tmrAutoStart->start();
+    }
+    m_loaded = true;
+}
+
+void frmWSPMain::Form_Activate() {
+    cmdHurry->setVisible(WSPShell::Flag(WSPShell::AllowWspHurry));
+}
+
+void frmWSPMain::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    Form_Activate();
+}
+
+void frmWSPMain::Form_Resize() {
+    const int h = std::max(Twips::InnerHeight(this), 6500);
+    const int w = std::max(Twips::InnerWidth(this), 7000);
+    Twips::SetHeight(vsfgStatus, h - 3255);
+    Twips::SetHeight(frStatus, h - 2895);
+    Twips::SetTop(lblStatus, h - 2790);
+    Twips::SetTop(frHistory, h - 2550);
+    Twips::SetWidth(vsfgHistory, w - 780);
+    Twips::SetWidth(frHistory, w - 540);
+}
+
+void frmWSPMain::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (m_loaded)
+        Form_Resize();
+}
+
+void frmWSPMain::closeEvent(QCloseEvent *event) {
+    tmrAutoStart->stop();
+    if (cmdClose->isEnabled()) {
+        sFormUtils::SaveFormPosition(this, false);
+        DropConnection();
+        event->accept();
+        return;
+    }
+    Dialogs::MsgBox("Cannot close window while connection is active!", Msg::OKOnly);
+    event->ignore();
+}
+
+void frmWSPMain::cmdStart_Click() {
+    ShowOpenForBusinessPending();
+    tmrUpdate->stop();
+    tmrAutoStart->stop();
+    StopRequested = false;
+    CycleCountdown = 0;
+    cmdStart->setEnabled(false);
+    cmdStop->setEnabled(false);
+    cmdClose->setEnabled(false);
+    tmrUpdate->setInterval(100);
+    tmrUpdate->start();
+}
+
+void frmWSPMain::cmdStop_Click() {
+    cmdStop->setEnabled(false);
+    CycleCountdown = 0;
+    StopRequested = true;
+}
+
+void frmWSPMain::cmdClose_Click() {
+    tmrAutoStart->stop();
+    close();
+}
+
+void frmWSPMain::cmdHurry_Click() {
+    CycleCountdown = 1;
+}
+
+void frmWSPMain::chkOpenForBusiness_Click() {
+    sfrmCalcC2::SetDefault(chkOpenForBusiness->isChecked() ? "1" : "0", "OPEN4BSNSS");
+    OpenForBusinessState = 1;
+    ShowOpenForBusinessPending();
+}
+
+// ---- The update loop -------------------------------------------------------
+
+void frmWSPMain::tmrUpdate_Timer() {
+    int32_t upCount = 0, downCount = 0;
+    float upSecs = 0, downSecs = 0;
+    bool allDone = false;
+
+    if (StopRequested) {
+        lblNextCycle->setText(QString());
+    } else {
+        cmdStop->setEnabled(true);
+        lblNextCycle->setText(QString::number(CycleCountdown));
+        if (CycleCountdown > 0) {
+            --CycleCountdown;
+            tmrUpdate->setInterval(1000);
+            tmrUpdate->start();
+            return;
+        }
+        CycleCountdown = 300;
+    }
+
+    tmrUpdate->stop();
+    AddHistoryRow();
+    if (!IsLoggedIn && !StopRequested)
+        LoginToWebServer();
+    if (IsLoggedIn) {
+        if (UpdatesPermitted && !StopRequested) {
+            bool granted = false;
+            RunUpdateCycleBegin(granted);
+            if (granted) {
+                StatusGridGrown = true;
+                StatusRow = 0;
+                UploadChanges(upCount, allDone, upSecs);
+                DownloadExternalJobs(downCount, downSecs);
+                if (IsConnected)
+                    SetHistoryStatus("Done");
+                vsfgHistory->AutoSize(0, 6);
+                RunUpdateCycleEnd(upSecs, upCount, allDone, downSecs, downCount);
+            }
+        }
+        if (IsLoggedIn && (StopRequested || !UpdatesPermitted))
+            LogoutFromWebServer();
+    }
+    if (IsLoggedIn) {
+        if (IsConnected) {
+            ConsecutiveFailures = 0;
+        } else {
+            ++ConsecutiveFailures;
+            static const int32_t backOff[] = {60, 75, 90, 300};
+            CycleCountdown = ConsecutiveFailures <= 4 ? backOff[ConsecutiveFailures - 1] : 600;
+        }
+        tmrUpdate->setInterval(1000);
+        tmrUpdate->start();
+        return;
+    }
+    cmdStop->setEnabled(false);
+    cmdStart->setEnabled(true);
+    cmdClose->setEnabled(true);
+}
+
+// ---- Grids and the alert line ----------------------------------------------
+
+void frmWSPMain::AddHistoryRow() {
+    const double now = DayCount::Now();
+    vsfgHistory->AddItem(SharedFormats::ShortDate(now) + '\t' +
+                             DayCount::ToTime(now).toString("HH:mm:ss"),
+                         1);
+    if (vsfgHistory->Rows() > HistoryMaxRows)
+        vsfgHistory->SetRows(HistoryMaxRows);
+}
+
+void frmWSPMain::SetHistoryCell(int col, const QString &text) {
+    if (vsfgHistory->Rows() > 1)
+        vsfgHistory->SetTextMatrix(1, col, text);
+}
+
+void frmWSPMain::SetHistoryStatus(const QString &Text) {
+    SetHistoryCell(HistoryStatusCol, Text);
+}
+
+void frmWSPMain::AddStatusRow(const QString &TableName) {
+    ++StatusRow;
+    if (StatusRow >= vsfgStatus->Rows()) {
+        vsfgStatus->SetRows(StatusRow + 1);
+        StatusGridGrown = true;
+    }
+    vsfgStatus->SetTextMatrix(StatusRow, 0, TableName);
+}
+
+void frmWSPMain::SetStatusCell(const QString &heading, const QString &text) {
+    if (StatusRow > 0 && StatusRow < vsfgStatus->Rows())
+        vsfgStatus->SetTextMatrix(StatusRow, StatusCol(heading), text);
+}
+
+void frmWSPMain::SetStatusRecords(int32_t Count) {
+    SetStatusCell("Records", QString::number(Count));
+    if (StatusGridGrown) {
+        vsfgStatus->AutoSize(0, 7);
+        StatusGridGrown = false;
+    }
+    QCoreApplication::processEvents();
+}
+
+void frmWSPMain::ClearStatusLabel() {
+    lblStatus->setText(QString());
+    lblStatus->setAutoFillBackground(false);
+    lblStatus->setPalette(palette());
+}
+
+void frmWSPMain::ShowStatusAlert(const QString &Text) {
+    lblStatus->setText(Text);
+    sFormUtils::PaintBackground(lblStatus, Qt::yellow);
+}
+
+void frmWSPMain::ShowOpenForBusinessPending() {
+    if (OpenForBusinessState == 4)
+        ClearStatusLabel();
+    else
+        ShowStatusAlert("'Open for Business' update pending.");
+}
+
+void frmWSPMain::DropConnection() {
+    IsConnected = false;
+    Connection.reset();
+}

@@ -1,0 +1,150 @@
+#pragma once
+// frmWSPMain, "Web Services Package Central": the window that runs the web
+// status exchange on one workstation. From Start to Stop it runs update
+// cycles on a countdown: log in when needed, ask the server for the cycle,
+// upload the changed rows of every uploaded table, download the jobs
+// entered on the web, report the cycle's end (the server sets the pause
+// before the next). A status grid shows each table of the cycle, a history
+// grid each cycle and event, an alert line what needs the operator.
+//
+// A lost connection never ends the program: the call that failed reports
+// it (history, log), the connection is dropped, and the loop backs off and
+// reconnects in a later cycle.
+#include "webstatus/ChangeNumberHoles.h"
+#include "webstatus/WSPConnection.h"
+#include "platform/DataError.h"
+#include "platform/Value.h"
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Grid;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+struct SchemaTable;
+
+class frmWSPMain : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmWSPMain(QWidget *parent = nullptr);
+    ~frmWSPMain() override;
+
+    // The one window, created and loaded when there is none.
+    static frmWSPMain *Instance();
+    static bool IsLoaded();
+    static void ShowWindow();
+    // Whether the window is open and visible with Close disabled.
+    static bool UpdateRunning();
+    static void BringToFront();
+
+    // Controls.
+    QGroupBox *frStatus;
+    Grid *vsfgStatus;
+    QLabel *lblStatus;
+    QGroupBox *frHistory;
+    Grid *vsfgHistory;
+    QPushButton *cmdStart;
+    QPushButton *cmdStop;
+    QPushButton *cmdClose;
+    QLabel *lblNextCylceLabel;
+    QLabel *lblNextCycle;
+    QCheckBox *chkOpenForBusiness;
+    QPushButton *cmdHurry;
+    QTimer *tmrUpdate;
+    QTimer *tmrAutoStart;
+
+    // State shared by the procedures of the exchange.
+    std::unique_ptr<WSPConnection> Connection;
+    bool IsConnected = false;
+    bool IsLoggedIn = false;
+    bool UpdatesPermitted = false;
+    Value UpdateToken;
+    bool StopRequested = false;
+    int32_t CycleCountdown = 0;
+    int32_t MaxCycleRecords = 100;
+    int32_t LastExternalJobSerial = 0;
+    int32_t LastExternalJobStopSerial = 0;
+    int32_t StatusRow = 0;
+    bool StatusGridGrown = false;
+    int32_t OpenForBusinessState = 1;
+    ChangeNumberTables Tables;
+    int32_t ConsecutiveFailures = 0;
+
+    // Event handlers.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Resize();
+    void cmdStart_Click();
+    void cmdStop_Click();
+    void cmdClose_Click();
+    void cmdHurry_Click();
+    void chkOpenForBusiness_Click();
+    void tmrUpdate_Timer();
+
+    // Grid and alert procedures.
+    void AddHistoryRow();
+    void SetHistoryStatus(const QString &Text);
+    void AddStatusRow(const QString &TableName);
+    void SetStatusRecords(int32_t Count);
+    void ClearStatusLabel();
+    void ShowStatusAlert(const QString &Text);
+    void ShowOpenForBusinessPending();
+    void DropConnection();
+
+    // Connection and calls.
+    void OpenWSPConnection();
+    void LoginToWebServer();
+    void LogoutFromWebServer();
+    void RunUpdateCycleBegin(bool &Granted);
+    void RunUpdateCycleEnd(float UpSecs, int32_t UpCount, bool AllDone, float DownSecs,
+                           int32_t DownCount);
+    // Runs a query function of the server with bound arguments into Sets.
+    // False when there is no open connection (a box says so) or the query
+    // failed (reported in the history and the log; the connection dropped).
+    bool OpenRSWithSP(const QString &Function,
+                      const std::vector<std::pair<WSPWire::ParamType, Value>> &Args,
+                      std::vector<WSPResultSet> &Sets);
+
+    // Upload and download.
+    void UploadChanges(int32_t &Count, bool &AllDone, float &Secs);
+    void UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t MaxChg, int32_t &Uploaded,
+                     bool &Done);
+    void LoadHighestChangeNumbers(const QString &TableName);
+    void DownloadExternalJobs(int32_t &Count, float &Secs);
+    void LoadLastExternalJobSerial();
+
+    // A column of a grid by its heading (the first when two share it).
+    static int StatusCol(const QString &heading);
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    void ReportExecuteError(const QString &call, const WSPError &e);
+    void ReportExecuteError(const QString &call, const DataError &e);
+    void SetHistoryCell(int col, const QString &text);
+    void SetStatusCell(const QString &heading, const QString &text);
+    bool m_loaded = false;
+};
+
+// The download's storage of one batch of web jobs into ExternalJobs.kv3,
+// screen-free: each job with its stops in one transaction on the file's
+// own connection; stops whose job is not in the batch each on their own.
+namespace ExternalJobStore {
+struct Counts {
+    int32_t Jobs = 0;
+    int32_t Stops = 0;
+    int32_t HighestJob = 0;
+    int32_t HighestStop = 0;
+};
+// afterStops(jobSerial) runs inside a job's transaction once its stops
+// are written (progress; tests use it to interrupt).
+Counts Store(const QString &dataPath, const WSPResultSet &jobs, const WSPResultSet &stops,
+             const std::function<void(int32_t)> &afterStops = nullptr);
+} // namespace ExternalJobStore

@@ -1,0 +1,200 @@
+// The change upload of a cycle: per uploaded table, the local rows the
+// server lacks, through the table's ChangeNumber index (rows above the
+// server's highest key, then the holes, then rows below its lowest key),
+// at most MaxCycleRecords rows per table and cycle. Each row goes to the
+// table's upload procedure, prepared once per table and cycle.
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/QueryBuilderUtilities.h"
+#include "data/schema/DBDefinition.h"
+#include "platform/Dialogs.h"
+#include "platform/EndProgram.h"
+#include "platform/Grid.h"
+#include "shared/SHARED_DebugLogModule.h"
+#include "webstatus/WSPShell.h"
+#include "webstatus/WebUpload.h"
+#include "webstatus/frmWSPMain.h"
+#include <QElapsedTimer>
+
+using SHARED_DebugLogModule::LogMessage;
+using WSPWire::ParamType;
+
+namespace {
+int32_t LongOf(const Value &v) {
+    return MSAccessLayerShared::NullToZero(v).ToLong();
+}
+} // namespace
+
+void frmWSPMain::UploadChanges(int32_t &Count, bool &AllDone, float &Secs) {
+    QElapsedTimer timer;
+    timer.start();
+    Count = 0;
+    AllDone = true;
+    if (IsConnected) {
+        SetHistoryStatus("Query server status...");
+        std::vector<WSPResultSet> ranges;
+        if (!OpenRSWithSP("GetChangeNumberRanges",
+                          {{ParamType::VarChar, Value::Text(WSPShell::CompanyCode())}}, ranges) ||
+            ranges.empty()) {
+            AllDone = false;
+        } else {
+            SchemaDefinition def;
+            DBDefinition::BuildSchemaDefinition(def);
+            SetHistoryStatus("Uploading changes...");
+            const WSPResultSet &r = ranges.front();
+            for (const SchemaFile &file : def.Files)
+                for (const SchemaTable &table : file.Tables) {
+                    if (!table.UploadToWeb)
+                        continue;
+                    AddStatusRow(table.Name);
+                    std::optional<size_t> row;
+                    for (size_t i = 0; i < r.Rows.size() && !row; ++i)
+                        if (r.At(i, "TableName").ToText().compare(table.Name,
+                                                                  Qt::CaseInsensitive) == 0)
+                            row = i;
+                    if (!row) {
+                        SetStatusCell("Top", "?");
+                        SetStatusCell("Bottom", "?");
+                        LogMessage("WSP Missing ChangeNumber range for " + table.Name);
+                        continue;
+                    }
+                    const int32_t maxChg = LongOf(r.At(*row, "maxChangeNumber"));
+                    const int32_t minChg = LongOf(r.At(*row, "minChangeNumber"));
+                    SetStatusCell("Top", QString::number(maxChg));
+                    SetStatusCell("Bottom", QString::number(minChg));
+                    if (!IsConnected || StopRequested) {
+                        SetStatusCell("Records", "-");
+                        AllDone = false;
+                        continue;
+                    }
+                    if (!ChangeNumberHoles::IsTableInitialized(Tables, table.Name))
+                        LoadHighestChangeNumbers(table.Name);
+                    int32_t uploaded = 0;
+                    bool done = false;
+                    UploadTable(table, minChg, maxChg, uploaded, done);
+                    if (table.Name == "Default" && done && OpenForBusinessState == 2)
+                        OpenForBusinessState = 3;
+                    if (done)
+                        SetStatusCell("Bottom", "Done");
+                    else
+                        AllDone = false;
+                    Count += uploaded;
+                }
+        }
+    }
+    Secs = float(timer.nsecsElapsed() / 1e9);
+    SetHistoryCell(2, QString::number(Count));
+    SetHistoryCell(3, QString::number(Secs, 'f', 2));
+}
+
+void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t MaxChg,
+                             int32_t &Uploaded, bool &Done) {
+    Uploaded = 0;
+    Done = false;
+    if (!IsConnected)
+        return;
+    const QString name = Def.Name;
+    const QString key = ChangeNumberHoles::KeyColumn(name);
+    const QString command = "Upload" + name + "Cmd";
+    const std::vector<WebUpload::SentField> fields = WebUpload::SentFields(Def);
+    try {
+        Connection->Prepare(command, "Upload" + name, WebUpload::ParamTypes(fields));
+    } catch (const WSPError &e) {
+        SetStatusCell("Records", "ExecuteCmdError");
+        SetHistoryStatus("UploadTable ExecuteCmdError");
+        ReportExecuteError("UploadTable", e);
+        DropConnection();
+        return;
+    }
+
+    const QString base = "SELECT * FROM " + QueryBuilderUtilities::QuoteReservedName(name);
+    const Value limit = Value::Long(MaxCycleRecords);
+    int phase = 0;
+    while (phase < 3 && Uploaded < MaxCycleRecords && !StopRequested) {
+        bool holePhase = false;
+        Recordset rs;
+        if (phase == 0) {
+            if (MaxChg != 0 || MinChg != 0) {
+                MSAccessLayerShared::OpenLinkedRS(
+                    rs, base + " WHERE " + key + " > ? ORDER BY " + key + " ASC LIMIT ?",
+                    {Value::Long(MaxChg), limit}, false, false, true, true);
+                phase = 1;
+            } else {
+                MSAccessLayerShared::OpenLinkedRS(rs, base + " ORDER BY " + key + " DESC LIMIT ?",
+                                                  {limit}, false, false, true, true);
+                phase = 3;
+            }
+        } else if (phase == 1) {
+            ChangeNumberHoles::OpenHoleRecords(rs, Tables, name);
+            holePhase = true;
+            phase = 2;
+        } else {
+            MSAccessLayerShared::OpenLinkedRS(
+                rs, base + " WHERE " + key + " < ? ORDER BY " + key + " DESC LIMIT ?",
+                {Value::Long(MinChg), limit}, false, false, true, true);
+            phase = 3;
+        }
+        SetStatusRecords(Uploaded);
+        while (!rs.Eof() && Uploaded < MaxCycleRecords && !StopRequested) {
+            int32_t rowSerial = 0;
+            std::vector<Value> values;
+            try {
+                values = WebUpload::RowValues(WSPShell::CompanyCode(), fields, rs, rowSerial);
+            } catch (const DataError &e) {
+                EndProgram("Fatal WSP Parameter Assignment Error!  #" + QString::number(e.Number) +
+                               " " + e.Description,
+                           QString(), Msg::OKOnly);
+            }
+            try {
+                Connection->RunPrepared(command, values);
+            } catch (const WSPError &e) {
+                SetStatusCell("Records", "ExecuteCmdError");
+                SetHistoryStatus("UploadTable ExecuteCmdError");
+                LogMessage("WSP UploadTable ExecuteCmdError:  #" + QString::number(e.Number) + " " +
+                           e.Description + "  SerialNumber " + QString::number(rowSerial));
+                DropConnection();
+                return;
+            }
+            const int32_t rowKey = rs.Field(key).ToLong();
+            if (holePhase)
+                ChangeNumberHoles::PlugHole(Tables, name, rowKey);
+            else
+                ChangeNumberHoles::RegisterChangeNumber(Tables, name, rowKey);
+            ++Uploaded;
+            SetStatusRecords(Uploaded);
+            rs.MoveNext();
+        }
+    }
+    Done = phase == 3 && Uploaded < MaxCycleRecords && !StopRequested;
+    Connection->Unprepare(command);
+    SetStatusRecords(Uploaded);
+    if (WSPShell::Flag(WSPShell::ShowWspHolesStats)) {
+        int32_t last = 0, holes = 0, plugged = 0, expired = 0;
+        ChangeNumberHoles::GetTableHoleStats(Tables, name, last, holes, plugged, expired);
+        SetStatusCell("Holes Base", QString::number(last));
+        SetStatusCell("Count", QString::number(holes));
+        SetStatusCell("Plugged", QString::number(plugged));
+        SetStatusCell("Expired", QString::number(expired));
+    }
+}
+
+void frmWSPMain::LoadHighestChangeNumbers(const QString &TableName) {
+    if (!IsConnected)
+        return;
+    std::vector<WSPResultSet> sets;
+    if (OpenRSWithSP("GetHighestChangeNumbers",
+                     {{ParamType::VarChar, Value::Text(WSPShell::CompanyCode())},
+                      {ParamType::VarChar, Value::Text(TableName)}},
+                     sets) &&
+        !sets.empty()) {
+        const QString column = TableName == "Version" ? "recordNumber" : "ChangeNumber";
+        std::vector<int32_t> keys;
+        for (size_t i = 0; i < sets.front().Rows.size(); ++i)
+            keys.push_back(LongOf(sets.front().At(i, column)));
+        ChangeNumberHoles::RegisterRecordsetChangeNumbers(Tables, TableName, keys);
+        ChangeNumberHoles::MarkTableInitialized(Tables, TableName);
+    } else {
+        SHARED_DebugLogModule::ShowAndLogMessage("Error in GetHighestChangeNumbers for table " +
+                                                 TableName);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// frmWSPStatus, "Web Services Pack Status": the alert every workstation
+// shows when no web status cycle has completed for more than 15 minutes.
+// It exists only while shown; "Don't alert me!" silences the alerts until
+// the program is started again.
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+class frmWSPStatus : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmWSPStatus(QWidget *parent = nullptr);
+    ~frmWSPStatus() override;
+
+    // Creates the window when there is none, sets the message and shows it.
+    static void ShowAlert(const QString &text);
+    static frmWSPStatus *Current();
+
+    QLabel *lblStatus;
+    std::vector<QPushButton *> Command1;
+    void Command1_Click(int Index);
+};

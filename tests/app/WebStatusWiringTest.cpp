@@ -1,0 +1,85 @@
+// The shell and the web status windows: the Utilities entry opens the web
+// status window, the exit is refused while its loop runs, and the minute
+// check shows the stall alert until "Don't alert me!".
+#include "AppFixture.h"
+#include "app/KVTMenu.h"
+#include "app/MainOne.h"
+#include "platform/Seams.h"
+#include "shared/SharedFormats.h"
+#include "shared/SharedSubs.h"
+#include "webstatus/frmWSPMain.h"
+#include "webstatus/frmWSPStatus.h"
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+struct WebStatusWiring : AppFolderTest {
+    std::unique_ptr<KVTMenu> menu;
+    void SetUp() override {
+        AppFolderTest::SetUp();
+        KVTGlobals::DataPath = dataPath;
+        KVTGlobals::StationId = KVTGlobals::DbUserName = "S07";
+        DataSteps::CreateWorkspaces();
+        SharedSubs::SetProgramSetting("DataPath", dataPath);
+        DataSteps::CreateDatabases(0);
+        DataSteps::CheckDataVersion();
+        menu = std::make_unique<KVTMenu>();
+        MainOne::WireLaterTargets(*menu);
+        menu->EnableMenus(true);
+        Seams::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0), Qt::UTC); });
+    }
+    void TearDown() override {
+        if (frmWSPMain::IsLoaded()) {
+            frmWSPMain::Instance()->cmdClose->setEnabled(true);
+            delete frmWSPMain::Instance();
+        }
+        if (frmWSPStatus::Current())
+            delete frmWSPStatus::Current();
+        menu.reset();
+        AppFolderTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(WebStatusWiring, UtilitiesEntryOpensTheWindowAndTheExitWaitsForItsLoop) {
+    QAction *entry = menu->MenuItem(50, 50);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    ASSERT_TRUE(frmWSPMain::IsLoaded());
+    frmWSPMain *w = frmWSPMain::Instance();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lblStatus->text(), "'Open for Business' update pending.");
+
+    w->cmdClose->setEnabled(false); // as while its loop runs
+    bool cancel = false;
+    menu->Form_Unload(cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(dialogs->Messages().value(0),
+              "Please stop Web Status Updates before trying to exit KVT!");
+}
+
+TEST_F(WebStatusWiring, MinuteCheckShowsTheStallAlertUntilSilenced) {
+    const auto stamp = [](int minutesBefore) {
+        return SharedFormats::GeneralDate(DayCount::FromParts(2026, 12, 14, 10, 0, 0) -
+                                          minutesBefore / 1440.0);
+    };
+    SharedSubs::SetStatusSetting("LastWSPUpdate", stamp(10));
+    menu->MonitorWSP();
+    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
+
+    SharedSubs::SetStatusSetting("LastWSPUpdate", stamp(20));
+    menu->MonitorWSP();
+    frmWSPStatus *alert = frmWSPStatus::Current();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->lblStatus->text(), "The last WSP Update was at " + stamp(20) +
+                                            ".  Please check the computer running the WSP updates.");
+    alert->Command1[1]->click();
+    EXPECT_TRUE(KVTGlobals::WspAlertSuppressed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
+    KVTGlobals::LastWspAlertTime = 0;
+    menu->MonitorWSP();
+    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
+}

@@ -1,0 +1,230 @@
+// The web status window against a real server: login and the update
+// right, cycles on the server's countdown, a server lost in the middle of a
+// cycle, Stop, a wrong password, and no token in the log.
+#include "WspServerFixture.h"
+#include "data/GUIDUtilityModule.h"
+#include "shared/SharedFormats.h"
+#include "shared/SharedSubs.h"
+#include <QTimer>
+
+namespace {
+
+// Logs in as another workstation on a connection of its own.
+std::map<QString, Value> LoginAs(const QString &host, const QString &company,
+                                 const QString &machine, const QString &user) {
+    WSPConnection c;
+    WSPConnection::Settings s;
+    s.Host = host;
+    s.Password = WspServer::Password;
+    EXPECT_EQ(c.StartOpen(s), WSPConnection::OpenState::Pending);
+    WSPConnection::OpenState st = WSPConnection::OpenState::Pending;
+    for (int i = 0; i < 400 && st == WSPConnection::OpenState::Pending; ++i)
+        st = c.PollOpen(50);
+    EXPECT_EQ(st, WSPConnection::OpenState::Open) << c.ErrorText().toStdString();
+    return c.Execute(WSPWire::Login(), {{"TVNCode", Value::Text(company)},
+                                        {"MachineName", Value::Text(machine)},
+                                        {"UserName", Value::Text(user)}});
+}
+
+} // namespace
+
+TEST_F(WspWindowTest, OneWorkstationHoldsTheUpdateRightTheOtherSeesWho) {
+    AddCompany(1);
+    Open();
+    Start();
+    RunCycles(1);
+    EXPECT_TRUE(window->IsLoggedIn);
+    EXPECT_TRUE(window->UpdatesPermitted);
+    EXPECT_FALSE(window->cmdStart->isEnabled());
+    const QString token = sfrmCalcC2::GetDefault("WSPLoginID", 0);
+    EXPECT_TRUE(GUIDUtilityModule::IsGUID(Value::Text(token)));
+
+    // A second workstation logs in: no update token, and the first's names.
+    auto out = LoginAs(server->Host(), company, "DISPATCH2", "lee");
+    EXPECT_TRUE(out["LoginSuccessful"].ToBool());
+    EXPECT_TRUE(out["WSPEnabled"].ToBool());
+    EXPECT_TRUE(out["UpdateTokenOutput"].IsNull());
+    EXPECT_EQ(out["LastUpdatesMachineName"].ToText(), "DISPATCH1");
+    EXPECT_EQ(out["LastUpdatesUserName"].ToText(), "dana");
+
+    // The window stops; the right is given back and passes to the other.
+    window->cmdStop_Click();
+    RunCycles(1);
+    EXPECT_TRUE(window->cmdStart->isEnabled());
+    EXPECT_EQ(HistoryStatuses().value(0), "Logged Out");
+    EXPECT_EQ(server->Scalar("SELECT count(*) FROM wsp.login_session WHERE logged_out_at IS NULL "
+                             "AND machine_name = 'DISPATCH1'"),
+              "0");
+    auto again = LoginAs(server->Host(), company, "DISPATCH2", "lee");
+    EXPECT_FALSE(again["UpdateTokenOutput"].IsNull());
+}
+
+TEST_F(WspWindowTest, WithoutTheUpdateRightTheWindowShowsWhoAndStops) {
+    AddCompany(1);
+    LoginAs(server->Host(), company, "DISPATCH2", "lee");
+    Open();
+    Start();
+    RunCycles(1);
+    EXPECT_FALSE(window->IsLoggedIn);
+    EXPECT_TRUE(window->cmdStart->isEnabled());
+    EXPECT_TRUE(window->cmdClose->isEnabled());
+    EXPECT_EQ(window->lblStatus->text(), "Updates Not Permitted!");
+    EXPECT_EQ(HistoryStatuses().mid(0, 4),
+              (QStringList{"Logged Out", "Updates Not Permitted", "Last Updates User: lee",
+                           "Last Updates Machine: DISPATCH2"}));
+    EXPECT_TRUE(Log().contains("WSP Last Updates Machine = DISPATCH2"));
+
+    // The other workstation runs no cycle for longer than the server
+    // allows: the right passes on at the next Start.
+    server->Sql("UPDATE wsp.company SET update_lapse_seconds = 60; UPDATE wsp.update_right SET "
+                "last_activity = now() - interval '61 seconds'");
+    Start();
+    RunCycles(1);
+    EXPECT_TRUE(window->UpdatesPermitted);
+    EXPECT_EQ(HistoryStatuses().value(0), "Done");
+}
+
+TEST_F(WspWindowTest, NotAuthorizedCompanyLogsOutInTheSameTick) {
+    AddCompany(1, 100, false);
+    Open();
+    Start();
+    RunCycles(1);
+    EXPECT_TRUE(window->cmdStart->isEnabled());
+    EXPECT_EQ(window->lblStatus->text(), "WSP Not Authorized!");
+    EXPECT_EQ(HistoryStatuses().mid(0, 2), (QStringList{"Logged Out", "WSP Not Authorized"}));
+    EXPECT_TRUE(Log().contains("WSP Not Authorized for ABC"));
+}
+
+TEST_F(WspWindowTest, CyclesRunOnTheServersCountdownAndStampEachEnd) {
+    AddCompany(7, 500);
+    Open();
+    Start();
+    EXPECT_EQ(window->tmrUpdate->interval(), 100);
+    window->tmrUpdate_Timer(); // the first tick runs the first cycle
+    EXPECT_EQ(HistoryStatuses().value(0), "Done");
+    EXPECT_EQ(window->CycleCountdown, 7);
+    EXPECT_EQ(window->MaxCycleRecords, 500);
+    const QString stamp = SharedSubs::GetStatusSetting("LastWSPUpdate");
+    EXPECT_TRUE(SharedFormats::ReadDateTime(stamp).has_value()) << stamp.toStdString();
+
+    // The label counts 7 down to 0; the tick that shows 0 runs the cycle.
+    QStringList shown;
+    for (int i = 0; i < 8; ++i) {
+        window->tmrUpdate_Timer();
+        shown << window->lblNextCycle->text();
+    }
+    EXPECT_EQ(shown, (QStringList{"7", "6", "5", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(window->vsfgHistory->Rows(), 3);
+    EXPECT_EQ(server->Scalar("SELECT count(*) FROM wsp.cycle_log WHERE ended_at IS NOT NULL"), "2");
+    EXPECT_EQ(window->lblStatus->text(), QString()); // Open For Business reached the server
+    EXPECT_EQ(StatusCell("Default", "Bottom"), "Done");
+    EXPECT_EQ(StatusCell("External Job", "Bottom"), "N/A");
+}
+
+TEST_F(WspWindowTest, AServerLostMidCycleBacksOffAndALaterCycleSucceeds) {
+    AddCompany(1);
+    Open();
+    Start();
+    RunCycles(1);
+    ASSERT_EQ(HistoryStatuses().value(0), "Done");
+    SharedSubs::SetStatusSetting("LastWSPUpdate", "stale");
+
+    // The server goes down at the first point the cycle lets events run.
+    bool halted = false;
+    QTimer::singleShot(0, [&] { halted = server->Halt(); });
+    RunCycles(1);
+    ASSERT_TRUE(halted);
+    EXPECT_FALSE(window->IsConnected);
+    EXPECT_TRUE(window->IsLoggedIn);
+    EXPECT_EQ(window->CycleCountdown, 60);
+    EXPECT_EQ(window->ConsecutiveFailures, 1);
+    EXPECT_FALSE(window->cmdStart->isEnabled());
+    EXPECT_EQ(SharedSubs::GetStatusSetting("LastWSPUpdate"), "stale");
+    EXPECT_TRUE(Log().contains("ExecuteCmdError:  #")) << Log().toStdString();
+
+    // Down for the next cycle too: the back-off grows.
+    RunCycles(1);
+    EXPECT_EQ(window->CycleCountdown, 75);
+
+    ASSERT_TRUE(server->Resume());
+    RunCycles(1);
+    EXPECT_TRUE(window->IsConnected);
+    EXPECT_EQ(window->ConsecutiveFailures, 0);
+    EXPECT_EQ(HistoryStatuses().value(0), "Done");
+    EXPECT_NE(SharedSubs::GetStatusSetting("LastWSPUpdate"), "stale");
+}
+
+TEST_F(WspWindowTest, BackOffTableAfterLostConnections) {
+    AddCompany(1);
+    Open();
+    Start();
+    RunCycles(1);
+    // Nothing listens where the settings now point: every reconnect fails.
+    WriteSettings("127.0.0.1:1", WspServer::Password);
+    QList<int32_t> countdowns;
+    for (int i = 0; i < 6; ++i) {
+        window->DropConnection();
+        RunCycles(1);
+        countdowns << window->CycleCountdown;
+    }
+    EXPECT_EQ(countdowns, (QList<int32_t>{60, 75, 90, 300, 600, 600}));
+    EXPECT_EQ(HistoryStatuses().value(0), "Connection failed.");
+}
+
+TEST_F(WspWindowTest, WrongPasswordFailsTheLoginAndIsNeverLogged) {
+    AddCompany(1);
+    WriteSettings(server->Host(), "Not-The-Password-91");
+    Open();
+    Start();
+    RunCycles(1);
+    EXPECT_TRUE(window->cmdStart->isEnabled());
+    EXPECT_FALSE(window->IsLoggedIn);
+    EXPECT_EQ(HistoryStatuses().value(0), "Connection failed.");
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("OpenWSPConnectionError")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Not-The-Password-91"));
+    EXPECT_FALSE(log.contains(WspServer::Password));
+}
+
+TEST_F(WspWindowTest, NoTokenReachesTheLogOrTheHistory) {
+    AddCompany(1);
+    Open();
+    Start();
+    RunCycles(3);
+    window->cmdStop_Click();
+    RunCycles(1);
+    Start();
+    RunCycles(2);
+    window->cmdStop_Click();
+    RunCycles(1);
+
+    QStringList tokens;
+    for (const QStringList &r : server->Sql("SELECT login_token::text FROM wsp.login_session "
+                                            "UNION SELECT update_token::text FROM wsp.cycle_log"))
+        tokens << r[0];
+    ASSERT_GE(tokens.size(), 4);
+    const QString log = Log().toLower();
+    const QString history = HistoryStatuses().join('\n').toLower();
+    ASSERT_TRUE(log.contains("wsp new login token"));
+    for (const QString &t : tokens) {
+        EXPECT_FALSE(log.contains(t.toLower())) << t.toStdString();
+        EXPECT_FALSE(history.contains(t.toLower()));
+    }
+    EXPECT_FALSE(log.contains(QString(WspServer::Password).toLower()));
+}
+
+TEST_F(WspWindowTest, StopWhileCountingDownLogsOutWithinOneTick) {
+    AddCompany(30);
+    Open();
+    Start();
+    RunCycles(1);
+    window->tmrUpdate_Timer(); // counting down
+    EXPECT_EQ(window->CycleCountdown, 29);
+    window->cmdStop_Click();
+    window->tmrUpdate_Timer();
+    EXPECT_EQ(window->lblNextCycle->text(), QString());
+    EXPECT_EQ(HistoryStatuses().value(0), "Logged Out");
+    EXPECT_TRUE(window->cmdStart->isEnabled());
+    EXPECT_TRUE(window->cmdClose->isEnabled());
+    EXPECT_FALSE(window->cmdStop->isEnabled());
+}

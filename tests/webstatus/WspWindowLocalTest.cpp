@@ -1,0 +1,76 @@
+// The web status window without a server: what loading sets, the history
+// grid's cap, the optional columns and buttons, and the smallest layout.
+#include "data/DataAccessFixture.h"
+#include "data/sfrmCalcC2.h"
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "webstatus/WSPShell.h"
+#include "webstatus/frmWSPMain.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+struct WspWindowLocal : LookupsDataTest {
+    void TearDown() override {
+        WSPShell::ShowWspHolesStats = nullptr;
+        WSPShell::AllowWspHurry = nullptr;
+        WSPShell::AutoStartWsp = nullptr;
+        LookupsDataTest::TearDown();
+    }
+};
+
+TEST_F(WspWindowLocal, LoadDeclaresTheBusinessOpenAndArmsNothingByDefault) {
+    File("ExternalJobs.kv3")->Execute("INSERT INTO ExternalJob (SerialNumber) VALUES (41)");
+    frmWSPMain w;
+    EXPECT_EQ(sfrmCalcC2::GetDefault("OPEN4BSNSS"), "1");
+    EXPECT_TRUE(w.chkOpenForBusiness->isChecked());
+    EXPECT_EQ(w.lblStatus->text(), "'Open for Business' update pending.");
+    EXPECT_EQ(w.OpenForBusinessState, 1);
+    EXPECT_EQ(w.LastExternalJobSerial, 41);
+    EXPECT_EQ(w.MaxCycleRecords, 100);
+    EXPECT_FALSE(w.cmdStop->isEnabled());
+    EXPECT_FALSE(w.tmrAutoStart->isActive());
+    EXPECT_TRUE(w.vsfgStatus->ColHidden(frmWSPMain::StatusCol("Holes Base")));
+    w.chkOpenForBusiness->setChecked(false);
+    w.chkOpenForBusiness_Click();
+    EXPECT_EQ(sfrmCalcC2::GetDefault("OPEN4BSNSS"), "0");
+}
+
+TEST_F(WspWindowLocal, SwitchesOfTheShell) {
+    WSPShell::ShowWspHolesStats = [] { return true; };
+    WSPShell::AllowWspHurry = [] { return true; };
+    WSPShell::AutoStartWsp = [] { return true; };
+    frmWSPMain w;
+    w.show();
+    EXPECT_FALSE(w.vsfgStatus->ColHidden(frmWSPMain::StatusCol("Expired")));
+    EXPECT_TRUE(w.cmdHurry->isVisible());
+    EXPECT_TRUE(w.tmrAutoStart->isActive());
+    EXPECT_EQ(w.tmrAutoStart->interval(), 20000);
+    w.cmdHurry_Click();
+    EXPECT_EQ(w.CycleCountdown, 1);
+    // Start disarms the automatic start and locks Close.
+    w.cmdStart_Click();
+    w.tmrUpdate->stop();
+    EXPECT_FALSE(w.tmrAutoStart->isActive());
+    EXPECT_FALSE(w.cmdClose->isEnabled());
+    EXPECT_TRUE(frmWSPMain::UpdateRunning() == false); // not the shared window
+    w.cmdClose->setEnabled(true);
+}
+
+TEST_F(WspWindowLocal, HistoryKeepsTheNewest99AndTheLayoutItsMinimum) {
+    frmWSPMain w;
+    for (int i = 1; i <= 150; ++i) {
+        w.AddHistoryRow();
+        w.SetHistoryStatus(QString::number(i));
+    }
+    EXPECT_EQ(w.vsfgHistory->Rows(), 100);
+    EXPECT_EQ(w.vsfgHistory->TextMatrix(1, 6), "150");
+    EXPECT_EQ(w.vsfgHistory->TextMatrix(99, 6), "52");
+
+    w.resize(Twips::ToPixels(3000), Twips::ToPixels(3000));
+    w.Form_Resize();
+    EXPECT_EQ(Twips::Height(w.vsfgStatus), 6500 - 3255);
+    EXPECT_EQ(Twips::Top(w.frHistory), 6500 - 2550);
+    EXPECT_EQ(Twips::Width(w.frHistory), 7000 - 540);
+}

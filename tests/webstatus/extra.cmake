@@ -1,0 +1,6 @@
+# A workstation killed in the middle of storing web jobs: a process of its
+# own that stores a batch into a data folder and kills itself part-way.
+add_executable(qv_download_kill_worker ${CMAKE_SOURCE_DIR}/tests/webstatus/worker/DownloadKillWorker.cpp)
+target_link_libraries(qv_download_kill_worker PRIVATE qv_webstatus)
+add_dependencies(test_webstatus qv_download_kill_worker)
+target_compile_definitions(test_webstatus PRIVATE QV_DOWNLOAD_KILL_WORKER="$<TARGET_FILE:qv_download_kill_worker>")

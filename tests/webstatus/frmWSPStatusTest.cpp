@@ -1,0 +1,40 @@
+// The stall alert window: its message, its two buttons, and that a second
+// alert reuses the window shown.
+#include "webstatus/WSPShell.h"
+#include "webstatus/frmWSPStatus.h"
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(frmWSPStatus, ButtonsCloseAndTheSecondSilencesAlerts) {
+    bool suppressed = false;
+    WSPShell::SuppressWspAlerts = [&] { suppressed = true; };
+    struct Case {
+        int index;
+        bool closes;
+        bool silences;
+    };
+    for (const Case c : {Case{0, true, false}, Case{1, true, true}, Case{2, false, false}}) {
+        suppressed = false;
+        frmWSPStatus::ShowAlert("The last WSP Update was at x.");
+        frmWSPStatus *w = frmWSPStatus::Current();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), "Web Services Pack Status");
+        EXPECT_EQ(w->lblStatus->text(), "The last WSP Update was at x.");
+        EXPECT_EQ(w->Command1[0]->text(), "Okay - I'll fix it or tell someone!");
+        EXPECT_EQ(w->Command1[1]->text(), "Don't alert me!");
+        w->Command1_Click(c.index);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frmWSPStatus::Current() == nullptr, c.closes) << c.index;
+        EXPECT_EQ(suppressed, c.silences) << c.index;
+    }
+    // Shown again while open: the same window takes the newer message.
+    frmWSPStatus *w = frmWSPStatus::Current();
+    frmWSPStatus::ShowAlert("second");
+    EXPECT_EQ(frmWSPStatus::Current(), w);
+    EXPECT_EQ(w->lblStatus->text(), "second");
+    w->Command1_Click(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WSPShell::SuppressWspAlerts = nullptr;
+}
