@@ -2,6 +2,7 @@
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
 #include "app/DataWindows.h"
+#include "app/ImportWords.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/StartUp.h"
@@ -18,6 +19,7 @@ namespace MainOne {
 
 void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
+    ImportWords::Wire();
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
             KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),

@@ -115,6 +115,13 @@ void GetNextSerialNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNu
 int32_t GetNextChangeNumber(int16_t TableNum);
 // Which 1 sets the change counter, any other the serial counter.
 void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
+// The same, but a counter already above Value keeps its number: rows that
+// were stored with higher numbers must never meet the next new number.
+void RaiseChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
+// Takes Count numbers at once for rows whose change and serial numbers are
+// one number (stops, line items): both counters move past the highest of
+// the two plus Count; returns the first number taken.
+int32_t TakeNumbers(int16_t TableNum, int32_t Count);
 // Creates an empty counter file when there is none; otherwise says so.
 void CreateNumbersDB();
 // The year rule of the year-prefixed serials: n is the stored serial + 1.
