@@ -4,6 +4,7 @@
 // (the same rows, read back from the imported table, into the same table of
 // another new data folder, one prepared statement in one transaction).
 #include "data/CreateDBs.h"
+#include "data/DBStructure.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
