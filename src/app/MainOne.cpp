@@ -5,6 +5,7 @@
 #include "app/JobWindows.h"
 #include "app/PriceWindows.h"
 #include "app/MasterDataSearchWindows.h"
+#include "app/ImportWords.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/MasterDataEditorWindows.h"
@@ -28,6 +29,7 @@ void WireLaterTargets(KVTMenu &menu) {
     MasterDataSearchWindows::Wire(menu);
     MasterDataEditorWindows::Wire(menu);
     WebStatusWindows::Wire(menu);
+    ImportWords::Wire();
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
             KVTGeneral::AfterPickDates(picker->HoldWhichReport->text(),

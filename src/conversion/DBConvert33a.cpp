@@ -504,6 +504,15 @@ const QStringList &OutdatedIndexes(const QString &Table) {
     return l ? l->indexes : none;
 }
 
+void ConvertJobRow33a(Recordset &Row, bool JobPass, bool Taxable, Recordset &Stops,
+                      Recordset &Items) {
+    ConvertRow(Row, JobPass, Taxable, Stops, Items);
+}
+
+bool LineItemsTaxable33a() {
+    return IsSwitchOn(sfrmCalcC2::GetDefault("TaxOnInvoi"));
+}
+
 void SetStepObserver(std::function<void(const QString &step)> observer) {
     g_observer = std::move(observer);
 }
@@ -527,7 +536,7 @@ void CreateJobLineItems33a(int16_t &Which) {
     Observe("CreateJobLineItems33a");
     const bool jobPass = Which == 1;
     const QString t = jobPass ? "Job" : "ScheduledJob";
-    const bool taxable = IsSwitchOn(sfrmCalcC2::GetDefault("TaxOnInvoi"));
+    const bool taxable = LineItemsTaxable33a();
     Status("Converting " + t + " Table");
     Recordset src, items, stops;
     DbPtr conn;
@@ -574,7 +583,7 @@ void CreateSalesItems33a() {
     if (IsSwitchOn(sfrmCalcC2::GetDefault("PRC.AUTO5")))
         entries[5].method = 3;
     const bool allToDriver = IsSwitchOn(sfrmCalcC2::GetDefault("PRC.ALLSVR"));
-    const bool taxable = IsSwitchOn(sfrmCalcC2::GetDefault("TaxOnInvoi"));
+    const bool taxable = LineItemsTaxable33a();
 
     Recordset items, rates, drivers;
     DbPtr conn;

@@ -15,6 +15,7 @@
 // database" through that one connection, so what they read and write joins
 // the transaction. The linked database itself is rebuilt for "3.3a" after
 // the commit.
+#include "data/Recordset.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -40,6 +41,14 @@ void AddTables33a();
 void CreateJobLineItems33a(int16_t &Which);
 void CreateSalesItems33a();
 void RemoveOutdatedFields33a();
+
+// One old Job (JobPass) or ScheduledJob row of Row's current position made
+// into its stops and line items, added to Stops and Items and numbered from
+// JobStopCounter33a and JobLineItemCounter33a (both advanced).
+void ConvertJobRow33a(Recordset &Row, bool JobPass, bool Taxable, Recordset &Stops,
+                      Recordset &Items);
+// Whether converted line items are taxable: the old TaxOnInvoi setting.
+bool LineItemsTaxable33a();
 
 // The fields dropped from Job, ScheduledJob and Client, in drop order
 // (and the two indexes of Job dropped before them).

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -748,6 +750,42 @@ void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which) {
         db->Rollback();
         throw;
     }
+}
+
+namespace {
+// Runs change on the counter file inside one transaction of its own.
+template <typename F> auto InCounterTransaction(F change) {
+    DbPtr db = CounterFileConnection();
+    db->Begin(true);
+    try {
+        auto result = change(*db);
+        db->Commit();
+        return result;
+    } catch (...) {
+        db->Rollback();
+        throw;
+    }
+}
+} // namespace
+
+void RaiseChangeCounter(int16_t TableNum, int32_t Value, int16_t Which) {
+    InCounterTransaction([&](SqliteDb &db) {
+        CounterRow c = ReadCounter(db, TableNum);
+        const int64_t held = Which == 1 ? c.change : c.serial;
+        if (!c.exists || Value > held)
+            SetCounterOn(db, TableNum, std::max<int64_t>(Value, held), Which);
+        return 0;
+    });
+}
+
+int32_t TakeNumbers(int16_t TableNum, int32_t Count) {
+    return InCounterTransaction([&](SqliteDb &db) {
+        CounterRow c = ReadCounter(db, TableNum);
+        const int64_t first = std::max(c.change, c.serial) + 1;
+        const int32_t last = CheckedLong(first + Count - 1);
+        WriteCounter(db, TableNum, c.exists, last, last);
+        return int32_t(first);
+    });
 }
 
 void CreateNumbersDB() {

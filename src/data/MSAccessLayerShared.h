@@ -130,6 +130,13 @@ struct CounterRebuild {
 void SetCounterConflictWaitMs(int ms);
 // Which 1 sets the change counter, any other the serial counter.
 void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
+// The same, but a counter already above Value keeps its number: rows that
+// were stored with higher numbers must never meet the next new number.
+void RaiseChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
+// Takes Count numbers at once for rows whose change and serial numbers are
+// one number (stops, line items): both counters move past the highest of
+// the two plus Count; returns the first number taken.
+int32_t TakeNumbers(int16_t TableNum, int32_t Count);
 // Creates an empty counter file when there is none; otherwise says so.
 void CreateNumbersDB();
 // False when the counter file is not a sound database (not one at all,

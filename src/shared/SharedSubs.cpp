@@ -346,6 +346,17 @@ QString GetSeparatedField(const QByteArray &line, int16_t n) {
     return LineBreaksToCr(Windows1252::Decode(line.mid(start, end - start)));
 }
 
+QStringList SeparatedFields(const QByteArray &line) {
+    QList<QByteArray> pieces = line.split(char(0x8C));
+    if (!line.isEmpty() && line.at(0) == char(0x8C))
+        pieces.removeFirst();
+    QStringList fields;
+    fields.reserve(pieces.size());
+    for (const QByteArray &piece : std::as_const(pieces))
+        fields << LineBreaksToCr(Windows1252::Decode(piece));
+    return fields;
+}
+
 QString YymmddToDateText(QString &text) {
     const QString blank(10, QLatin1Char(' '));
     text = SHARED_StringUtilities::TrimBlanks(text);

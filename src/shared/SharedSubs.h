@@ -6,6 +6,7 @@
 #include "platform/Value.h"
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace SharedSubs {
@@ -74,6 +75,8 @@ inline constexpr char16_t FieldSeparator = 0x0152;
 QString GetSeparatedField(const QString &text, int16_t n);
 // The same on the raw bytes of a line: split first, then decode each field.
 QString GetSeparatedField(const QByteArray &line, int16_t n);
+// Every field of a line at once, field N at index N - 1, by the same rule.
+QStringList SeparatedFields(const QByteArray &line);
 // YYMMDD to "MM-DD-CCYY" (YY above 75 is 19YY, else 20YY); 10 blanks for an
 // empty text or blank month. Text is trimmed in place.
 QString YymmddToDateText(QString &text);

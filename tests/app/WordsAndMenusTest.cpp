@@ -180,6 +180,7 @@ const QString Skipped = "Already exists, was skipped.\r\n*";
 const QString Paths =
     "The path for Data is %D\r\rThe path for Import Files is \r\rKVT's initial path is "
     "%P\r\rKVT.INI and LinkedDB.kv3 are in %P";
+const QString NoImportPath = "Import Path was not defined.  Cancelling request.";
 const QString Reset =
     "All Change Numbers and Serial Numbers reset to actual values from Primary Databases.";
 
@@ -242,6 +243,22 @@ const std::vector<WordCase> &Words() {
         {"CLEANCHGNUMS", {}, {}, "frmMessageLog"},
         {"SELECTDATAPATH", {""}, {"Data will be used from '%D'"}},
         {"SDP", {""}, {"Data will be used from '%D'"}},
+        // The imports ask for the import folder first (none is set here; a
+        // blank answer leaves it unset).
+        {"IMPORTALL", {"   "}, {NoImportPath}},
+        {"IMPORTDEFAULTS", {"   "}, {NoImportPath}},
+        {"IMPORTPRICES", {"   "}, {NoImportPath}},
+        {"IMPORTDRIVERS", {"   "}, {NoImportPath}},
+        {"IMPORTJOBS", {"   "}, {NoImportPath}},
+        {"IMPORTDESTINATIONS", {"   "}, {NoImportPath}},
+        {"IMPORTCLIENTS", {"   "}, {NoImportPath}},
+        {"IMPORTINVOICES", {"   "}, {NoImportPath}},
+        {"IMPORTLICENSES", {"   "}, {NoImportPath}},
+        {"IMPORTSCHEDULEDJOBS", {"   "}, {NoImportPath}},
+        // No old priority settings here: the first slot has no days.
+        {"FILLPRIORITYTABLE",
+         {},
+         {"Error 13 - Type mismatch in Fill Priority Table.  Import NOT COMPLETE!"}},
         {"SELECTIMPORTPATH", {"%Dimport/Jobs.140"}, {"Data will be imported from '%Dimport/'"}},
         {"TESTCLEANSQL",
          {"a*b", "Quit"},

@@ -1,0 +1,94 @@
+#include "conversion/ImportFormat.h"
+#include "platform/DataError.h"
+#include "shared/SHARED_StringUtilities.h"
+#include "shared/SharedFormats.h"
+#include "shared/SharedSubs.h"
+#include <QFile>
+#include <cmath>
+
+namespace ImportFormat {
+
+QList<QByteArray> ReadLines(const QString &path) {
+    QFile file(path);
+    if (!file.exists())
+        throw DataError(53, "File not found");
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(75, "Path/File access error");
+    const QByteArray all = file.readAll();
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const char c = all.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines << all.mid(start, i - start);
+        if (c == '\r' && i + 1 < all.size() && all.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < all.size())
+        lines << all.mid(start);
+    return lines;
+}
+
+Line::Line(const QByteArray &bytes) : m_fields(SharedSubs::SeparatedFields(bytes)) {}
+
+QString Line::Field(int n) const {
+    return n >= 1 && n <= m_fields.size() ? m_fields.at(n - 1) : QString();
+}
+
+double LeadingNumber(const QString &text) {
+    return SharedFormats::Val(text);
+}
+
+bool IsOn(const QString &text) {
+    return LeadingNumber(text) != 0;
+}
+
+double DateOfYymmdd(const QString &text) {
+    QString t = text;
+    const QString dateText = SharedSubs::YymmddToDateText(t);
+    if (SHARED_StringUtilities::RightTrimBlanks(dateText).isEmpty())
+        return 0;
+    const std::optional<double> d = SharedFormats::DateValue(dateText);
+    return d ? *d : 0;
+}
+
+double DateOfField(const QString &text) {
+    QString t = text;
+    if (t.size() == 6)
+        t = SharedSubs::YymmddToDateText(t);
+    if (t.trimmed().isEmpty())
+        return 0;
+    const std::optional<double> d = SharedFormats::DateValue(t);
+    return d ? *d : 0;
+}
+
+double TimeOfHhmm(const QString &text) {
+    QString t = text;
+    const QString timeText = SharedSubs::FormatHhmmTime(t);
+    if (SHARED_StringUtilities::RightTrimBlanks(timeText).isEmpty())
+        return 0;
+    const std::optional<double> v = SharedFormats::TimeValue(timeText);
+    return v ? *v : 0;
+}
+
+double DateTimePair(const QString &date, const QString &time) {
+    return DateOfYymmdd(date) + TimeOfHhmm(time);
+}
+
+QString DestinationReference(const QString &text) {
+    return text.mid(1, 7) + text.mid(9, 3);
+}
+
+QString Digits(const QString &text) {
+    QString t = text;
+    return SharedSubs::DigitsOnly(t);
+}
+
+QString ZoneName(const QString &text) {
+    QString t = text;
+    return t.replace(QLatin1Char('*'), QLatin1Char('%'));
+}
+
+} // namespace ImportFormat

@@ -1,0 +1,51 @@
+#pragma once
+// The previous version's export files (".140"): Windows-1252 lines of fields
+// separated by the byte 140, and the conversions of their field texts into
+// the values of the data files.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace ImportFormat {
+
+// The lines of a file: a line ends at a carriage return (a line feed after
+// it belongs to the same end) or at a lone line feed. A missing file raises
+// DataError 53 "File not found", an unreadable one 75.
+QList<QByteArray> ReadLines(const QString &path);
+
+// One line cut into its fields once; field N counts from 1 and a field
+// beyond the last reads as "".
+class Line {
+  public:
+    explicit Line(const QByteArray &bytes);
+    QString Field(int n) const;
+
+  private:
+    QStringList m_fields;
+};
+
+// The number a text begins with (blanks skipped), 0 when it begins with none.
+double LeadingNumber(const QString &text);
+// True when the leading number is not 0.
+bool IsOn(const QString &text);
+// A six-digit YYMMDD date (any length is put through the same rule) as a day
+// count: 0 when blank after the rule or when it makes no date.
+double DateOfYymmdd(const QString &text);
+// The date a field of a Date column gets: six characters are read as YYMMDD,
+// anything else as a date text; the time of day is dropped; blank or
+// unreadable gives 0.
+double DateOfField(const QString &text);
+// An HHMM (or HH:MM) time as the fraction of a day; 0 when blank or no time.
+double TimeOfHhmm(const QString &text);
+// The old date and time fields of one date field: the exact sum of the two.
+double DateTimePair(const QString &date, const QString &time);
+// An old destination reference: characters 2 to 8 followed by 10 to 12.
+QString DestinationReference(const QString &text);
+// The decimal digits of a phone field, at most the first ten.
+QString Digits(const QString &text);
+// A zone name as it is stored and looked up: every "*" becomes "%".
+QString ZoneName(const QString &text);
+
+} // namespace ImportFormat

@@ -1,0 +1,244 @@
+// The imports of the jobs, scheduled jobs, destinations, invoices and the
+// owner record, each on its hand-written file, and the full import of a
+// folder of them into a new data folder.
+#include "ImportFixture.h"
+#include "data/DBStructure.h"
+#include "data/MSAccessLayerKVT.h"
+#include <QFileInfo>
+#include <set>
+
+namespace {
+using DayCount::FromParts;
+
+QString Day(int y, int m, int d, int hh = 0, int mm = 0) {
+    return QString::number(FromParts(y, m, d, hh, mm), 'g', 10);
+}
+
+struct ImportJobsTest : ImportTest {
+    // Drivers and priorities for the jobs' look-ups.
+    void Lookups() {
+        Fixture("Defaults.140");
+        Fixture("Drivers.140");
+        Imports::ImportDefaults();
+        Imports::FillPriorityTable();
+        Imports::ImportDrivers();
+        dialogs->prompts.clear();
+    }
+};
+
+const QString Refused = "Error 3058 - Index or primary key cannot contain a Null value (line 3 has "
+                        "no serial number) in Import Jobs.  Import NOT COMPLETE!";
+
+TEST_F(ImportJobsTest, JobsLandInANewDataFolderWithTheirStopsAndLineItems) {
+    NewDataFolder();
+    Lookups();
+    const QStringList columns = Columns("Jobs.kv3", "Job");
+    Fixture("Jobs.140");
+    Imports::ImportJobs();
+    // The line without a serial is refused alone; the duplicate passes quietly.
+    EXPECT_EQ(Shown(), QStringList({Refused}));
+    EXPECT_EQ(Columns("Jobs.kv3", "Job"), columns);
+    EXPECT_FALSE(QFileInfo::exists(dataPath + "ImportStageJob.tmp"));
+    EXPECT_EQ(Rows("Jobs.kv3",
+                   "SerialNumber, ClientNumber, InvoiceNumber, ChangeNumber, Requestor, "
+                   "CourierNumber, DateTimeReceived, DateTimeDispatched, DateTimeDropped, "
+                   "ReleaseDateTime, UnAssigned, UnDone, UnInvoiced, CashOnDelivery, Reference, "
+                   "TotalAmt, CourierFee, SpecialInst, IsSpecialInstructions, PriorityNumber",
+                   "FROM Job ORDER BY SerialNumber"),
+              QStringList({"1900000123|5|1900000077|40|'Pat'|1|" + Day(1998, 3, 15, 8, 30) + "|" +
+                               Day(1998, 3, 15, 8, 45) + "|" + Day(1998, 3, 15, 13, 45) +
+                               "|0|-1|NULL|0|-1|'REF-123'|37.5|18|'Call first'|-1|3",
+                           "1900000124|5|0|41|'Pat'|0|" + Day(1998, 3, 15, 8, 30) + "|" +
+                               Day(1998, 3, 15, 8, 45) + "|" + Day(1998, 3, 15, 13, 45) +
+                               "|0|-1|NULL|0|-1|'REF-124'|37.5|18|''|0|0"}));
+    // A round trip: out to the drop and back to the pickup.
+    EXPECT_EQ(Rows("Jobs.kv3", "JobNumber, SerialNumber, DestinationID, DateTimeArrived, SortOrder",
+                   "FROM JobStop ORDER BY SerialNumber"),
+              QStringList({"1900000123|1|1001001|" + Day(1998, 3, 15, 9, 15) + "|1",
+                           "1900000123|2|1002001|NULL|2",
+                           "1900000123|3|1001001|" + Day(1998, 3, 15, 13, 45) + "|3",
+                           "1900000124|4|1002002|" + Day(1998, 3, 15, 9, 15) + "|1",
+                           "1900000124|5|1001001|" + Day(1998, 3, 15, 13, 45) + "|2"}));
+    EXPECT_EQ(Rows("Jobs.kv3", "JobNumber, Name, Description, Amount, DriverAmt, Stop1, Stop2",
+                   "FROM JobLineItem WHERE JobNumber = 1900000123 ORDER BY SortOrder"),
+              QStringList({"1900000123|'Service Fee'|'One Way'|25|0|1|2",
+                           "1900000123|'Service Fee'|'Round Trip'|10|0|2|3",
+                           "1900000123|'Historic'|'Wait time'|2.5|0|0|0",
+                           "1900000123|'Historic'|'Driver Pay'|0|18|0|0"}));
+    EXPECT_EQ(Counter(101), 45);
+    EXPECT_EQ(Counter(101, "SerialNum"), 1900000124);
+    EXPECT_EQ(Counter(122, "SerialNum"), 5);
+    EXPECT_EQ(Counter(121, "SerialNum"), 7);
+}
+
+TEST_F(ImportJobsTest, JobsFillTheOlderLayoutByPosition) {
+    OlderDataFolder();
+    Fixture("Jobs.140");
+    Imports::ImportJobs();
+    EXPECT_EQ(Shown(), QStringList({Refused}));
+    EXPECT_EQ(Rows("Jobs.kv3",
+                   "SerialNumber, Spare1, Spare2, FromID, ToID, CourierInitials, CourierDrop, "
+                   "ClientDrop, SpareDateTime, AcceptedBy, SpareFLag1, SpareFLag2, ServiceCode, "
+                   "IsRoundTrip, Other1Qty, Other1Text, StationID, SplitCourierNumber1, "
+                   "SplitCourierInitials1, SplitAmt1, ManualCourierFee",
+                   "FROM Job ORDER BY SerialNumber"),
+              QStringList({"1900000123|12|0|1001001|1002001|'AB'|0|7|" + Day(1899, 12, 30, 8, 30) +
+                               "|NULL|-1|0|'2HR'|-1|1|'Wait time'|'S1'|0|'AB'|9|0",
+                           "1900000124|12|0|1002002|1001001|'ZZ'|0|7|" + Day(1899, 12, 30, 8, 30) +
+                               "|NULL|-1|0|'NONE'|0|1|'Wait time'|'S1'|0|'AB'|9|0"}));
+}
+
+TEST_F(ImportJobsTest, ScheduledJobsLandWithTheirStops) {
+    NewDataFolder();
+    Lookups();
+    Fixture("SchdJobs.140");
+    Imports::ImportScheduledJobs();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+    EXPECT_EQ(Rows("SchdJobs.kv3",
+                   "SerialNumber, ClientNumber, Active, Requestor, ReleaseTime, CashOnDelivery, "
+                   "Reference, TotalAmt, DayFlags, WeekFlags, ChangeNumber, "
+                   "IsSpecialInstructions, SpecialInst, PriorityNumber",
+                   "FROM ScheduledJob ORDER BY SerialNumber"),
+              QStringList({"501|5|-1|'Lee'|0.5|0|'SREF'|30|62|31|1|-1|'Back door'|3",
+                           "502|5|-1|'Lee'|0.5|0|'SREF'|30|62|31|2|0|''|0"}));
+    EXPECT_EQ(Rows("Jobs.kv3", "JobNumber, DestinationID, SortOrder",
+                   "FROM JobStop ORDER BY SerialNumber"),
+              QStringList({"501|1001001|1", "501|1002002|2", "502|1001001|1", "502|1002002|2"}));
+    EXPECT_EQ(Rows("Jobs.kv3", "JobNumber, Description, Amount",
+                   "FROM JobLineItem ORDER BY JobNumber, Description"),
+              QStringList({"501|'One Way'|30", "502|'One Way'|30"}));
+    EXPECT_EQ(Counter(102), 2);
+    EXPECT_EQ(Counter(102, "SerialNum"), 502);
+}
+
+TEST_F(ImportJobsTest, ScheduledJobDatesAndTimesInTheOlderLayout) {
+    OlderDataFolder();
+    Fixture("SchdJobs.140");
+    Imports::ImportScheduledJobs();
+    EXPECT_EQ(Rows("SchdJobs.kv3", "FromID, ToID, SpareDateTime, ReleaseTime, ChangeDateTime",
+                   "FROM ScheduledJob WHERE SerialNumber = 501"),
+              QStringList({"1001001|1002002|" + Day(2003, 6, 15, 10, 37) + "|0.5|" +
+                           Day(1899, 12, 30, 8, 30)}));
+}
+
+TEST_F(ImportJobsTest, DestinationsAreKeyedBySerialAndSequence) {
+    NewDataFolder();
+    Fixture("Defaults.140");
+    Fixture("Prices.140");
+    Imports::ImportDefaults();
+    Imports::FillPriorityTable();
+    Imports::ImportPrices();
+    dialogs->prompts.clear();
+    Fixture("Destins.140");
+    Imports::ImportDestinations();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+    EXPECT_EQ(Rows("Dests.kv3",
+                   "Active, SerialNumber, Sequence, IDSequence, FullName, Lookup, Addr1, Addr2, "
+                   "City, State, Zip, Phone, Zone, IsClient, ChangeNumber, ZoneNumber",
+                   "FROM Destination ORDER BY ChangeNumber"),
+              QStringList({"-1|1001|1|1001001|'Acme Law'|'ACME'|'12 Oak Rd'|''|'Peoria'|'IL'|"
+                           "'61602'|'3095550001'|'NORTH'|-1|11|1",
+                           "-1|1002|1|1002001|'Bolt Print'|'BOLT'|'1 Elm'|''|''|'IL'|''|"
+                           "'3095550003'|'O''HARE%'|0|12|3",
+                           "0|1002|2|1002002|'Bolt Print (new)'|'BOLT2'|'2 Elm'|''|''|'IL'|''|''|"
+                           "'NOWHERE'|0|13|0"}));
+    EXPECT_EQ(Counter(103), 14);
+    EXPECT_EQ(Counter(103, "SerialNum"), 1002);
+}
+
+TEST_F(ImportJobsTest, ABadDestinationLineEndsTheProgramAfterSavingTheRowsBefore) {
+    NewDataFolder();
+    ImportFile("Destins.140", {"1|2147483|647|Last possible|||||||||||5",
+                               "1|2147483|648|One too many|||||||||||6"});
+    const QString ended = EndedWith([] { Imports::ImportDestinations(); });
+    EXPECT_EQ(ended, "Error 6 - Overflow in Import Destinations.  Import NOT COMPLETE!");
+    EXPECT_EQ(Rows("Dests.kv3", "IDSequence", "FROM Destination"), QStringList({"2147483647"}));
+    EXPECT_EQ(Counter(103), 0);
+}
+
+TEST_F(ImportJobsTest, InvoicesTakeTheOffset) {
+    NewDataFolder();
+    Fixture("Invoices.140");
+    Imports::ImportInvoices();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+    EXPECT_EQ(Rows("Invoices.kv3",
+                   "SerialNumber, DateTimeInvoiced, ClientNumber, Total, UnPaid, Pay1Amt, "
+                   "Pay1Date, Pay1Chk, Pay2Amt, Pay2Date, Pay2Chk, ChangeNumber, CutOffDate",
+                   "FROM Invoice ORDER BY ChangeNumber"),
+              QStringList({"1900000077|" + Day(1998, 3, 31) + "|5|37.5|-1|10|" + Day(1998, 4, 1) +
+                               "|'CHK100'|0|0|''|1|NULL",
+                           "1900000000|" + Day(1998, 4, 1) + "|9|12|0|0|0|''|0|0|''|2|NULL",
+                           "1901000000|" + Day(1998, 4, 2) + "|7|5|-1|0|0|''|0|0|''|3|NULL"}));
+    EXPECT_EQ(Counter(109), 3);
+    EXPECT_EQ(Counter(109, "SerialNum"), 1901000000);
+}
+
+TEST_F(ImportJobsTest, TheOwnerRecordIsCopied) {
+    NewDataFolder();
+    Fixture("Licensee.140");
+    Imports::ImportLicenseeInfo();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+    EXPECT_EQ(Rows("Defaults.kv3",
+                   "SerialNumber, IndvName, FirmName, Addr1, Addr2, City, State, Zip, Phone, Fax, "
+                   "CreateDate, TaxNum, TVNCode, ChangeNumber",
+                   "FROM OwnerDat"),
+              QStringList({"3|'Jo Owner'|'Swift Couriers'|'5 Main'|'Floor 2'|'Peoria'|'IL'|"
+                           "'61602'|'3095557000'|'3095557001'|" +
+                           Day(1997, 7, 4) + "|'12-345'|'SWC'|1"}));
+    EXPECT_EQ(Counter(108), 1);
+    EXPECT_EQ(Counter(108, "SerialNum"), 3);
+}
+
+// The whole old folder into a new data folder: the data validate clean, a
+// job has its stops, line items and the invoice it names, and every counter
+// is at least the highest number stored.
+TEST_F(ImportJobsTest, ImportAllFillsANewDataFolder) {
+    NewDataFolder();
+    AllFixtures();
+    Imports::ImportAll();
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2) << shown.join("\n").toStdString();
+    EXPECT_TRUE(shown[0].startsWith("All Priorities were imported."));
+    EXPECT_EQ(shown[1], Refused);
+
+    SchemaDefinition def;
+    DBDefinition::BuildSchemaDefinition(def);
+    bool valid = false;
+    QString report;
+    DBStructure::ValidateDatabaseStructure(def, dataPath, valid, report);
+    EXPECT_TRUE(valid) << report.toStdString();
+    const QStringList leftOver = QDir(dataPath).entryList({"*.tmp*"}, QDir::Files);
+    EXPECT_TRUE(leftOver.isEmpty()) << leftOver.join(", ").toStdString();
+
+    const Value invoice = Scalar("Jobs.kv3", "SELECT InvoiceNumber FROM Job WHERE SerialNumber = "
+                                             "1900000123");
+    EXPECT_EQ(Scalar("Invoices.kv3", "SELECT Total FROM Invoice WHERE SerialNumber = ?", {invoice})
+                  .ToDouble(),
+              37.5);
+    EXPECT_EQ(
+        Scalar("Jobs.kv3", "SELECT count(*) FROM JobStop WHERE JobNumber = 1900000123").ToDouble(),
+        3);
+    EXPECT_EQ(Scalar("Dests.kv3", "SELECT FullName FROM Destination WHERE IDSequence = ?",
+                     {Scalar("Jobs.kv3", "SELECT DestinationID FROM JobStop WHERE SortOrder = 2 "
+                                         "AND JobNumber = 1900000123")})
+                  .ToText(),
+              "Bolt Print");
+
+    const std::set<int16_t> imported = {101, 102, 103, 105, 106, 107, 108, 109,
+                                        114, 115, 116, 117, 118, 121, 122};
+    for (const MSAccessLayerKVT::CounterTable &t : MSAccessLayerKVT::CounterTables()) {
+        if (!imported.contains(t.tableNum))
+            continue;
+        const QString file = MSAccessLayerKVT::DatabaseFileName(t.databaseNumber);
+        const QString table = QuoteIdent(t.table);
+        for (const char *field : {"ChangeNumber", "SerialNumber"}) {
+            const Value highest = Scalar(file, QString("SELECT max(%1) FROM %2").arg(field, table));
+            const QString counter = QString(field) == "ChangeNumber" ? "ChangeNum" : "SerialNum";
+            if (!highest.IsNull())
+                EXPECT_GE(Counter(t.tableNum, counter), highest.ToDouble())
+                    << t.table << " " << field;
+        }
+    }
+}
+
+} // namespace

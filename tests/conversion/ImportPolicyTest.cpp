@@ -1,0 +1,157 @@
+// The error policy every import shares, the counters, cancelling, a busy
+// data file and an import killed part-way.
+#include "ImportFixture.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/Dialogs.h"
+#include "shared/FormUtilsShared.h"
+#include <QFileInfo>
+#include <QProcess>
+#include <sqlite3.h>
+
+namespace {
+
+QStringList DriverLines(int n) {
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << QString("D%1|Driver %1|||||||||1|").arg(i);
+    return lines;
+}
+
+TEST_F(ImportTest, ExistingKeysAreSkippedSilentlyAndStillCount) {
+    NewDataFolder();
+    Fixture("Drivers.140");
+    for (int run = 1; run <= 2; ++run) {
+        Imports::ImportDrivers();
+        EXPECT_TRUE(Shown().isEmpty());
+        EXPECT_EQ(Count("Drivers.kv3", "Driver"), 4);
+        EXPECT_EQ(Counter(106), 2);
+        EXPECT_EQ(Counter(106, "SerialNum"), 2);
+    }
+}
+
+TEST_F(ImportTest, ABadNumberEndsThatImportKeepingTheRowsBefore) {
+    NewDataFolder();
+    ImportFile("Drivers.140", {"AB|One|||||||||1||1|2|3.00|0", "CD|Two|||||||||1||x|2|3.00|0",
+                               "EF|Three|||||||||1||1|2|3.00|0"});
+    Imports::ImportDrivers();
+    EXPECT_EQ(Shown(),
+              QStringList({"Error 13 - Type mismatch in Import Drivers.  Import NOT COMPLETE!"}));
+    EXPECT_EQ(Rows("Drivers.kv3", "DriverCode", "FROM Driver WHERE SerialNumber > 0"),
+              QStringList({"'AB'"}));
+    EXPECT_EQ(Counter(106), 0); // not set after an error
+    // A text longer than its field and a missing file end an import too.
+    ImportFile("Drivers.140", {"ABCD|Too long a code"});
+    Imports::ImportDrivers();
+    QFile::remove(KVTGlobals::ImportPath + "Drivers.140");
+    Imports::ImportDrivers();
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[1].startsWith("Error 3163 - ")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(" in Import Drivers.  Import NOT COMPLETE!"));
+    EXPECT_EQ(shown[2], "Error 53 - File not found in Import Drivers.  Import NOT COMPLETE!");
+}
+
+TEST_F(ImportTest, ClientsOnAnOlderLayoutCannotTakeALineTheFormatCannotHold) {
+    OlderDataFolder();
+    ImportFile("Clients.140", {"12|Fine", "x13|Not a number"});
+    Imports::ImportClients();
+    EXPECT_EQ(Shown(),
+              QStringList({"Error 13 - Type mismatch in Import Clients.  Import NOT COMPLETE!"}));
+    EXPECT_EQ(Rows("Clients.kv3", "SerialNumber", "FROM Client"), QStringList({"12"}));
+}
+
+TEST_F(ImportTest, CountersAreRaisedButNeverLowered) {
+    NewDataFolder();
+    MSAccessLayerShared::SetChangeCounter(106, 50, 1);
+    MSAccessLayerShared::SetChangeCounter(106, 60, 2);
+    MSAccessLayerShared::SetChangeCounter(105, 1, 1);
+    Fixture("Drivers.140");
+    Fixture("Clients.140");
+    Imports::ImportDrivers();
+    Imports::ImportClients();
+    EXPECT_EQ(Counter(106), 50);
+    EXPECT_EQ(Counter(106, "SerialNum"), 60);
+    EXPECT_EQ(Counter(105), 3);
+    EXPECT_EQ(Counter(105, "SerialNum"), 9);
+    // An empty file adds nothing and lowers nothing.
+    ImportFile("Drivers.140", {});
+    Imports::ImportDrivers();
+    EXPECT_EQ(Counter(106), 50);
+    EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(ImportTest, CancelTakesEffectAtTheNextProgressStep) {
+    NewDataFolder();
+    ImportFile("Drivers.140", DriverLines(100));
+    ImportRun::SetProgressObserver([this](const QString &text) {
+        progress << text;
+        int16_t cancel = 4;
+        bool result = false;
+        FormUtilsShared::WaitWindow(cancel, QString(), result);
+    });
+    Imports::ImportDrivers();
+    EXPECT_EQ(progress, QStringList({"Importing Drivers - Number Done: 47"}));
+    EXPECT_EQ(Count("Drivers.kv3", "Driver"), 2 + 47);
+    EXPECT_EQ(Counter(106), 47);
+}
+
+// Another workstation holds Drivers.kv3: the import pauses with its message
+// and goes on once the file is free.
+struct LockReleasingDialogs : ScriptedDialogs {
+    sqlite3 *holder = nullptr;
+    int MsgBox(const QString &text, int style, const QString &title) override {
+        if (text.startsWith("Paused") && holder) {
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+            holder = nullptr;
+        }
+        return ScriptedDialogs::MsgBox(text, style, title);
+    }
+};
+
+TEST_F(ImportTest, ABusyFilePausesTheImportUntilItIsFree) {
+    NewDataFolder();
+    Fixture("Drivers.140");
+    ImportLocks::LockWaitMs = 50;
+    auto boxes = std::make_shared<LockReleasingDialogs>();
+    ASSERT_EQ(sqlite3_open((dataPath + "Drivers.kv3").toUtf8().constData(), &boxes->holder),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(boxes->holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto previous = Dialogs::Install(boxes);
+    Imports::ImportDrivers();
+    Dialogs::Install(previous);
+    EXPECT_EQ(boxes->Messages(), QStringList({"Paused - (Error 3218 Data Locks)"}));
+    EXPECT_EQ(Count("Drivers.kv3", "Driver"), 4);
+    EXPECT_EQ(Counter(106), 2);
+}
+
+// A workstation killed in the middle of a client import: the next run
+// gives every line its row exactly once, and no temporary file stays.
+TEST_F(ImportTest, AKilledImportRunAgainGivesEveryRowOnce) {
+    NewDataFolder();
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QString("%1|Client %1").arg(i);
+    ImportFile("Clients.140", lines);
+    QProcess worker;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    worker.setProcessEnvironment(env);
+    worker.start(QV_IMPORT_WORKER,
+                 {dataPath, KVTGlobals::ImportPath, programDir.path(), "IMPORTCLIENTS", "94"});
+    ASSERT_TRUE(worker.waitForFinished(60000));
+    ASSERT_EQ(worker.exitStatus(), QProcess::CrashExit);
+    const int64_t kept = Count("Clients.kv3", "Client");
+    EXPECT_EQ(kept, 94);
+    EXPECT_TRUE(QFileInfo::exists(dataPath + "ImportStageClient.tmp"));
+
+    Imports::ImportClients();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+    EXPECT_EQ(Count("Clients.kv3", "Client"), 120);
+    EXPECT_EQ(Scalar("Clients.kv3", "SELECT count(DISTINCT SerialNumber) FROM Client").ToDouble(),
+              120);
+    EXPECT_FALSE(QFileInfo::exists(dataPath + "ImportStageClient.tmp"));
+    EXPECT_EQ(Counter(105, "SerialNum"), 120);
+}
+
+} // namespace
