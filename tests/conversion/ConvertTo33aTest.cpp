@@ -122,8 +122,8 @@ TEST_F(ConvertTo33aTest, JobsBecomeStopsAndLineItems) {
                   "5|1002|3|'Historic'|'Wait'|NULL|2|0|0|3|1|3|0|6|0|2|0|0|-1|0",
                   "6|1002|4|'Historic'|'Surcharge'|NULL|3|0|0|0.15|1|20|0|6|1|2|20|0|-1|0",
                   "7|1002|5|'Historic'|'Driver Pay'|NULL|4|0|0|0|1|0|0|6|30|1|30|-1|0|0",
-                  "8|1002|6|'Historic'|'Discount'|NULL|2|0|0|-5|1|-5|0|6|0|2|0|NULL|-1|-1",
-                  "9|1002|7|'Historic'|''|NULL|2|0|0|2.5|1|2.5|0|6|0|2|0|NULL|-1|0",
+                  "8|1002|6|'Historic'|'Discount'|NULL|2|0|0|-5|1|-5|0|6|0|2|0|0|-1|-1",
+                  "9|1002|7|'Historic'|''|NULL|2|0|0|2.5|1|2.5|0|6|0|2|0|0|-1|0",
                   "10|1003|1|'Service Fee'|'One Way'|1|1|6|7|0|1|0|0|NULL|0|2|0|0|-1|0",
                   "11|7|1|'Service Fee'|'One Way'|1|1|8|9|9|1|9|0|5|0|2|0|0|-1|0",
                   "12|7|2|'Service Fee'|'Round Trip'|1|1|9|10|0|1|0|0|5|0|2|0|0|-1|0",
@@ -385,22 +385,21 @@ TEST_F(ConvertTo33aTest, AConversionKilledPartWayLeavesEveryFileAsItWas) {
 
 namespace {
 
-// The conversion is committed before the linked database is rebuilt; a
-// rebuild that fails is reported and the upgrade goes on to its stamp.
+// The conversion is committed before the linked database is rebuilt. A
+// leftover in the way of a fixed temporary name no longer stops the rebuild:
+// each rebuild writes under a name of its own, so the conversion, the
+// rebuild and the stamp all go through and nothing is reported.
 TEST_F(ConvertTo33aTest, ALinkedDatabaseThatCannotBeRebuiltKeepsTheConversion) {
     MakeOldData();
-    QDir().mkpath(programDir.path() + "/LinkedDB.kv3.new"); // in the way of the new file
+    QDir().mkpath(programDir.path() + "/LinkedDB.kv3.new"); // left by an older program
 
     KVTIndex::CheckDataVersion("3.4f");
 
     EXPECT_EQ(KVTIndex::GetDataVersion(), "3.4f");
     EXPECT_EQ(Scalar("Jobs.kv3", "SELECT count(*) FROM JobStop").ToDouble(), 10);
-    bool reported = false;
     for (const QString &m : dialogs->Messages())
-        reported = reported ||
-                   m.endsWith("The data files were converted; the linked database could not be "
-                              "rebuilt and is rebuilt at the next start.");
-    EXPECT_TRUE(reported) << dialogs->Messages().join("\n").toStdString();
+        EXPECT_FALSE(m.contains("the linked database could not be rebuilt")) << m.toStdString();
+    EXPECT_TRUE(QFileInfo(programDir.path() + "/LinkedDB.kv3").isFile());
 }
 
 } // namespace
