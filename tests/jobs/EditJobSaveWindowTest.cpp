@@ -1,0 +1,121 @@
+// The job editor's Accept, Erase and web intake, offscreen, on the stored
+// job and price model of the jobs fixture.
+#include "jobs/EditJob.h"
+#include "jobs/JobOpeners.h"
+#include "jobs/JobsFixture.h"
+#include "platform/Seams.h"
+#include "shared/sFormUtils.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+struct EditJobSaveWindowTest : JobsTest {
+    ScopedScriptedDialogs dialogs;
+    QTemporaryDir positions;
+    QStringList told;
+
+    void SetUp() override {
+        JobsTest::SetUp();
+        sFormUtils::SetPositionStoreFile(positions.filePath("positions.ini"));
+        Seams::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 15), Qt::UTC); });
+        JobOpeners::DispatchUpdateJob = [this](int32_t s, int16_t st, int32_t, double, int32_t, bool,
+                                               const QString &) {
+            told << QString("board %1 %2").arg(s).arg(st);
+        };
+        JobOpeners::DispatchEditJobComplete = [this] { told << "complete"; };
+        JobOpeners::ExternalJobListLocalJobUpdated = [this](int32_t n) {
+            told << QString("web %1").arg(n);
+        };
+    }
+    void TearDown() override {
+        if (EditJob *w = EditJob::Instance())
+            w->Form_Unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        JobOpeners::DispatchUpdateJob = nullptr;
+        JobOpeners::DispatchEditJobComplete = nullptr;
+        JobOpeners::ExternalJobListLocalJobUpdated = nullptr;
+        Seams::ResetAll();
+        sFormUtils::SetPositionStoreFile("");
+        JobsTest::TearDown();
+    }
+    static EditJob *Open(int32_t serial, int32_t fromWhere, int32_t mode) {
+        EditJob::Launch(serial, fromWhere, mode);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return EditJob::Instance();
+    }
+    static bool Closed() {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return EditJob::Instance() == nullptr;
+    }
+};
+} // namespace
+
+TEST_F(EditJobSaveWindowTest, AcceptSavesTheEditedJobTellsTheBoardAndCloses) {
+    StoreJob();
+    EditJob *w = Open(Job, 1, 1);
+    ASSERT_NE(w, nullptr);
+    w->txtReference->setText("R-18");
+    w->txtRequester->clear();
+    w->cmdAccept_Click();
+    EXPECT_EQ(dialogs->Last().text, "Requester's Name must be filled in.");
+    EXPECT_FALSE(Closed());
+
+    w->txtRequester->setText("Pat");
+    w->cmdAccept_Click();
+    EXPECT_TRUE(Closed());
+    SqliteResult row = Rows("Jobs.kv3", "SELECT Reference, ChangeNumber, ExternalJobNumber FROM Job");
+    EXPECT_EQ(row.At(0, "Reference").ToText(), "R-18");
+    EXPECT_GT(row.At(0, "ChangeNumber").ToLong(), 0);
+    EXPECT_EQ(row.At(0, "ExternalJobNumber").ToLong(), 57);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[0].startsWith("board 2026000001 "));
+    EXPECT_EQ(told[1], "complete");
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM JobStop").rows[0][0].ToLong(), 4);
+}
+
+TEST_F(EditJobSaveWindowTest, EraseModeErasesTheShownJob) {
+    StoreJob();
+    EditJob *w = Open(Job, 3, 3);
+    ASSERT_NE(w, nullptr);
+    dialogs->answers = {Msg::Yes};
+    w->cmdErase_Click();
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT Reference FROM Job").rows[0][0].ToText(), "ERASED 12/14/2026");
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM JobStop WHERE SortOrder = 999").rows[0][0].ToLong(), 4);
+}
+
+TEST_F(EditJobSaveWindowTest, AWebJobIsTakenInAsANewLocalJob) {
+    Exec("ExternalJobs.kv3", "INSERT INTO ExternalJob (SerialNumber, ClientNumber, Requestor, "
+                             "DateTimeReceived, ReleaseDateTime, Reference, PriorityNumber) VALUES "
+                             "(58, 40, 'Web Pat', 46370.375, 46370.5, 'W-1', 1)");
+    Exec("ExternalJobs.kv3", "INSERT INTO ExternalJobStop (SerialNumber, ExternalJobNumber, "
+                             "DestinationID, FullName, SortOrder) VALUES "
+                             "(1, 58, 1001, 'Alpha', 1), (2, 58, 2001, 'Beta', 2)");
+    EditJob *w = Open(58, 21, 6);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Edit Job Web Confirmation Number 58");
+    EXPECT_TRUE(w->cmdAccept->isEnabled()); // every stop matched
+    EXPECT_EQ(w->txtRequester->text(), "Web Pat");
+    w->cmdAccept_Click();
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(dialogs->Messages().filter("New Job Serialnumber is ").size(), 1);
+    SqliteResult row = Rows("Jobs.kv3", "SELECT SerialNumber, ExternalJobNumber, Reference FROM Job");
+    ASSERT_EQ(row.rows.size(), 1u);
+    EXPECT_EQ(row.At(0, "ExternalJobNumber").ToLong(), 58);
+    EXPECT_EQ(told, QStringList({"web 58"}));
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM JobStop WHERE JobNumber = ?",
+                   {row.At(0, "SerialNumber")})
+                  .rows[0][0]
+                  .ToLong(),
+              2);
+
+    // Opened again from the list: the local job is found and, on Yes, opened.
+    dialogs->answers = {Msg::Yes};
+    w = Open(58, 21, 6);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(dialogs->Last().text, "Local job " + row.At(0, "SerialNumber").ToText() +
+                                        " already exists for this external job!  Edit the local job?");
+    EXPECT_EQ(w->State.lblHoldJobNumber, row.At(0, "SerialNumber").ToText());
+}
