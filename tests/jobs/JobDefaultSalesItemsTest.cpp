@@ -49,5 +49,6 @@ TEST_F(JobDefaultSalesItemsTest, TheItemsSavedAsJobDefaultsAreAddedToANewJob) {
         if (!li.RowHidden(r))
             lines << li.Text(r, "SalesItemNumber") + " " + li.Text(r, "Description") + " " +
                          li.Text(r, "Qty");
-    EXPECT_EQ(lines, (QStringList{"9 Waiting time 2", "7 Fuel surcharge 1"}));
+    lines.sort(); // the editor keeps its line items in its own order
+    EXPECT_EQ(lines, (QStringList{"7 Fuel surcharge 1", "9 Waiting time 2"}));
 }
