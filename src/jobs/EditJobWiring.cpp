@@ -1,6 +1,10 @@
-// The hooks by which master-data windows reach the open job editor.
+// The hooks by which master-data windows reach the open job editor, and
+// those by which the editor opens the search and the one-pair pricing.
 #include "jobs/EditJob.h"
+#include "jobs/EditJobCalls.h"
 #include "masterdata/EditJobLink.h"
+#include "masterdata/PriceOnePair.h"
+#include "masterdata/StartEdit.h"
 
 namespace EditJobWiring {
 
@@ -23,6 +27,13 @@ void Wire() {
     EditJobLink::PriceZonePairComplete = [](int32_t tag) {
         if (EditJob *w = EditJob::Instance())
             w->PriceZonePairComplete(tag);
+    };
+    EditJobCalls::StartFind = [](int16_t table, int16_t fromWhere, int16_t whichOne) {
+        StartEdit::StartFind(table, fromWhere, whichOne);
+    };
+    EditJobCalls::PriceOnePair = [](int32_t fromZone, int32_t toZone, int32_t priority,
+                                    int32_t tag) {
+        PriceOnePair::Launch(fromZone, toZone, priority, tag);
     };
 }
 
