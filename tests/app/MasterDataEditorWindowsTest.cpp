@@ -31,6 +31,16 @@ struct MasterDataEditorWindows : CreatedDataTest {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         menu.reset();
         KVTGlobals::MainForm = nullptr;
+        // Other tests start from a program whose editors are not wired.
+        StartEdit::EditClient = nullptr;
+        StartEdit::NewClient = nullptr;
+        StartEdit::EditDriver = nullptr;
+        StartEdit::NewDriver = nullptr;
+        StartEdit::DriverAddSalesItem = nullptr;
+        StartEdit::DriverCopyRateTable = nullptr;
+        StartEdit::EditSalesItem = nullptr;
+        StartEdit::NewSalesItem = nullptr;
+        StartEdit::PriceDefaultsAddSalesItem = nullptr;
         CreatedDataTest::TearDown();
     }
 };
