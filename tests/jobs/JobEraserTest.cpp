@@ -18,16 +18,15 @@ TEST_F(JobSaveTest, EraseBlanksTheJobAndEveryRowOfItButDeletesNothing) {
     ASSERT_EQ(job.rows.size(), 1u);
     EXPECT_EQ(job.At(0, "Reference").ToText(), "ERASED 12/14/2026");
     EXPECT_EQ(job.At(0, "UnInvoiced").ToLong(), -1);
-    int nulls = 0;
     for (const char *f : {"ClientNumber", "InvoiceNumber", "Requestor", "CourierNumber",
                           "DateTimeReceived", "DateTimeDispatched", "DateTimeDropped",
-                          "ReleaseDateTime", "UnAssigned", "UnDone", "CashOnDelivery", "TotalAmt",
-                          "CourierFee", "SpecialInst", "IsSpecialInstructions", "PriorityNumber",
-                          "DTPaged", "DTAcknowledged", "ExternalJobNumber"}) {
+                          "ReleaseDateTime", "UnAssigned", "UnDone", "TotalAmt", "CourierFee",
+                          "SpecialInst", "PriorityNumber", "DTPaged", "DTAcknowledged",
+                          "ExternalJobNumber"})
         EXPECT_TRUE(job.At(0, f).IsNull()) << f;
-        nulls += job.At(0, f).IsNull();
-    }
-    EXPECT_EQ(nulls, 19);
+    // A Yes/No field given Null stores No.
+    for (const char *f : {"CashOnDelivery", "IsSpecialInstructions"})
+        EXPECT_FALSE(job.At(0, f).ToBool()) << f;
     EXPECT_GT(job.At(0, "ChangeNumber").ToLong(), 2);
 
     SqliteResult stops = Jobs("SELECT * FROM JobStop WHERE JobNumber = ?", {Value::Long(saved.JobNumber)});

@@ -62,7 +62,7 @@ TEST_F(DestinationTest, ANewDestinationIsVersionOneOfANewSerial) {
         << "the name's first 15 characters, a blank and the address, cut to 25";
     EXPECT_EQ(r.rows[0][1].ToText(), "(   ) 555-1234");
     EXPECT_TRUE(r.rows[0][2].IsNull());
-    EXPECT_TRUE(r.rows[0][3].IsNull());
+    EXPECT_FALSE(r.rows[0][3].ToBool()) << "a Yes/No field given Null stores No";
     EXPECT_TRUE(r.rows[0][4].ToBool());
     EXPECT_EQ(Versions(41).at(0).change, Counter(103));
     EXPECT_EQ(DestinationVersions::PhoneFromMaskedBox("(___) ___-____"), "")
