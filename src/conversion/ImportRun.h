@@ -61,7 +61,7 @@ struct ImportSpec {
 };
 
 namespace ImportRun {
-// The spec of an import whose texts follow the common pattern: Progress
+// The description of an import whose texts follow the common pattern: Progress
 // & " - Number Done: ", and " in Import " & What & ".  Import NOT COMPLETE!".
 ImportSpec MakeSpec(const QString &File, const QString &Title, const QString &Progress,
                     int Interval, const QString &What, int16_t CounterTable);
