@@ -10,7 +10,7 @@ namespace Imports {
 namespace {
 using ImportFormat::Line;
 
-using ImportRun::MakeSpec;
+using ImportRun::MakePlan;
 
 // An Integer or Long field 0 when the text is empty; otherwise, and for
 // every other type, the text.
@@ -46,7 +46,7 @@ void SpecialInstructionsAndPriority(ImportTable &row) {
 
 void ImportJobs() {
     ImportRun::Run(
-        MakeSpec("Jobs.140", "Importing Job Data", "Importing Jobs", 47, "Jobs", 101),
+        MakePlan("Jobs.140", "Importing Job Data", "Importing Jobs", 47, "Jobs", 101),
         [] { return ImportTarget::OlderLayout("Job"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             // A line without a serial would be stored as job 0 and every
@@ -99,7 +99,7 @@ void ImportJobs() {
 
 void ImportScheduledJobs() {
     ImportRun::Run(
-        MakeSpec("SchdJobs.140", "Importing Scheduled Jobs", "Importing Scheduled Jobs", 17,
+        MakePlan("SchdJobs.140", "Importing Scheduled Jobs", "Importing Scheduled Jobs", 17,
                  "Scheduled Jobs", 102),
         [] { return ImportTarget::OlderLayout("ScheduledJob"); },
         [](ImportTable &row, const Line &line, int32_t n) {
@@ -119,11 +119,11 @@ void ImportScheduledJobs() {
 }
 
 void ImportDestinations() {
-    ImportSpec spec = MakeSpec("Destins.140", "Importing Destination Data",
+    ImportPlan plan = MakePlan("Destins.140", "Importing Destination Data",
                                "Importing Destinations", 47, "Destinations", 103);
-    spec.EndsProgram = true;
+    plan.EndsProgram = true;
     ImportRun::Run(
-        spec, [] { return ImportTarget::Direct("Dests.kv3", "Destination"); },
+        plan, [] { return ImportTarget::Direct("Dests.kv3", "Destination"); },
         [](ImportTable &row, const Line &line, int32_t) {
             const Value none;
             row.Set("Active", line.Field(1) == "1" ? Value::Bool(true) : none);
@@ -149,7 +149,7 @@ void ImportDestinations() {
 
 void ImportInvoices() {
     ImportRun::Run(
-        MakeSpec("Invoices.140", QString(), "Importing Invoices", 47, "Invoices", 109),
+        MakePlan("Invoices.140", QString(), "Importing Invoices", 47, "Invoices", 109),
         [] { return ImportTarget::Direct("Invoices.kv3", "Invoice"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             row.Set(0, Value(line.Field(1)));
@@ -163,7 +163,7 @@ void ImportInvoices() {
 
 void ImportLicenseeInfo() {
     ImportRun::Run(
-        MakeSpec("Licensee.140", "Importing Licensee Info", "Importing Licensee Info", 17,
+        MakePlan("Licensee.140", "Importing Licensee Info", "Importing Licensee Info", 17,
                  "Licensee Info", 108),
         [] { return ImportTarget::Direct("Defaults.kv3", "OwnerDat"); },
         [](ImportTable &row, const Line &line, int32_t n) {

@@ -219,9 +219,9 @@ void ImportTarget::Transfer() {
 
 namespace ImportRun {
 
-ImportSpec MakeSpec(const QString &File, const QString &Title, const QString &Progress,
+ImportPlan MakePlan(const QString &File, const QString &Title, const QString &Progress,
                     int Interval, const QString &What, int16_t CounterTable) {
-    ImportSpec s;
+    ImportPlan s;
     s.File = File;
     s.Title = Title;
     s.Progress = Progress + " - Number Done: ";
@@ -268,13 +268,13 @@ void RaiseCounter(int16_t TableNum, int32_t Value, int16_t Which) {
     ImportLocks::Retry([&] { MSAccessLayerShared::RaiseChangeCounter(TableNum, Value, Which); });
 }
 
-void Run(const ImportSpec &Spec, const std::function<std::unique_ptr<ImportTarget>()> &Open,
+void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarget>()> &Open,
          const Filler &Fill) {
-    OpenWait(Spec.Title);
+    OpenWait(Plan.Title);
     std::unique_ptr<ImportTarget> target;
     try {
         ImportLocks::Retry([&] { target = Open(); });
-        const QList<QByteArray> lines = ImportFormat::ReadLines(KVTGlobals::ImportPath + Spec.File);
+        const QList<QByteArray> lines = ImportFormat::ReadLines(KVTGlobals::ImportPath + Plan.File);
         int32_t done = 0, highChange = 0, highSerial = 0;
         for (const QByteArray &bytes : lines) {
             ImportTable &row = target->Row();
@@ -288,22 +288,22 @@ void Run(const ImportSpec &Spec, const std::function<std::unique_ptr<ImportTarge
                 ImportLocks::Retry([&] { row.Update(); });
             } catch (const RefusedLine &refused) {
                 target->Flush();
-                ReportError(refused.Error, Spec.Closing);
+                ReportError(refused.Error, Plan.Closing);
             }
             ++done;
             if (done % 500 == 0) {
                 target->Flush();
                 MSAccessLayerShared::IdleEvery500(done);
             }
-            if (done % Spec.Interval == 0) {
+            if (done % Plan.Interval == 0) {
                 target->Flush();
-                if (!Progress(Spec.Progress + QString::number(done)))
+                if (!Progress(Plan.Progress + QString::number(done)))
                     break;
             }
         }
         target->Finish();
-        RaiseCounter(Spec.CounterTable, highChange, 1);
-        RaiseCounter(Spec.CounterTable, highSerial, 2);
+        RaiseCounter(Plan.CounterTable, highChange, 1);
+        RaiseCounter(Plan.CounterTable, highSerial, 2);
         CloseWait();
     } catch (const DataError &e) {
         // The rows before the error stay: the batch is saved first.
@@ -315,11 +315,11 @@ void Run(const ImportSpec &Spec, const std::function<std::unique_ptr<ImportTarge
             }
             target.reset();
         }
-        if (Spec.EndsProgram) {
+        if (Plan.EndsProgram) {
             CloseWait();
-            EndProgram(ErrorText(shown, Spec.Closing), QString(), Msg::OKOnly);
+            EndProgram(ErrorText(shown, Plan.Closing), QString(), Msg::OKOnly);
         }
-        ReportError(shown, Spec.Closing);
+        ReportError(shown, Plan.Closing);
         CloseWait();
     }
 }

@@ -50,7 +50,7 @@ class ImportTarget {
     QString m_copySql;
 };
 
-struct ImportSpec {
+struct ImportPlan {
     QString File;      // "Jobs.140"
     QString Title;     // the wait window's first text
     QString Progress;  // "Importing Jobs - Number Done: "
@@ -63,7 +63,7 @@ struct ImportSpec {
 namespace ImportRun {
 // The description of an import whose texts follow the common pattern: Progress
 // & " - Number Done: ", and " in Import " & What & ".  Import NOT COMPLETE!".
-ImportSpec MakeSpec(const QString &File, const QString &Title, const QString &Progress,
+ImportPlan MakePlan(const QString &File, const QString &Title, const QString &Progress,
                     int Interval, const QString &What, int16_t CounterTable);
 
 // Fills the new row from the line; LineNo counts every line read from 1.
@@ -78,7 +78,7 @@ struct RefusedLine {
 
 // One import run: the target is opened by Open inside the run, so a
 // failure to open it falls under the error policy too.
-void Run(const ImportSpec &Spec, const std::function<std::unique_ptr<ImportTarget>()> &Open,
+void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarget>()> &Open,
          const Filler &Fill);
 
 // The error policy's message: "Error n - description" and the closing words.

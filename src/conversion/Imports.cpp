@@ -47,12 +47,12 @@ namespace {
 void ByType(const Line &line, int first, int last, int index, ImportTable &row) {
     SetFieldsFromImportLine(line, int16_t(first), int16_t(last), int16_t(index), row);
 }
-using ImportRun::MakeSpec;
+using ImportRun::MakePlan;
 } // namespace
 
 void ImportDefaults() {
     ImportRun::Run(
-        MakeSpec("Defaults.140", "Importing Defaults", "Importing Defaults", 47, "Defaults", 107),
+        MakePlan("Defaults.140", "Importing Defaults", "Importing Defaults", 47, "Defaults", 107),
         [] { return ImportTarget::Direct("Defaults.kv3", "Default"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             ByType(line, 1, 3, 0, row);
@@ -121,7 +121,7 @@ void FillPriorityTable() {
 
 void ImportDrivers() {
     ImportRun::Run(
-        MakeSpec("Drivers.140", "Importing Drivers", "Importing Drivers", 47, "Drivers", 106),
+        MakePlan("Drivers.140", "Importing Drivers", "Importing Drivers", 47, "Drivers", 106),
         [] { return ImportTarget::Direct("Drivers.kv3", "Driver"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             ByType(line, 1, 7, 0, row);
@@ -137,7 +137,7 @@ void ImportDrivers() {
 
 void ImportClients() {
     ImportRun::Run(
-        MakeSpec("Clients.140", QString(), "Importing Clients", 47, "Clients", 105),
+        MakePlan("Clients.140", QString(), "Importing Clients", 47, "Clients", 105),
         [] { return ImportTarget::OlderLayout("Client"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             ByType(line, 1, 7, 0, row);
