@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <sqlite3.h>
 
@@ -165,7 +166,7 @@ struct BackupCopy {
 
 // A JSON array of whole numbers, the one list parameter SQLite takes
 // (json_each), so a batch goes into one statement bound as one value.
-QByteArray JsonNumbers(const std::vector<int64_t> &numbers) {
+QByteArray JsonNumbers(std::span<const int64_t> numbers) {
     QByteArray out("[");
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (i)
@@ -182,6 +183,7 @@ struct TableCopy {
     QString table;
     TableFields fields;
     QStringList copied; // source columns that are copied, in order
+    bool everyField;    // every source column is copied (none is an "OLD" field)
     const PassHooks &hooks;
     Where &where;
     bool cancelled = false;
@@ -221,6 +223,14 @@ struct TableCopy {
         if (mark)
             s.Bind(1, *mark);
         std::vector<SourceKey> keys;
+        // Counted first (from the same index): growing the list row by row
+        // would move every key again and again on a large table.
+        Statement count(src.Handle(), "SELECT count(*) FROM " + QuoteIdent(table) + " WHERE " +
+                                          chg + (mark ? " > ?" : " IS NOT NULL"));
+        if (mark)
+            count.Bind(1, *mark);
+        if (count.Step() == SQLITE_ROW)
+            keys.reserve(size_t(sqlite3_column_int64(count.get(), 0)));
         while (s.Step() == SQLITE_ROW) {
             SourceKey k;
             k.rowId = sqlite3_column_int64(s.get(), 0);
@@ -319,6 +329,12 @@ struct TableCopy {
         // all added without being looked up. (This is every first pass.)
         const bool fresh = empty && searchable && KeyIsUnique();
         const std::vector<SourceKey> keys = KeysAbove(mark, !fresh);
+        // A table filled from empty whose rows all go over now, field for
+        // field into the same fields, is one batch copied whole by the
+        // engine (see WholeTableRows).
+        const bool whole = fresh && missing.isEmpty() && everyField && SameFields(have) &&
+                           keys.size() <= WholeTableRows &&
+                           keys.size() <= size_t(std::max(Limit(), 0));
 
         QStringList quoted, sets;
         for (const QString &f : copied) {
@@ -359,7 +375,8 @@ struct TableCopy {
         sinceYield.start();
         while (pos < keys.size() && count < Limit() && !cancelled) {
             const size_t wanted = std::max(MinBatchRows, size_t(Limit() - count));
-            const size_t n = std::min({BatchRows, wanted, keys.size() - pos});
+            const size_t n =
+                whole ? keys.size() : std::min({BatchRows, wanted, keys.size() - pos});
             const auto copies = searchable && !fresh ? CopiesOf(keys, pos, n)
                                                      : std::unordered_map<int64_t, BackupCopy>();
 
@@ -409,30 +426,76 @@ struct TableCopy {
                     break;
                 }
             }
-            if (inserts.empty() && updates.empty())
+            if (whole && inserts.size() == keys.size() && CopyWhole(inserts.size()))
                 continue;
-            // Deferred: a write takes the backup file's lock (held already)
-            // and a read of the source only a shared lock for the moment.
-            bak.Exec("BEGIN");
-            TransactionGuard guard{bak};
-            WriteInserts(inserts, keys, *insertMany, *insertOne);
-            for (const auto &[k, bakRowId] : updates) {
-                where.key = KeyForMessage(*k);
-                update->Reset();
-                update->Bind(1, k->rowId);
-                update->Bind(2, bakRowId);
-                StepOrSkip(*update);
+            // A whole table cancelled or changed part-way goes in batches.
+            for (size_t from = 0; from == 0 || from < inserts.size(); from += BatchRows) {
+                const std::span<const int64_t> part =
+                    std::span<const int64_t>(inserts).subspan(
+                        from, std::min(BatchRows, inserts.size() - from));
+                if (part.empty() && (from > 0 || updates.empty()))
+                    break;
+                // Deferred: a write takes the backup file's lock (held
+                // already) and a read of the source only a shared lock for
+                // the moment.
+                bak.Exec("BEGIN");
+                TransactionGuard guard{bak};
+                WriteInserts(part, keys, *insertMany, *insertOne);
+                if (from == 0)
+                    for (const auto &[k, bakRowId] : updates) {
+                        where.key = KeyForMessage(*k);
+                        update->Reset();
+                        update->Bind(1, k->rowId);
+                        update->Bind(2, bakRowId);
+                        StepOrSkip(*update);
+                    }
+                bak.Exec("COMMIT");
             }
-            bak.Exec("COMMIT");
         }
         return pos >= keys.size();
+    }
+
+    // Whether the backup's fields are the copied fields, in their order.
+    bool SameFields(const QStringList &have) const {
+        if (have.size() != copied.size())
+            return false;
+        for (qsizetype i = 0; i < have.size(); ++i)
+            if (have[i].compare(copied[i], Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    }
+
+    // Copies the whole source table in one statement, which lets the engine
+    // move the stored rows and index entries as they are rather than build
+    // each row and index entry again. Only when the source, as this
+    // transaction reads it, holds as many rows as were chosen, all of them
+    // numbered (a row without a change value is never copied); otherwise,
+    // or when the statement fails, nothing is written and false returned.
+    bool CopyWhole(size_t chosen) {
+        const QString t = QuoteIdent(table);
+        bak.Exec("BEGIN");
+        TransactionGuard guard{bak};
+        const SqliteResult n = bak.Query("SELECT count(*), count(" +
+                                         QuoteIdent(fields.ChangeField) + ") FROM src." + t);
+        if (n.rows.empty() || n.rows[0][0].ToInt64() != int64_t(chosen) ||
+            n.rows[0][1].ToInt64() != int64_t(chosen))
+            return false;
+        try {
+            bak.Execute("INSERT INTO main." + t + " SELECT * FROM src." + t);
+            bak.Exec("COMMIT");
+        } catch (const DataError &) {
+            // Met again, and reported with its row, when the rows go in
+            // batches.
+            return false;
+        }
+        return true;
     }
 
     // New rows go in with one statement; when that fails (one of them breaks
     // a unique index of the backup, say) the statement takes back its own
     // rows, and they go in one by one: only a row at fault is passed over,
     // and any other failure names its row.
-    void WriteInserts(const std::vector<int64_t> &rowIds, const std::vector<SourceKey> &keys,
+    void WriteInserts(std::span<const int64_t> rowIds, const std::vector<SourceKey> &keys,
                       Statement &insertMany, Statement &insertOne) {
         if (rowIds.empty())
             return;
@@ -601,7 +664,9 @@ PassResult RunPass(int16_t set, const PassHooks &hooks) {
                 for (const QString &c : columns)
                     if (IsCopiedField(c))
                         copied << c;
-                TableCopy copy{src, *DBHandles(bakHandle), table, fields, copied, hooks, where};
+                TableCopy copy{src,    *DBHandles(bakHandle), table,
+                               fields, copied, copied.size() == columns.size(),
+                               hooks,  where};
                 const bool reachedEnd = copy.Run();
                 // Asked again after the table: a table with nothing to copy
                 // asks nothing in its row loop.

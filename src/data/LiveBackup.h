@@ -13,8 +13,9 @@
 // the batch's keys are looked up in one statement, the rows to copy are
 // chosen (and shown) one by one, and they are copied inside the engine from
 // the source attached to the backup's connection, one transaction per batch.
-// The source is read-locked only while a batch is copied, never while
-// events run, so other workstations can save to the file meanwhile.
+// A table filled from empty, not too large, is one batch copied whole. The
+// source is read-locked only while a batch is copied, never while events
+// run, so other workstations can save to the file meanwhile.
 // Backup files are opened exclusively (no busy wait, the lock held until the
 // table is done), so a pass killed part-way leaves every backup file whole,
 // and the next pass completes it.
@@ -36,6 +37,12 @@ constexpr int32_t NoDelaysRowLimit = 10000000;
 // for the disk twice, so batches are large; the source is read-locked only
 // while a batch's rows are copied and committed (tens of milliseconds).
 constexpr size_t BatchRows = 25000;
+// A backup table filled from empty whose source rows all go over in one pass
+// is copied whole, in one statement and one transaction, when it has at most
+// this many rows: the engine then moves stored rows and index entries as
+// they are. The source stays read-locked for well under a second, far below
+// the time other workstations wait for a lock. Larger tables go in batches.
+constexpr size_t WholeTableRows = 500000;
 // Window events run at least this often while rows are looked at (a poll
 // of the event loop after every row would cost more than copying it).
 constexpr int YieldEveryMs = 10;

@@ -6,6 +6,7 @@
 #include "data/LiveBackup.h"
 #include "data/SqliteDb.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
@@ -17,6 +18,11 @@ namespace {
 
 const char *const JobTable = "CREATE TABLE [Job] ([SerialNumber] LONG, [ChangeNumber] LONG, "
                              "[Requestor] TEXT(30), [OldAmount] CURRENCY, [OLDNotes] TEXT(20))";
+// A table without "OLD" fields, whose key cannot be taken twice: a first
+// pass copies it whole when every row goes over.
+const char *const PlainJobTable =
+    "CREATE TABLE [Job] ([SerialNumber] LONG, [ChangeNumber] LONG, [Requestor] TEXT(30))";
+const char *const JobPrimary = "CREATE UNIQUE INDEX Job_Primary ON Job (SerialNumber)";
 const char *const DestTable = "CREATE TABLE [Destination] ([IDSequence] LONG, [SerialNumber] LONG, "
                               "[ChangeNumber] LONG, [Name] TEXT(30))";
 
@@ -31,14 +37,18 @@ struct LiveBacTest : DataFolderTest {
         QDir(dataPath).mkpath("LiveBac2");
     }
 
-    // The same empty file in the data folder and in both sets.
-    void MakeFile(const QString &file, const QStringList &ddl, bool inSets = true) {
+    // The same empty file in the data folder and in both sets (made anew
+    // when it exists); backupDdl, when given, makes the sets' copies.
+    void MakeFile(const QString &file, const QStringList &ddl, bool inSets = true,
+                  const QStringList &backupDdl = {}) {
         QStringList folders{dataPath};
         if (inSets)
             folders << dataPath + "LiveBac1/" << dataPath + "LiveBac2/";
         for (const QString &folder : folders) {
+            QFile::remove(folder + file);
             auto db = SqliteDb::Open(folder + file, SqliteDb::OpenMode::Create);
-            for (const QString &sql : ddl)
+            const bool set = folder != dataPath;
+            for (const QString &sql : set && !backupDdl.isEmpty() ? backupDdl : ddl)
                 db->Exec(sql);
         }
     }
@@ -226,14 +236,71 @@ TEST_F(LiveBacTest, ABackupFileInUseElsewhereStopsThePass) {
 }
 
 TEST_F(LiveBacTest, CancelStopsAfterTheCurrentRow) {
-    MakeFile("Jobs.kv3", {JobTable});
-    AddJobs(1, 10, 1);
-    int asked = 0;
-    cancel = [&] { return ++asked == 3; };
-    LiveBackup::PassResult r = Pass();
-    EXPECT_EQ(r.End, LiveBackup::PassEnd::Cancelled);
-    EXPECT_FALSE(r.Complete);
-    EXPECT_EQ(Count(*Backup("Jobs.kv3"), "Job"), 3);
+    // Rows that go in batches, and a table that would have gone over whole.
+    for (const QStringList &ddl : {QStringList{JobTable}, QStringList{PlainJobTable, JobPrimary}}) {
+        SCOPED_TRACE(ddl.join("; ").toStdString());
+        MakeFile("Jobs.kv3", ddl);
+        Source("Jobs.kv3")
+            ->Exec("INSERT INTO Job (SerialNumber, ChangeNumber) VALUES (1, 1), (2, 2), (3, 3), "
+                   "(4, 4), (5, 5), (6, 6), (7, 7), (8, 8), (9, 9), (10, 10)");
+        int asked = 0;
+        cancel = [&] { return ++asked == 3; };
+        LiveBackup::PassResult r = Pass();
+        EXPECT_EQ(r.End, LiveBackup::PassEnd::Cancelled);
+        EXPECT_FALSE(r.Complete);
+        EXPECT_EQ(Count(*Backup("Jobs.kv3"), "Job"), 3);
+    }
+}
+
+// A first pass copies a table whole only when that gives exactly the rows
+// and fields the row-by-row choice gives; the engine's whole copy keeps the
+// source's row ids, which shows which way was taken.
+TEST_F(LiveBacTest, AFirstPassCopiesATableWholeOnlyWhenThatCopiesTheChosenRows) {
+    struct Case {
+        const char *name;
+        QStringList backupDdl;
+        const char *atSource; // run at the source before the pass
+        int64_t copied;
+        bool whole;
+    };
+    const std::vector<Case> cases{
+        {"every row numbered", {PlainJobTable, JobPrimary}, "", 50, true},
+        {"a row without change value",
+         {PlainJobTable, JobPrimary},
+         "UPDATE Job SET ChangeNumber = NULL WHERE SerialNumber = 7",
+         49,
+         false},
+        {"backup fields in another order",
+         {"CREATE TABLE [Job] ([Requestor] TEXT(30), [ChangeNumber] LONG, [SerialNumber] LONG)",
+          JobPrimary},
+         "",
+         50,
+         false},
+        {"key that may be taken twice", {PlainJobTable}, "", 50, false},
+    };
+    rowLimit = LiveBackup::NoDelaysRowLimit;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFile("Jobs.kv3", {PlainJobTable, JobPrimary}, true, c.backupDdl);
+        {
+            // Row ids 1-10 and 21-60: not the ones a row-by-row copy gives.
+            auto src = Source("Jobs.kv3");
+            for (int i = 1; i <= 60; ++i)
+                src->Execute("INSERT INTO Job VALUES (?, ?, ?)",
+                             {Value(i), Value(100 + i), Value(QString("Req %1").arg(i))});
+            src->Exec("DELETE FROM Job WHERE SerialNumber BETWEEN 11 AND 20");
+            if (*c.atSource)
+                src->Exec(c.atSource);
+        }
+        LiveBackup::PassResult r = Pass();
+        ASSERT_EQ(r.End, LiveBackup::PassEnd::Normal) << r.Message.toStdString();
+        EXPECT_TRUE(r.Complete);
+        auto bak = Backup("Jobs.kv3");
+        EXPECT_EQ(Count(*bak, "Job"), c.copied);
+        EXPECT_EQ(bak->Scalar("SELECT Requestor FROM Job WHERE SerialNumber = 30").ToText(),
+                  "Req 30");
+        EXPECT_EQ(bak->Scalar("SELECT max(_rowid_) FROM Job").ToInt64() == 60, c.whole);
+    }
 }
 
 TEST_F(LiveBacTest, CancelIsAskedAfterATableWithNothingToCopy) {
@@ -328,34 +395,53 @@ TEST(LiveBacChild, PassThatKillsItself) {
 }
 
 TEST_F(LiveBacTest, KilledPassLeavesWholeFilesAndIsCompletedNext) {
-    MakeFile("Jobs.kv3", {JobTable, "CREATE UNIQUE INDEX Job_Primary ON Job (SerialNumber)"});
-    AddJobs(1, KillRows, 1);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QV_LIVEBAC_CHILD", dataPath);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=LiveBacChild.PassThatKillsItself"});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+    struct Case {
+        QStringList ddl;
+        std::vector<int64_t> keptMayBe; // whole batches: the second only if committed in time
+    };
+    const std::vector<Case> cases{
+        {{JobTable, JobPrimary}, {int64_t(LiveBackup::BatchRows), KillRows}},
+        // Copied whole: all or nothing.
+        {{PlainJobTable, JobPrimary}, {0, KillRows}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ddl.join("; ").toStdString());
+        MakeFile("Jobs.kv3", c.ddl);
+        {
+            auto src = Source("Jobs.kv3");
+            src->Begin();
+            for (int i = 1; i <= KillRows; ++i)
+                src->Execute("INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) "
+                             "VALUES (?, ?, 'Req')",
+                             {Value(i), Value(i)});
+            src->Commit();
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QV_LIVEBAC_CHILD", dataPath);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=LiveBacChild.PassThatKillsItself"});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
 
-    {
+        {
+            auto bak = Backup("Jobs.kv3");
+            EXPECT_EQ(bak->Scalar("PRAGMA integrity_check").ToText(), "ok");
+            const int64_t kept = Count(*bak, "Job");
+            EXPECT_TRUE(kept == c.keptMayBe[0] || kept == c.keptMayBe[1]) << kept;
+        }
+        rowLimit = LiveBackup::NoDelaysRowLimit;
+        LiveBackup::PassResult r = Pass();
+        ASSERT_EQ(r.End, LiveBackup::PassEnd::Normal) << r.Message.toStdString();
+        EXPECT_TRUE(r.Complete);
         auto bak = Backup("Jobs.kv3");
         EXPECT_EQ(bak->Scalar("PRAGMA integrity_check").ToText(), "ok");
-        // Whole batches were kept: the first, and the second only if it was
-        // committed before the kill.
-        const int64_t kept = Count(*bak, "Job");
-        EXPECT_TRUE(kept == int64_t(LiveBackup::BatchRows) || kept == KillRows) << kept;
+        EXPECT_EQ(Count(*bak, "Job"), KillRows);
+        EXPECT_EQ(bak->Scalar("SELECT COUNT(DISTINCT SerialNumber) FROM Job").ToInt64(),
+                  KillRows);
     }
-    rowLimit = LiveBackup::NoDelaysRowLimit;
-    LiveBackup::PassResult r = Pass();
-    ASSERT_EQ(r.End, LiveBackup::PassEnd::Normal) << r.Message.toStdString();
-    EXPECT_TRUE(r.Complete);
-    auto bak = Backup("Jobs.kv3");
-    EXPECT_EQ(bak->Scalar("PRAGMA integrity_check").ToText(), "ok");
-    EXPECT_EQ(Count(*bak, "Job"), KillRows);
-    EXPECT_EQ(bak->Scalar("SELECT COUNT(DISTINCT SerialNumber) FROM Job").ToInt64(), KillRows);
 }
 
 } // namespace
