@@ -31,11 +31,13 @@ void SetDriverCodeComboList(Grid *grid, int col) {
 }
 
 void SetPriorityNameComboList(Grid *grid, int col) {
-    SetComboList(grid, col, "Select SerialNumber as ID, Name as Txt from Priority order by ListOrder");
+    SetComboList(grid, col,
+                 "Select SerialNumber as ID, Name as Txt from Priority order by ListOrder");
 }
 
 void SetPriorityCodeComboList(Grid *grid, int col) {
-    SetComboList(grid, col, "Select SerialNumber as ID, Code as Txt from Priority order by ListOrder");
+    SetComboList(grid, col,
+                 "Select SerialNumber as ID, Code as Txt from Priority order by ListOrder");
 }
 
 StopSummary SummarizeStops(const std::vector<SummaryStop> &stops) {
@@ -66,8 +68,8 @@ StopSummary SummarizeStops(const std::vector<SummaryStop> &stops) {
     return s;
 }
 
-void RefreshGridJobStopDetails(Grid *grid, int JobCol, int StopListCol, int LegsCol,
-                               int PickupCol, int DeliverCol, const JobSelection &Selection) {
+void RefreshGridJobStopDetails(Grid *grid, int JobCol, int StopListCol, int LegsCol, int PickupCol,
+                               int DeliverCol, const JobSelection &Selection) {
     // The grid's rows by job number, so the grid's order does not matter.
     QHash<QString, int> rowOfJob;
     for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {

@@ -53,7 +53,7 @@ StopSummary SummarizeStops(const std::vector<SummaryStop> &stops);
 // summary into the grid row whose JobCol holds its number: the stop list,
 // the legs, the pick-up and the delivery columns. A job without stops, or
 // without a row in the grid, is left alone.
-void RefreshGridJobStopDetails(Grid *grid, int JobCol, int StopListCol, int LegsCol,
-                               int PickupCol, int DeliverCol, const JobSelection &Selection);
+void RefreshGridJobStopDetails(Grid *grid, int JobCol, int StopListCol, int LegsCol, int PickupCol,
+                               int DeliverCol, const JobSelection &Selection);
 
 } // namespace JobUtilities

@@ -29,8 +29,8 @@ LookupList *LookupList::s_instance = nullptr;
 
 namespace {
 const char *const Captions[LookupList::ColumnCount] = {
-    "Job", "Status", "Priority", "Released", "Courier", "RT", "Pickup From",
-    "Stops", "Pickup To", "Reference", "SpecialInst"};
+    "Job",         "Status", "Priority",  "Released",  "Courier",    "RT",
+    "Pickup From", "Stops",  "Pickup To", "Reference", "SpecialInst"};
 constexpr int16_t EditJobFromLookup = 7;
 constexpr int16_t EditJobModeEdit = 1;
 constexpr int SpecialInstPrintTwips = 2000;
@@ -133,8 +133,8 @@ void LookupList::StartLookup(int16_t Table, int32_t Serial) {
     KVTGlobals::ReportStartDate = 0;
     KVTGlobals::ReportEndDate = 0;
     bool accepted = false;
-    const QMetaObject::Connection acceptSeen = connect(
-        picker->Command1[0], &QPushButton::clicked, picker, [&accepted] { accepted = true; });
+    const QMetaObject::Connection acceptSeen = connect(picker->Command1[0], &QPushButton::clicked,
+                                                       picker, [&accepted] { accepted = true; });
     const QPointer<sfrmPickDates> guard(picker);
     if (picker->isVisible())
         picker->hide();

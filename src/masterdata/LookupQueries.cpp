@@ -5,8 +5,8 @@
 
 namespace LookupQueries {
 
-const QString StatusList =
-    QStringLiteral("#15;Ready|#20;Paged|#25;NotRel|#30;DIR|#35;DHP|#40;Sig|#42;$$$|#45;COD|#50;Done");
+const QString StatusList = QStringLiteral(
+    "#15;Ready|#20;Paged|#25;NotRel|#30;DIR|#35;DHP|#40;Sig|#42;$$$|#45;COD|#50;Done");
 
 namespace {
 // Released on or after the first day's midnight and before the midnight
@@ -40,8 +40,8 @@ std::optional<Lookup> ByTable(int16_t Table, int32_t Serial, double StartDate, d
     }
     case 105:
     case 106: {
-        L.Caption = Table == 105 ? QStringLiteral("Lookup by Client")
-                                 : QStringLiteral("Lookup by Driver");
+        L.Caption =
+            Table == 105 ? QStringLiteral("Lookup by Client") : QStringLiteral("Lookup by Driver");
         const QString range =
             ReleasedWithin(QStringLiteral("ReleaseDateTime"), StartDate, EndDate, S.Params);
         S.Sql = "Select SerialNumber from Job WHERE " + range + " AND " +
@@ -72,9 +72,9 @@ Lookup ByDateReleased(double StartDate, double EndDate) {
     Lookup L;
     L.Caption = "Jobs where Release Date is from " + SharedFormats::ShortDate(StartDate) +
                 " through " + SharedFormats::ShortDate(EndDate);
-    L.Selection.Sql = "Select SerialNumber from Job WHERE " +
-                      ReleasedWithin(QStringLiteral("ReleaseDateTime"), StartDate, EndDate,
-                                     L.Selection.Params);
+    L.Selection.Sql =
+        "Select SerialNumber from Job WHERE " +
+        ReleasedWithin(QStringLiteral("ReleaseDateTime"), StartDate, EndDate, L.Selection.Params);
     return L;
 }
 

@@ -1,7 +1,7 @@
 // The job lookups: the stop summary of job grids, their driver and priority
 // lists, each lookup's selection of jobs and the "Lookup Results" window.
-#include "masterdata/JobUtilities.h"
 #include "masterdata/LookupList.h"
+#include "masterdata/JobUtilities.h"
 #include "masterdata/LookupQueries.h"
 #include "masterdata/SearchFixture.h"
 #include "platform/Grid.h"
@@ -61,9 +61,8 @@ struct LookupTest : SearchTest {
     QStringList edited; // LoadEditJob calls
     int32_t nextStop = 1;
 
-    static constexpr int32_t J1 = 2026000001, J2 = 2026000002, J3 = 2026000003,
-                             J4 = 2026000004, J5 = 2026000005, J6 = 2026000006,
-                             J7 = 2026000007;
+    static constexpr int32_t J1 = 2026000001, J2 = 2026000002, J3 = 2026000003, J4 = 2026000004,
+                             J5 = 2026000005, J6 = 2026000006, J7 = 2026000007;
     static constexpr int32_t Harbor = 101001, Airport = 102001, Mill = 103001;
 
     void SetUp() override {
@@ -125,8 +124,7 @@ struct LookupTest : SearchTest {
         // Done; two stops at the harbour.
         AddJob(J2, 7, 3, DayCount::FromParts(2026, 1, 31, 23, 59, 59), Value(), "O'Brien-2",
                {Harbor, Airport, Harbor, Mill});
-        AddJob(J3, 7, 3, DayCount::FromParts(2026, 2, 1), Value::Integer(30), "OBrien 3",
-               {Harbor});
+        AddJob(J3, 7, 3, DayCount::FromParts(2026, 2, 1), Value::Integer(30), "OBrien 3", {Harbor});
         AddJob(J4, 8, 4, DayCount::FromParts(2026, 1, 15, 9, 30), Value::Integer(30), "50%_off",
                {Mill, Airport, Mill});
         AddJob(J5, 7, 3, DayCount::FromParts(2025, 12, 31, 23, 59, 59), Value::Integer(15), "x",
@@ -215,7 +213,8 @@ TEST_F(LookupTest, StopDetailsFromStoredStops) {
                            grid.TextMatrix(r, 4)};
     };
     const QString harbor = "Harbor Inc\r\n1 Main St", airport = "Airport Inc\r\n1 Main St";
-    EXPECT_EQ(row(3), (QStringList{harbor + "\r\n\r\n" + airport, "", "Harbor Inc", "Airport Inc"}));
+    EXPECT_EQ(row(3),
+              (QStringList{harbor + "\r\n\r\n" + airport, "", "Harbor Inc", "Airport Inc"}));
     EXPECT_EQ(row(1), (QStringList{harbor + "\r\n\r\n", "", "Harbor Inc", ""}));
     EXPECT_EQ(row(2), (QStringList{"?", "?", "?", "?"}));
 }
@@ -275,8 +274,9 @@ TEST_F(LookupTest, ListShowsStatusNamesAndStops) {
                 cells << g->TextDisplay(r, c);
         return cells;
     };
-    EXPECT_EQ(shown(J2), (QStringList{"2026000002", "Done", "Rush", "1/31/2026 - 11:59 pm", "Carl",
-                                      " 3", "Harbor Inc", "Multiple Stops", "O'Brien-2", "Dock 4"}));
+    EXPECT_EQ(shown(J2),
+              (QStringList{"2026000002", "Done", "Rush", "1/31/2026 - 11:59 pm", "Carl", " 3",
+                           "Harbor Inc", "Multiple Stops", "O'Brien-2", "Dock 4"}));
     EXPECT_EQ(shown(J4), (QStringList{"2026000004", "DIR", "Rush", "1/15/2026 - 09:30 am", "Dora",
                                       "RT", "Mill Inc", "Airport Inc", "50%_off", "Dock 4"}));
     // Jobs without stops keep their question marks.
