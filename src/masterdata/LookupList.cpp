@@ -62,10 +62,19 @@ LookupList::LookupList() {
     vsfgJobs = new Grid(this);
     vsfgJobs->setObjectName(QStringLiteral("vsfgJobs"));
     sFormUtils::SetupGrid(vsfgJobs, false, false);
-    vsfgJobs->SetCols(ColumnCount);
+    vsfgJobs->SetCols(ColReleasedDay + 1);
     for (int c = 0; c < ColumnCount; ++c)
         vsfgJobs->SetTextMatrix(0, c, QString::fromLatin1(Captions[c]));
     vsfgJobs->SetColHidden(ColStops, true);
+    vsfgJobs->SetColHidden(ColReleasedDay, true);
+    connect(vsfgJobs, &Grid::AfterSort, this, [this](int col) {
+        if (col != ColReleased)
+            return;
+        QHeaderView *header = vsfgJobs->horizontalHeader();
+        const Qt::SortOrder order = header->sortIndicatorOrder();
+        vsfgJobs->Sort(ColReleasedDay, order == Qt::AscendingOrder);
+        header->setSortIndicator(ColReleased, order);
+    });
     vsfgJobs->viewport()->installEventFilter(this);
     connect(vsfgJobs, &Grid::Click, this, [this] {
         if (m_leftPress)
@@ -190,6 +199,9 @@ void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QSt
                     else
                         cells << sWebBrowserCode::NullToEmpty(v);
                 }
+                const Value released = rs.Field(ColReleased);
+                cells << (released.IsNull() ? QString()
+                                            : QString::number(released.ToDouble(), 'f', 6));
                 rows.push_back(cells);
             }
             rs.Close();
@@ -213,7 +225,7 @@ void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QSt
         g->SetRedraw(false);
         g->SetRows(1 + int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 0; c < ColumnCount; ++c)
+            for (int c = 0; c <= ColReleasedDay; ++c)
                 g->SetTextMatrix(r + 1, c, rows[size_t(r)][c]);
         g->SetColComboList(ColStatus, LookupQueries::StatusList);
         g->SetRow(1);

@@ -50,7 +50,10 @@ class LookupList : public QDialog {
         ColDeliver,
         ColReference,
         ColSpecialInst,
-        ColumnCount
+        ColumnCount,
+        // Hidden: the release time as a day count, by which the Released
+        // column sorts (its text would sort December after January).
+        ColReleasedDay = ColumnCount
     };
 
     void cmdEditJob_Click();

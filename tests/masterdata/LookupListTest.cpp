@@ -8,6 +8,7 @@
 #include "shared/WinWaitWin.h"
 #include "shared/sfrmPPreview.h"
 #include "shared/sfrmPickDates.h"
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -282,6 +283,12 @@ TEST_F(LookupTest, ListShowsStatusNamesAndStops) {
     // Jobs without stops keep their question marks.
     EXPECT_EQ(shown(J6).mid(5, 3), (QStringList{"?", "?", "?"}));
     EXPECT_EQ(g->Row(), 1);
+
+    // The Released heading sorts by the time, not by its text.
+    emit g->horizontalHeader()->sectionClicked(LookupList::ColReleased);
+    EXPECT_EQ(Listed(), Jobs({J7, J6, J5, J1, J4, J2, J3}));
+    emit g->horizontalHeader()->sectionClicked(LookupList::ColReleased);
+    EXPECT_EQ(Listed(), Jobs({J3, J2, J4, J1, J5, J7, J6}));
 }
 
 // Through the date-range window: a cancelled window lists nothing and leaves
