@@ -206,6 +206,7 @@ void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QSt
             }
             rs.Close();
         } catch (const DataError &e) {
+            FormUtilsShared::CloseWaitWindow();
             BoundGrid::ReportDataError(QStringLiteral("The jobs could not be listed."), e);
             return;
         }
@@ -223,6 +224,8 @@ void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QSt
         w->lblInformation->hide();
         Grid *g = w->vsfgJobs;
         g->SetRedraw(false);
+        // A new snapshot, newest first, whatever an earlier one was sorted by.
+        g->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         g->SetRows(1 + int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r)
             for (int c = 0; c <= ColReleasedDay; ++c)
@@ -237,6 +240,7 @@ void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QSt
                                                     ColDeliver, Selection);
         } catch (const DataError &e) {
             // The jobs are listed; only their names or stops are missing.
+            FormUtilsShared::CloseWaitWindow();
             BoundGrid::ReportDataError(QStringLiteral("The jobs' stops could not be read."), e);
         }
         g->AutoSize(0, ColumnCount - 1);
