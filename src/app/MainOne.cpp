@@ -8,6 +8,7 @@
 #include "app/ImportWords.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
+#include "app/LookupWindows.h"
 #include "app/MasterDataEditorWindows.h"
 #include "app/StartUp.h"
 #include "app/WebStatusWindows.h"
@@ -29,6 +30,7 @@ void WireLaterTargets(KVTMenu &menu) {
     MasterDataSearchWindows::Wire(menu);
     MasterDataEditorWindows::Wire(menu);
     WebStatusWindows::Wire(menu);
+    LookupWindows::Wire(menu);
     ImportWords::Wire();
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {

@@ -14,13 +14,13 @@ QString QuoteReservedName(const QString &Name) {
     return Name;
 }
 
-QString SearchTextToLikePattern(const QString &Text, bool Prefix) {
+QString SearchTextToLikePattern(const QString &Text, bool Prefix, bool OneCharWildcard) {
     QString pattern;
     pattern.reserve(Text.size() + 2);
     for (QChar ch : Text) {
         if (ch == u'*') {
             pattern += u'%';
-        } else if (ch == u'?') {
+        } else if (ch == u'?' && OneCharWildcard) {
             pattern += u'_';
         } else {
             if (ch == u'%' || ch == u'_' || ch == LikeEscape)

@@ -17,6 +17,7 @@ inline constexpr const char *LikeBound = " like ? ESCAPE '\\'";
 // of characters and "?" for any one character, as users of the search boxes
 // know them; every other character ("%", "_", "[", quotes, the escape
 // character) matches itself. With Prefix the pattern matches the fields that
-// begin with the text.
-QString SearchTextToLikePattern(const QString &Text, bool Prefix);
+// begin with the text. Without OneCharWildcard "?" matches itself too, and
+// "*" is the only wildcard.
+QString SearchTextToLikePattern(const QString &Text, bool Prefix, bool OneCharWildcard = true);
 } // namespace QueryBuilderUtilities

@@ -134,13 +134,24 @@ QString ShortDate(double day) {
     return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
 }
 
-QString Time12(double day) {
+namespace {
+// The twelve-hour clock "h:mm am/pm", the hour with at least HourDigits digits.
+QString Clock12(double day, int HourDigits) {
     const QTime t = DayCount::ToTime(day);
     const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     return QStringLiteral("%1:%2 %3")
-        .arg(h)
+        .arg(h, HourDigits, 10, QLatin1Char('0'))
         .arg(t.minute(), 2, 10, QLatin1Char('0'))
         .arg(t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+}
+} // namespace
+
+QString Time12(double day) {
+    return Clock12(day, 1);
+}
+
+QString DateDashTime(double day) {
+    return ShortDate(day) + QStringLiteral(" - ") + Clock12(day, 2);
 }
 
 QString GeneralDate(double day) {

@@ -25,6 +25,9 @@ std::optional<double> TimeValue(const QString &text);
 QString ShortDate(double day);
 // "h:mm am/pm": the shared TimeFormat; the time is rounded to the second first.
 QString Time12(double day);
+// "m/d/yyyy - hh:mm am/pm" (the hour with two digits): the release time of
+// the job lists.
+QString DateDashTime(double day);
 // The general date form: "m/d/yyyy h:mm:ss AM", the date alone at midnight,
 // the time alone on the zero date.
 QString GeneralDate(double day);

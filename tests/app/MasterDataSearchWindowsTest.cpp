@@ -12,6 +12,9 @@
 using SearchMenuEntries = AppFolderTest;
 
 TEST_F(SearchMenuEntries, EntriesOpenTheSearchOnceTheirRouteIsThere) {
+    // A program whose lookup list is not wired (other tests of this run may
+    // have wired the whole program).
+    StartEdit::StartLookup = nullptr;
     KVTMenu menu;
     MasterDataSearchWindows::Wire(menu);
     menu.EnableMenus(true);

@@ -14,6 +14,8 @@
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
+#include "masterdata/LookupList.h"
+#include "platform/Grid.h"
 #include "platform/DataError.h"
 #include "platform/EndProgram.h"
 #include "shared/SHARED_DebugLogModule.h"
@@ -21,12 +23,14 @@
 #include "shared/WinWaitWin.h"
 #include "shared/frmMessageLog.h"
 #include "shared/frmWinWait.h"
+#include "shared/sfrmPickDates.h"
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
@@ -466,12 +470,41 @@ TEST_F(WordsAndMenus, EveryEnabledMenuEntryTwice) {
             ExpectSound(name);
         }
     }
-    EXPECT_EQ(clicked.size(), 28) << clicked.join(" ").toStdString();
+    EXPECT_EQ(clicked.size(), 33) << clicked.join(" ").toStdString();
     menu->MenuItem(10, 90)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *t : QApplication::topLevelWidgets())
         EXPECT_FALSE(t != menu.get() && t->isVisible()) << t->objectName().toStdString();
     ExpectSound("exit");
+}
+
+// The Lookups entries list the jobs they find: by the client reference
+// typed, and by release date through the date-range window's Accept.
+TEST_F(WordsAndMenus, LookupsListTheJobsTheyFind) {
+    DataFolderWithRows();
+    SqliteDb::Open(dataPath + "Jobs.kv3")
+        ->Execute("UPDATE Job SET Reference = 'PO 7', ReleaseDateTime = ?",
+                  {Value::Date(DayCount::FromParts(2026, 3, 2, 10, 0))});
+    dialogs->texts = {"po"};
+    menu->MenuItem(20, 40)->trigger();
+    ASSERT_TRUE(LookupList::Current());
+    EXPECT_EQ(LookupList::Current()->windowTitle(),
+              "Jobs where Client Reference Number starts with 'po'");
+    EXPECT_EQ(LookupList::Current()->vsfgJobs->TextMatrix(1, LookupList::ColJob), "2026000007");
+    LookupList::Current()->close();
+
+    menu->MenuItem(20, 50)->trigger();
+    sfrmPickDates *picker = sfrmPickDates::Instance();
+    ASSERT_TRUE(picker->isVisible());
+    picker->Text1[0]->setText("3/2/2026");
+    picker->Text1[1]->setText("3/2/2026");
+    picker->Command1[0]->click();
+    ASSERT_TRUE(LookupList::Current());
+    EXPECT_EQ(LookupList::Current()->windowTitle(),
+              "Jobs where Release Date is from 3/2/2026 through 3/2/2026");
+    EXPECT_EQ(LookupList::Current()->vsfgJobs->Rows(), 2);
+    EXPECT_TRUE(dialogs->Messages().isEmpty());
+    ExpectSound("lookups");
 }
 
 // A counter word that meets a damaged data file reports the error naming
