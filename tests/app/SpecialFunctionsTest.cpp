@@ -66,7 +66,7 @@ TEST_F(SpecialFunctionsTest, SpacedLowerCaseNameRunsTheFolderChoice) {
 }
 
 TEST_F(SpecialFunctionsTest, UnknownOrUnwiredNamesAreNamedAsTyped) {
-    for (QString typed : {"SELECT-DATAPATH", " frobnicate ", "wsp"}) {
+    for (QString typed : {"SELECT-DATAPATH", " frobnicate ", "showexternaljobs"}) {
         dialogs->prompts.clear();
         KVTGeneral::RunSpecialFunction(typed);
         ASSERT_EQ(dialogs->prompts.size(), 1u);
