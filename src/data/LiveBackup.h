@@ -40,8 +40,10 @@ constexpr size_t BatchRows = 25000;
 // A backup table filled from empty whose source rows all go over in one pass
 // is copied whole, in one statement and one transaction, when it has at most
 // this many rows: the engine then moves stored rows and index entries as
-// they are. The source stays read-locked for well under a second, far below
-// the time other workstations wait for a lock. Larger tables go in batches.
+// they are. The source stays read-locked while its rows and index entries are
+// read once: about half a second from a local disk, a second or two over a
+// gigabit share, below the five seconds other workstations wait for a lock.
+// Larger tables go in batches.
 constexpr size_t WholeTableRows = 500000;
 // Window events run at least this often while rows are looked at (a poll
 // of the event loop after every row would cost more than copying it).
