@@ -215,20 +215,19 @@ struct TableCopy {
     // Without the keys the read needs only the change-number index.
     std::vector<SourceKey> KeysAbove(const std::optional<int64_t> &mark, bool withKeys) {
         const QString chg = QuoteIdent(fields.ChangeField);
+        const QString above =
+            " FROM " + QuoteIdent(table) + " WHERE " + chg + (mark ? " > ?" : " IS NOT NULL");
         Statement s(src.Handle(), "SELECT _rowid_, " + chg + ", " +
                                       (withKeys ? QuoteIdent(fields.KeyField) : QString("NULL")) +
-                                      " FROM " + QuoteIdent(table) + " WHERE " + chg +
-                                      (mark ? " > ?" : " IS NOT NULL") + " ORDER BY " + chg +
-                                      ", _rowid_");
-        if (mark)
-            s.Bind(1, *mark);
-        std::vector<SourceKey> keys;
+                                      above + " ORDER BY " + chg + ", _rowid_");
         // Counted first (from the same index): growing the list row by row
         // would move every key again and again on a large table.
-        Statement count(src.Handle(), "SELECT count(*) FROM " + QuoteIdent(table) + " WHERE " +
-                                          chg + (mark ? " > ?" : " IS NOT NULL"));
-        if (mark)
+        Statement count(src.Handle(), "SELECT count(*)" + above);
+        if (mark) {
+            s.Bind(1, *mark);
             count.Bind(1, *mark);
+        }
+        std::vector<SourceKey> keys;
         if (count.Step() == SQLITE_ROW)
             keys.reserve(size_t(sqlite3_column_int64(count.get(), 0)));
         while (s.Step() == SQLITE_ROW) {
@@ -433,7 +432,7 @@ struct TableCopy {
                 const std::span<const int64_t> part =
                     std::span<const int64_t>(inserts).subspan(
                         from, std::min(BatchRows, inserts.size() - from));
-                if (part.empty() && (from > 0 || updates.empty()))
+                if (part.empty() && updates.empty())
                     break;
                 // Deferred: a write takes the backup file's lock (held
                 // already) and a read of the source only a shared lock for

@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
 #include "shared/sFormUtils.h"
@@ -41,6 +42,9 @@ struct WaitWindowShown {
     WaitWindowShown() { FormUtilsShared::ShowWaitWindow(QStringLiteral("Loading Data")); }
     ~WaitWindowShown() { FormUtilsShared::CloseWaitWindow(); }
 };
+void SayBadDate() {
+    Dialogs::MsgBox(SHARED_DateUtilities::BadDateMessage, Msg::OKOnly | Msg::Exclamation);
+}
 } // namespace
 
 LookupList *LookupList::Instance() {
@@ -156,8 +160,7 @@ void LookupList::StartLookup(int16_t Table, int32_t Serial) {
     KVTGlobals::ReportStartDate = 0;
     KVTGlobals::ReportEndDate = 0;
     if (accepted && !(start > 0 && end > 0)) {
-        Dialogs::MsgBox(QStringLiteral("This date doesn't make sense!"),
-                        Msg::OKOnly | Msg::Exclamation);
+        SayBadDate();
         return;
     }
     if (const auto lookup = LookupQueries::ByTable(Table, Serial, start, end))
@@ -171,8 +174,7 @@ void LookupList::StartLookupByClientRefrence(const QString &Reference) {
 
 void LookupList::StartLookupByDateReleased(double StartDate, double EndDate) {
     if (!(StartDate > 0 && EndDate > 0)) {
-        Dialogs::MsgBox(QStringLiteral("This date doesn't make sense!"),
-                        Msg::OKOnly | Msg::Exclamation);
+        SayBadDate();
         return;
     }
     const LookupQueries::Lookup lookup = LookupQueries::ByDateReleased(StartDate, EndDate);
