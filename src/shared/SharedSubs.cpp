@@ -95,6 +95,16 @@ QString ValueOf(const QStringList &lines, const QString &key) {
     return QString();
 }
 
+// Keys whose value is a secret: a settings file holding one is made
+// readable and writable by its owner only.
+bool HoldsSecret(const QStringList &lines) {
+    static const QStringList secretKeys = {QStringLiteral("WSPDatabasePassword")};
+    for (const QString &key : secretKeys)
+        if (!ValueOf(lines, key).isEmpty())
+            return true;
+    return false;
+}
+
 [[noreturn]] void FileError(const QString &path, const QString &why) {
     throw DataError(kErrFileAccess,
                     QStringLiteral("Path/File access error: %1 (%2)").arg(path, why),
@@ -132,13 +142,22 @@ void WriteSetting(const QString &path, const QString &key, const QString &value)
     // Written whole or not at all: a failed write leaves the old file. The
     // new file is the writer's: it gets the old one's bits and group, so
     // that a rewrite in a shared folder takes no access from another user.
-    const FileMode::Access access = FileMode::AccessOf(path);
+    FileMode::Access access = FileMode::AccessOf(path);
+    const bool secret = HoldsSecret(kept);
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         FileError(path, file.errorString());
+    if (secret)
+        file.setPermissions(ownerOnly); // before the secret is written
     file.write((kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     if (!file.commit())
         FileError(path, file.errorString());
+    if (secret) {
+        access.mode = 0600;
+        if (!access.known)
+            QFile::setPermissions(path, ownerOnly);
+    }
     FileMode::GiveAccess(path, access);
 }
 } // namespace

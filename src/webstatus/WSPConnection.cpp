@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QUuid>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -63,6 +67,16 @@ const CommandDef &UpdateCycleEnd() {
                                  In("DownloadRecordCount", ParamType::Int),
                                  Out("NextCycleSeconds", ParamType::Int),
                                  Out("MaxCycleRecords", ParamType::Int)}};
+    return def;
+}
+
+const CommandDef &ConfirmExternalJobs() {
+    static const CommandDef def{"KVTConfirmExternalJobsCmd", "ConfirmExternalJobs",
+                                {In("TVNCode", ParamType::VarChar, 3),
+                                 In("JobSerials", ParamType::VarChar),
+                                 In("SkippedJobSerials", ParamType::VarChar),
+                                 In("StopSerials", ParamType::VarChar),
+                                 Out("ConfirmedCount", ParamType::Int)}};
     return def;
 }
 
@@ -192,11 +206,13 @@ WSPConnection::OpenState WSPConnection::StartOpen(const Settings &s) {
         "10",
         "5",
         "3",
+        QByteArray::number(s.CommandTimeoutSeconds * 1000),
     };
     const char *keys[] = {"host",      "port",      "dbname",    "user",
                           "password",  "application_name", "connect_timeout", "options",
                           "keepalives", "keepalives_idle", "keepalives_interval",
-                          "keepalives_count", nullptr};
+                          "keepalives_count", "tcp_user_timeout", nullptr};
+    m_timeoutMs = std::max(1, s.CommandTimeoutSeconds) * 1000;
     std::vector<const char *> vals;
     for (const QByteArray &v : values)
         vals.push_back(v.isEmpty() ? nullptr : v.constData());
@@ -214,16 +230,20 @@ WSPConnection::OpenState WSPConnection::StartOpen(const Settings &s) {
 WSPConnection::OpenState WSPConnection::PollOpen(int waitMs) {
     if (!m_conn)
         return OpenState::Failed;
-    if (PQstatus(m_conn) == CONNECTION_OK)
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        PQsetnonblocking(m_conn, 1);
         return OpenState::Open;
+    }
     // libpq is asked to go on only once its socket is ready for the
     // direction it last asked for (writing, right after the start).
     pollfd p{PQsocket(m_conn), short(m_pollReading ? POLLIN : POLLOUT), 0};
     if (p.fd >= 0 && ::poll(&p, 1, waitMs) == 0)
         return OpenState::Pending;
     const PostgresPollingStatusType st = PQconnectPoll(m_conn);
-    if (st == PGRES_POLLING_OK)
+    if (st == PGRES_POLLING_OK) {
+        PQsetnonblocking(m_conn, 1);
         return OpenState::Open;
+    }
     if (st == PGRES_POLLING_FAILED) {
         m_error = LibError(m_conn);
         Close();
@@ -293,13 +313,69 @@ struct Bound {
 };
 } // namespace
 
+void WSPConnection::Fail(const QString &text) {
+    m_error = text;
+    Close();
+    throw WSPError(ServerErrorNumber, text);
+}
+
+void WSPConnection::AwaitResult() {
+    // The limit counts from the last bytes the server sent: a long batch
+    // that the server keeps answering is not cut off, a silent one is.
+    QElapsedTimer quiet;
+    quiet.start();
+    for (;;) {
+        const int flush = PQflush(m_conn);
+        if (flush < 0)
+            Fail(LibError(m_conn));
+        if (flush == 0 && !PQisBusy(m_conn))
+            return;
+        const qint64 left = m_timeoutMs - quiet.elapsed();
+        if (left <= 0)
+            Fail(QString("The server did not answer within %1 seconds.")
+                     .arg(QString::number(m_timeoutMs / 1000.0, 'g', 3)));
+        pollfd p{PQsocket(m_conn), short(POLLIN | (flush ? POLLOUT : 0)), 0};
+        const int n = ::poll(&p, 1, int(std::min<qint64>(left, 50)));
+        if (n < 0 && errno != EINTR)
+            Fail(QString::fromLocal8Bit(std::strerror(errno)));
+        if (n > 0 && (p.revents & (POLLIN | POLLERR | POLLHUP))) {
+            if (!PQconsumeInput(m_conn))
+                Fail(LibError(m_conn));
+            quiet.restart();
+        }
+        if (WhileWaiting)
+            WhileWaiting();
+        if (!m_conn)
+            Fail("The connection was closed.");
+    }
+}
+
+PGresult *WSPConnection::NextResult() {
+    AwaitResult();
+    return PQgetResult(m_conn);
+}
+
+PGresult *WSPConnection::Finish() {
+    PGresult *kept = nullptr;
+    for (PGresult *r = NextResult(); r; r = NextResult()) {
+        if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+        } else {
+            PQclear(kept);
+            kept = r;
+        }
+    }
+    return kept;
+}
+
 void WSPConnection::Exec(const QString &sql) {
     if (!IsOpen())
         throw WSPError(ServerErrorNumber, "The connection is not open.");
-    ResultGuard g{PQexec(m_conn, sql.toUtf8().constData())};
+    if (!PQsendQuery(m_conn, sql.toUtf8().constData()))
+        Fail(LibError(m_conn));
+    ResultGuard g{Finish()};
     Check(m_conn, g.r, PGRES_COMMAND_OK);
 }
-
 std::map<QString, Value> WSPConnection::Execute(const WSPWire::CommandDef &cmd,
                                                const std::map<QString, Value> &inputs) {
     if (!IsOpen())
@@ -314,8 +390,10 @@ std::map<QString, Value> WSPConnection::Execute(const WSPWire::CommandDef &cmd,
         placeholders << "$" + QString::number(b.types.size());
     }
     const QString sql = "SELECT * FROM " + Quoted(cmd.Text) + "(" + placeholders.join(", ") + ")";
-    ResultGuard g{PQexecParams(m_conn, sql.toUtf8().constData(), int(b.types.size()),
-                               b.types.data(), b.Values(), nullptr, nullptr, 0)};
+    if (!PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(b.types.size()), b.types.data(),
+                           b.Values(), nullptr, nullptr, 0))
+        Fail(LibError(m_conn));
+    ResultGuard g{Finish()};
     Check(m_conn, g.r, PGRES_TUPLES_OK);
     std::map<QString, Value> out;
     const WSPResultSet set = ReadRows(g.r).front();
@@ -340,15 +418,19 @@ WSPConnection::Query(const QString &function,
     const QString sql = "SELECT * FROM " + Quoted(function) + "(" + placeholders.join(", ") + ")";
     Exec("BEGIN READ ONLY ISOLATION LEVEL REPEATABLE READ");
     try {
-        ResultGuard g{PQexecParams(m_conn, sql.toUtf8().constData(), int(b.types.size()),
-                                   b.types.data(), b.Values(), nullptr, nullptr, 0)};
+        if (!PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(b.types.size()),
+                               b.types.data(), b.Values(), nullptr, nullptr, 0))
+            Fail(LibError(m_conn));
+        ResultGuard g{Finish()};
         Check(m_conn, g.r, PGRES_TUPLES_OK);
         std::vector<WSPResultSet> sets;
         constexpr Oid RefCursor = 1790;
         if (PQnfields(g.r) == 1 && PQftype(g.r, 0) == RefCursor) {
             for (int row = 0; row < PQntuples(g.r); ++row) {
                 const QString cursor = QString::fromUtf8(PQgetvalue(g.r, row, 0));
-                ResultGuard f{PQexec(m_conn, ("FETCH ALL FROM " + Quoted(cursor)).toUtf8().constData())};
+                if (!PQsendQuery(m_conn, ("FETCH ALL FROM " + Quoted(cursor)).toUtf8().constData()))
+                    Fail(LibError(m_conn));
+                ResultGuard f{Finish()};
                 Check(m_conn, f.r, PGRES_TUPLES_OK);
                 sets.push_back(ReadRows(f.r).front());
             }
@@ -358,9 +440,18 @@ WSPConnection::Query(const QString &function,
         Exec("COMMIT");
         return sets;
     } catch (...) {
-        if (IsOpen())
-            PQclear(PQexec(m_conn, "ROLLBACK"));
+        RollbackQuietly();
         throw;
+    }
+}
+
+void WSPConnection::RollbackQuietly() {
+    if (!IsOpen() || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        return;
+    try {
+        Exec("ROLLBACK");
+    } catch (const WSPError &) {
+        // The connection is closed by then; the server ends the transaction.
     }
 }
 
@@ -376,25 +467,80 @@ void WSPConnection::Prepare(const QString &name, const QString &function,
         placeholders << "$" + QString::number(oids.size());
     }
     const QString sql = "SELECT " + Quoted(function) + "(" + placeholders.join(", ") + ")";
-    ResultGuard g{PQprepare(m_conn, name.toUtf8().constData(), sql.toUtf8().constData(),
-                            int(oids.size()), oids.data())};
+    if (!PQsendPrepare(m_conn, name.toUtf8().constData(), sql.toUtf8().constData(),
+                       int(oids.size()), oids.data()))
+        Fail(LibError(m_conn));
+    ResultGuard g{Finish()};
     Check(m_conn, g.r, PGRES_COMMAND_OK);
     m_prepared[name] = types;
 }
 
-void WSPConnection::RunPrepared(const QString &name, const std::vector<Value> &values) {
+void WSPConnection::RunPreparedBatch(const QString &name,
+                                     const std::vector<std::vector<Value>> &rows,
+                                     int &failedRow) {
+    failedRow = -1;
     if (!IsOpen())
         throw WSPError(ServerErrorNumber, "The connection is not open.");
+    if (rows.empty())
+        return;
     const auto &types = m_prepared.at(name);
-    Bound b;
-    for (size_t i = 0; i < types.size(); ++i)
-        b.Add(types[i], i < values.size() ? values[i] : Value::Null());
-    ResultGuard g{PQexecPrepared(m_conn, name.toUtf8().constData(), int(types.size()), b.Values(),
-                                 nullptr, nullptr, 0)};
-    Check(m_conn, g.r, PGRES_TUPLES_OK);
+    const QByteArray statement = name.toUtf8();
+    // One round trip for the whole batch: BEGIN, a call per row and COMMIT
+    // are sent together; the server stops at the first refused call, and
+    // then nothing of the batch is kept.
+    if (!PQenterPipelineMode(m_conn))
+        Fail(LibError(m_conn));
+    auto sendPlain = [&](const char *sql) {
+        if (!PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            Fail(LibError(m_conn));
+    };
+    sendPlain("BEGIN");
+    for (const std::vector<Value> &values : rows) {
+        Bound b;
+        for (size_t i = 0; i < types.size(); ++i)
+            b.Add(types[i], i < values.size() ? values[i] : Value::Null());
+        if (!PQsendQueryPrepared(m_conn, statement.constData(), int(types.size()), b.Values(),
+                                 nullptr, nullptr, 0))
+            Fail(LibError(m_conn));
+    }
+    sendPlain("COMMIT");
+    if (!PQpipelineSync(m_conn))
+        Fail(LibError(m_conn));
+
+    // Each call's results end with a null; the sync's result ends the batch.
+    QString error;
+    long long call = 0, failedCall = -1;
+    for (;;) {
+        PGresult *r = NextResult();
+        if (!r) {
+            ++call;
+            continue;
+        }
+        ResultGuard g{r};
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC)
+            break;
+        if (st == PGRES_FATAL_ERROR && error.isEmpty()) {
+            error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            failedCall = call;
+        }
+    }
+    if (!PQexitPipelineMode(m_conn))
+        Fail(LibError(m_conn));
+    if (!error.isEmpty()) {
+        if (failedCall >= 1 && failedCall <= (long long)rows.size())
+            failedRow = int(failedCall - 1);
+        RollbackQuietly();
+        throw WSPError(ServerErrorNumber, error);
+    }
 }
 
 void WSPConnection::Unprepare(const QString &name) {
-    if (m_prepared.erase(name) && IsOpen())
-        PQclear(PQexec(m_conn, ("DEALLOCATE " + Quoted(name)).toUtf8().constData()));
+    if (m_prepared.erase(name) && IsOpen()) {
+        try {
+            Exec("DEALLOCATE " + Quoted(name));
+        } catch (const WSPError &) {
+            // A statement the server no longer holds needs no freeing.
+        }
+    }
 }

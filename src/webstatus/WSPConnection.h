@@ -11,15 +11,23 @@
 // A stored procedure's outputs come back by name; a query command's result
 // sets come back whole, all read in one read-only transaction, so that two
 // result sets of one command see one snapshot.
+//
+// No call waits on the server without a limit: the link is read without
+// blocking, WhileWaiting runs between short waits (the window keeps its
+// events going), and a server that stays silent for CommandTimeoutSeconds
+// fails the call and closes the connection. The server's own statement
+// limit cannot help there, as a silent server answers nothing at all.
 #include "platform/Value.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
 
 namespace WSPWire {
 
@@ -45,6 +53,7 @@ const CommandDef &Login();
 const CommandDef &Logout();
 const CommandDef &UpdateCycleBegin();
 const CommandDef &UpdateCycleEnd();
+const CommandDef &ConfirmExternalJobs();
 
 // The server's type name of a parameter type, as its catalog spells it.
 QString ServerTypeName(ParamType type);
@@ -114,13 +123,32 @@ class WSPConnection {
     // run once per row with only the values changing.
     void Prepare(const QString &name, const QString &function,
                  const std::vector<WSPWire::ParamType> &types);
-    void RunPrepared(const QString &name, const std::vector<Value> &values);
+    // Runs the prepared procedure once per row, all rows sent at once in one
+    // transaction: every row is stored or none. On failure, failedRow
+    // receives the index of the row the server refused (-1 when the link
+    // failed) before the error is raised.
+    void RunPreparedBatch(const QString &name, const std::vector<std::vector<Value>> &rows,
+                          int &failedRow);
     void Unprepare(const QString &name);
+
+    // Runs between two short waits for the server.
+    std::function<void()> WhileWaiting;
 
   private:
     PGconn *m_conn = nullptr;
     QString m_error;
     bool m_pollReading = false;
+    int m_timeoutMs = 60000;
     std::map<QString, std::vector<WSPWire::ParamType>> m_prepared;
     void Exec(const QString &sql); // no parameters, no rows
+    // Sends what libpq holds and waits until a result can be read without
+    // blocking; fails the call (closing the connection) on a broken link or
+    // a server silent for the limit.
+    void AwaitResult();
+    PGresult *NextResult();
+    // Reads a sent command's results to their end: the first failed one,
+    // else the last (the caller clears it).
+    PGresult *Finish();
+    [[noreturn]] void Fail(const QString &text);
+    void RollbackQuietly();
 };

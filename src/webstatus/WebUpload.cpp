@@ -129,7 +129,8 @@ QString MirrorSql(const SchemaDefinition &def) {
             sql += "CREATE FUNCTION public." + Q("Upload" + table.Name) + "(" +
                    params.join(", ") + ")\nRETURNS void LANGUAGE sql SECURITY DEFINER " +
                    "SET search_path = mirror, pg_temp AS $$\n    INSERT INTO " + mirror +
-                   " VALUES (" + placeholders.join(", ") + ")\n    ON CONFLICT (" +
+                   " SELECT " + placeholders.join(", ") +
+                   " WHERE wsp.require_office($1)\n    ON CONFLICT (" +
                    keyCols.join(", ") + ") DO " +
                    (updates.isEmpty() ? QString("NOTHING")
                                       : "UPDATE SET " + updates.join(", ")) +

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -269,6 +270,7 @@ void frmWSPMain::tmrUpdate_Timer() {
 
     tmrUpdate->stop();
     AddHistoryRow();
+    RetryLogin = LoginRetry::No;
     if (!IsLoggedIn && !StopRequested)
         LoginToWebServer();
     if (IsLoggedIn) {
@@ -281,16 +283,20 @@ void frmWSPMain::tmrUpdate_Timer() {
                 UploadChanges(upCount, allDone, upSecs);
                 DownloadExternalJobs(downCount, downSecs);
                 if (IsConnected)
-                    SetHistoryStatus("Done");
+                    SetHistoryStatus(DownloadOutcome.isEmpty() ? QString("Done") : DownloadOutcome);
                 vsfgHistory->AutoSize(0, 6);
                 RunUpdateCycleEnd(upSecs, upCount, allDone, downSecs, downCount);
             }
         }
         if (IsLoggedIn && (StopRequested || !UpdatesPermitted))
             LogoutFromWebServer();
+    } else if (StopRequested) {
+        SetHistoryStatus("Stopped");
     }
-    if (IsLoggedIn) {
-        if (IsConnected) {
+    const bool retry = !StopRequested && RetryLogin != LoginRetry::No;
+    if (IsLoggedIn || retry) {
+        const bool failed = IsLoggedIn ? !IsConnected : RetryLogin == LoginRetry::BackOff;
+        if (!failed) {
             ConsecutiveFailures = 0;
         } else {
             ++ConsecutiveFailures;
@@ -346,6 +352,20 @@ void frmWSPMain::SetStatusRecords(int32_t Count) {
         vsfgStatus->AutoSize(0, 7);
         StatusGridGrown = false;
     }
+    PaintNow();
+}
+
+void frmWSPMain::PaintNow(bool always) {
+    // A few paints a second show the progress; one per row would cost more
+    // than the upload itself.
+    constexpr qint64 PaintGapMs = 250;
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    if (!always && m_lastPaint >= 0 && now - m_lastPaint < PaintGapMs)
+        return;
+    m_lastPaint = now;
     QCoreApplication::processEvents();
 }
 

@@ -73,6 +73,17 @@ class frmWSPMain : public QWidget {
     int32_t OpenForBusinessState = 1;
     ChangeNumberTables Tables;
     int32_t ConsecutiveFailures = 0;
+    // Seconds a call may wait on a silent server before it fails.
+    int32_t CommandTimeoutSeconds = 60;
+    // Whether the loop goes on after a login that left the window logged
+    // out: with back-off when the login failed, at the pace when another
+    // workstation holds the update right, not when web status is off.
+    enum class LoginRetry { No, AtPace, BackOff };
+    LoginRetry RetryLogin = LoginRetry::No;
+    // Confirmation numbers of the web jobs this cycle could not store.
+    QStringList SkippedWebJobs;
+    // How the download ended when not plainly: the cycle's history status.
+    QString DownloadOutcome;
 
     // Event handlers.
     void Form_Load();
@@ -116,6 +127,9 @@ class frmWSPMain : public QWidget {
     void LoadHighestChangeNumbers(const QString &TableName);
     void DownloadExternalJobs(int32_t &Count, float &Secs);
     void LoadLastExternalJobSerial();
+    // Tells the server which web jobs and stops (comma-separated serial
+    // numbers) are stored, or skipped for good, so that it stops sending them.
+    void ConfirmExternalJobs(const QString &Stored, const QString &Skipped, const QString &Stops);
 
     // A column of a grid by its heading (the first when two share it).
     static int StatusCol(const QString &heading);
@@ -126,6 +140,9 @@ class frmWSPMain : public QWidget {
     void showEvent(QShowEvent *event) override;
 
   private:
+    // Paints the window when the last paint is a few tenths of a second old.
+    void PaintNow(bool always = false);
+    qint64 m_lastPaint = -1;
     void ReportExecuteError(const QString &call, const WSPError &e);
     void ReportExecuteError(const QString &call, const DataError &e);
     void SetHistoryCell(int col, const QString &text);
@@ -136,12 +153,24 @@ class frmWSPMain : public QWidget {
 // The download's storage of one batch of web jobs into ExternalJobs.kv3,
 // screen-free: each job with its stops in one transaction on the file's
 // own connection; stops whose job is not in the batch each on their own.
+// A job (or a lone stop) with a value its column cannot take is skipped
+// with the reason, and the rest are stored; any other failure (the file
+// cannot be written) ends the batch with what was stored so far kept.
 namespace ExternalJobStore {
+struct Skipped {
+    int32_t Serial = 0;
+    QString Reason;
+};
 struct Counts {
     int32_t Jobs = 0;
     int32_t Stops = 0;
     int32_t HighestJob = 0;
     int32_t HighestStop = 0;
+    // What the server may mark as received: stored, or skipped for good.
+    std::vector<int32_t> StoredJobs, StoredStops;
+    std::vector<Skipped> SkippedJobs, SkippedStops;
+    // Set when the batch ended early; Counts hold what was done before.
+    QString Failure;
 };
 // afterStops(jobSerial) runs inside a job's transaction once its stops
 // are written (progress; tests use it to interrupt).

@@ -1,12 +1,15 @@
 // The download of the jobs clients entered on the web into ExternalJob and
 // ExternalJobStop. Each job is stored with its stops in one transaction on
 // ExternalJobs.kv3's own connection, so an interruption never leaves stops
-// without their job or a job without its stops; the next cycle asks again
-// from the highest job held.
+// without their job or a job without its stops. The server hands out every
+// job (and every stop) it has not had confirmed, whatever order the web
+// side committed them in; what was stored, or skipped for good, is
+// confirmed after the batch, and an unconfirmed job comes again.
 #include "data/DataGlobals.h"
 #include "data/SqliteDb.h"
 #include "platform/Grid.h"
 #include "shared/SHARED_DebugLogModule.h"
+#include <QStringList>
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
 #include <QElapsedTimer>
@@ -22,6 +25,11 @@ const QStringList StopFields = {"ExternalJobNumber", "DestinationID", "FullName"
 const QStringList JobFields = {"ClientNumber", "Requestor",   "DateTimeReceived", "ReleaseDateTime",
                                "Reference",    "SpecialInst", "PriorityNumber"};
 
+// A value of the server that its local column cannot take.
+struct BadValue {
+    QString Reason;
+};
+
 // Adds or overwrites the row of that serial number with the server's values.
 void Put(const std::shared_ptr<SqliteDb> &db, const QString &table, const QStringList &fields,
          const WSPResultSet &set, size_t row) {
@@ -34,8 +42,16 @@ void Put(const std::shared_ptr<SqliteDb> &db, const QString &table, const QStrin
     } else {
         rs.Edit();
     }
-    for (const QString &f : fields)
-        rs.SetField(f, set.At(row, f));
+    for (const QString &f : fields) {
+        const Value v = set.At(row, f);
+        try {
+            rs.SetField(f, v);
+        } catch (const DataError &e) {
+            rs.CancelUpdate();
+            throw BadValue{f + " '" + (v.IsNull() ? QString() : v.ToText()) + "': #" +
+                           QString::number(e.Number) + " " + e.Description};
+        }
+    }
     rs.Update();
 }
 } // namespace
@@ -45,47 +61,90 @@ Counts Store(const QString &dataPath, const WSPResultSet &jobs, const WSPResultS
     Counts n;
     if (jobs.Rows.empty() && stops.Rows.empty())
         return n;
-    auto db = SqliteDb::Open(dataPath + "ExternalJobs.kv3");
-    std::set<int32_t> jobSerials;
-    for (size_t j = 0; j < jobs.Rows.size(); ++j)
-        jobSerials.insert(jobs.At(j, "serialNumber").ToLong());
-    auto storeStop = [&](size_t s) {
-        Put(db, "ExternalJobStop", StopFields, stops, s);
-        ++n.Stops;
-        n.HighestStop = std::max(n.HighestStop, stops.At(s, "serialNumber").ToLong());
-    };
-    auto inTransaction = [&](const std::function<void()> &work) {
-        db->Begin();
-        try {
-            work();
-            db->Commit();
-        } catch (...) {
-            db->Rollback();
-            throw;
-        }
-    };
-    for (size_t j = 0; j < jobs.Rows.size(); ++j) {
-        const int32_t job = jobs.At(j, "serialNumber").ToLong();
-        inTransaction([&] {
+    try {
+        auto db = SqliteDb::Open(dataPath + "ExternalJobs.kv3");
+        std::set<int32_t> jobSerials;
+        for (size_t j = 0; j < jobs.Rows.size(); ++j)
+            jobSerials.insert(jobs.At(j, "serialNumber").ToLong());
+        auto stopSerial = [&](size_t s) { return stops.At(s, "serialNumber").ToLong(); };
+        // Runs work in one transaction; false (rolled back) when a value of
+        // the server does not fit, with the reason.
+        auto inTransaction = [&](const std::function<void()> &work, QString &reason) {
+            db->Begin();
+            try {
+                work();
+                db->Commit();
+                return true;
+            } catch (const BadValue &b) {
+                db->Rollback();
+                reason = b.Reason;
+                return false;
+            } catch (...) {
+                db->Rollback();
+                throw;
+            }
+        };
+        for (size_t j = 0; j < jobs.Rows.size(); ++j) {
+            const int32_t job = jobs.At(j, "serialNumber").ToLong();
+            std::vector<size_t> own;
             for (size_t s = 0; s < stops.Rows.size(); ++s)
-                if (stops.At(s, "externalJobNumber").ToLong() == job) {
-                    storeStop(s);
-                }
-            if (afterStops)
-                afterStops(job);
-            Put(db, "ExternalJob", JobFields, jobs, j);
-        });
-        ++n.Jobs;
-        n.HighestJob = std::max(n.HighestJob, job);
+                if (stops.At(s, "externalJobNumber").ToLong() == job)
+                    own.push_back(s);
+            QString reason;
+            const bool stored = inTransaction(
+                [&] {
+                    for (size_t s : own)
+                        Put(db, "ExternalJobStop", StopFields, stops, s);
+                    if (afterStops)
+                        afterStops(job);
+                    Put(db, "ExternalJob", JobFields, jobs, j);
+                },
+                reason);
+            if (!stored) {
+                // Its stops go with it: none is kept without its job.
+                n.SkippedJobs.push_back({job, reason});
+                for (size_t s : own)
+                    n.SkippedStops.push_back({stopSerial(s), reason});
+                continue;
+            }
+            for (size_t s : own) {
+                ++n.Stops;
+                n.HighestStop = std::max(n.HighestStop, stopSerial(s));
+                n.StoredStops.push_back(stopSerial(s));
+            }
+            ++n.Jobs;
+            n.HighestJob = std::max(n.HighestJob, job);
+            n.StoredJobs.push_back(job);
+        }
+        // Stops whose job came down earlier are stored all the same.
+        for (size_t s = 0; s < stops.Rows.size(); ++s) {
+            if (jobSerials.count(stops.At(s, "externalJobNumber").ToLong()))
+                continue;
+            QString reason;
+            if (inTransaction([&] { Put(db, "ExternalJobStop", StopFields, stops, s); }, reason)) {
+                ++n.Stops;
+                n.HighestStop = std::max(n.HighestStop, stopSerial(s));
+                n.StoredStops.push_back(stopSerial(s));
+            } else {
+                n.SkippedStops.push_back({stopSerial(s), reason});
+            }
+        }
+    } catch (const DataError &e) {
+        n.Failure = "#" + QString::number(e.Number) + " " + e.Description;
     }
-    // Stops whose job is not in this batch are stored all the same.
-    for (size_t s = 0; s < stops.Rows.size(); ++s)
-        if (!jobSerials.count(stops.At(s, "externalJobNumber").ToLong()))
-            inTransaction([&] { storeStop(s); });
     return n;
 }
 
 } // namespace ExternalJobStore
+
+namespace {
+QString SerialList(const std::vector<int32_t> &serials) {
+    QStringList out;
+    for (int32_t s : serials)
+        out << QString::number(s);
+    return out.join(',');
+}
+} // namespace
 
 void frmWSPMain::LoadLastExternalJobSerial() {
     LastExternalJobSerial = 0;
@@ -104,9 +163,12 @@ void frmWSPMain::LoadLastExternalJobSerial() {
 }
 
 void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
+    using SHARED_DebugLogModule::LogMessage;
     QElapsedTimer timer;
     timer.start();
     Count = 0;
+    SkippedWebJobs.clear();
+    DownloadOutcome.clear();
     if (IsConnected) {
         SetHistoryStatus("Downloading external jobs...");
         std::vector<WSPResultSet> sets;
@@ -119,15 +181,34 @@ void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
             const int32_t stopRow = StatusRow;
             AddStatusRow("External Job");
             const int32_t jobRow = StatusRow;
-            ExternalJobStore::Counts n;
-            try {
-                n = ExternalJobStore::Store(KVTGlobals::DataPath, sets[0], sets[1]);
-            } catch (const DataError &e) {
-                // What was committed stays; the rest comes again next cycle.
-                SHARED_DebugLogModule::LogMessage("WSP DownloadExternalJobs Error:  #" +
-                                                  QString::number(e.Number) + " " + e.Description);
-                SetHistoryStatus("DownloadExternalJobs Failed");
+            const ExternalJobStore::Counts n =
+                ExternalJobStore::Store(KVTGlobals::DataPath, sets[0], sets[1]);
+            std::vector<int32_t> skippedJobs, receivedStops = n.StoredStops;
+            for (const ExternalJobStore::Skipped &k : n.SkippedJobs) {
+                LogMessage("WSP DownloadExternalJobs: web job " + QString::number(k.Serial) +
+                           " skipped: " + k.Reason);
+                SkippedWebJobs << QString::number(k.Serial);
+                skippedJobs.push_back(k.Serial);
             }
+            for (const ExternalJobStore::Skipped &k : n.SkippedStops) {
+                LogMessage("WSP DownloadExternalJobs: web job stop " + QString::number(k.Serial) +
+                           " skipped: " + k.Reason);
+                receivedStops.push_back(k.Serial);
+            }
+            if (!SkippedWebJobs.isEmpty()) {
+                const QString which = (SkippedWebJobs.size() == 1 ? "Web job " : "Web jobs ") +
+                                      SkippedWebJobs.join(", ");
+                DownloadOutcome = which + " skipped";
+                ShowStatusAlert(which + " could not be stored!");
+            }
+            if (!n.Failure.isEmpty()) {
+                // What was stored stays and is confirmed; the rest comes
+                // again next cycle.
+                LogMessage("WSP DownloadExternalJobs Error:  " + n.Failure);
+                DownloadOutcome = "DownloadExternalJobs Failed";
+            }
+            ConfirmExternalJobs(SerialList(n.StoredJobs), SerialList(skippedJobs),
+                                SerialList(receivedStops));
             LastExternalJobStopSerial = std::max(LastExternalJobStopSerial, n.HighestStop);
             LastExternalJobSerial = std::max(LastExternalJobSerial, n.HighestJob);
             const auto fill = [&](int32_t row, int32_t records, int32_t top) {
@@ -144,4 +225,22 @@ void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
     Secs = float(timer.nsecsElapsed() / 1e9);
     SetHistoryCell(4, QString::number(Count));
     SetHistoryCell(5, QString::number(Secs, 'f', 2));
+}
+
+void frmWSPMain::ConfirmExternalJobs(const QString &Stored, const QString &Skipped,
+                                     const QString &Stops) {
+    if (!IsConnected || (Stored.isEmpty() && Skipped.isEmpty() && Stops.isEmpty()))
+        return;
+    try {
+        Connection->Execute(WSPWire::ConfirmExternalJobs(),
+                            {{"TVNCode", Value::Text(WSPShell::CompanyCode())},
+                             {"JobSerials", Value::Text(Stored)},
+                             {"SkippedJobSerials", Value::Text(Skipped)},
+                             {"StopSerials", Value::Text(Stops)}});
+    } catch (const WSPError &e) {
+        // Unconfirmed jobs come down again next cycle and overwrite their rows.
+        ReportExecuteError("ConfirmExternalJobs", e);
+        DownloadOutcome = "ConfirmExternalJobs Failed";
+        DropConnection();
+    }
 }

@@ -39,6 +39,18 @@ QString ErrorLine(int32_t number, const QString &description) {
 }
 // The seconds a connection attempt may wait before it counts as timed out.
 constexpr int ConnectWaitCounts = 60;
+
+// The client library's reason for a failed open, shortened to what the
+// operator needs ("password authentication failed for user ..."), with the
+// password masked should it ever appear in it.
+QString OpenFailureReason(QString why, const QString &password) {
+    if (const int fatal = why.lastIndexOf("FATAL:"); fatal >= 0)
+        why = why.mid(fatal + 6);
+    why = why.simplified();
+    if (!password.isEmpty())
+        why.replace(password, "****");
+    return why;
+}
 } // namespace
 
 void frmWSPMain::ReportExecuteError(const QString &call, const WSPError &e) {
@@ -59,7 +71,10 @@ void frmWSPMain::OpenWSPConnection() {
     s.Host = SharedSubs::GetProgramSetting("WSPServer");
     s.Password = SharedSubs::GetProgramSetting("WSPDatabasePassword");
     s.ApplicationName = "Quorvane " + WSPShell::ProgramVersionNumbers;
+    s.CommandTimeoutSeconds = CommandTimeoutSeconds;
     Connection = std::make_unique<WSPConnection>();
+    // The window stays usable while a call waits on the server.
+    Connection->WhileWaiting = [] { QCoreApplication::processEvents(); };
 
     WSPConnection::OpenState state = Connection->StartOpen(s);
     const qint64 start = Seams::TickCount();
@@ -104,13 +119,14 @@ void frmWSPMain::OpenWSPConnection() {
     if (failed) {
         // The client library says why (refused, wrong password, no such
         // host, its own 30-second limit); its text holds no password.
-        const QString why = Connection->ErrorText();
+        const QString why = OpenFailureReason(Connection->ErrorText(), s.Password);
         if (why.contains("timeout", Qt::CaseInsensitive)) {
             LogMessage("WSP connection timeout.");
             SetHistoryStatus("Connection timeout.");
         } else {
             LogMessage("OpenWSPConnectionError: " + why);
-            SetHistoryStatus("Connection failed.");
+            SetHistoryStatus("Connection failed: " + why);
+            ShowStatusAlert("Connection failed: " + why);
         }
     }
     Connection.reset();
@@ -122,6 +138,9 @@ void frmWSPMain::LoginToWebServer() {
     const QString loginToken = sfrmCalcC2::GetDefault("WSPLoginID", 0);
     IsLoggedIn = false;
     UpdatesPermitted = false;
+    // Unless the office has web status switched off, a failed login is
+    // tried again: an unattended workstation must come back by itself.
+    RetryLogin = LoginRetry::BackOff;
     OpenWSPConnection();
     if (!IsConnected)
         return;
@@ -178,8 +197,12 @@ void frmWSPMain::LoginToWebServer() {
             SetHistoryStatus("Updates Not Permitted");
             AddHistoryRow();
             ShowStatusAlert("Updates Not Permitted!");
+            // The right may pass to this workstation later: asked again
+            // at the pace.
+            RetryLogin = LoginRetry::AtPace;
         }
     } else {
+        RetryLogin = LoginRetry::No;
         UpdateToken = Value::Null();
         ShowStatusAlert("WSP Not Authorized!");
         SetHistoryStatus("WSP Not Authorized");

@@ -2,7 +2,8 @@
 // server lacks, through the table's ChangeNumber index (rows above the
 // server's highest key, then the holes, then rows below its lowest key),
 // at most MaxCycleRecords rows per table and cycle. Each row goes to the
-// table's upload procedure, prepared once per table and cycle.
+// table's upload procedure, prepared once per table and cycle; the calls
+// travel in batches, each sent at once and run in one server transaction.
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/QueryBuilderUtilities.h"
@@ -20,6 +21,11 @@ using SHARED_DebugLogModule::LogMessage;
 using WSPWire::ParamType;
 
 namespace {
+// Rows per server transaction of the upload: large enough that the round
+// trip and the commit are small beside the rows, small enough that the
+// status grid moves on a slow link.
+constexpr size_t UploadBatchRows = 1000;
+
 int32_t LongOf(const Value &v) {
     return MSAccessLayerShared::NullToZero(v).ToLong();
 }
@@ -135,35 +141,57 @@ void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t Max
             phase = 3;
         }
         SetStatusRecords(Uploaded);
-        while (!rs.Eof() && Uploaded < MaxCycleRecords && !StopRequested) {
-            int32_t rowSerial = 0;
-            std::vector<Value> values;
+        // Rows go in batches, each sent at once and stored in one server
+        // transaction; a row counts as uploaded once its batch committed.
+        std::vector<std::vector<Value>> batch;
+        std::vector<int32_t> batchKeys, batchSerials;
+        auto sendBatch = [&]() -> bool {
+            if (batch.empty())
+                return true;
+            int failedRow = -1;
             try {
-                values = WebUpload::RowValues(WSPShell::CompanyCode(), fields, rs, rowSerial);
+                Connection->RunPreparedBatch(command, batch, failedRow);
+            } catch (const WSPError &e) {
+                const int32_t serial =
+                    failedRow >= 0 ? batchSerials[size_t(failedRow)] : batchSerials.front();
+                SetStatusCell("Records", "ExecuteCmdError");
+                SetHistoryStatus("UploadTable ExecuteCmdError");
+                LogMessage("WSP UploadTable ExecuteCmdError:  #" + QString::number(e.Number) + " " +
+                           e.Description + "  SerialNumber " + QString::number(serial));
+                DropConnection();
+                return false;
+            }
+            for (int32_t rowKey : batchKeys) {
+                if (holePhase)
+                    ChangeNumberHoles::PlugHole(Tables, name, rowKey);
+                else
+                    ChangeNumberHoles::RegisterChangeNumber(Tables, name, rowKey);
+            }
+            Uploaded += int32_t(batch.size());
+            batch.clear();
+            batchKeys.clear();
+            batchSerials.clear();
+            SetStatusRecords(Uploaded);
+            return true;
+        };
+        while (!rs.Eof() && Uploaded + int32_t(batch.size()) < MaxCycleRecords && !StopRequested) {
+            int32_t rowSerial = 0;
+            try {
+                batch.push_back(
+                    WebUpload::RowValues(WSPShell::CompanyCode(), fields, rs, rowSerial));
             } catch (const DataError &e) {
                 EndProgram("Fatal WSP Parameter Assignment Error!  #" + QString::number(e.Number) +
                                " " + e.Description,
                            QString(), Msg::OKOnly);
             }
-            try {
-                Connection->RunPrepared(command, values);
-            } catch (const WSPError &e) {
-                SetStatusCell("Records", "ExecuteCmdError");
-                SetHistoryStatus("UploadTable ExecuteCmdError");
-                LogMessage("WSP UploadTable ExecuteCmdError:  #" + QString::number(e.Number) + " " +
-                           e.Description + "  SerialNumber " + QString::number(rowSerial));
-                DropConnection();
-                return;
-            }
-            const int32_t rowKey = rs.Field(key).ToLong();
-            if (holePhase)
-                ChangeNumberHoles::PlugHole(Tables, name, rowKey);
-            else
-                ChangeNumberHoles::RegisterChangeNumber(Tables, name, rowKey);
-            ++Uploaded;
-            SetStatusRecords(Uploaded);
+            batchKeys.push_back(rs.Field(key).ToLong());
+            batchSerials.push_back(rowSerial);
             rs.MoveNext();
+            if (batch.size() >= UploadBatchRows && !sendBatch())
+                return;
         }
+        if (!sendBatch())
+            return;
     }
     Done = phase == 3 && Uploaded < MaxCycleRecords && !StopRequested;
     Connection->Unprepare(command);

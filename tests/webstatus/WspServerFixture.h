@@ -116,7 +116,7 @@ class WspServer {
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_port = FreePort();
             qputenv("WSP_PASSWORD", Password);
-            const bool ok = Script({"start", "--port", QString::number(m_port), "--fast"});
+            const bool ok = Script({"start", "--port", QString::number(m_port), "--company", "ABC", "--fast"});
             qunsetenv("WSP_PASSWORD");
             if (ok)
                 return true;

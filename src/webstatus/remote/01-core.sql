@@ -6,9 +6,36 @@
 --
 -- The login role owns nothing and may only execute the calls: every call
 -- runs with its owner's rights on a fixed search path.
+--
+-- One database serves one office: wsp.office names its company code (set
+-- once when the database is made), and every call refuses any other code,
+-- so that one office's password never reaches another office's rows.
 
 CREATE SCHEMA wsp;
 CREATE SCHEMA mirror;
+
+CREATE TABLE wsp.office (
+    only_row boolean PRIMARY KEY DEFAULT true CHECK (only_row),
+    tvncode  varchar(3) NOT NULL
+);
+
+-- True for the office's own code; any other code raises. The refusal is
+-- the same for every other code, so it tells nothing about which exist.
+CREATE FUNCTION wsp.require_office(code varchar) RETURNS boolean
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = wsp, pg_temp AS $$
+BEGIN
+    IF code IS NULL OR NOT EXISTS (SELECT 1 FROM office WHERE tvncode = code) THEN
+        RAISE EXCEPTION 'This web-status database does not serve that company code'
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN true;
+END $$;
+
+-- Serial numbers sent as a comma-separated list.
+CREATE FUNCTION wsp.serial_list(list varchar) RETURNS integer[]
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT coalesce(string_to_array(nullif(btrim(list), ''), ',')::integer[], '{}')
+$$;
 
 -- One row per company (owner code) that may use web status.
 CREATE TABLE wsp.company (
@@ -63,7 +90,11 @@ CREATE TABLE wsp.upload_table (
     key_column text NOT NULL
 );
 
--- Jobs entered by clients on the web, and their stops.
+-- Jobs entered by clients on the web, and their stops. The web side writes
+-- a job and its stops in one transaction. received_at is set when the
+-- office confirms it has stored the row (or, with skipped, that it cannot
+-- store the job and has set it aside); until then the row is handed out
+-- at every download, whatever order the web side committed it in.
 CREATE TABLE wsp.web_job (
     serial_number      serial PRIMARY KEY,
     tvncode            varchar(3) NOT NULL,
@@ -73,9 +104,12 @@ CREATE TABLE wsp.web_job (
     release_date_time  timestamp,
     reference          varchar(25),
     special_inst       varchar(250),
-    priority_number    integer
+    priority_number    integer,
+    received_at        timestamptz,
+    skipped            boolean NOT NULL DEFAULT false
 );
 CREATE INDEX web_job_company ON wsp.web_job (tvncode, serial_number);
+CREATE INDEX web_job_pending ON wsp.web_job (tvncode, serial_number) WHERE received_at IS NULL;
 
 CREATE TABLE wsp.web_job_stop (
     serial_number       serial PRIMARY KEY,
@@ -88,9 +122,11 @@ CREATE TABLE wsp.web_job_stop (
     state               varchar(2),
     zip                 varchar(10),
     phone               varchar(14),
-    sort_order          smallint
+    sort_order          smallint,
+    received_at         timestamptz
 );
 CREATE INDEX web_job_stop_job ON wsp.web_job_stop (external_job_number);
+CREATE INDEX web_job_stop_pending ON wsp.web_job_stop (serial_number) WHERE received_at IS NULL;
 
 -- ---- Login and logout ------------------------------------------------------
 
@@ -107,7 +143,8 @@ DECLARE
 BEGIN
     "LoginSuccessful" := false;
     "WSPEnabled" := false;
-    SELECT * INTO c FROM company WHERE tvncode = "TVNCode";
+    SELECT * INTO c FROM company
+     WHERE tvncode = "TVNCode" AND tvncode = (SELECT tvncode FROM office);
     IF NOT FOUND THEN
         "StatusMsg" := 'Unknown company code';
         RETURN;
@@ -127,8 +164,12 @@ BEGIN
 
     INSERT INTO update_right (tvncode) VALUES ("TVNCode") ON CONFLICT DO NOTHING;
     SELECT * INTO r FROM update_right WHERE tvncode = "TVNCode" FOR UPDATE;
+    -- The workstation that holds the right (same machine, same user) takes
+    -- it again at once, e.g. after the program was ended in mid-cycle.
     IF r.update_token IS NULL
        OR r.update_token = "UpdateTokenInput"
+       OR (lower(r.machine_name) = lower(left("MachineName", 20))
+           AND lower(r.user_name) = lower(left("UserName", 20)))
        OR r.last_activity IS NULL
        OR r.last_activity < now() - make_interval(secs => c.update_lapse_seconds) THEN
         IF r.update_token IS NOT NULL AND r.update_token = "UpdateTokenInput" THEN
@@ -155,6 +196,7 @@ CREATE FUNCTION public."Logout"(
     OUT "LogoutSuccessful" boolean, OUT "StatusMsg" varchar)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = wsp, pg_temp AS $$
 BEGIN
+    PERFORM wsp.require_office("TVNCode");
     UPDATE login_session SET logged_out_at = now()
      WHERE login_token = "LoginToken" AND tvncode = "TVNCode" AND logged_out_at IS NULL;
     "LogoutSuccessful" := FOUND;
@@ -173,6 +215,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = wsp, pg_temp AS $$
 DECLARE
     c wsp.company;
 BEGIN
+    PERFORM wsp.require_office("TVNCode");
     "PermissionGranted" := false;
     SELECT * INTO c FROM company WHERE tvncode = "TVNCode";
     IF NOT FOUND OR NOT c.enabled THEN
@@ -199,6 +242,7 @@ DECLARE
     c wsp.company;
     last_id bigint;
 BEGIN
+    PERFORM wsp.require_office("TVNCode");
     SELECT max(id) INTO last_id FROM cycle_log WHERE tvncode = "TVNCode" AND ended_at IS NULL;
     UPDATE cycle_log
        SET ended_at = now(), upload_seconds = "UploadCycleDuration",
@@ -227,6 +271,7 @@ LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = wsp, pg_temp AS $$
 DECLARE
     t wsp.upload_table;
 BEGIN
+    PERFORM wsp.require_office("TVNCode");
     FOR t IN SELECT * FROM upload_table ORDER BY table_name LOOP
         "TableName" := t.table_name;
         EXECUTE format('SELECT max(%1$I), min(%1$I) FROM mirror.%2$I WHERE "R_TVNCode" = $1',
@@ -246,6 +291,7 @@ DECLARE
     t wsp.upload_table;
     cur refcursor;
 BEGIN
+    PERFORM wsp.require_office("TVNCode");
     SELECT * INTO t FROM upload_table WHERE table_name = "TableName";
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Unknown table %', "TableName";
@@ -258,8 +304,11 @@ BEGIN
     RETURN NEXT cur;
 END $$;
 
--- Two result sets: the company's web jobs above a serial number, then
--- their stops.
+-- Two result sets: every web job of the company not yet received, then
+-- the stops not yet received (those of these jobs, and any written after
+-- their job came down). LastSerial is the highest job the office holds; it
+-- no longer limits what is returned, as the web side may commit a lower
+-- serial number after a higher one.
 CREATE FUNCTION public."GetExternalJobs"("TVNCode" varchar, "LastSerial" integer)
 RETURNS SETOF refcursor
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = wsp, pg_temp AS $$
@@ -267,13 +316,14 @@ DECLARE
     jobs refcursor;
     stops refcursor;
 BEGIN
+    PERFORM wsp.require_office("TVNCode");
     OPEN jobs FOR
         SELECT j.serial_number AS "serialNumber", j.client_number AS "clientNumber",
                j.requestor AS "Requestor", j.date_time_received AS "dateTimeReceived",
                j.release_date_time AS "releaseDateTime", j.reference AS "reference",
                j.special_inst AS "specialInst", j.priority_number AS "priorityNumber"
           FROM web_job j
-         WHERE j.tvncode = "TVNCode" AND j.serial_number > "LastSerial"
+         WHERE j.tvncode = "TVNCode" AND j.received_at IS NULL
          ORDER BY j.serial_number;
     RETURN NEXT jobs;
     OPEN stops FOR
@@ -282,13 +332,40 @@ BEGIN
                s.addr1 AS "addr1", s.addr2 AS "addr2", s.city AS "city", s.state AS "state",
                s.zip AS "zip", s.phone AS "phone", s.sort_order AS "sortOrder"
           FROM web_job_stop s JOIN web_job j ON j.serial_number = s.external_job_number
-         WHERE j.tvncode = "TVNCode" AND j.serial_number > "LastSerial"
+         WHERE j.tvncode = "TVNCode" AND NOT j.skipped AND s.received_at IS NULL
          ORDER BY s.serial_number;
     RETURN NEXT stops;
 END $$;
 
+-- The office has stored these jobs and stops, or set these jobs aside as
+-- unreadable (their stops with them): none of them is handed out again.
+CREATE FUNCTION public."ConfirmExternalJobs"(
+    "TVNCode" varchar, "JobSerials" varchar, "SkippedJobSerials" varchar,
+    "StopSerials" varchar, OUT "ConfirmedCount" integer)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = wsp, pg_temp AS $$
+DECLARE
+    n integer;
+BEGIN
+    PERFORM wsp.require_office("TVNCode");
+    UPDATE web_job SET received_at = now()
+     WHERE tvncode = "TVNCode" AND received_at IS NULL
+       AND serial_number = ANY (wsp.serial_list("JobSerials"));
+    GET DIAGNOSTICS "ConfirmedCount" = ROW_COUNT;
+    UPDATE web_job SET received_at = now(), skipped = true
+     WHERE tvncode = "TVNCode" AND received_at IS NULL
+       AND serial_number = ANY (wsp.serial_list("SkippedJobSerials"));
+    GET DIAGNOSTICS n = ROW_COUNT;
+    "ConfirmedCount" := "ConfirmedCount" + n;
+    UPDATE web_job_stop s SET received_at = now()
+      FROM web_job j
+     WHERE j.serial_number = s.external_job_number AND j.tvncode = "TVNCode"
+       AND s.received_at IS NULL AND s.serial_number = ANY (wsp.serial_list("StopSerials"));
+    GET DIAGNOSTICS n = ROW_COUNT;
+    "ConfirmedCount" := "ConfirmedCount" + n;
+END $$;
+
 REVOKE ALL ON SCHEMA wsp, mirror FROM PUBLIC;
-REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC;
+REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public, wsp FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public."Login", public."Logout", public."UpdateCycleBegin",
     public."UpdateCycleEnd", public."GetChangeNumberRanges", public."GetHighestChangeNumbers",
-    public."GetExternalJobs" TO "KVT_WSP_User";
+    public."GetExternalJobs", public."ConfirmExternalJobs" TO "KVT_WSP_User";
