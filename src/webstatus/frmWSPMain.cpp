@@ -286,6 +286,10 @@ void frmWSPMain::tmrUpdate_Timer() {
                     SetHistoryStatus(DownloadOutcome.isEmpty() ? QString("Done") : DownloadOutcome);
                 vsfgHistory->AutoSize(0, 6);
                 RunUpdateCycleEnd(upSecs, upCount, allDone, downSecs, downCount);
+                // Shown after the cycle's own alerts, as it needs the operator.
+                if (!SkippedWebJobs.isEmpty())
+                    ShowStatusAlert((SkippedWebJobs.size() == 1 ? "Web job " : "Web jobs ") +
+                                    SkippedWebJobs.join(", ") + " could not be stored!");
             }
         }
         if (IsLoggedIn && (StopRequested || !UpdatesPermitted))

@@ -199,7 +199,6 @@ void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
                 const QString which = (SkippedWebJobs.size() == 1 ? "Web job " : "Web jobs ") +
                                       SkippedWebJobs.join(", ");
                 DownloadOutcome = which + " skipped";
-                ShowStatusAlert(which + " could not be stored!");
             }
             if (!n.Failure.isEmpty()) {
                 // What was stored stays and is confirmed; the rest comes

@@ -16,6 +16,7 @@
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
 #include <QCoreApplication>
+#include <cstring>
 
 using SHARED_DebugLogModule::LogMessage;
 using WSPWire::ParamType;
@@ -44,9 +45,12 @@ constexpr int ConnectWaitCounts = 60;
 // operator needs ("password authentication failed for user ..."), with the
 // password masked should it ever appear in it.
 QString OpenFailureReason(QString why, const QString &password) {
-    if (const int fatal = why.lastIndexOf("FATAL:"); fatal >= 0)
-        why = why.mid(fatal + 6);
-    why = why.simplified();
+    for (const char *mark : {"FATAL:", "failed:"})
+        if (const int at = why.lastIndexOf(QLatin1String(mark)); at >= 0) {
+            why = why.mid(at + int(strlen(mark)));
+            break;
+        }
+    why = why.trimmed().section('\n', 0, 0).simplified();
     if (!password.isEmpty())
         why.replace(password, "****");
     return why;

@@ -1,10 +1,13 @@
 // The web status window against a real server: login and the update
 // right, cycles on the server's countdown, a server lost in the middle of a
-// cycle, Stop, a wrong password, and no token in the log.
+// cycle, a silent server, a workstation killed mid-cycle, Stop, a failed
+// login, and no token in the log.
+#include "LoopbackProxy.h"
 #include "WspServerFixture.h"
 #include "data/GUIDUtilityModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -12,16 +15,8 @@ namespace {
 // Logs in as another workstation on a connection of its own.
 std::map<QString, Value> LoginAs(const QString &host, const QString &company,
                                  const QString &machine, const QString &user) {
-    WSPConnection c;
-    WSPConnection::Settings s;
-    s.Host = host;
-    s.Password = WspServer::Password;
-    EXPECT_EQ(c.StartOpen(s), WSPConnection::OpenState::Pending);
-    WSPConnection::OpenState st = WSPConnection::OpenState::Pending;
-    for (int i = 0; i < 400 && st == WSPConnection::OpenState::Pending; ++i)
-        st = c.PollOpen(50);
-    EXPECT_EQ(st, WSPConnection::OpenState::Open) << c.ErrorText().toStdString();
-    return c.Execute(WSPWire::Login(), {{"TVNCode", Value::Text(company)},
+    auto c = WspServer::Connect(host);
+    return c->Execute(WSPWire::Login(), {{"TVNCode", Value::Text(company)},
                                         {"MachineName", Value::Text(machine)},
                                         {"UserName", Value::Text(user)}});
 }
@@ -59,29 +54,36 @@ TEST_F(WspWindowTest, OneWorkstationHoldsTheUpdateRightTheOtherSeesWho) {
     EXPECT_FALSE(again["UpdateTokenOutput"].IsNull());
 }
 
-TEST_F(WspWindowTest, WithoutTheUpdateRightTheWindowShowsWhoAndStops) {
+TEST_F(WspWindowTest, WithoutTheUpdateRightTheWindowShowsWhoAndAsksAgainAtThePace) {
     AddCompany(1);
     LoginAs(server->Host(), company, "DISPATCH2", "lee");
     Open();
     Start();
     RunCycles(1);
     EXPECT_FALSE(window->IsLoggedIn);
-    EXPECT_TRUE(window->cmdStart->isEnabled());
-    EXPECT_TRUE(window->cmdClose->isEnabled());
+    EXPECT_FALSE(window->cmdStart->isEnabled()); // the loop goes on
+    EXPECT_EQ(window->CycleCountdown, 300);
+    EXPECT_EQ(window->ConsecutiveFailures, 0);
     EXPECT_EQ(window->lblStatus->text(), "Updates Not Permitted!");
     EXPECT_EQ(HistoryStatuses().mid(0, 4),
               (QStringList{"Logged Out", "Updates Not Permitted", "Last Updates User: lee",
                            "Last Updates Machine: DISPATCH2"}));
     EXPECT_TRUE(Log().contains("WSP Last Updates Machine = DISPATCH2"));
+    RunCycles(1);
+    EXPECT_FALSE(window->UpdatesPermitted);
 
     // The other workstation runs no cycle for longer than the server
-    // allows: the right passes on at the next Start.
+    // allows: the right passes on at the next try, without a new Start.
     server->Sql("UPDATE wsp.company SET update_lapse_seconds = 60; UPDATE wsp.update_right SET "
                 "last_activity = now() - interval '61 seconds'");
-    Start();
     RunCycles(1);
     EXPECT_TRUE(window->UpdatesPermitted);
     EXPECT_EQ(HistoryStatuses().value(0), "Done");
+
+    // Stop while waiting for the right ends the loop.
+    window->cmdStop_Click();
+    RunCycles(1);
+    EXPECT_TRUE(window->cmdStart->isEnabled());
 }
 
 TEST_F(WspWindowTest, NotAuthorizedCompanyLogsOutInTheSameTick) {
@@ -168,22 +170,37 @@ TEST_F(WspWindowTest, BackOffTableAfterLostConnections) {
         countdowns << window->CycleCountdown;
     }
     EXPECT_EQ(countdowns, (QList<int32_t>{60, 75, 90, 300, 600, 600}));
-    EXPECT_EQ(HistoryStatuses().value(0), "Connection failed.");
+    EXPECT_EQ(HistoryStatuses().value(0), "Connection failed: Connection refused");
 }
 
-TEST_F(WspWindowTest, WrongPasswordFailsTheLoginAndIsNeverLogged) {
+TEST_F(WspWindowTest, AFailedFirstLoginShowsWhyAndIsRetriedWithBackOff) {
     AddCompany(1);
     WriteSettings(server->Host(), "Not-The-Password-91");
     Open();
     Start();
     RunCycles(1);
-    EXPECT_TRUE(window->cmdStart->isEnabled());
+    EXPECT_FALSE(window->cmdStart->isEnabled()); // an unattended site tries again
     EXPECT_FALSE(window->IsLoggedIn);
-    EXPECT_EQ(HistoryStatuses().value(0), "Connection failed.");
+    EXPECT_EQ(window->CycleCountdown, 60);
+    const QString why = "Connection failed: password authentication failed for user "
+                        "\"KVT_WSP_User\"";
+    EXPECT_EQ(HistoryStatuses().value(0), why);
+    EXPECT_EQ(window->lblStatus->text(), why);
+    RunCycles(1);
+    EXPECT_EQ(window->CycleCountdown, 75);
     const QString log = Log();
     EXPECT_TRUE(log.contains("OpenWSPConnectionError")) << log.toStdString();
-    EXPECT_FALSE(log.contains("Not-The-Password-91"));
-    EXPECT_FALSE(log.contains(WspServer::Password));
+    for (const QString &text : {log, HistoryStatuses().join('\n'), window->lblStatus->text()}) {
+        EXPECT_FALSE(text.contains("Not-The-Password-91"));
+        EXPECT_FALSE(text.contains(WspServer::Password));
+    }
+
+    // The password is put right: the next try logs in and runs the cycle.
+    WriteSettings(server->Host(), WspServer::Password);
+    RunCycles(1);
+    EXPECT_TRUE(window->IsLoggedIn);
+    EXPECT_EQ(HistoryStatuses().value(0), "Done");
+    EXPECT_EQ(window->ConsecutiveFailures, 0);
 }
 
 TEST_F(WspWindowTest, NoTokenReachesTheLogOrTheHistory) {
@@ -227,4 +244,65 @@ TEST_F(WspWindowTest, StopWhileCountingDownLogsOutWithinOneTick) {
     EXPECT_TRUE(window->cmdStart->isEnabled());
     EXPECT_TRUE(window->cmdClose->isEnabled());
     EXPECT_FALSE(window->cmdStop->isEnabled());
+}
+
+// The program is killed while its cycle runs; started again on the same
+// workstation it takes the update right back at once, while another
+// workstation is still refused.
+TEST_F(WspWindowTest, AWorkstationKilledMidCycleTakesItsUpdateRightAgainAtOnce) {
+    AddCompany(1);
+    QProcess worker;
+    worker.start(QV_CYCLE_KILL_WORKER, {dataPath, programDir.path(), "DISPATCH1", "dana"});
+    ASSERT_TRUE(worker.waitForFinished(60000));
+    ASSERT_EQ(worker.exitStatus(), QProcess::CrashExit) << worker.exitCode();
+    EXPECT_EQ(server->Scalar("SELECT count(*) FROM wsp.cycle_log WHERE ended_at IS NULL"), "1");
+    EXPECT_EQ(server->Scalar("SELECT machine_name FROM wsp.update_right "
+                             "WHERE update_token IS NOT NULL"),
+              "DISPATCH1");
+
+    auto other = LoginAs(server->Host(), company, "DISPATCH2", "lee");
+    EXPECT_TRUE(other["UpdateTokenOutput"].IsNull());
+    Open();
+    Start();
+    RunCycles(1);
+    EXPECT_TRUE(window->UpdatesPermitted);
+    EXPECT_EQ(HistoryStatuses().value(0), "Done");
+    EXPECT_EQ(window->lblStatus->text(), QString());
+}
+
+// The server stops answering in the middle of a session without closing
+// anything: the waiting call fails at the window's limit while the window
+// goes on handling events, the cycle backs off, and a later one succeeds.
+TEST_F(WspWindowTest, ASilentServerFailsTheCallAtTheLimitAndTheWindowStaysUsable) {
+    AddCompany(1);
+    LoopbackProxy proxy(server->Port());
+    ASSERT_NE(proxy.Port(), 0);
+    WriteSettings("127.0.0.1:" + QString::number(proxy.Port()), WspServer::Password);
+    Open();
+    window->CommandTimeoutSeconds = 1;
+    Start();
+    RunCycles(1);
+    ASSERT_EQ(HistoryStatuses().value(0), "Done");
+
+    proxy.SetSilent(true);
+    int ticks = 0;
+    QTimer other;
+    other.setInterval(20);
+    QObject::connect(&other, &QTimer::timeout, [&] { ++ticks; });
+    other.start();
+    RunCycles(1);
+    other.stop();
+    EXPECT_GT(ticks, 0); // events ran while the call waited
+    EXPECT_FALSE(window->IsConnected);
+    EXPECT_TRUE(window->IsLoggedIn);
+    EXPECT_FALSE(window->cmdStart->isEnabled());
+    EXPECT_EQ(window->ConsecutiveFailures, 1);
+    EXPECT_EQ(window->CycleCountdown, 60);
+    EXPECT_EQ(HistoryStatuses().value(0), "UpdateCycleBegin Failed");
+    EXPECT_TRUE(Log().contains("The server did not answer within 1 seconds.")) << Log().toStdString();
+
+    proxy.SetSilent(false);
+    RunCycles(1);
+    EXPECT_EQ(HistoryStatuses().value(0), "Done");
+    EXPECT_EQ(window->ConsecutiveFailures, 0);
 }

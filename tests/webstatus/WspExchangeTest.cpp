@@ -121,11 +121,11 @@ TEST_F(WspWindowTest, SpecialTablesAndMissingRanges) {
     EXPECT_FALSE(window->vsfgStatus->ColHidden(frmWSPMain::StatusCol("Expired")));
 }
 
-TEST_F(WspWindowTest, DownloadTakesOnlyNewJobsOnceWithTheirStops) {
+TEST_F(WspWindowTest, DownloadTakesEveryJobNotYetReceivedOnceWithItsStops) {
     AddCompany(1);
     File("ExternalJobs.kv3")->Execute("INSERT INTO ExternalJob (SerialNumber, ClientNumber) "
                                       "VALUES (5, 1)");
-    AddWebJob(server, 3, company, 1); // below the local highest: not asked for
+    AddWebJob(server, 3, company, 1); // below the local highest, never received: it comes too
     AddWebJob(server, 7, company, 2);
     AddWebJob(server, 8, "XYZ", 1);   // another company's
     Open();
@@ -133,12 +133,12 @@ TEST_F(WspWindowTest, DownloadTakesOnlyNewJobsOnceWithTheirStops) {
     Start();
     RunCycles(1);
     EXPECT_EQ(window->LastExternalJobSerial, 7);
-    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJob"), 2);
-    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJobStop"), 2);
-    EXPECT_EQ(StatusCell("External Job Stop", "Records"), "2");
+    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJob"), 3);
+    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJobStop"), 3);
+    EXPECT_EQ(StatusCell("External Job Stop", "Records"), "3");
     EXPECT_EQ(StatusCell("External Job Stop", "Top"), "702");
-    EXPECT_EQ(StatusCell("External Job", "Records"), "1");
-    EXPECT_EQ(window->vsfgHistory->TextMatrix(1, 4), "3");
+    EXPECT_EQ(StatusCell("External Job", "Records"), "2");
+    EXPECT_EQ(window->vsfgHistory->TextMatrix(1, 4), "5");
     auto job = Rows("ExternalJobs.kv3", "SELECT Requestor, Reference, PriorityNumber, "
                                         "DateTimeReceived FROM ExternalJob WHERE SerialNumber = 7");
     ASSERT_EQ(job.rows.size(), 1u);
@@ -146,20 +146,79 @@ TEST_F(WspWindowTest, DownloadTakesOnlyNewJobsOnceWithTheirStops) {
     EXPECT_EQ(job.rows[0][1].ToText(), "PO-7");
     EXPECT_EQ(job.rows[0][2].ToLong(), 2);
     EXPECT_NEAR(job.rows[0][3].ToDate(), DayCount::FromParts(2026, 12, 14, 9, 30, 0), 1e-6);
+    EXPECT_EQ(server->Scalar("SELECT string_agg(serial_number::text, ',' ORDER BY 1) FROM "
+                             "wsp.web_job WHERE received_at IS NOT NULL"),
+              "3,7");
 
-    // Later cycles ask above 7 and store nothing twice; asked again from
-    // 0, the same rows are overwritten, not added.
+    // Received jobs are not handed out again.
     RunCycles(2);
     EXPECT_EQ(StatusCell("External Job", "Records"), "0");
-    server->Sql("UPDATE wsp.web_job SET reference = 'PO-7b' WHERE serial_number = 7");
-    window->LastExternalJobSerial = 0;
+    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJob"), 3);
+}
+
+// Jobs the web side commits out of serial order, and a stop written after
+// its job came down: each arrives, and a job only with its stops.
+TEST_F(WspWindowTest, JobsCommittedOutOfOrderAndLateStopsAllArrive) {
+    AddCompany(1);
+    WspServer::Session early(server), late(server);
+    early.Sql("BEGIN; INSERT INTO wsp.web_job (tvncode, client_number) VALUES ('ABC', 1)");
+    late.Sql("BEGIN; INSERT INTO wsp.web_job (tvncode, client_number) VALUES ('ABC', 2);"
+             "INSERT INTO wsp.web_job_stop (external_job_number, full_name) "
+             "VALUES (currval('wsp.web_job_serial_number_seq'), 'two'); COMMIT");
+    early.Sql("INSERT INTO wsp.web_job_stop (external_job_number, full_name) "
+              "VALUES (currval('wsp.web_job_serial_number_seq'), 'one')");
+    Open();
+    Start();
     RunCycles(1);
-    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJob"), 3); // 3, 5 and 7
-    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJobStop"), 3);
-    EXPECT_EQ(Rows("ExternalJobs.kv3", "SELECT Reference FROM ExternalJob WHERE SerialNumber = 7")
-                  .rows[0][0]
-                  .ToText(),
-              "PO-7b");
+    const char *jobs = "SELECT group_concat(SerialNumber) FROM (SELECT SerialNumber FROM "
+                       "ExternalJob ORDER BY 1)";
+    const char *stops = "SELECT group_concat(ExternalJobNumber || FullName) FROM (SELECT * FROM "
+                        "ExternalJobStop ORDER BY SerialNumber)";
+    EXPECT_EQ(Rows("ExternalJobs.kv3", jobs).rows[0][0].ToText(), "2");
+    EXPECT_EQ(Rows("ExternalJobs.kv3", stops).rows[0][0].ToText(), "2two");
+
+    early.Sql("COMMIT"); // job 1 and its stop, after job 2 came down
+    late.Sql("INSERT INTO wsp.web_job_stop (external_job_number, full_name) VALUES (2, 'more')");
+    RunCycles(1);
+    EXPECT_EQ(Rows("ExternalJobs.kv3", jobs).rows[0][0].ToText(), "1,2");
+    EXPECT_EQ(Rows("ExternalJobs.kv3", stops).rows[0][0].ToText(), "2two,1one,2more");
+    RunCycles(1);
+    EXPECT_EQ(StatusCell("External Job Stop", "Records"), "0");
+}
+
+// A web job with a value the program cannot store is set aside with its
+// confirmation number named; the jobs after it come down, in this cycle
+// and the next, and the bad one is not asked for again.
+TEST_F(WspWindowTest, AnUnreadableWebJobIsSkippedAndTheOthersStillArrive) {
+    AddCompany(1);
+    AddWebJob(server, 1, company, 1);
+    AddWebJob(server, 2, company, 2);
+    AddWebJob(server, 3, company, 1);
+    server->Sql("UPDATE wsp.web_job SET release_date_time = '20026-01-01 10:00' "
+                "WHERE serial_number = 2");
+    Open();
+    Start();
+    RunCycles(1);
+    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJob"), 2);
+    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJobStop"), 2); // none of job 2's
+    EXPECT_EQ(HistoryStatuses().value(0), "Web job 2 skipped");
+    EXPECT_EQ(window->lblStatus->text(), "Web job 2 could not be stored!");
+    EXPECT_EQ(window->vsfgHistory->TextMatrix(1, 4), "4");
+    EXPECT_EQ(StatusCell("External Job", "Records"), "2");
+    EXPECT_TRUE(Log().contains("WSP DownloadExternalJobs: web job 2 skipped: ReleaseDateTime"))
+        << Log().toStdString();
+    EXPECT_EQ(server->Scalar("SELECT skipped AND received_at IS NOT NULL FROM wsp.web_job "
+                             "WHERE serial_number = 2"),
+              "t");
+    // The server's cycle log holds the true counts.
+    EXPECT_EQ(server->Scalar("SELECT download_records FROM wsp.cycle_log ORDER BY id DESC LIMIT 1"),
+              "4");
+
+    AddWebJob(server, 4, company, 1);
+    RunCycles(1);
+    EXPECT_EQ(HistoryStatuses().value(0), "Done");
+    EXPECT_EQ(window->vsfgHistory->TextMatrix(1, 4), "2");
+    EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJob"), 3);
 }
 
 TEST_F(WspWindowTest, AJobBecomesVisibleOnlyWithItsStops) {

@@ -47,6 +47,21 @@ class WspServer {
 
     QString Host() const { return "127.0.0.1:" + QString::number(m_port); }
 
+    // A connection of the login role, as a workstation opens it; fails the
+    // test when it does not open.
+    static std::unique_ptr<WSPConnection> Connect(const QString &host) {
+        auto c = std::make_unique<WSPConnection>();
+        WSPConnection::Settings s;
+        s.Host = host;
+        s.Password = Password;
+        EXPECT_EQ(c->StartOpen(s), WSPConnection::OpenState::Pending);
+        WSPConnection::OpenState st = WSPConnection::OpenState::Pending;
+        for (int i = 0; i < 400 && st == WSPConnection::OpenState::Pending; ++i)
+            st = c->PollOpen(50);
+        EXPECT_EQ(st, WSPConnection::OpenState::Open) << c->ErrorText().toStdString();
+        return c;
+    }
+
     // Runs SQL as the superuser on KVT_WSP; returns the rows as texts
     // (Null as "NULL"). A failure fails the test.
     std::vector<QStringList> Sql(const QString &sql) {
@@ -70,6 +85,40 @@ class WspServer {
         auto rows = Sql(sql);
         return rows.empty() || rows[0].isEmpty() ? QString() : rows[0][0];
     }
+
+    // A superuser connection of its own, e.g. to hold a transaction open
+    // while another commits.
+    class Session {
+      public:
+        explicit Session(WspServer *s) : m_conn(PQconnectdb(s->SuperInfo().constData())) {}
+        ~Session() { PQfinish(m_conn); }
+        void Sql(const QString &sql) {
+            PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+            const auto st = PQresultStatus(r);
+            if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+                ADD_FAILURE() << sql.toStdString() << ": " << PQresultErrorMessage(r);
+            PQclear(r);
+        }
+
+      private:
+        PGconn *m_conn;
+    };
+
+    int Port() const { return m_port; }
+
+    // Runs the project's server script with these arguments; its output in
+    // Output().
+    bool Script(QStringList args, const QString &dir) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QDir::cleanPath(QV_FIXTURES "/../../scripts/webstatus-server"),
+                args << "--dir" << dir);
+        const bool ok = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit &&
+                        p.exitCode() == 0;
+        m_output = QString::fromUtf8(p.readAll());
+        return ok;
+    }
+    QString Output() const { return m_output; }
 
     // Stops the server and starts it again on the same folder and port.
     bool Halt() {
@@ -99,15 +148,12 @@ class WspServer {
         return port;
     }
 
-    bool Script(QStringList args) {
-        args << "--dir" << m_dir;
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QDir::cleanPath(QV_FIXTURES "/../../scripts/webstatus-server"), args);
-        const bool ok = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit &&
-                        p.exitCode() == 0;
-        m_output = QString::fromUtf8(p.readAll());
-        return ok;
+    bool Script(const QStringList &args) { return Script(args, m_dir); }
+    QByteArray SuperInfo() const {
+        return QString("host=%1 port=%2 user=postgres dbname=KVT_WSP")
+            .arg(m_dir)
+            .arg(m_port)
+            .toUtf8();
     }
 
     bool Start() {
@@ -129,11 +175,7 @@ class WspServer {
         if (m_super && PQstatus(m_super) == CONNECTION_OK)
             return m_super;
         DropSuperConnection();
-        const QByteArray info = QString("host=%1 port=%2 user=postgres dbname=KVT_WSP")
-                                    .arg(m_dir)
-                                    .arg(m_port)
-                                    .toUtf8();
-        m_super = PQconnectdb(info.constData());
+        m_super = PQconnectdb(SuperInfo().constData());
         return m_super;
     }
     void DropSuperConnection() {

@@ -4,3 +4,8 @@ add_executable(qv_download_kill_worker ${CMAKE_SOURCE_DIR}/tests/webstatus/worke
 target_link_libraries(qv_download_kill_worker PRIVATE qv_webstatus)
 add_dependencies(test_webstatus qv_download_kill_worker)
 target_compile_definitions(test_webstatus PRIVATE QV_DOWNLOAD_KILL_WORKER="$<TARGET_FILE:qv_download_kill_worker>")
+# A workstation killed in the middle of an update cycle.
+add_executable(qv_cycle_kill_worker ${CMAKE_SOURCE_DIR}/tests/webstatus/worker/CycleKillWorker.cpp)
+target_link_libraries(qv_cycle_kill_worker PRIVATE qv_webstatus)
+add_dependencies(test_webstatus qv_cycle_kill_worker)
+target_compile_definitions(test_webstatus PRIVATE QV_CYCLE_KILL_WORKER="$<TARGET_FILE:qv_cycle_kill_worker>")

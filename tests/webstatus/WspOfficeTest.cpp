@@ -1,0 +1,174 @@
+// What keeps one office's web status to itself: the remote database
+// serves one company code, the settings file that holds the password is
+// private, and the server script writes only into a folder it made.
+#include "WspServerFixture.h"
+#include "platform/FileMode.h"
+#include "shared/SharedSubs.h"
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+using WSPWire::ParamType;
+
+// Another company's code, even one the database lists, is refused by every
+// call, and nothing of that company is read or written.
+TEST_F(WspWindowTest, EveryCallRefusesAnotherCompanysCode) {
+    AddCompany(1);
+    server->Sql("INSERT INTO wsp.company (tvncode) VALUES ('XYZ');"
+                "INSERT INTO wsp.web_job (serial_number, tvncode) VALUES (9, 'XYZ')");
+    auto c = WspServer::Connect(server->Host());
+    const Value xyz = Value::Text("XYZ");
+
+    // A refused login reads as one for a code that exists nowhere.
+    for (const char *code : {"XYZ", "QQQ"}) {
+        auto out = c->Execute(WSPWire::Login(), {{"TVNCode", Value::Text(code)},
+                                                 {"MachineName", Value::Text("M")},
+                                                 {"UserName", Value::Text("u")}});
+        EXPECT_FALSE(out["LoginSuccessful"].ToBool()) << code;
+        EXPECT_EQ(out["StatusMsg"].ToText(), "Unknown company code") << code;
+    }
+
+    const std::vector<std::pair<const char *, std::function<void()>>> calls = {
+        {"Logout", [&] { c->Execute(WSPWire::Logout(), {{"TVNCode", xyz}}); }},
+        {"UpdateCycleBegin", [&] { c->Execute(WSPWire::UpdateCycleBegin(), {{"TVNCode", xyz}}); }},
+        {"UpdateCycleEnd", [&] { c->Execute(WSPWire::UpdateCycleEnd(), {{"TVNCode", xyz}}); }},
+        {"ConfirmExternalJobs",
+         [&] {
+             c->Execute(WSPWire::ConfirmExternalJobs(),
+                        {{"TVNCode", xyz}, {"JobSerials", Value::Text("9")}});
+         }},
+        {"GetChangeNumberRanges",
+         [&] { c->Query("GetChangeNumberRanges", {{ParamType::VarChar, xyz}}); }},
+        {"GetHighestChangeNumbers",
+         [&] {
+             c->Query("GetHighestChangeNumbers",
+                      {{ParamType::VarChar, xyz}, {ParamType::VarChar, Value::Text("Default")}});
+         }},
+        {"GetExternalJobs",
+         [&] {
+             c->Query("GetExternalJobs", {{ParamType::VarChar, xyz}, {ParamType::Int, Value::Long(0)}});
+         }},
+        {"UploadDefault",
+         [&] {
+             c->Prepare("up", "UploadDefault",
+                        {ParamType::VarChar, ParamType::VarChar, ParamType::Int, ParamType::VarChar,
+                         ParamType::Int, ParamType::Int});
+             int failedRow = -1;
+             try {
+                 c->RunPreparedBatch("up",
+                                     {{Value::Text("ABC"), Value::Text("K"), Value::Long(0),
+                                       Value::Text("t"), Value::Long(1), Value::Long(1)},
+                                      {xyz, Value::Text("K"), Value::Long(0), Value::Text("t"),
+                                       Value::Long(2), Value::Long(2)}},
+                                     failedRow);
+             } catch (...) {
+                 EXPECT_EQ(failedRow, 1);
+                 throw;
+             }
+         }},
+    };
+    for (const auto &[name, call] : calls) {
+        SCOPED_TRACE(name);
+        try {
+            call();
+            ADD_FAILURE() << "not refused";
+        } catch (const WSPError &e) {
+            EXPECT_TRUE(e.Description.contains("does not serve that company code"))
+                << e.Description.toStdString();
+        }
+        EXPECT_TRUE(c->IsOpen()); // a refusal is an answer, not a broken link
+    }
+    // The batch with a refused row kept none of its rows.
+    EXPECT_EQ(server->Scalar("SELECT count(*) FROM mirror.\"Default\""), "0");
+    EXPECT_EQ(server->Scalar("SELECT count(*) FROM wsp.update_right"), "0");
+    EXPECT_EQ(server->Scalar("SELECT received_at IS NULL FROM wsp.web_job"), "t");
+}
+
+TEST_F(DataAccessTest, ASettingsFileHoldingThePasswordIsReadableByItsOwnerOnly) {
+    struct Case {
+        const char *name;
+        const char *before; // the file's text before, or nullptr for none
+        unsigned mode;      // its mode before
+        const char *key, *value;
+        unsigned after;     // 0: the mode a new file of the user gets
+    };
+    const Case cases[] = {
+        {"a new file without the password", nullptr, 0, "WSPServer", "h:1", 0},
+        {"a new file with the password", nullptr, 0, "WSPDatabasePassword", "s3cret", 0600},
+        {"the password added to a shared file", "WSPServer=h:1\r\n", 0644,
+         "WSPDatabasePassword", "s3cret", 0600},
+        {"another key written where the password is", "WSPDatabasePassword=s3cret\r\n", 0644,
+         "Printer1", "lp", 0600},
+        {"a file without the password keeps its mode", "WSPServer=h:1\r\n", 0644, "Printer1",
+         "lp", 0644},
+    };
+    const QString path = SharedSubs::ProgramSettingsFile();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.before) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.before);
+            f.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        }
+        SharedSubs::SetProgramSetting(c.key, c.value);
+        EXPECT_EQ(SharedSubs::GetProgramSetting(c.key), c.value);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.after ? c.after : FileMode::UserFileMode());
+    }
+}
+
+// The server script refuses a folder it did not make (one planted first
+// under the name, by another user or as a link) and leaves it as it was;
+// the login role has a connection limit; a database serves one company.
+TEST(WspServerScript, RefusesAFolderItDidNotMake) {
+    WspServer *server = WspServer::Get();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->Scalar("SELECT rolconnlimit FROM pg_roles WHERE rolname = 'KVT_WSP_User'"),
+              "20");
+
+    QTemporaryDir base;
+    const QString planted = base.path() + "/planted";
+    ASSERT_TRUE(QDir().mkdir(planted));
+    QFile bait(planted + "/server.opts");
+    ASSERT_TRUE(bait.open(QIODevice::WriteOnly));
+    bait.write("mine");
+    bait.close();
+    // Made by another user; as root the script's server user is postgres.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(std::system(("chown -R nobody: '" + planted + "'").toLocal8Bit().constData()), 0);
+    const QString link = base.path() + "/link";
+    ASSERT_TRUE(QFile::link(base.path(), link));
+    const QString loose = base.path() + "/loose"; // writable by anyone
+    ASSERT_TRUE(QDir().mkdir(loose));
+    ::chmod(QFile::encodeName(loose).constData(), 0777);
+
+    struct Case {
+        const char *name;
+        QStringList args;
+        QString dir;
+    };
+    const QStringList start = {"start", "--company", "ABC", "--port", "1"};
+    std::vector<Case> cases = {
+        {"a link", start, link},
+        {"a folder anyone may write", start, loose},
+        {"no company", {"start", "--port", "1"}, base.path() + "/fresh"},
+    };
+    if (root) {
+        cases.push_back({"another user's folder", start, planted});
+        cases.push_back({"stop on another user's folder", {"stop"}, planted});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(server->Script(c.args, c.dir)) << server->Output().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.dir + "/data"));
+    }
+    ASSERT_TRUE(bait.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bait.readAll(), "mine");
+    EXPECT_EQ(QDir(planted).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"server.opts"});
+    EXPECT_FALSE(QFileInfo::exists(base.path() + "/fresh"));
+}
