@@ -1,22 +1,33 @@
-// The web upload against a local web-status server (scripts/webstatus-server):
+// The web upload against a local, durable web-status server
+// (scripts/webstatus-server, fsync on):
 // - one cycle's upload of 10 changed Job rows on a Job table of 10,000 rows
 //   and of 1,000,000 rows (the server already holding the unchanged rows):
 //   the two times should be about equal, as the upload reads only the rows
 //   above the server's highest change number through the ChangeNumber index;
-// - the rate of a first full upload of 100,000 Job rows (rows per second).
+// - a first full upload of 100,000 Job rows, in rows per second
+//   (upload_rows_per_s), next to the same UploadJob calls run in one loop
+//   on the server itself (server_loop_rows_per_s), and their ratio
+//   (upload_to_server_loop);
+// - a first full upload of 20,000 Job rows over a link that adds 20 ms of
+//   round trip (a delaying relay on 127.0.0.1), and how many times faster
+//   that is than one round trip per row (vs_one_round_trip_per_row).
 #include "data/CreateDBs.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/schema/DBDefinition.h"
 #include "data/SqliteDb.h"
 #include "platform/EndProgram.h"
 #include "platform/Seams.h"
 #include "shared/SharedVars.h"
 #include "webstatus/WSPShell.h"
+#include "webstatus/WebUpload.h"
+#include "../tests/webstatus/LoopbackProxy.h"
 #include "webstatus/frmWSPMain.h"
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -41,15 +52,49 @@ bool Script(const QStringList &args) {
     return p.waitForFinished(300000) && p.exitCode() == 0;
 }
 
-void ServerSql(const QString &sql) {
+// Runs sql as the superuser; returns the seconds it took.
+double ServerSql(const QString &sql) {
     const QByteArray info =
         QString("host=%1 port=%2 user=postgres dbname=KVT_WSP").arg(ServerDir).arg(ServerPort).toUtf8();
     PGconn *c = PQconnectdb(info.constData());
+    QElapsedTimer timer;
+    timer.start();
     PGresult *r = PQexec(c, sql.toUtf8().constData());
+    const double secs = timer.nsecsElapsed() / 1e9;
     if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
         std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
     PQclear(r);
     PQfinish(c);
+    return secs;
+}
+
+// The UploadJob calls of rows 1..rows as one loop on the server, with the
+// values the benchmark's local rows hold.
+QString ServerLoopSql(int rows) {
+    SchemaDefinition def;
+    DBDefinition::BuildSchemaDefinition(def);
+    QStringList args{"'ABC'"};
+    for (const SchemaFile &file : def.Files)
+        for (const SchemaTable &table : file.Tables) {
+            if (table.Name != "Job")
+                continue;
+            const auto fields = WebUpload::SentFields(table);
+            for (size_t i = 1; i < fields.size(); ++i) {
+                const QString &n = fields[i].Name;
+                if (n == "SerialNumber" || n == "ChangeNumber")
+                    args << "i";
+                else if (n == "ClientNumber")
+                    args << "7";
+                else if (n == "Reference")
+                    args << "'REF' || i";
+                else
+                    args << "NULL::" + WSPWire::ServerTypeName(fields[i].Type);
+            }
+        }
+    return QString("DO $$ BEGIN FOR i IN 1..%1 LOOP PERFORM public.\"UploadJob\"(%2); END LOOP; "
+                   "END $$")
+        .arg(rows)
+        .arg(args.join(", "));
 }
 
 // A data folder whose Job table holds rows 1..rows (change numbers equal
@@ -59,7 +104,7 @@ struct UploadFolder {
     QTemporaryDir data, program;
     frmWSPMain *window = nullptr;
 
-    explicit UploadFolder(int rows) {
+    explicit UploadFolder(int rows, int port = ServerPort) {
         KVTGlobals::DataPath = data.path() + "/";
         KVTGlobals::DbUserName = "S1";
         Seams::SetProgramFolder(program.path());
@@ -71,7 +116,7 @@ struct UploadFolder {
         QFile ini(program.path() + "/KVT.INI");
         ini.open(QIODevice::WriteOnly);
         ini.write(QString("WSPServer=127.0.0.1:%1\r\nWSPDatabasePassword=%2\r\n")
-                      .arg(ServerPort)
+                      .arg(port)
                       .arg(Password)
                       .toUtf8());
         ini.close();
@@ -127,17 +172,45 @@ void BM_CycleUploadTenChanges(benchmark::State &state) {
 BENCHMARK(BM_CycleUploadTenChanges)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(10);
 
+// Uploads every row of a new folder once; rows per second.
+double FirstUpload(int rows, int port, benchmark::State &state) {
+    UploadFolder folder(rows, port);
+    int32_t count = 0;
+    bool allDone = false;
+    float secs = 0;
+    QElapsedTimer timer;
+    timer.start();
+    folder.window->UploadChanges(count, allDone, secs);
+    const double elapsed = timer.nsecsElapsed() / 1e9;
+    if (count < rows || !allDone)
+        state.SkipWithError("not every row uploaded");
+    return count / elapsed;
+}
+
 void BM_FirstFullUpload(benchmark::State &state) {
-    UploadFolder folder(100000);
+    constexpr int rows = 100000;
     for (auto _ : state) {
-        int32_t count = 0;
-        bool allDone = false;
-        float secs = 0;
-        folder.window->UploadChanges(count, allDone, secs);
-        state.SetItemsProcessed(count);
+        const double upload = FirstUpload(rows, ServerPort, state);
+        ServerSql("TRUNCATE mirror.\"Job\"");
+        const double loop = rows / ServerSql(ServerLoopSql(rows));
+        state.counters["upload_rows_per_s"] = upload;
+        state.counters["server_loop_rows_per_s"] = loop;
+        state.counters["upload_to_server_loop"] = upload / loop;
     }
 }
 BENCHMARK(BM_FirstFullUpload)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_FirstFullUploadDelayedLink(benchmark::State &state) {
+    constexpr int rows = 20000;
+    constexpr int roundTripMs = 20;
+    LoopbackProxy link(ServerPort, roundTripMs / 2);
+    for (auto _ : state) {
+        const double upload = FirstUpload(rows, link.Port(), state);
+        state.counters["upload_rows_per_s"] = upload;
+        state.counters["vs_one_round_trip_per_row"] = upload / (1000.0 / roundTripMs);
+    }
+}
+BENCHMARK(BM_FirstFullUploadDelayedLink)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -149,7 +222,8 @@ int main(int argc, char **argv) {
     ServerDir = QDir::tempPath() + "/qv-wsp-bench-" + QString::number(::getpid());
     ServerPort = 54900 + ::getpid() % 90;
     qputenv("WSP_PASSWORD", Password);
-    if (!Script({"start", "--port", QString::number(ServerPort), "--fast"})) {
+    // Durable, as an office's server is: every commit waits for the disk.
+    if (!Script({"start", "--company", "ABC", "--port", QString::number(ServerPort)})) {
         std::fprintf(stderr, "the web-status server did not start\n");
         return 1;
     }
