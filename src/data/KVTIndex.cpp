@@ -136,6 +136,10 @@ void ConvertPriorities() {
     MSAccessLayerShared::OpenJetADO_RS(rs, "Select * from Priority", false, false, false, false,
                                        conn, source);
     for (; !rs.Eof(); rs.MoveNext()) {
+        // A row already active and web-enabled stays as it is: a change
+        // number marks a change, and the built-in rows keep their own.
+        if (NullToZero(rs.Field("Active")) != 0 && NullToZero(rs.Field("WebEnabled")) != 0)
+            continue;
         const int32_t change = MSAccessLayerShared::GetNextChangeNumber(114);
         rs.Edit();
         rs.SetField("ChangeNumber", Value::Long(change));

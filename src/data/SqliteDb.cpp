@@ -177,10 +177,6 @@ void RegisterCaseFold(sqlite3 *db) {
                                &CaseFold, nullptr, nullptr, nullptr);
 }
 
-struct Stmt {
-    sqlite3_stmt *st = nullptr;
-    ~Stmt() { sqlite3_finalize(st); }
-};
 } // namespace
 
 DataError MapSqliteError(int rc, int extendedRc, const QString &message)
@@ -288,13 +284,21 @@ std::shared_ptr<SqliteDb> SqliteDb::Open(const QString &path, OpenMode mode, int
 
 SqliteDb::~SqliteDb()
 {
+    FinalizeStatements();
     if (m_db) sqlite3_close_v2(m_db);
 }
 
 void SqliteDb::Close()
 {
+    FinalizeStatements();
     if (m_db) sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+void SqliteDb::FinalizeStatements()
+{
+    for (const Cached &c : std::as_const(m_statements)) sqlite3_finalize(c.st);
+    m_statements.clear();
 }
 
 static void RequireConnection(sqlite3 *db)
@@ -309,8 +313,71 @@ sqlite3_stmt *SqliteDb::Prepare(const QString &sql)
     QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
     if (rc != SQLITE_OK) ThrowSqlite(m_db, rc, sql);
+    ++m_prepares;
     return st;
 }
+
+sqlite3_stmt *SqliteDb::Borrow(const QString &sql, bool &cached)
+{
+    RequireConnection(m_db);
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end() && !it->inUse) {
+        it->inUse = true;
+        it->lastUse = ++m_useTick;
+        cached = true;
+        return it->st;
+    }
+    sqlite3_stmt *st = Prepare(sql);
+    // A text already lent out (a statement run from inside its own run)
+    // gets a statement of its own for this call.
+    cached = it == m_statements.end();
+    if (cached) {
+        if (m_statements.size() >= StatementCacheSize) {
+            auto oldest = m_statements.end();
+            for (auto c = m_statements.begin(); c != m_statements.end(); ++c)
+                if (!c->inUse && (oldest == m_statements.end() || c->lastUse < oldest->lastUse))
+                    oldest = c;
+            if (oldest != m_statements.end()) {
+                sqlite3_finalize(oldest->st);
+                m_statements.erase(oldest);
+            }
+        }
+        m_statements.insert(sql, Cached{st, ++m_useTick, true});
+    }
+    return st;
+}
+
+void SqliteDb::GiveBack(const QString &sql, sqlite3_stmt *st, bool cached)
+{
+    if (!cached) {
+        sqlite3_finalize(st);
+        return;
+    }
+    // Reset ends the statement's read of the file (its shared lock), and
+    // cleared bindings make a later call with fewer values bind Null, as a
+    // new statement would.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end() && it->st == st) it->inUse = false;
+    else sqlite3_finalize(st);
+}
+
+class SqliteDb::Lent {
+public:
+    Lent(SqliteDb &db, const QString &sql) : m_db(db), m_sql(sql), st(db.Borrow(sql, m_cached)) {}
+    ~Lent() { m_db.GiveBack(m_sql, st, m_cached); }
+    Lent(const Lent &) = delete;
+    Lent &operator=(const Lent &) = delete;
+
+private:
+    SqliteDb &m_db;
+    const QString &m_sql;
+    bool m_cached = false;
+
+public:
+    sqlite3_stmt *st;
+};
 
 void SqliteDb::Exec(const QString &sql)
 {
@@ -323,7 +390,7 @@ void SqliteDb::Exec(const QString &sql)
 
 int64_t SqliteDb::Execute(const QString &sql, const std::vector<Value> &params)
 {
-    Stmt s{Prepare(sql)};
+    Lent s(*this, sql);
     for (size_t i = 0; i < params.size(); ++i) Bind(m_db, s.st, int(i + 1), params[i]);
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
@@ -333,7 +400,7 @@ int64_t SqliteDb::Execute(const QString &sql, const std::vector<Value> &params)
 
 SqliteResult SqliteDb::Query(const QString &sql, const std::vector<Value> &params)
 {
-    Stmt s{Prepare(sql)};
+    Lent s(*this, sql);
     for (size_t i = 0; i < params.size(); ++i) Bind(m_db, s.st, int(i + 1), params[i]);
     SqliteResult r;
     int n = sqlite3_column_count(s.st);

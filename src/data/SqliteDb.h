@@ -3,13 +3,17 @@
 // values converted by each column's declared type and the engine's errors
 // raised as DataError with the original program's numbers.
 //
-// No statement outlives the call that prepared it: Query reads every row
+// No statement stays open past the call that ran it: Query reads every row
 // before it returns, so an open read never blocks another workstation's
 // writer (the rollback journal takes a shared lock for as long as a
-// statement is open).
+// statement is open). Prepared statements are kept per connection, keyed by
+// their text, and reused reset: a loop that runs one statement per row pays
+// for its preparation once.
 #include "platform/DataError.h"
 #include "platform/Value.h"
+#include <QHash>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,6 +98,14 @@ public:
     // growing to 100 ms) lets busy writers starve a waiting connection.
     void SetBusyTimeout(int ms);
 
+    // How many prepared statements the connection keeps (the least recently
+    // used goes first), and how many it holds now.
+    static constexpr int StatementCacheSize = 64;
+    int CachedStatementCount() const { return int(m_statements.size()); }
+    // How many times a statement was prepared on this connection (a reused
+    // one is not counted again).
+    int64_t PrepareCount() const { return m_prepares; }
+
     bool TableExists(const QString &table, const QString &schema = "main");
     // PRAGMA table_info as columns, the INTEGER PRIMARY KEY marked Counter.
     std::vector<SqliteColumn> TableColumns(const QString &table, const QString &schema = "main");
@@ -101,6 +113,20 @@ public:
 private:
     SqliteDb() = default;
     sqlite3_stmt *Prepare(const QString &sql);
+    // A statement lent for one call: from the cache when it is free there,
+    // otherwise prepared for the call alone. Giving it back resets it.
+    class Lent;
+    struct Cached {
+        sqlite3_stmt *st = nullptr;
+        uint64_t lastUse = 0;
+        bool inUse = false;
+    };
+    sqlite3_stmt *Borrow(const QString &sql, bool &cached);
+    void GiveBack(const QString &sql, sqlite3_stmt *st, bool cached);
+    void FinalizeStatements();
+    QHash<QString, Cached> m_statements;
+    uint64_t m_useTick = 0;
+    int64_t m_prepares = 0;
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_busyTimeoutMs = 0;

@@ -97,3 +97,45 @@ TEST_F(SqliteDbTest, EngineErrorsMapToOriginalNumbers)
     } catch (const DataError &e) { EXPECT_EQ(e.Number, ErrNo::TableLocked); }
     db->Commit();
 }
+
+// Statements are prepared once per connection and reused, and a kept
+// statement behaves as a new one would: it holds no lock between calls,
+// binds Null where a later call gives fewer values, follows a table that
+// was made again with other columns, and a failed run leaves it usable.
+TEST_F(SqliteDbTest, KeptStatementsAreReusedAndBehaveAsNewOnes)
+{
+    auto db = SqliteDb::Open(File("t.kv3"), SqliteDb::OpenMode::Create);
+    db->Exec("CREATE TABLE T (K LONG, F TEXT(5))");
+    db->Exec("CREATE UNIQUE INDEX T_PrimaryKey ON T (K)");
+    const QString insert = "INSERT INTO T (K, F) VALUES (?, ?)";
+    const int64_t before = db->PrepareCount();
+    for (int k = 1; k <= 100; ++k) db->Execute(insert, {Value(k), Value("x")});
+    EXPECT_EQ(db->Query("SELECT K FROM T WHERE K > ?", {Value(50)}).rows.size(), 50u);
+    EXPECT_EQ(db->Query("SELECT K FROM T WHERE K > ?", {Value(90)}).rows.size(), 10u);
+    EXPECT_EQ(db->PrepareCount() - before, 2);
+
+    // A read left kept does not hold the file: another connection writes.
+    auto other = SqliteDb::Open(File("t.kv3"), SqliteDb::OpenMode::Existing, 0);
+    other->Execute("INSERT INTO T (K) VALUES (500)");
+
+    db->Execute(insert, {Value(101)});
+    EXPECT_TRUE(db->Scalar("SELECT F FROM T WHERE K = 101").IsNull());
+
+    EXPECT_THROW(db->Execute(insert, {Value(1), Value("dup")}), DataError);
+    db->Execute(insert, {Value(102), Value("ok")});
+    EXPECT_EQ(db->Scalar("SELECT F FROM T WHERE K = ?", {Value(102)}).ToText(), "ok");
+
+    db->Exec("DROP TABLE T");
+    db->Exec("CREATE TABLE T (K LONG, F TEXT(5), G LONG)");
+    db->Execute(insert, {Value(7), Value("new")});
+    SqliteResult r = db->Query("SELECT * FROM T WHERE K > ?", {Value(0)});
+    EXPECT_EQ(r.columns.size(), 3u);
+    EXPECT_EQ(r.At(0, "F").ToText(), "new");
+
+    // The cache keeps a bounded number; the least recently used go first.
+    for (int i = 0; i < SqliteDb::StatementCacheSize + 10; ++i)
+        db->Scalar(QString("SELECT %1").arg(i));
+    EXPECT_EQ(db->CachedStatementCount(), SqliteDb::StatementCacheSize);
+    db->Close();
+    EXPECT_EQ(db->CachedStatementCount(), 0);
+}

@@ -125,6 +125,34 @@ TEST_F(VersionCheckTest, PriorityConversionGivesEachRowANewChangeNumber) {
         3);
 }
 
+// The first start of a new data folder runs the priority step over the
+// built-in rows: they keep the change numbers creation gave them, and only
+// a row the step changes takes a new one.
+TEST_F(VersionCheckTest, PriorityConversionNumbersOnlyTheRowsItChanges) {
+    CreateDBs::CreateDatabases(0);
+    MSAccessLayerShared::CloseAllDatabases();
+    KVTIndex::CheckDataVersion("3.4f");
+    const auto numbers = [this] {
+        QStringList out;
+        for (const auto &row : SqliteDb::Open(DataFile("Prices.kv3"))
+                                   ->Query("SELECT SerialNumber, ChangeNumber FROM Priority "
+                                           "ORDER BY SerialNumber")
+                                   .rows)
+            out << row[0].ToText() + ":" + row[1].ToText();
+        return out;
+    };
+    const auto counter = [this] {
+        return Counter(114);
+    };
+    EXPECT_EQ(numbers(), QStringList({"0:1", "1:2", "2:3"}));
+    EXPECT_EQ(counter(), 3);
+
+    Run("Prices.kv3", "UPDATE Priority SET WebEnabled = 0 WHERE SerialNumber = 1");
+    KVTIndex::ConvertPriorities();
+    EXPECT_EQ(numbers(), QStringList({"0:1", "1:4", "2:3"}));
+    EXPECT_EQ(counter(), 4);
+}
+
 TEST_F(VersionCheckTest, AFailingStepNamesItsLabelAndStampsNothing) {
     struct Case {
         QString stored;
