@@ -34,8 +34,9 @@ QStringList ClientParams(const WSPWire::CommandDef &cmd) {
 TEST(WspWire, RemoteProceduresTakeWhatTheClientSends) {
     WspServer *server = WspServer::Get();
     ASSERT_NE(server, nullptr);
-    for (const WSPWire::CommandDef *cmd : {&WSPWire::Login(), &WSPWire::Logout(),
-                                           &WSPWire::UpdateCycleBegin(), &WSPWire::UpdateCycleEnd()})
+    for (const WSPWire::CommandDef *cmd :
+         {&WSPWire::Login(), &WSPWire::Logout(), &WSPWire::UpdateCycleBegin(),
+          &WSPWire::UpdateCycleEnd(), &WSPWire::ConfirmExternalJobs()})
         EXPECT_EQ(CatalogParams(server, cmd->Text), ClientParams(*cmd)) << cmd->Text.toStdString();
 
     SchemaDefinition def;
