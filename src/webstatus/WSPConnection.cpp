@@ -320,16 +320,18 @@ void WSPConnection::Fail(const QString &text) {
     throw WSPError(ServerErrorNumber, text);
 }
 
-void WSPConnection::AwaitResult() {
+void WSPConnection::AwaitResult(bool sentOnly) {
     // The limit counts from the last bytes the server sent: a long batch
     // that the server keeps answering is not cut off, a silent one is.
+    // Its answers are read while sending: a server that cannot send does
+    // not read either.
     QElapsedTimer quiet;
     quiet.start();
     for (;;) {
         const int flush = PQflush(m_conn);
         if (flush < 0)
             Fail(LibError(m_conn));
-        if (flush == 0 && !PQisBusy(m_conn))
+        if (flush == 0 && (sentOnly || !PQisBusy(m_conn)))
             return;
         const qint64 left = m_timeoutMs - quiet.elapsed();
         if (left <= 0)
@@ -516,33 +518,7 @@ void WSPConnection::SendPreparedBatch(const QString &name,
     m_pendingBatches.push_back(rows.size());
     // Out on the wire now, so that the server works while the caller
     // reads its next rows.
-    FlushAll();
-}
-
-void WSPConnection::FlushAll() {
-    QElapsedTimer quiet;
-    quiet.start();
-    for (;;) {
-        const int flush = PQflush(m_conn);
-        if (flush < 0)
-            Fail(LibError(m_conn));
-        if (flush == 0)
-            return;
-        if (quiet.elapsed() > m_timeoutMs)
-            Fail(QString("The server did not answer within %1 seconds.")
-                     .arg(QString::number(m_timeoutMs / 1000.0, 'g', 3)));
-        // Its answers are read meanwhile: a server that cannot send does
-        // not read either.
-        pollfd p{PQsocket(m_conn), short(POLLIN | POLLOUT), 0};
-        const int n = ::poll(&p, 1, 50);
-        if (n > 0 && (p.revents & (POLLIN | POLLERR | POLLHUP))) {
-            if (!PQconsumeInput(m_conn))
-                Fail(LibError(m_conn));
-            quiet.restart();
-        }
-        if (n > 0 && (p.revents & POLLOUT))
-            quiet.restart();
-    }
+    AwaitResult(true);
 }
 
 void WSPConnection::CollectPreparedBatch(int &failedRow) {

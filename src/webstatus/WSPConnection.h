@@ -150,12 +150,11 @@ class WSPConnection {
     int m_timeoutMs = 60000;
     std::map<QString, std::vector<WSPWire::ParamType>> m_prepared;
     std::deque<size_t> m_pendingBatches; // rows of each batch sent, oldest first
-    void FlushAll();
     void Exec(const QString &sql); // no parameters, no rows
     // Sends what libpq holds and waits until a result can be read without
-    // blocking; fails the call (closing the connection) on a broken link or
-    // a server silent for the limit.
-    void AwaitResult();
+    // blocking (or, sentOnly, until all is sent); fails the call (closing
+    // the connection) on a broken link or a server silent for the limit.
+    void AwaitResult(bool sentOnly = false);
     PGresult *NextResult();
     // Reads a sent command's results to their end: the first failed one,
     // else the last (the caller clears it).
