@@ -365,6 +365,8 @@ void KVTMenu::SpecialFunctionsPrompt() {
 }
 
 void KVTMenu::ShowTutorial() {
+    // Without a help line the About box's advice stands in for the number.
+    const QString phone = StartUp::HelpPhone();
     const QString text =
         QStringList(
             {
@@ -372,7 +374,8 @@ void KVTMenu::ShowTutorial() {
                 "powerful features have been added to KVT recently, that we have",
                 "not yet had a chance to update the tutorial accordingly.  However,",
                 "we feel the old tutorial still has some instructive value and thus",
-                "have left it in.  Please call technical support at " + StartUp::HelpPhone(),
+                phone.isEmpty() ? QString("have left it in.  Please ask your system supervisor")
+                                : "have left it in.  Please call technical support at " + phone,
                 "for any questions you might have regarding how to use KVT.",
             })
             .join("\r\n");

@@ -61,7 +61,8 @@ QString PathsText() {
 
 QString LastRestartText(qint64 upMilliseconds) {
     // Counted in 64 bits: a 32-bit count turns negative after 24.8 days up.
-    return "Windows was last restarted " +
+    // The uptime of this Linux workstation, not of a Windows restart.
+    return "The workstation was last restarted " +
            QString::number(double(upMilliseconds) / 3600000.0, 'f', 1) + " hours ago.";
 }
 

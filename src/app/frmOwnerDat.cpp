@@ -58,8 +58,10 @@ frmOwnerDat::frmOwnerDat() : QDialog(KVTGlobals::MainForm) {
     g_instance = this;
     setObjectName("frmOwnerDat");
     setWindowTitle("Edit Licensee-Specific Data");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A fixed dialog: a title and a close box, no minimise or maximise
+    // button (the hints count only with CustomizeWindowHint).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *form = new QFormLayout;
@@ -125,8 +127,10 @@ void frmOwnerDat::Bind() {
                 return sWebBrowserCode::NullToEmpty(value);
         return QString();
     };
-    for (const Box &b : Boxes)
+    for (const Box &b : Boxes) {
         txtFields[b.index]->setText(valueOf(b.field));
+        txtFields[b.index]->setCursorPosition(0); // shown from its start
+    }
     for (int i = 0; i < 2; ++i)
         MaskEdBox1[i]->setText(DigitsOf(valueOf(PhoneFields[i])));
 }

@@ -8,6 +8,7 @@
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
+#include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
 
 namespace {
@@ -37,6 +38,7 @@ PriceListWindow::PriceListWindow(const Setup &setup)
     }
     Command1[2]->setVisible(false);
     Command1[3]->setVisible(false);
+    WindowKeys::SetCancelButton(this, Command1[4]);
 }
 
 void PriceListWindow::Form_Load() {

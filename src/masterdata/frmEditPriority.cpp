@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
 
 frmEditPriority *frmEditPriority::s_instance = nullptr;
@@ -51,6 +52,7 @@ frmEditPriority::frmEditPriority() : QWidget(nullptr, Qt::Window) {
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     Command1[0]->setVisible(false);
+    WindowKeys::SetCancelButton(this, Command1[1]);
     connect(vsFlexGrid1, &Grid::RowColChange, this, [this] {
         if (m_highlighted != vsFlexGrid1->Row()) {
             // The highlight follows the current row.

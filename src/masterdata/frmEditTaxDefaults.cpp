@@ -67,6 +67,12 @@ frmEditTaxDefaults::frmEditTaxDefaults() : QDialog(nullptr) {
     chkApplyTaxOnInvoice->setChecked(SharedFormats::Val(sfrmCalcC2::GetDefault("TaxOnInvoi")) != 0);
     txtTaxRate->setText(sfrmCalcC2::GetDefault("TaxRate"));
     txtTaxDescription->setText(sfrmCalcC2::GetDefault("TaxLabel"));
+    // A box narrower than its text shows it from the start, not its end.
+    for (QLineEdit *box : {txtTaxRate, txtTaxDescription})
+        box->setCursorPosition(0);
+    // Centred at the size the layout gives the window, not the size it has
+    // before its layout first runs.
+    layout->activate();
     FormUtilsShared::CenterForm(this);
 }
 

@@ -10,6 +10,7 @@
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
+#include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -77,12 +78,15 @@ frmPriceEdits::frmPriceEdits() : QWidget(nullptr, Qt::Window) {
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     Command1[0]->setDefault(true);
+    WindowKeys::SetDefaultButton(this, Command1[0]);
+    WindowKeys::SetCancelButton(this, Command1[1]);
     for (int i = 1; i < 4; ++i)
         Command1[i]->setEnabled(false);
 
     connect(vsfgFromZone, &Grid::RowColChange, this, [this] { ZoneChanged(vsfgFromZone); });
     connect(vsfgToZone, &Grid::RowColChange, this, [this] { ZoneChanged(vsfgToZone); });
     connect(vsfgPrice, &Grid::BeforeEdit, this, &frmPriceEdits::PriceBeforeEdit);
+    connect(vsfgPrice, &Grid::ValidateEdit, this, &frmPriceEdits::PriceValidateEdit);
     connect(vsfgPrice, &Grid::AfterEdit, this, &frmPriceEdits::PriceAfterEdit);
 }
 
@@ -277,14 +281,29 @@ void frmPriceEdits::PriceBeforeEdit(int row, int col, bool *cancel) {
     m_editBefore = vsfgPrice->TextMatrix(row, col);
 }
 
+bool frmPriceEdits::RefuseAmount(int col, const QString &text) {
+    Currency amount;
+    if (CellAmount(text, amount))
+        return false;
+    Dialogs::MsgBox(QString("The %1 column takes an amount of money, such as 12.50.")
+                        .arg(vsfgPrice->TextMatrix(0, col)),
+                    Msg::OKOnly | Msg::Exclamation);
+    return true;
+}
+
+// A typed price that is no amount keeps its editor open for correction.
+void frmPriceEdits::PriceValidateEdit(int row, int col, QString *text, bool *cancel) {
+    Q_UNUSED(row);
+    if ((col == ColBase || col == ColLeg) && RefuseAmount(col, *text))
+        *cancel = true;
+}
+
 void frmPriceEdits::PriceAfterEdit(int row, int col) {
     if (col != ColBase && col != ColLeg)
         return;
     Currency amount;
     if (!CellAmount(vsfgPrice->TextMatrix(row, col), amount)) {
-        Dialogs::MsgBox(QString("The %1 column takes an amount of money, such as 12.50.")
-                            .arg(vsfgPrice->TextMatrix(0, col)),
-                        Msg::OKOnly | Msg::Exclamation);
+        RefuseAmount(col, vsfgPrice->TextMatrix(row, col));
         vsfgPrice->SetTextMatrix(row, col, m_editBefore);
         return;
     }

@@ -50,7 +50,10 @@ class frmPriceEdits : public QWidget {
     void SetupZoneList(Grid *list, const QString &heading);
     void ZoneChanged(Grid *list);
     void PriceBeforeEdit(int row, int col, bool *cancel);
+    void PriceValidateEdit(int row, int col, QString *text, bool *cancel);
     void PriceAfterEdit(int row, int col);
+    // Says so and answers true when Text is no amount for price column Col.
+    bool RefuseAmount(int col, const QString &text);
     bool HasMarks() const;
 
     int32_t m_fromZone = 0; // the pair whose prices the grid shows

@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
 #include "shared/MousePointer.h"
+#include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
 #include "shared/sfrmPPreview.h"
 #include <QCloseEvent>
@@ -58,6 +59,7 @@ frmPriceSheet::frmPriceSheet() : QWidget(nullptr, Qt::Window) {
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     Command1[2]->setVisible(false);
+    WindowKeys::SetCancelButton(this, Command1[3]);
     Twips::SetGeometry(Label1, 100, 150, 2400, 300);
     Twips::SetGeometry(DBCombo1, 2600, 100, 3000, 375);
 }

@@ -704,6 +704,12 @@ void Grid::keyPressEvent(QKeyEvent *e) {
             return;
         }
     }
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
+        (e->modifiers() & Qt::ControlModifier)) {
+        LeaveGrid(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_Space && m_editable != EditNone &&
         CellChecked(Row(), Col()) != NoCheckbox) {
         ToggleCheck(Row(), Col());
@@ -727,6 +733,29 @@ void Grid::mousePressEvent(QMouseEvent *e) {
 void Grid::mouseDoubleClickEvent(QMouseEvent *e) {
     QTableWidget::mouseDoubleClickEvent(e);
     emit DblClick();
+}
+
+bool Grid::AtTabEnd(bool next) {
+    const QModelIndex from = currentIndex();
+    if (!from.isValid())
+        return true;
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!to.isValid())
+        return true;
+    const int step = (to.row() - from.row()) * columnCount() + (to.column() - from.column());
+    return next ? step <= 0 : step >= 0;
+}
+
+bool Grid::LeaveGrid(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool Grid::focusNextPrevChild(bool next) {
+    // Tab walks the cells; from the last one (Shift+Tab: the first) it goes
+    // on to the window's next control instead of wrapping round.
+    if (tabKeyNavigation() && !m_editor && AtTabEnd(next))
+        return LeaveGrid(next);
+    return QTableWidget::focusNextPrevChild(next);
 }
 
 // --- editing ---------------------------------------------------------------
@@ -763,7 +792,14 @@ void Grid::EditorOpened(QWidget *editor, int row, int col) {
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;
+    m_editRefused = false;
     editor->installEventFilter(this);
+    // An editor the view drops without closing it (its row removed while a
+    // refused text kept it open) is forgotten when it goes.
+    connect(editor, &QObject::destroyed, this, [this, editor] {
+        if (m_editor == editor)
+            m_editor = nullptr;
+    });
     if (auto *combo = qobject_cast<QComboBox *>(editor))
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { emit ChangeEdit(); });
     else if (auto *line = qobject_cast<QLineEdit *>(editor))
@@ -784,14 +820,41 @@ bool Grid::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void Grid::CommitFromEditor(int row, int col, const QString &text) {
-    SetTextMatrix(row, col, text);
+    if (text == TextMatrix(row, col))
+        return; // nothing typed: nothing to check or store
+    QString stored = text;
+    bool cancel = false;
+    emit ValidateEdit(row, col, &stored, &cancel);
+    if (cancel) {
+        m_editRefused = m_editor && row == m_editRow && col == m_editCol;
+        return;
+    }
+    SetTextMatrix(row, col, stored);
 }
 
 void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
     const int row = m_editRow, col = m_editCol;
     const bool wasOurs = editor == m_editor;
+    if (wasOurs && m_editRefused) {
+        // The typed text was refused: the editor stays open on its cell with
+        // that text, and the cursor does not move on, so the next keys
+        // correct the text instead of landing in another cell.
+        m_editRefused = false;
+        const QModelIndex at = model()->index(row - m_fixedRows, col);
+        if (currentIndex() != at)
+            setCurrentIndex(at);
+        editor->setFocus();
+        return;
+    }
     m_editor = nullptr;
-    QTableWidget::closeEditor(editor, hint);
+    // Tab from the last cell (Shift+Tab from the first) leaves the grid.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if (wasOurs && (next || hint == QAbstractItemDelegate::EditPreviousItem) && AtTabEnd(next)) {
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        LeaveGrid(next);
+    } else {
+        QTableWidget::closeEditor(editor, hint);
+    }
     if (wasOurs)
         emit AfterEdit(row, col);
 }

@@ -15,10 +15,19 @@
 //   BeforeEdit(row, col, &cancel)  cancel vetoes the edit (also for check cells)
 //   StartEdit(row, col)
 //   ChangeEdit()                   each change of the editor's text (EditText)
+//   ValidateEdit(row, col, &text, &cancel)
+//                                  the typed text is about to be stored; a
+//                                  handler may change what is stored, or
+//                                  cancel: the editor then stays open on the
+//                                  cell with the typed text, for correction
 //   CellChanged(row, col)          the stored text changed
 //   AfterEdit(row, col)
 // CellChanged also fires when the program writes a cell's text or check
 // state, but never when the write leaves the value as it was.
+//
+// Tab and Shift+Tab move from cell to cell and leave the grid from its last
+// (first) cell; Ctrl+Tab and Ctrl+Shift+Tab leave it from any cell, so the
+// keyboard reaches the window's other controls.
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -166,6 +175,7 @@ class Grid : public QTableWidget {
     void BeforeEdit(int row, int col, bool *cancel);
     void StartEdit(int row, int col);
     void ChangeEdit();
+    void ValidateEdit(int row, int col, QString *text, bool *cancel);
     void AfterEdit(int row, int col);
     void CellChanged(int row, int col);
     void RowColChange();
@@ -185,6 +195,7 @@ class Grid : public QTableWidget {
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     friend class GridDelegate;
@@ -199,6 +210,9 @@ class Grid : public QTableWidget {
     void EditorOpened(QWidget *editor, int row, int col);
     void UpdateStretch();
     int LastVisibleCol() const; // the column ExtendLastCol widens; -1 when none
+    // True when Tab (Next) or Shift+Tab would wrap round from the current cell.
+    bool AtTabEnd(bool next);
+    bool LeaveGrid(bool next);
 
     int m_fixedRows = 1;
     int m_fixedCols = 0;
@@ -223,6 +237,7 @@ class Grid : public QTableWidget {
     QWidget *m_editor = nullptr;
     int m_editRow = -1;
     int m_editCol = -1;
+    bool m_editRefused = false; // the open editor's text was just refused
 };
 
 // The choices of a combo list "#id;text|..." or "a|b|c": (id, text) pairs;

@@ -37,6 +37,7 @@ std::shared_ptr<SqliteDb> Database(int16_t number) {
 
 BoundGrid::BoundGrid(Grid *grid, QObject *parent) : QObject(parent), m_grid(grid) {
     connect(m_grid, &Grid::CellChanged, this, &BoundGrid::CellChanged);
+    connect(m_grid, &Grid::ValidateEdit, this, &BoundGrid::ValidateEdit);
 }
 
 void BoundGrid::SetSource(int16_t DatabaseNumber, const QString &RecordSource,
@@ -270,6 +271,27 @@ void BoundGrid::CellChanged(int row, int col) {
         }
     }
     SetField(row, m_columns[col].name, value);
+}
+
+// A typed text is read and written before the editor closes: when it does
+// not fit, or the write fails, the editor stays open with the text for
+// correction and the record keeps its stored value.
+void BoundGrid::ValidateEdit(int row, int col, QString *text, bool *cancel) {
+    if (m_quiet > 0 || RecordIndex(row) < 0 || col < 0 || col >= int(m_columns.size()) ||
+        Kind(m_columns[col].kind) == Kind::YesNo)
+        return;
+    Value value;
+    QString why;
+    if (!ReadText(col, *text, value, why)) {
+        Report(why);
+        *cancel = true;
+        return;
+    }
+    if (!SetField(row, m_columns[col].name, value)) {
+        *cancel = true;
+        return;
+    }
+    *text = m_grid->TextMatrix(row, col); // the stored value as shown
 }
 
 bool BoundGrid::SetField(int row, const QString &field, const Value &value) {

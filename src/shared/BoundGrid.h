@@ -20,8 +20,9 @@
 // written back at once to its record, found by the table's primary key:
 // the text is read by the field's declared type, and a text that does not
 // fit (too long, not a number, amount or time) is refused with a message
-// naming the column (its heading) and its limit, the cell then showing the
-// stored value again. With a change counter table set, every written row
+// naming the column (its heading) and its limit. A text the user typed then
+// stays in the cell's open editor for correction; one the program wrote
+// gives way to the stored value. With a change counter table set, every written row
 // also takes a fresh change number from it (shown in its ChangeNumber
 // column when the query has one). Database errors (a busy or missing data
 // file) are reported with a message; the grid keeps showing what is stored.
@@ -101,6 +102,7 @@ class BoundGrid : public QObject {
         std::function<QString(const Value &)> format;
     };
     void CellChanged(int row, int col);
+    void ValidateEdit(int row, int col, QString *text, bool *cancel);
     void ShowCell(int row, int col);
     QString Heading(int col) const;
     int RecordIndex(int row) const;

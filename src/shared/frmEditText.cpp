@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
+#include "shared/WindowKeys.h"
 #include "shared/Subs.h"
 #include "shared/sWebBrowserCode.h"
 #include <QLabel>
@@ -64,6 +65,7 @@ frmEditText::frmEditText(StoreFunction store, QWidget *parent)
         connect(*b.button, &QPushButton::clicked, this, b.handler);
         top += 500;
     }
+    WindowKeys::SetCancelButton(this, cmdCancel);
 
     for (auto [label, name] :
          {std::pair{&lblDefaultKeyword, "lblDefaultKeyword"},

@@ -1,4 +1,5 @@
 #include "shared/frmReleaseNotes.h"
+#include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "shared/Windows1252.h"
 #include "shared/sFormUtils.h"
@@ -10,20 +11,31 @@ namespace {
 const QString Apology =
     QStringLiteral("Sorry, an error was encountered while trying to load the RELEASE.DOC file.");
 
-// "release.doc" in the working folder, whatever its case on disk.
-QString NotesFile() {
-    const QDir here = QDir::current();
-    for (const QString &name : here.entryList(QDir::Files))
+// "release.doc" in a folder, whatever its case on disk; "" when none.
+QString NotesIn(const QDir &folder) {
+    for (const QString &name : folder.entryList(QDir::Files))
         if (name.compare(QLatin1String("release.doc"), Qt::CaseInsensitive) == 0)
-            return here.filePath(name);
-    return here.filePath(QStringLiteral("release.doc"));
+            return folder.filePath(name);
+    return QString();
+}
+
+// The working folder's notes, else those the build puts in the program
+// folder (the program may be started from another folder).
+QString NotesFile() {
+    const QString here = NotesIn(QDir::current());
+    if (!here.isEmpty())
+        return here;
+    const QString program = NotesIn(QDir(Seams::ProgramFolder()));
+    return program.isEmpty() ? QDir::current().filePath(QStringLiteral("release.doc")) : program;
 }
 } // namespace
 
 frmReleaseNotes::frmReleaseNotes(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmReleaseNotes"));
     setWindowTitle(QStringLiteral("KVT Release Notes"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // No minimise or maximise button (the hints count only with CustomizeWindowHint).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     sFormUtils::PaintBackground(this, ColorFromBGR(0xC0C0C0));
     Twips::SetWidth(this, 6165);

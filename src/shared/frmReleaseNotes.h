@@ -1,5 +1,6 @@
 #pragma once
-// The release notes: the file "release.doc" of the working folder, shown
+// The release notes: the file "release.doc" of the working folder (or else
+// of the program folder, where the build puts Quorvane's own), shown
 // read from its start up to the first line that takes it past 30000
 // characters.
 #include <QPlainTextEdit>

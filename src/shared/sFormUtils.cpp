@@ -52,16 +52,11 @@ void CascadeForm(QWidget *frm) {
     KeepFormOnScreen(frm);
 }
 
-void KeepFormOnScreen(QWidget *frm) {
-    if (Twips::Top(frm) > Twips::ScreenHeight() - 1000)
-        Twips::SetTop(frm, Twips::ScreenHeight() - 1000);
-    if (Twips::Left(frm) > Twips::ScreenWidth() - 1000)
-        Twips::SetLeft(frm, Twips::ScreenWidth() - 1000);
-    // The rule above leaves 1000 twips of a window on the screen, whatever
-    // its size, and nothing of one placed above or left of it (a stored
-    // position far outside): a window is then moved wholly into the
-    // screen's available area, or to its top-left corner when larger.
-    const QScreen *screen = QGuiApplication::primaryScreen();
+namespace {
+// A window is moved wholly into the screen's available area (its frame
+// included), or to the area's top-left corner when larger.
+void MoveWhollyOnScreen(QWidget *frm) {
+    const QScreen *screen = frm->screen() ? frm->screen() : QGuiApplication::primaryScreen();
     if (!screen || !frm->isWindow())
         return;
     const QRect area = screen->availableGeometry();
@@ -74,6 +69,77 @@ void KeepFormOnScreen(QWidget *frm) {
         Twips::SetLeft(frm, Twips::FromPixels(x));
     if (y != frame.y())
         Twips::SetTop(frm, Twips::FromPixels(y));
+}
+
+// A window placed before it is shown has neither its final size nor its
+// frame (the window manager adds the title bar and borders when it maps
+// the window, a moment after the show): the window is put back onto the
+// screen when shown, and again as the frame arrives.
+class OnScreenKeeper : public QObject {
+  public:
+    explicit OnScreenKeeper(QWidget *frm) : QObject(frm), m_frm(frm) {
+        setObjectName(QStringLiteral("OnScreenKeeper"));
+        frm->installEventFilter(this);
+    }
+    static void Watch(QWidget *frm) {
+        for (QObject *child : frm->children())
+            if (dynamic_cast<OnScreenKeeper *>(child))
+                return;
+        new OnScreenKeeper(frm);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != m_frm)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            m_framed = false;
+            Keep();
+            // The show completes after this event: look again once it has.
+            QMetaObject::invokeMethod(this, [this] { KeepUntilFramed(); }, Qt::QueuedConnection);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            KeepUntilFramed();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    void KeepUntilFramed() {
+        if (!m_framed && m_frm->isVisible())
+            Keep();
+    }
+    void Keep() {
+        if (m_frm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized |
+                                    Qt::WindowFullScreen))
+            return;
+        m_framed = m_frm->frameGeometry() != m_frm->geometry();
+        MoveWhollyOnScreen(m_frm);
+    }
+    QWidget *m_frm;
+    bool m_framed = false; // the window manager's frame is known since the last show
+};
+} // namespace
+
+void KeepFormOnScreen(QWidget *frm) {
+    if (Twips::Top(frm) > Twips::ScreenHeight() - 1000)
+        Twips::SetTop(frm, Twips::ScreenHeight() - 1000);
+    if (Twips::Left(frm) > Twips::ScreenWidth() - 1000)
+        Twips::SetLeft(frm, Twips::ScreenWidth() - 1000);
+    // The rule above leaves 1000 twips of a window on the screen, whatever
+    // its size, and nothing of one placed above or left of it (a stored
+    // position far outside): the whole window is kept on the screen, now
+    // and when it is shown.
+    if (!frm->isWindow())
+        return;
+    MoveWhollyOnScreen(frm);
+    OnScreenKeeper::Watch(frm);
 }
 
 void SaveFormPosition(QWidget *frm, bool withSize) {

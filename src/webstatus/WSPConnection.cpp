@@ -254,6 +254,7 @@ WSPConnection::OpenState WSPConnection::PollOpen(int waitMs) {
 }
 
 void WSPConnection::Close() {
+    m_pendingBatches.clear();
     if (m_conn) {
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -319,16 +320,18 @@ void WSPConnection::Fail(const QString &text) {
     throw WSPError(ServerErrorNumber, text);
 }
 
-void WSPConnection::AwaitResult() {
+void WSPConnection::AwaitResult(bool sentOnly) {
     // The limit counts from the last bytes the server sent: a long batch
     // that the server keeps answering is not cut off, a silent one is.
+    // Its answers are read while sending: a server that cannot send does
+    // not read either.
     QElapsedTimer quiet;
     quiet.start();
     for (;;) {
         const int flush = PQflush(m_conn);
         if (flush < 0)
             Fail(LibError(m_conn));
-        if (flush == 0 && !PQisBusy(m_conn))
+        if (flush == 0 && (sentOnly || !PQisBusy(m_conn)))
             return;
         const qint64 left = m_timeoutMs - quiet.elapsed();
         if (left <= 0)
@@ -479,16 +482,22 @@ void WSPConnection::RunPreparedBatch(const QString &name,
                                      const std::vector<std::vector<Value>> &rows,
                                      int &failedRow) {
     failedRow = -1;
-    if (!IsOpen())
-        throw WSPError(ServerErrorNumber, "The connection is not open.");
     if (rows.empty())
         return;
+    SendPreparedBatch(name, rows);
+    CollectPreparedBatch(failedRow);
+}
+
+void WSPConnection::SendPreparedBatch(const QString &name,
+                                      const std::vector<std::vector<Value>> &rows) {
+    if (!IsOpen())
+        throw WSPError(ServerErrorNumber, "The connection is not open.");
     const auto &types = m_prepared.at(name);
     const QByteArray statement = name.toUtf8();
-    // One round trip for the whole batch: BEGIN, a call per row and COMMIT
-    // are sent together; the server stops at the first refused call, and
-    // then nothing of the batch is kept.
-    if (!PQenterPipelineMode(m_conn))
+    // BEGIN, a call per row and COMMIT go together, ended by a sync: the
+    // server stops at the first refused call, and then keeps nothing of
+    // the batch.
+    if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(m_conn))
         Fail(LibError(m_conn));
     auto sendPlain = [&](const char *sql) {
         if (!PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0))
@@ -506,7 +515,20 @@ void WSPConnection::RunPreparedBatch(const QString &name,
     sendPlain("COMMIT");
     if (!PQpipelineSync(m_conn))
         Fail(LibError(m_conn));
+    m_pendingBatches.push_back(rows.size());
+    // Out on the wire now, so that the server works while the caller
+    // reads its next rows.
+    AwaitResult(true);
+}
 
+void WSPConnection::CollectPreparedBatch(int &failedRow) {
+    failedRow = -1;
+    if (!IsOpen())
+        throw WSPError(ServerErrorNumber, "The connection is not open.");
+    if (m_pendingBatches.empty())
+        return;
+    const size_t rows = m_pendingBatches.front();
+    m_pendingBatches.pop_front();
     // Each call's results end with a null; the sync's result ends the batch.
     QString error;
     long long call = 0, failedCall = -1;
@@ -525,11 +547,16 @@ void WSPConnection::RunPreparedBatch(const QString &name,
             failedCall = call;
         }
     }
-    if (!PQexitPipelineMode(m_conn))
+    if (!error.isEmpty()) {
+        if (failedCall >= 1 && failedCall <= (long long)rows)
+            failedRow = int(failedCall - 1);
+        if (!m_pendingBatches.empty())
+            Close(); // later batches were sent into the failed transaction
+        m_pendingBatches.clear();
+    }
+    if (m_pendingBatches.empty() && IsOpen() && !PQexitPipelineMode(m_conn))
         Fail(LibError(m_conn));
     if (!error.isEmpty()) {
-        if (failedCall >= 1 && failedCall <= (long long)rows.size())
-            failedRow = int(failedCall - 1);
         RollbackQuietly();
         throw WSPError(ServerErrorNumber, error);
     }

@@ -20,6 +20,7 @@
 #include "platform/Value.h"
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -129,6 +130,14 @@ class WSPConnection {
     // failed) before the error is raised.
     void RunPreparedBatch(const QString &name, const std::vector<std::vector<Value>> &rows,
                           int &failedRow);
+    // The same in two steps, so that the caller can prepare its next batch
+    // while the server works: Send puts a batch on the wire; Collect waits
+    // for the oldest batch sent and reports it as RunPreparedBatch does.
+    // After a failed batch, batches sent behind it are lost with the
+    // connection, which is closed.
+    void SendPreparedBatch(const QString &name, const std::vector<std::vector<Value>> &rows);
+    void CollectPreparedBatch(int &failedRow);
+    size_t PendingBatches() const { return m_pendingBatches.size(); }
     void Unprepare(const QString &name);
 
     // Runs between two short waits for the server.
@@ -140,11 +149,12 @@ class WSPConnection {
     bool m_pollReading = false;
     int m_timeoutMs = 60000;
     std::map<QString, std::vector<WSPWire::ParamType>> m_prepared;
+    std::deque<size_t> m_pendingBatches; // rows of each batch sent, oldest first
     void Exec(const QString &sql); // no parameters, no rows
     // Sends what libpq holds and waits until a result can be read without
-    // blocking; fails the call (closing the connection) on a broken link or
-    // a server silent for the limit.
-    void AwaitResult();
+    // blocking (or, sentOnly, until all is sent); fails the call (closing
+    // the connection) on a broken link or a server silent for the limit.
+    void AwaitResult(bool sentOnly = false);
     PGresult *NextResult();
     // Reads a sent command's results to their end: the first failed one,
     // else the last (the caller clears it).

@@ -9,7 +9,11 @@
 //
 // A lost connection never ends the program: the call that failed reports
 // it (history, log), the connection is dropped, and the loop backs off and
-// reconnects in a later cycle.
+// reconnects in a later cycle. A call waits at most CommandTimeoutSeconds
+// on a silent server, with the window's events running meanwhile. A failed
+// login is shown with its reason and tried again with the same back-off;
+// while another workstation holds the update right the window asks again
+// at the pace.
 #include "webstatus/ChangeNumberHoles.h"
 #include "webstatus/WSPConnection.h"
 #include "platform/DataError.h"

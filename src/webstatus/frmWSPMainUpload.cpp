@@ -16,6 +16,7 @@
 #include "webstatus/WebUpload.h"
 #include "webstatus/frmWSPMain.h"
 #include <QElapsedTimer>
+#include <deque>
 
 using SHARED_DebugLogModule::LogMessage;
 using WSPWire::ParamType;
@@ -142,39 +143,62 @@ void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t Max
         }
         SetStatusRecords(Uploaded);
         // Rows go in batches, each sent at once and stored in one server
-        // transaction; a row counts as uploaded once its batch committed.
+        // transaction; while the server stores one batch the next is read
+        // here. A row counts as uploaded once its batch committed.
+        struct Sent {
+            std::vector<int32_t> keys, serials;
+        };
+        std::deque<Sent> inFlight;
+        int32_t inFlightRows = 0;
         std::vector<std::vector<Value>> batch;
-        std::vector<int32_t> batchKeys, batchSerials;
-        auto sendBatch = [&]() -> bool {
-            if (batch.empty())
-                return true;
+        Sent next;
+        auto reportError = [&](const WSPError &e, int32_t serial) {
+            SetStatusCell("Records", "ExecuteCmdError");
+            SetHistoryStatus("UploadTable ExecuteCmdError");
+            LogMessage("WSP UploadTable ExecuteCmdError:  #" + QString::number(e.Number) + " " +
+                       e.Description + "  SerialNumber " + QString::number(serial));
+            DropConnection();
+        };
+        // Waits for the oldest batch sent and counts its rows.
+        auto collect = [&]() -> bool {
             int failedRow = -1;
+            const Sent &done = inFlight.front();
             try {
-                Connection->RunPreparedBatch(command, batch, failedRow);
+                Connection->CollectPreparedBatch(failedRow);
             } catch (const WSPError &e) {
-                const int32_t serial =
-                    failedRow >= 0 ? batchSerials[size_t(failedRow)] : batchSerials.front();
-                SetStatusCell("Records", "ExecuteCmdError");
-                SetHistoryStatus("UploadTable ExecuteCmdError");
-                LogMessage("WSP UploadTable ExecuteCmdError:  #" + QString::number(e.Number) + " " +
-                           e.Description + "  SerialNumber " + QString::number(serial));
-                DropConnection();
+                reportError(e, failedRow >= 0 ? done.serials[size_t(failedRow)] : done.serials.front());
                 return false;
             }
-            for (int32_t rowKey : batchKeys) {
+            for (int32_t rowKey : done.keys) {
                 if (holePhase)
                     ChangeNumberHoles::PlugHole(Tables, name, rowKey);
                 else
                     ChangeNumberHoles::RegisterChangeNumber(Tables, name, rowKey);
             }
-            Uploaded += int32_t(batch.size());
-            batch.clear();
-            batchKeys.clear();
-            batchSerials.clear();
+            Uploaded += int32_t(done.keys.size());
+            inFlightRows -= int32_t(done.keys.size());
+            inFlight.pop_front();
             SetStatusRecords(Uploaded);
             return true;
         };
-        while (!rs.Eof() && Uploaded + int32_t(batch.size()) < MaxCycleRecords && !StopRequested) {
+        // Sends the batch read so far; keeps at most one other batch in flight.
+        auto send = [&]() -> bool {
+            if (!batch.empty()) {
+                try {
+                    Connection->SendPreparedBatch(command, batch);
+                } catch (const WSPError &e) {
+                    reportError(e, next.serials.front());
+                    return false;
+                }
+                inFlightRows += int32_t(batch.size());
+                inFlight.push_back(std::move(next));
+                next = Sent();
+                batch.clear();
+            }
+            return inFlight.size() < 2 || collect();
+        };
+        while (!rs.Eof() && Uploaded + inFlightRows + int32_t(batch.size()) < MaxCycleRecords &&
+               !StopRequested) {
             int32_t rowSerial = 0;
             try {
                 batch.push_back(
@@ -184,14 +208,17 @@ void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t Max
                                " " + e.Description,
                            QString(), Msg::OKOnly);
             }
-            batchKeys.push_back(rs.Field(key).ToLong());
-            batchSerials.push_back(rowSerial);
+            next.keys.push_back(rs.Field(key).ToLong());
+            next.serials.push_back(rowSerial);
             rs.MoveNext();
-            if (batch.size() >= UploadBatchRows && !sendBatch())
+            if (batch.size() >= UploadBatchRows && !send())
                 return;
         }
-        if (!sendBatch())
+        if (!send())
             return;
+        while (!inFlight.empty())
+            if (!collect())
+                return;
     }
     Done = phase == 3 && Uploaded < MaxCycleRecords && !StopRequested;
     Connection->Unprepare(command);

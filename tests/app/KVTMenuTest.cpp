@@ -155,15 +155,28 @@ TEST_F(KVTMenuCommands, ADataErrorInACommandIsReportedNamingIt) {
               QStringList({"Error 3260 in Edit Payments: Couldn't update; currently locked."}));
 }
 
+// The help line when one is set; without it, the About box's advice.
 TEST_F(KVTMenuCommands, TutorialWarning) {
-    WriteSettings({"HelpPhone=(555) 010-0199"});
-    KVTMenu w;
-    w.EnableMenus(true);
-    w.mHelp_Click(20);
-    ASSERT_FALSE(dialogs->prompts.empty());
-    EXPECT_EQ(dialogs->prompts[0].title, "WARNING! KVT Tutorial Out of Date!");
-    EXPECT_TRUE(dialogs->prompts[0].text.contains(
-        "have left it in.  Please call technical support at (555) 010-0199\r\nfor any questions"));
+    struct Case {
+        const char *setting;
+        const char *line;
+    } cases[] = {
+        {"HelpPhone=(555) 010-0199",
+         "have left it in.  Please call technical support at (555) 010-0199\r\nfor any questions"},
+        {"HelpPhone=", "have left it in.  Please ask your system supervisor\r\nfor any questions"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        WriteSettings({c.setting});
+        dialogs->prompts.clear();
+        KVTMenu w;
+        w.EnableMenus(true);
+        w.mHelp_Click(20);
+        ASSERT_FALSE(dialogs->prompts.empty());
+        EXPECT_EQ(dialogs->prompts[0].title, "WARNING! KVT Tutorial Out of Date!");
+        EXPECT_TRUE(dialogs->prompts[0].text.contains(c.line)) << dialogs->prompts[0].text.toStdString();
+        EXPECT_FALSE(dialogs->prompts[0].text.contains("support at\r\n"));
+    }
 }
 
 // The stall alert, on a fixed clock: minute boundaries, strictly more than

@@ -12,6 +12,7 @@
 #include "platform/Seams.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -199,3 +200,19 @@ TEST_F(LiveBacWindowTest, WatchListShowsWorkspacesDatabasesAndHandleTables) {
 }
 
 } // namespace
+
+// Placed in the screen's bottom-right corner before it has its frame, the
+// watch list is put back wholly on the screen once shown and framed.
+TEST_F(LiveBacWindowTest, WatchListShownInTheCornerLiesWhollyOnTheScreen) {
+    DBWatch::ShowWindow();
+    DBWatch *w = DBWatch::Instance();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isVisible());
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    EXPECT_GT(frame.width(), w->width()) << "the window has its frame";
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
+                                      << "x" << frame.height();
+    EXPECT_EQ(frame.right(), area.right()) << "still in the corner";
+    EXPECT_EQ(frame.bottom(), area.bottom());
+}

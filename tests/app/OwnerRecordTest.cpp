@@ -154,3 +154,20 @@ TEST_F(OwnerRecordTest, AnEmptyTableGivesAnEmptyEditor) {
     ASSERT_EQ(OwnerRows().rows.size(), 1u);
     EXPECT_EQ(OwnerRows().At(0, "FirmName").ToText(), "First Firm");
 }
+
+// A fixed dialog: a title and a close box, but no minimise or maximise
+// button, and a size the user cannot change.
+TEST_F(OwnerRecordTest, TheEditorIsAFixedDialogWithoutMinimiseOrMaximise) {
+    StartEdit::StartEditOwnerData();
+    frmOwnerDat *w = frmOwnerDat::Instance();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    const Qt::WindowFlags flags = w->windowHandle()->flags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "the hints below are then the only ones";
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    w->Command1_Click(1);
+}

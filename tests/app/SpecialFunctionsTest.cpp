@@ -98,10 +98,10 @@ TEST_F(SpecialFunctionsTest, InformationTexts) {
               "User =       \tS07\r\nStation =    \tS07\r\nCompany =    \tABC\r\n");
     KVTGlobals::OwnerCompanyCode.clear();
     EXPECT_EQ(KVTGeneral::LastRestartText(90 * 60 * 1000),
-              "Windows was last restarted 1.5 hours ago.");
+              "The workstation was last restarted 1.5 hours ago.");
     // Beyond 24.8 days a 32-bit count would turn negative.
     EXPECT_EQ(KVTGeneral::LastRestartText(qint64(30) * 24 * 3600000),
-              "Windows was last restarted 720.0 hours ago.");
+              "The workstation was last restarted 720.0 hours ago.");
     EXPECT_EQ(KVTGeneral::BuildText(), "Build 3.4.0");
 }
 

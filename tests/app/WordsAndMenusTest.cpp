@@ -220,7 +220,7 @@ const std::vector<WordCase> &Words() {
         {"SHOWPATH", {}, {Paths}},
         {"READVERSION", {}, {"Your databases are version '3.4f'"}},
         {"WRITEVERSION", {}, {"Version 3.4f written."}},
-        {"SHOWLASTRESTART", {}, {"Windows was last restarted *"}},
+        {"SHOWLASTRESTART", {}, {"The workstation was last restarted *"}},
         {"VALIDATEDB", {}, {Valid}, "frmMessageLog"},
         {"VALIDATELIVEBAC1", {}, {QString(Valid).replace("%D", "%DLiveBac1/")}},
         {"VALIDATELIVEBAC2", {}, {QString(Valid).replace("%D", "%DLiveBac2/")}},

@@ -4,6 +4,7 @@
 #include "masterdata/GetAny.h"
 #include "platform/Grid.h"
 #include <QCheckBox>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -148,4 +149,22 @@ TEST_F(DefaultsEditorTest, AddOpensTheSalesItemSearchWhileFewerThanTenItemsAreHe
     w->vsfgSalesItemDefaults->SetRow(1);
     w->cmdRemove_Click();
     EXPECT_TRUE(w->cmdAdd->isEnabled());
+}
+
+// A description longer than its box shows from its start, and the window
+// opens centred on the screen at the size its layout gives it.
+TEST_F(DefaultsEditorTest, TaxDefaultsOpenCentredWithTheDescriptionFromItsStart) {
+    sfrmCalcC2::SetDefault("Sales Tax on Courier Services", "TaxLabel", 0);
+    frmEditTaxDefaults::ShowWindow();
+    frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtTaxDescription->text(), "Sales Tax on Courier Services");
+    EXPECT_EQ(w->txtTaxDescription->cursorPosition(), 0);
+    EXPECT_EQ(w->txtTaxRate->cursorPosition(), 0);
+    const QPoint centre = w->screen()->geometry().center();
+    const QPoint shown = w->frameGeometry().center();
+    EXPECT_LE(std::abs(shown.x() - centre.x()), 4) << shown.x();
+    EXPECT_LE(std::abs(shown.y() - centre.y()), 4) << shown.y();
+    w->cmdCancel_Click();
 }

@@ -1,9 +1,11 @@
 #include "platform/Grid.h"
+#include "Typist.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -263,4 +265,107 @@ TEST_F(GridTest, ComboListItemsJoinedWithABlankAndABar) {
     Key(combo, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(grid.TextMatrix(2, 0), "pear");
+}
+
+namespace {
+// A window holding a box, a grid of two rows by three columns, and a button,
+// in that focus order.
+struct GridWindow {
+    QWidget window;
+    QLineEdit *before = new QLineEdit(&window);
+    Grid *grid = new Grid(&window);
+    QPushButton *after = new QPushButton("OK", &window);
+    GridWindow() {
+        grid->SetCols(3);
+        grid->SetRows(3);
+        grid->SetEditable(Grid::EditKbdMouse);
+        grid->setGeometry(0, 30, 300, 120);
+        after->move(0, 160);
+        window.resize(320, 200);
+    }
+};
+} // namespace
+
+TEST(GridKeys, ARefusedTextStaysInItsEditorOnItsCellForTheNextKeys) {
+    GridWindow g;
+    std::vector<QString> order;
+    // Texts longer than three characters are refused.
+    QObject::connect(g.grid, &Grid::ValidateEdit, [&](int, int, QString *text, bool *cancel) {
+        order.push_back("Validate " + *text);
+        *cancel = text->size() > 3;
+    });
+    QObject::connect(g.grid, &Grid::AfterEdit,
+                     [&](int r, int c) { order.push_back(QString("AfterEdit %1,%2").arg(r).arg(c)); });
+    ASSERT_TRUE(Typist::Open(&g.window, g.grid));
+    g.grid->SetRow(1);
+    g.grid->SetCol(0);
+    struct Case {
+        Qt::Key leave;
+        int step; // how far the cursor moves on once the text fits
+    } cases[] = {{Qt::Key_Tab, 1}, {Qt::Key_Return, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.leave);
+        const int col = g.grid->Col();
+        order.clear();
+        Typist::Type("abcde");
+        Typist::Press(c.leave);
+        ASSERT_TRUE(g.grid->IsEditing());
+        EXPECT_EQ(g.grid->EditText(), "abcde") << "the refused text is kept";
+        EXPECT_EQ(g.grid->Row(), 1);
+        EXPECT_EQ(g.grid->Col(), col) << "the cursor stays on the refused cell";
+        EXPECT_EQ(g.grid->TextMatrix(1, col), "");
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->parentWidget(), g.grid->viewport());
+
+        // The next keys correct the text in place.
+        Typist::Press(Qt::Key_Backspace);
+        Typist::Press(Qt::Key_Backspace);
+        Typist::Press(c.leave);
+        EXPECT_EQ(g.grid->TextMatrix(1, col), "abc");
+        EXPECT_EQ(g.grid->Col(), col + c.step);
+        EXPECT_EQ(order, (std::vector<QString>{"Validate abcde", "Validate abc",
+                                               QString("AfterEdit 1,%1").arg(col)}));
+        if (g.grid->IsEditing())
+            Typist::Press(Qt::Key_Escape); // the next cell's editor, opened by Tab
+    }
+}
+
+TEST(GridKeys, TabLeavesTheGridFromItsEndsAndCtrlTabFromAnyCell) {
+    GridWindow g;
+    ASSERT_TRUE(Typist::Open(&g.window, g.grid));
+    struct Case {
+        const char *name;
+        int row, col;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool typeFirst; // an open editor commits and then leaves
+        QWidget *focus;
+        int atRow, atCol; // the current cell afterwards
+    } cases[] = {
+        {"Tab walks the cells", 1, 2, Qt::Key_Tab, Qt::NoModifier, false, g.grid, 2, 0},
+        {"Tab from the last cell", 2, 2, Qt::Key_Tab, Qt::NoModifier, false, g.after, 2, 2},
+        {"Shift+Tab from the first", 1, 0, Qt::Key_Backtab, Qt::ShiftModifier, false, g.before,
+         1, 0},
+        {"Ctrl+Tab from any cell", 1, 1, Qt::Key_Tab, Qt::ControlModifier, false, g.after, 1, 1},
+        {"Ctrl+Shift+Tab", 2, 1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, false,
+         g.before, 2, 1},
+        {"Tab in the last cell's editor", 2, 2, Qt::Key_Tab, Qt::NoModifier, true, g.after, 2,
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g.grid->setFocus();
+        g.grid->SetRow(c.row);
+        g.grid->SetCol(c.col);
+        if (c.typeFirst)
+            Typist::Type("x");
+        Typist::Press(c.key, c.mods);
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+        EXPECT_FALSE(g.grid->IsEditing());
+        EXPECT_EQ(g.grid->Row(), c.atRow);
+        EXPECT_EQ(g.grid->Col(), c.atCol);
+        if (c.typeFirst) {
+            EXPECT_EQ(g.grid->TextMatrix(c.row, c.col), "x");
+        }
+    }
 }

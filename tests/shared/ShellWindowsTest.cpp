@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/MyMessageBox.h"
@@ -86,7 +87,9 @@ TEST(ReleaseNotes, MissingFileShowsTheApologyAndStillCloses) {
     QTemporaryDir dir;
     const QString was = QDir::currentPath();
     QDir::setCurrent(dir.path());
+    Seams::SetProgramFolder(dir.path()); // no notes there either
     auto *w = new frmReleaseNotes;
+    Seams::SetProgramFolder(QString());
     QDir::setCurrent(was);
     EXPECT_EQ(w->Text1->toPlainText(),
               "Sorry, an error was encountered while trying to load the RELEASE.DOC file.");
@@ -96,6 +99,21 @@ TEST(ReleaseNotes, MissingFileShowsTheApologyAndStillCloses) {
     w->Command1->click();
     QApplication::processEvents();
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+}
+
+// The build puts Quorvane's own notes in the program folder, where the
+// window finds them when the working folder holds none.
+TEST(ReleaseNotes, QuorvanesOwnNotesShipInTheProgramFolder) {
+    QTemporaryDir dir;
+    const QString was = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Seams::SetProgramFolder(QString()); // the folder of the executable
+    auto w = std::make_unique<frmReleaseNotes>();
+    QDir::setCurrent(was);
+    const QString text = w->Text1->toPlainText();
+    EXPECT_TRUE(text.startsWith("QUORVANE RELEASE NOTES")) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains("Special Functions"));
+    EXPECT_FALSE(text.contains("RELEASE.DOC file."));
 }
 
 namespace {

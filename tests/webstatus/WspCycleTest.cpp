@@ -279,7 +279,7 @@ TEST_F(WspWindowTest, ASilentServerFailsTheCallAtTheLimitAndTheWindowStaysUsable
     ASSERT_NE(proxy.Port(), 0);
     WriteSettings("127.0.0.1:" + QString::number(proxy.Port()), WspServer::Password);
     Open();
-    window->CommandTimeoutSeconds = 1;
+    window->CommandTimeoutSeconds = 2;
     Start();
     RunCycles(1);
     ASSERT_EQ(HistoryStatuses().value(0), "Done");
@@ -299,7 +299,7 @@ TEST_F(WspWindowTest, ASilentServerFailsTheCallAtTheLimitAndTheWindowStaysUsable
     EXPECT_EQ(window->ConsecutiveFailures, 1);
     EXPECT_EQ(window->CycleCountdown, 60);
     EXPECT_EQ(HistoryStatuses().value(0), "UpdateCycleBegin Failed");
-    EXPECT_TRUE(Log().contains("The server did not answer within 1 seconds.")) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("The server did not answer within 2 seconds.")) << Log().toStdString();
 
     proxy.SetSilent(false);
     RunCycles(1);

@@ -155,11 +155,13 @@ TEST(WspServerScript, RefusesAFolderItDidNotMake) {
     std::vector<Case> cases = {
         {"a link", start, link},
         {"a folder anyone may write", start, loose},
+        {"inside a folder anyone may write", start, loose + "/inner"},
         {"no company", {"start", "--port", "1"}, base.path() + "/fresh"},
     };
     if (root) {
         cases.push_back({"another user's folder", start, planted});
         cases.push_back({"stop on another user's folder", {"stop"}, planted});
+        cases.push_back({"resume on another user's folder", {"resume"}, planted});
     }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,4 +173,5 @@ TEST(WspServerScript, RefusesAFolderItDidNotMake) {
     EXPECT_EQ(QDir(planted).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{"server.opts"});
     EXPECT_FALSE(QFileInfo::exists(base.path() + "/fresh"));
+    EXPECT_FALSE(QFileInfo::exists(loose + "/inner"));
 }

@@ -1,6 +1,7 @@
 // The remote definition against what the client sends: parameter names,
 // types and directions read from the server's catalog, and the project's
-// mirror SQL file against the schema definition.
+// mirror SQL file against the schema definition, and upload batches sent
+// ahead of their answers.
 #include "WspServerFixture.h"
 #include "data/schema/DBDefinition.h"
 #include "webstatus/WebUpload.h"
@@ -34,8 +35,9 @@ QStringList ClientParams(const WSPWire::CommandDef &cmd) {
 TEST(WspWire, RemoteProceduresTakeWhatTheClientSends) {
     WspServer *server = WspServer::Get();
     ASSERT_NE(server, nullptr);
-    for (const WSPWire::CommandDef *cmd : {&WSPWire::Login(), &WSPWire::Logout(),
-                                           &WSPWire::UpdateCycleBegin(), &WSPWire::UpdateCycleEnd()})
+    for (const WSPWire::CommandDef *cmd :
+         {&WSPWire::Login(), &WSPWire::Logout(), &WSPWire::UpdateCycleBegin(),
+          &WSPWire::UpdateCycleEnd(), &WSPWire::ConfirmExternalJobs()})
         EXPECT_EQ(CatalogParams(server, cmd->Text), ClientParams(*cmd)) << cmd->Text.toStdString();
 
     SchemaDefinition def;
@@ -76,4 +78,50 @@ TEST(WspWire, MirrorSqlFileFollowsTheSchemaDefinition) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), expected);
+}
+
+// Batches of upload calls sent ahead of their answers: each batch commits
+// whole or not at all, and a refused batch takes the ones sent behind it
+// down with the connection, so none of their rows counts as stored.
+TEST_F(WspWindowTest, UploadBatchesInFlightCommitWholeOrNotAtAll) {
+    using WSPWire::ParamType;
+    auto row = [](const char *code, int serial) {
+        return std::vector<Value>{Value::Text(code), Value::Text("K"), Value::Long(0),
+                                  Value::Text("t"), Value::Long(serial), Value::Long(serial)};
+    };
+    const std::vector<ParamType> types = {ParamType::VarChar, ParamType::VarChar, ParamType::Int,
+                                          ParamType::VarChar, ParamType::Int, ParamType::Int};
+    struct Case {
+        const char *name;
+        std::vector<std::vector<Value>> first, second;
+        int failedRow; // of the first batch; -2: both stored
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"both stored", {row("ABC", 1), row("ABC", 2)}, {row("ABC", 3)}, -2, "1,2,3"},
+        {"a refused row in the first", {row("ABC", 1), row("XYZ", 2)}, {row("ABC", 3)}, 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->Sql("TRUNCATE mirror.\"Default\"");
+        auto conn = WspServer::Connect(server->Host());
+        conn->Prepare("up", "UploadDefault", types);
+        conn->SendPreparedBatch("up", c.first);
+        conn->SendPreparedBatch("up", c.second);
+        EXPECT_EQ(conn->PendingBatches(), 2u);
+        int failedRow = -1;
+        if (c.failedRow == -2) {
+            conn->CollectPreparedBatch(failedRow);
+            conn->CollectPreparedBatch(failedRow);
+            EXPECT_TRUE(conn->IsOpen());
+        } else {
+            EXPECT_THROW(conn->CollectPreparedBatch(failedRow), WSPError);
+            EXPECT_EQ(failedRow, c.failedRow);
+            EXPECT_FALSE(conn->IsOpen());
+            EXPECT_EQ(conn->PendingBatches(), 0u);
+        }
+        EXPECT_EQ(server->Scalar("SELECT coalesce(string_agg(\"SerialNumber\"::text, ',' ORDER BY "
+                                 "1), '') FROM mirror.\"Default\""),
+                  c.stored);
+    }
 }

@@ -1,0 +1,162 @@
+// The price windows at the keyboard, with keys delivered as a user presses
+// them: Esc and Enter reach the windows' cancel and default buttons from the
+// grids, access keys press their buttons, Tab leaves a grid, and a value a
+// grid cell refuses stays in the cell for correction.
+#include "Typist.h"
+#include "masterdata/PriceFixture.h"
+#include "masterdata/PriceListWindow.h"
+#include "masterdata/frmEditPriority.h"
+#include "masterdata/frmPriceEdits.h"
+#include "masterdata/frmPriceSheet.h"
+#include "shared/BoundGrid.h"
+#include <QPushButton>
+
+namespace {
+struct PriceKeysTest : PriceTest {
+    void TearDown() override {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        ReleaseClosedWindows();
+        PriceTest::TearDown();
+    }
+    // Shows a window's single instance with the focus in its grid.
+    template <class W> W *Show() {
+        W::ShowWindow();
+        W *w = W::Instance();
+        EXPECT_TRUE(Typist::Open(w, w->vsFlexGrid1));
+        return w;
+    }
+    QString Stored(const char *sql) const { return File("Prices.kv3")->Scalar(sql).ToText(); }
+};
+} // namespace
+
+TEST_F(PriceKeysTest, EscInTheGridClosesTheWindowsWithACloseButton) {
+    struct Case {
+        const char *name;
+        std::function<void()> show;
+        std::function<bool()> loaded;
+    } cases[] = {
+        {"price sheet", [this] { Show<frmPriceSheet>(); }, [] { return frmPriceSheet::IsLoaded(); }},
+        {"zone names", [this] { Show<frmZoneNames>(); }, [] { return frmZoneNames::IsLoaded(); }},
+        {"price levels", [this] { Show<frmPriceLevel>(); },
+         [] { return frmPriceLevel::IsLoaded(); }},
+        {"priorities", [this] { Show<frmEditPriority>(); },
+         [] { return frmEditPriority::IsLoaded(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        ASSERT_TRUE(c.loaded());
+        ASSERT_TRUE(qobject_cast<Grid *>(QApplication::focusWidget()));
+        Typist::Press(Qt::Key_Escape);
+        ReleaseClosedWindows();
+        EXPECT_FALSE(c.loaded());
+    }
+    EXPECT_TRUE(dialogs->prompts.empty());
+}
+
+TEST_F(PriceKeysTest, TheZonePairEditorAnswersEscEnterTabAndItsAccessKeys) {
+    frmPriceEdits::Launch();
+    frmPriceEdits *w = frmPriceEdits::Instance();
+    Grid *price = w->vsfgPrice;
+    ASSERT_TRUE(Typist::Open(w, price));
+    w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
+    w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "3"));
+    price->setFocus();
+    price->SetRow(RowOf(price, 1, "Standard"));
+    price->SetCol(2);
+
+    // Cancel Changes is disabled until a price is edited: Esc does nothing.
+    Typist::Press(Qt::Key_Escape);
+    EXPECT_TRUE(frmPriceEdits::IsLoaded());
+    EXPECT_TRUE(dialogs->prompts.empty());
+
+    Typist::Type("11");
+    Typist::Press(Qt::Key_Return);
+    EXPECT_EQ(price->TextMatrix(price->Row(), 2), "$11.00");
+    ASSERT_TRUE(w->Command1[1]->isEnabled());
+
+    // Esc from the grid asks the Cancel Changes question; No keeps the edit.
+    dialogs->answers = {Msg::No};
+    Typist::Press(Qt::Key_Escape);
+    ASSERT_EQ(dialogs->prompts.size(), 1u);
+    EXPECT_EQ(dialogs->Last().text, "Are you sure you wish to cancel the edits to this Zone Pair?");
+    EXPECT_EQ(dialogs->Last().title, "Cancel Edits to Zone Pair");
+    EXPECT_EQ(price->TextMatrix(price->Row(), 2), "$11.00");
+
+    // Alt+C presses "&Copy Prices" from the grid.
+    Typist::Press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Command1[3]->isEnabled(); }));
+
+    // Tab from the grid's last cell reaches the buttons.
+    price->SetRow(price->Rows() - 1);
+    price->SetCol(3);
+    Typist::Press(Qt::Key_Tab);
+    EXPECT_TRUE(qobject_cast<QPushButton *>(QApplication::focusWidget()));
+
+    // Enter in a zone list presses "Close Window", which saves the edit.
+    w->vsfgToZone->setFocus();
+    Typist::Press(Qt::Key_Return);
+    ReleaseClosedWindows();
+    EXPECT_FALSE(frmPriceEdits::IsLoaded());
+    EXPECT_EQ(LinkLevel(7, 3, 1), LevelOf(11, 5));
+}
+
+TEST_F(PriceKeysTest, ARefusedCellKeepsItsTextAndTheNextTypingCorrectsIt) {
+    // Types Text and Enter into the current cell: the message, then the text
+    // kept in the cell's open editor; Backspaces and More correct it.
+    auto refuseThenCorrect = [this](Grid *g, const QString &text, const QString &message,
+                                    int backspaces, const QString &more) {
+        const int row = g->Row(), col = g->Col();
+        dialogs->prompts.clear();
+        Typist::Type(text);
+        Typist::Press(Qt::Key_Return);
+        ASSERT_EQ(dialogs->prompts.size(), 1u);
+        EXPECT_EQ(dialogs->Last().text, message);
+        ASSERT_TRUE(g->IsEditing());
+        EXPECT_EQ(g->EditText(), text);
+        EXPECT_EQ(g->Row(), row);
+        EXPECT_EQ(g->Col(), col);
+        for (int i = 0; i < backspaces; ++i)
+            Typist::Press(Qt::Key_Backspace);
+        Typist::Type(more);
+        Typist::Press(Qt::Key_Return);
+        EXPECT_FALSE(g->IsEditing());
+        EXPECT_EQ(dialogs->prompts.size(), 1u);
+    };
+
+    // A 26-character zone name after Add New Zone: no blank zone is left.
+    frmZoneNames *zones = Show<frmZoneNames>();
+    Typist::Press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zones->Data1->RecordCount() == 7; }));
+    refuseThenCorrect(zones->vsFlexGrid1, "Northeast Industrial Parks",
+                      "The Name column holds at most 15 characters.", 11, "");
+    EXPECT_EQ(Stored("SELECT Name FROM ZoneName WHERE SerialNumber = 51"), "Northeast Indus");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM ZoneName WHERE Name IS NULL OR Name = ''"), "0");
+    zones->close();
+
+    // A five-letter priority code typed after the name: the code stays in
+    // its own cell instead of the next typing landing in the next column.
+    frmEditPriority *priorities = Show<frmEditPriority>();
+    priorities->Command1_Click(2);
+    Grid *g = priorities->vsFlexGrid1;
+    Typist::Type("Same Day");
+    Typist::Press(Qt::Key_Tab);
+    ASSERT_EQ(g->Col(), 3);
+    refuseThenCorrect(g, "SDAY1", "The Code column holds at most 4 characters.", 1, "");
+    EXPECT_EQ(Stored("SELECT Name || '/' || Code FROM Priority WHERE SerialNumber = 51"),
+              "Same Day/SDAY");
+    priorities->close();
+
+    // Text in an amount: the typing after the message lands in the cell.
+    frmPriceLevel *levels = Show<frmPriceLevel>();
+    levels->vsFlexGrid1->SetRow(2); // level 11, $10.00
+    levels->vsFlexGrid1->SetCol(2);
+    refuseThenCorrect(levels->vsFlexGrid1, "five",
+                      "The Base Price column takes an amount of money, such as 12.50.", 4, "12");
+    EXPECT_DOUBLE_EQ(
+        File("Prices.kv3")->Scalar("SELECT Price FROM PriceLevel WHERE SerialNumber = 11").ToDouble(),
+        12.0);
+    EXPECT_EQ(levels->vsFlexGrid1->TextMatrix(2, 2), "$12.00");
+}
