@@ -11,10 +11,10 @@ int32_t NumberOf(const Value &ChangeNumber) {
 std::optional<int32_t> Stored(SqliteDb &Db, const QString &Table, const Value &Key,
                               const QString &KeyField) {
     // COUNT tells a missing row from a row whose number is Null.
-    const SqliteResult r = Db.Query(QStringLiteral("SELECT COUNT(*), MAX(ChangeNumber) FROM ") +
-                                        QuoteIdent(Table) + QStringLiteral(" WHERE ") +
-                                        QuoteIdent(KeyField) + QStringLiteral(" = ?"),
-                                    {Key});
+    const SqliteResult r =
+        Db.Query(QStringLiteral("SELECT COUNT(*), MAX(ChangeNumber) FROM ") + QuoteIdent(Table) +
+                     QStringLiteral(" WHERE ") + QuoteIdent(KeyField) + QStringLiteral(" = ?"),
+                 {Key});
     if (r.rows.empty() || r.rows[0][0].ToInt64() == 0)
         return std::nullopt;
     return NumberOf(r.rows[0][1]);

@@ -195,7 +195,7 @@ TEST_F(EditJobSaveWindowTest, AJobSavedOnAnotherWorkstationMeanwhileIsOverwritte
     dialogs->answers = {Msg::No};
     w->cmdAccept_Click();
     EXPECT_EQ(dialogs->Last().text, question);
-    EXPECT_FALSE(Closed());
+    ASSERT_FALSE(Closed());
     EXPECT_EQ(w->txtRequester->text(), "Kim");
     EXPECT_EQ(stored(), "Pat / Call first");
     EXPECT_TRUE(told.isEmpty());
