@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
@@ -442,6 +443,12 @@ void KVTMenu::Form_Unload(bool &Cancel) {
             KVTTargets::BringWspToFront();
         return;
     }
+    // The other windows close first: one that asks before closing (unsaved
+    // changes) and is answered No keeps the program running.
+    if (!CloseOtherWindows()) {
+        Cancel = true;
+        return;
+    }
     if (!isMinimized()) {
         // A settings file that cannot be written must not keep the data
         // files open: the position is lost, the exit goes on.
@@ -467,12 +474,26 @@ void KVTMenu::Form_Unload(bool &Cancel) {
         if (KVTGlobals::DebugMode)
             Dialogs::MsgBox("Closing WorkSpace " + workspaces[i]);
 
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible())
-            w->close();
     KVTGlobals::MainForm = nullptr;
     if (!KVTGlobals::DebugMode)
         QCoreApplication::exit(0);
+}
+
+bool KVTMenu::CloseOtherWindows() {
+    QList<QPointer<QWidget>> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            open << w;
+    for (const QPointer<QWidget> &w : open) {
+        if (!w || !w->isVisible())
+            continue; // closed along with an earlier one
+        w->close();
+        // A window may refuse the close event and hide itself (the job
+        // editor's Cancel): only one still showing has refused.
+        if (w && w->isVisible())
+            return false;
+    }
+    return true;
 }
 
 void KVTMenu::closeEvent(QCloseEvent *event) {

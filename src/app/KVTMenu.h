@@ -68,6 +68,9 @@ class KVTMenu : public QMainWindow {
     void Form_Load();
     void Timer1_Timer();
     void Form_Unload(bool &Cancel);
+    // Closes every other open window; false when one refused (it asked and
+    // was answered No), the rest then left as they are.
+    bool CloseOtherWindows();
     void ShowAbout();
 
     // The minute check of the web status exchange.

@@ -458,6 +458,7 @@ void EditJob::LoadEditJob(int32_t JobSerialNumber, int32_t FromWhere, int32_t Ed
     State.lblHoldDTPaged.clear();
     State.lblHoldDTAcknowledged.clear();
     State.IsScheduledJob = false;
+    State.LoadedChangeNumber.reset();
     State.EraseMode = false;
 
     bool success = false;

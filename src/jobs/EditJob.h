@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class DataCombo;
 class Grid;
@@ -173,7 +174,10 @@ class EditJob : public QWidget {
     void cmdAddCredit_Click();
     void cmdDeleteLineItem_Click();
     void vsfgLineItem_BeforeEdit(int Row, int Col, bool *Cancel);
+    void vsfgLineItem_StartEdit(int Row);
     void vsfgLineItem_ChangeEdit();
+    // A typed text refused (not a number) is told here, the cell kept current.
+    void vsfgLineItem_AfterEdit(int Row, int Col);
     void vsfgLineItem_CellChanged(int Row, int Col) { Model.LineItemCellChanged(Row, Col); }
     void vsfgLineItem_RowColChange();
     void UpdateZonePricing() { Model.UpdateZonePricing(); }
@@ -194,6 +198,10 @@ class EditJob : public QWidget {
     // ---- save, checks and marks (EditJobPendingSave.cpp) -------------------------
     void cmdAccept_Click();
     void WriteChanges(bool &Abort);
+    // Every arrival cell of an active stop and every date and time box is
+    // empty, marked "REQUIRED" or readable; otherwise the first that is not
+    // is named and gets the focus (a refused text is never saved as none).
+    bool AreAllEntriesReadable();
     bool AreAllStopsClean();
     bool HasHistoricData();
     bool HistoricDataAbort();
@@ -277,6 +285,14 @@ class EditJob : public QWidget {
     std::unique_ptr<JobGridBinder> m_stopsBinder;
     std::unique_ptr<JobGridBinder> m_lineItemsBinder;
     bool m_unloading = false;
+    // A command that saves, erases or prints is running (CommandGuard).
+    bool m_commandRunning = false;
+    // The line-item cell whose typed text was refused, until it is told.
+    struct RefusedCell {
+        int Row = -1, Col = -1;
+        QString Message;
+    } m_refusedCell;
+    std::pair<bool, bool> m_ticksAtEditStart{false, false}; // ManualPrice, ManualDriverAmt
 };
 
 // Sets the hooks of EditJobLink to the editor's public operations, so that

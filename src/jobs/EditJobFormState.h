@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 struct EditJobFormState {
     // ---- the hidden labels: numbers as decimal text; empty reads as 0 ----
@@ -36,6 +37,8 @@ struct EditJobFormState {
     QString CurrentDriverName = QStringLiteral("Unknown");
     QString DriverComboList;       // the Driver column's list of drivers
     int32_t ExternalJobNumber = 0; // the web confirmation number the job came from
+    // The stored row's change number as loaded; none for a row the save adds.
+    std::optional<int32_t> LoadedChangeNumber;
     struct Refusal {
         double Time = 0; // day count of the last refusal
         int32_t JobNumber = 0;

@@ -46,7 +46,18 @@ void EditJob::ConnectGridHandlers() {
 
     connect(vsfgLineItem, &Grid::BeforeEdit, this,
             [this](int row, int col, bool *cancel) { vsfgLineItem_BeforeEdit(row, col, cancel); });
+    connect(vsfgLineItem, &Grid::StartEdit, this,
+            [this](int row, int) { vsfgLineItem_StartEdit(row); });
     connect(vsfgLineItem, &Grid::ChangeEdit, this, [this] { vsfgLineItem_ChangeEdit(); });
+    connect(vsfgLineItem, &Grid::AfterEdit, this,
+            [this](int row, int col) { vsfgLineItem_AfterEdit(row, col); });
+    m_lineItemsBinder->Refuses = [this](int row, int col, const QString &text) {
+        const QString why = Model.RefusalOfTypedCell(col, text);
+        if (why.isEmpty())
+            return false;
+        m_refusedCell = {row, col, why};
+        return true;
+    };
     connect(vsfgLineItem, &Grid::RowColChange, this, [this] { vsfgLineItem_RowColChange(); });
 
     connect(cmdAddSalesItem, &QPushButton::clicked, this, [this] { cmdAddSalesItem_Click(); });
@@ -112,6 +123,26 @@ void EditJob::cmdDeleteLineItem_Click() {
 void EditJob::vsfgLineItem_BeforeEdit(int Row, int Col, bool *Cancel) {
     if (Model.LineItemBeforeEdit(Row, Col))
         *Cancel = true;
+}
+
+void EditJob::vsfgLineItem_StartEdit(int Row) {
+    m_ticksAtEditStart = {Model.LineItems.Ticked(Row, Model.LC.ManualPrice),
+                          Model.LineItems.Ticked(Row, Model.LC.ManualDriverAmt)};
+}
+
+void EditJob::vsfgLineItem_AfterEdit(int Row, int Col) {
+    if (m_refusedCell.Message.isEmpty() || m_refusedCell.Row != Row || m_refusedCell.Col != Col)
+        return;
+    // The refused text never reached the row: the ticks its typing set go
+    // back, and the user is told once the cell's editor has closed.
+    const QString message = m_refusedCell.Message;
+    m_refusedCell = {};
+    Model.LineItems.SetTicked(Row, Model.LC.ManualPrice, m_ticksAtEditStart.first);
+    Model.LineItems.SetTicked(Row, Model.LC.ManualDriverAmt, m_ticksAtEditStart.second);
+    Dialogs::MsgBox(message, Msg::OKOnly | Msg::Exclamation);
+    vsfgLineItem->SetRow(Row);
+    vsfgLineItem->SetCol(Col);
+    SHARED_FieldUtilities::SafeSetFocus(vsfgLineItem);
 }
 
 void EditJob::vsfgLineItem_ChangeEdit() {

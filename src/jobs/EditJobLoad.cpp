@@ -2,6 +2,7 @@
 // or a blank new job; the driver and priority boxes, the job default sales
 // items and the client block with its buttons and menu.
 #include "data/MSAccessLayerShared.h"
+#include "data/RowChangeCheck.h"
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
 #include "masterdata/DataCombo.h"
@@ -15,6 +16,7 @@
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedField.h"
+#include "shared/SharedFormats.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 // Seconds since a tick count, for the load log lines.
@@ -75,6 +78,8 @@ void EditJob::FillEditJob(int32_t JobSerialNumber, bool &Success) {
     }
     const bool copy = State.IsSimilarJob;
     const bool scheduled = State.IsScheduledJob;
+    if (!copy)
+        State.LoadedChangeNumber = RowChangeCheck::NumberOf(rs.Field("ChangeNumber"));
     txtRequester->setText(NullToEmpty(rs.Field("Requestor")));
     txtReference->setText(NullToEmpty(rs.Field("Reference")));
     txtSpecialInstructions->setPlainText(NullToEmpty(rs.Field("SpecialInst")));
@@ -92,8 +97,17 @@ void EditJob::FillEditJob(int32_t JobSerialNumber, bool &Success) {
         ShowSchedule(
             ScheduleBoxes::FromFlags(LongOf(rs.Field("DayFlags")), LongOf(rs.Field("WeekFlags"))));
         chkScheduledJobIsActive->setChecked(LongOf(rs.Field("Active")) != 0);
-        RecordsetField release(rs, "ReleaseTime");
-        SHARED_FieldUtilities::ShowDateTimeField(txtReleaseDate, txtReleaseTime, release);
+        // A release time typed without a date is kept on the zero date (the
+        // daily run uses only the time of day): it is shown as that time.
+        const Value release = rs.Field("ReleaseTime");
+        const double releaseTime = release.IsNull() ? 0 : release.ToDate();
+        if (releaseTime != 0 && std::trunc(releaseTime) == 0) {
+            txtReleaseDate->clear();
+            txtReleaseTime->setText(SharedFormats::Time12(releaseTime));
+        } else {
+            SHARED_FieldUtilities::ShowDateTimeField(txtReleaseDate, txtReleaseTime,
+                                                     MemoryField(release));
+        }
     } else {
         if (copy) {
             SetCallInAndReleaseToNowIfEmpty();
@@ -140,6 +154,8 @@ void EditJob::FillNewEditJob() {
     const qint64 defaults = Seams::TickCount();
     AddDefaultSalesItems();
     SHARED_DebugLogModule::LogMessage("EditJob.AddDefaultSalesItems = " + SecondsSince(defaults));
+    // The save reads the total labels: they count the default items.
+    UpdateTotals();
     SHARED_DebugLogModule::LogMessage("EditJob.FillNewEditJob = " + SecondsSince(start));
 }
 

@@ -115,7 +115,8 @@ class EditJobModel {
     // Appends a stop of the destination and prices the legs again.
     void AddDestination(int32_t DestinationID);
     // The picker's and the destination editor's answer: tag 0 adds a stop,
-    // any other tag is the serial of the stop row that gets the destination.
+    // any other tag is the serial of the stop row that gets the destination
+    // (ignored once that stop was removed).
     void DestinationComplete(int32_t CallbackTag, int32_t DestinationID);
     // The stops grid's changed-cell reaction: the row is marked modified.
     void StopCellChanged(int Row, int Col);
@@ -146,6 +147,10 @@ class EditJobModel {
     bool IsRunLine(int Row) const { return PricingMethodOf(Row) == PricingMethod::ZonePricing; }
     // The value of a money or rate cell as shown (a percent text gives its fraction).
     Currency CellMoney(int Row, int Col) const;
+    // Typed into a money, rate or quantity cell: why the text is refused
+    // ("" when it reads as an amount or is blank). No cell turns text that
+    // is not a number into 0.
+    QString RefusalOfTypedCell(int Col, const QString &Text) const;
 
     // ---- run lines ----------------------------------------------------
     void UpdateZonePricing();

@@ -9,13 +9,6 @@
 #include "shared/MousePointer.h"
 #include "shared/SHARED_StringUtilities.h"
 
-namespace {
-Currency Money(const QString &text, bool percent) {
-    QString t = text;
-    return SHARED_StringUtilities::ParseMoney(t, percent);
-}
-} // namespace
-
 void EditJobModel::SetLineItemDriverRate(int Row, int32_t SalesItemNumber, int32_t DriverNumber) {
     Currency rate;
     int type = 2;
@@ -42,9 +35,9 @@ void EditJobModel::FormatLineItemDriverRate(int Row) {
     const int type = int(LineItems.Number(Row, LC.DriverRateType));
     Currency value;
     if (type == 1)
-        value = Money(LineItems.Text(Row, LC.DriverRate), false);
+        value = JobGridRows::Money(LineItems.Text(Row, LC.DriverRate), false);
     else if (type == 2)
-        value = Money(LineItems.Text(Row, LC.DriverRate), !State.Loading);
+        value = JobGridRows::Money(LineItems.Text(Row, LC.DriverRate), !State.Loading);
     LineItems.SetText(Row, LC.DriverRate,
                       SHARED_StringUtilities::FormatRateByType(value, type == 2 ? 2 : 1));
     LineItems.SetForeColor(Row, LC.DriverRate, value < Currency() ? Red() : Black());

@@ -8,6 +8,7 @@
 #include "platform/Value.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_StringUtilities.h"
+#include "shared/SharedFormats.h"
 #include <QStringList>
 #include <climits>
 
@@ -31,14 +32,23 @@ QString LoadedText(const QString &key, const Value &v) {
     return v.IsNull() ? QString() : v.ToText();
 }
 
-Currency Money(const QString &text, bool percent = false) {
-    QString t = text;
-    return SHARED_StringUtilities::ParseMoney(t, percent);
-}
 } // namespace
 
 Currency EditJobModel::CellMoney(int Row, int Col) const {
-    return Money(LineItems.Text(Row, Col));
+    return JobGridRows::Money(LineItems.Text(Row, Col));
+}
+
+QString EditJobModel::RefusalOfTypedCell(int Col, const QString &Text) const {
+    if (Col != LC.Rate && Col != LC.Qty && Col != LC.DriverAmt && Col != LC.DriverRate &&
+        Col != LC.Amount)
+        return QString();
+    QString number = Text;
+    number.remove(QLatin1Char('%'));
+    Currency amount;
+    if (SHARED_StringUtilities::IsBlank(number) || SharedFormats::ReadCurrency(number, amount))
+        return QString();
+    return LineItems.ColumnAt(Col).header.simplified() + " must be a number, such as " +
+           (Col == LC.Qty ? "2" : Col == LC.Rate ? "12.50 or 10%" : "12.50") + ".";
 }
 
 int EditJobModel::PricingMethodOf(int Row) const {
@@ -219,7 +229,7 @@ void EditJobModel::RestoreSalesItemRate(int Row) {
 
 void EditJobModel::FormatLineItemRate(int Row) {
     const bool percent = PricingMethodOf(Row) == PricingMethod::PercentOfServiceFee;
-    Currency value = Money(LineItems.Text(Row, LC.Rate), percent && !State.Loading);
+    Currency value = JobGridRows::Money(LineItems.Text(Row, LC.Rate), percent && !State.Loading);
     if (LineItems.Ticked(Row, LC.IsCredit)) {
         if (value > Currency())
             value = -value;

@@ -268,8 +268,10 @@ void EditJobModel::DestinationComplete(int32_t CallbackTag, int32_t DestinationI
         AddDestination(DestinationID);
         return;
     }
+    // The picker and the editor are modeless: an answer for a stop removed
+    // meanwhile must not bring it back.
     const int row = FindStopRowBySerial(CallbackTag);
-    if (row < 0)
+    if (row < 0 || !IsStopActive(row))
         return;
     Stops.SetText(row, SC.DestinationID, QString::number(DestinationID));
     Stops.SetBackColor(row, SC.Name, White());

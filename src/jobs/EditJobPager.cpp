@@ -6,6 +6,7 @@
 #include "masterdata/DataCombo.h"
 #include "platform/Dialogs.h"
 #include "platform/Value.h"
+#include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include <QComboBox>
@@ -14,6 +15,9 @@
 #include <QPushButton>
 
 void EditJob::cmdDispatchPage_Click() {
+    CommandGuard guard(m_commandRunning);
+    if (!guard.Entered())
+        return;
     FormUtilsShared::ShowWaitWindow(QStringLiteral("Writing Pager File"));
     PagerMessage::PagerJob job;
     for (int r = Model.FirstActiveStopRow(); r > 0; r = Model.NextActiveStopRow(r))

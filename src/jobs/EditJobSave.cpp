@@ -9,7 +9,9 @@
 #include "masterdata/DataCombo.h"
 #include "platform/Dialogs.h"
 #include "platform/Value.h"
+#include "shared/CommandGuard.h"
 #include "shared/SHARED_DateUtilities.h"
+#include "platform/Grid.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedField.h"
@@ -42,6 +44,36 @@ bool EditJob::AreAllStopsClean() {
     for (int r = 1; r < Model.Stops.Rows(); ++r)
         if (Model.IsStopActive(r) && Model.Stops.Number(r, Model.SC.DestinationID) == 0)
             return false;
+    return true;
+}
+
+bool EditJob::AreAllEntriesReadable() {
+    using namespace SHARED_DateUtilities;
+    auto readable = [](const QString &text, bool date) {
+        const QString t = text.trimmed();
+        return t.isEmpty() || RequiredMarks::IsMark(t) || (date ? IsDateText(t) : IsTimeText(t));
+    };
+    for (int r = Model.FirstActiveStopRow(); r > 0; r = Model.NextActiveStopRow(r)) {
+        for (const auto &[col, date] :
+             {std::pair{Model.SC.DateArrived, true}, std::pair{Model.SC.TimeArrived, false}}) {
+            if (readable(Model.Stops.Text(r, col), date))
+                continue;
+            Dialogs::MsgBox(date ? BadDateMessage : BadTimeMessage);
+            vsfgStops->SetRow(r);
+            vsfgStops->SetCol(col);
+            SHARED_FieldUtilities::SafeSetFocus(vsfgStops);
+            return false;
+        }
+    }
+    for (const DatePair &p : DatePairs()) {
+        for (const auto &[box, date] : {std::pair{p.date, true}, std::pair{p.time, false}}) {
+            if (readable(box->text(), date))
+                continue;
+            Dialogs::MsgBox(date ? BadDateMessage : BadTimeMessage);
+            SHARED_FieldUtilities::SafeSetFocus(box);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -214,6 +246,7 @@ void EditJob::WriteChanges(bool &Abort) {
     JobWriter::JobRecord &j = in.Job;
     j.IsScheduledJob = State.IsScheduledJob;
     j.JobNumber = State.JobNumber();
+    j.LoadedChangeNumber = State.LoadedChangeNumber;
     j.ClientNumber = s.ClientNumber;
     const ScheduleBoxes boxes = ScheduleFromBoxes();
     j.DayFlags = boxes.DayFlags();
@@ -278,9 +311,14 @@ void EditJob::WriteChanges(bool &Abort) {
 }
 
 void EditJob::cmdAccept_Click() {
+    CommandGuard guard(m_commandRunning);
+    if (!guard.Entered())
+        return;
     // An edit still open in a box or cell is finished first.
     cmdAccept->setFocus();
     QCoreApplication::processEvents();
+    if (!AreAllEntriesReadable())
+        return;
     if (!AreAllStopsClean()) {
         Dialogs::MsgBox(QStringLiteral("All stops must be cleaned before this job is saved!"));
         return;

@@ -39,7 +39,7 @@ bool DestinationWindowShowing() {
 } // namespace
 
 void EditJob::cmdAddStop_Click() {
-    if (!Model.IsOkToUpdateRunPricing())
+    if (State.EraseMode || !Model.IsOkToUpdateRunPricing())
         return;
     frmGetDestination::Launch(AnswerTo(this), 0, "Select Destination To Add", "", "", "", "", "",
                               "", "");
@@ -130,6 +130,8 @@ void EditJob::cmdShowStopMap_Click() {
 }
 
 void EditJob::mStop_Click(int Index) {
+    if (State.EraseMode)
+        return;
     switch (Index) {
     case 30:
         cmdReselectStop_Click();
@@ -150,6 +152,9 @@ void EditJob::lblStopFullAddress_Click() {
 }
 
 void EditJob::ShowStopPopupMenu(QWidget *GridCtl) {
+    // A job shown for erasing cannot be changed.
+    if (State.EraseMode)
+        return;
     GridCtl->setEnabled(false);
     QApplication::processEvents();
     mStopMain->exec(QCursor::pos());
@@ -158,6 +163,7 @@ void EditJob::ShowStopPopupMenu(QWidget *GridCtl) {
 
 void EditJob::UpdateStopCmdButtons() {
     const StopCommands::Buttons b = StopCommands::ButtonsFor(Model, vsfgStops->Row());
+    cmdAddStop->setEnabled(b.Add);
     cmdMakeRoundTrip->setEnabled(b.RoundTrip);
     cmdRemoveStop->setEnabled(b.Remove);
     cmdShowStopMap->setEnabled(b.ShowMap);
@@ -190,6 +196,8 @@ void EditJob::vsfgStops_AfterEdit(int Row, int Col) {
 }
 
 void EditJob::vsfgStops_KeyDown(int *KeyCode, int Shift) {
+    if (State.EraseMode)
+        return;
     const int row = vsfgStops->Row(), col = vsfgStops->Col();
     if (col == Model.SC.DateArrived)
         SHARED_DateUtilities::GridDateCellKeyDown(vsfgStops, row, col, *KeyCode, Shift);

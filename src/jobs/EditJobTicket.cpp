@@ -5,12 +5,18 @@
 #include "jobs/JobTicket.h"
 #include "masterdata/DataCombo.h"
 #include "platform/Dialogs.h"
+#include "shared/CommandGuard.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <cmath>
 
 void EditJob::cmdPrintTicket_Click() {
+    CommandGuard guard(m_commandRunning);
+    if (!guard.Entered())
+        return;
+    if (!AreAllEntriesReadable())
+        return;
     // A web job saved with an unmatched stop would lose that stop's address.
     if (!AreAllStopsClean()) {
         Dialogs::MsgBox(QStringLiteral("All stops must be cleaned before this job is saved!"));

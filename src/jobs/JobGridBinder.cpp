@@ -89,6 +89,13 @@ void JobGridBinder::GridCellChanged(int row, int col) {
     const JobGridRows::Column &c = m_rows.ColumnAt(col);
     QString text = c.check ? QString(m_grid.CellChecked(row, col) == Grid::Checked ? "1" : "0")
                            : m_grid.TextMatrix(row, col);
+    if (Refuses && Refuses(row, col, text)) {
+        const bool writing = m_writing;
+        m_writing = true;
+        WriteCell(row, col);
+        m_writing = writing;
+        return;
+    }
     // The reaction's own writes come back to the grid through CellShown
     // and Reshaped.
     m_rows.SetText(row, col, text);

@@ -5,6 +5,8 @@
 // rows, which runs their changed-cell reaction. The grid's own changed-cell
 // events for the binder's writes are not passed on.
 #include <QObject>
+#include <QString>
+#include <functional>
 
 class Grid;
 class JobGridRows;
@@ -18,6 +20,9 @@ class JobGridBinder : public QObject {
     void Sync();
     // True while the binder writes into the grid.
     bool Writing() const { return m_writing; }
+    // Asked before a text the user typed reaches the rows: true refuses it,
+    // and the cell shows the rows' text again.
+    std::function<bool(int row, int col, const QString &text)> Refuses;
 
   private:
     void GridCellChanged(int row, int col);

@@ -1,4 +1,5 @@
 #include "jobs/JobGridRows.h"
+#include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 
 void JobGridRows::Reset() {
@@ -143,6 +144,11 @@ void JobGridRows::SetText(int row, int col, const QString &text) {
 
 double JobGridRows::Val(const QString &text) {
     return SharedFormats::Val(text);
+}
+
+Currency JobGridRows::Money(const QString &text, bool Percent) {
+    QString t = text; // ParseMoney takes the "%" out of its argument
+    return SHARED_StringUtilities::ParseMoney(t, Percent);
 }
 
 double JobGridRows::Number(int row, int col) const {

@@ -9,6 +9,7 @@
 // write of the same text reports nothing, and neither do colours. Layout
 // changes (rows added, removed, moved or hidden, colours, columns) are
 // reported through Reshaped so a bound grid can follow.
+#include "platform/Currency.h"
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,10 @@ class JobGridRows {
 
     // Val of a text.
     static double Val(const QString &text);
+    // The amount a money, rate or quantity text shows (ParseMoney): a text
+    // with "%", or any text when Percent is set, gives its hundredth; text
+    // that is no amount gives 0.
+    static Currency Money(const QString &text, bool Percent = false);
 
   private:
     struct Cell {

@@ -1,4 +1,5 @@
 #include "jobs/JobSaveFlow.h"
+#include "data/RowChangeCheck.h"
 #include "jobs/JobOpeners.h"
 #include "platform/Dialogs.h"
 #include "shared/MousePointer.h"
@@ -26,16 +27,23 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
         out.refusal = Refusal::ContactPerson;
         return out;
     }
-    if (status.CODHold)
-        Dialogs::MsgBox(QStringLiteral("This is a COD job.  Leaving on Dispatch Screen until "
-                                       "payments are collected from Driver."),
-                        Msg::Critical);
     out.Status = status.Status;
     in.Job.Status = status.Status;
 
-    {
-        MousePointer::BusyCursor busy;
-        out.Saved = JobWriter::Save(in.Job);
+    for (;;) {
+        {
+            MousePointer::BusyCursor busy;
+            out.Saved = JobWriter::Save(in.Job);
+        }
+        if (out.Saved.outcome != JobWriter::Outcome::ChangedElsewhere)
+            break;
+        // Asked after the rollback; a Yes overwrites what is stored now,
+        // and asks again should yet another save come first.
+        if (!RowChangeCheck::AskOverwrite(QStringLiteral("job"))) {
+            out.refusal = Refusal::ChangedElsewhere;
+            return out;
+        }
+        in.Job.LoadedChangeNumber = out.Saved.StoredChangeNumber;
     }
     // Every message comes after the commit (or the rollback).
     switch (out.Saved.outcome) {
@@ -52,6 +60,10 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
         return out;
     }
     out.Abort = false;
+    if (status.CODHold)
+        Dialogs::MsgBox(QStringLiteral("This is a COD job.  Leaving on Dispatch Screen until "
+                                       "payments are collected from Driver."),
+                        Msg::Critical);
     if (out.Saved.NewRow)
         Dialogs::MsgBox((in.Job.IsScheduledJob ? QStringLiteral("New Scheduled Job Serialnumber is ")
                                                : QStringLiteral("New Job Serialnumber is ")) +

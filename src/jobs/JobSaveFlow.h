@@ -26,6 +26,7 @@ enum class Refusal {
     ContactPerson,   // refused once; an immediate second Accept saves
     RowMissing,      // a row was gone: nothing was written
     LocalJobExists,  // the web job was taken in elsewhere
+    ChangedElsewhere, // saved on another workstation meanwhile; not overwritten
 };
 
 struct SaveOutcome {

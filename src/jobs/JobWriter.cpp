@@ -2,8 +2,10 @@
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "data/RowChangeCheck.h"
 #include "data/SqliteDb.h"
 #include "jobs/ExternalJobIntake.h"
+#include "jobs/JobGridRows.h"
 #include "jobs/JobStatusRule.h"
 #include "jobs/JobTransaction.h"
 #include "platform/EndProgram.h"
@@ -26,11 +28,6 @@ constexpr int16_t JobTable = 101;
 constexpr int16_t ScheduledJobTable = 102;
 constexpr int16_t LineItemTable = 121;
 constexpr int16_t StopTable = 122;
-
-Currency Money(const QString &text) {
-    QString t = text;
-    return SHARED_StringUtilities::ParseMoney(t, false);
-}
 
 void SetText(Recordset &rs, const QString &field, const QString &text) {
     RecordsetField f(rs, field);
@@ -146,15 +143,15 @@ bool WriteLineItems(DbPtr db, const JobRecord &job, int32_t jobNumber, const Num
         rs.SetField(QStringLiteral("SalesItemNumber"), Value::Long(l.SalesItemNumber));
         SetText(rs, QStringLiteral("Name"), l.Name);
         SetText(rs, QStringLiteral("Description"), l.Description);
-        rs.SetField(QStringLiteral("Rate"), Value::Money(Money(l.Rate)));
-        rs.SetField(QStringLiteral("Quantity"), Value::Money(Money(l.Qty)));
-        rs.SetField(QStringLiteral("Amount"), Value::Money(Money(l.Amount)));
+        rs.SetField(QStringLiteral("Rate"), Value::Money(JobGridRows::Money(l.Rate)));
+        rs.SetField(QStringLiteral("Quantity"), Value::Money(JobGridRows::Money(l.Qty)));
+        rs.SetField(QStringLiteral("Amount"), Value::Money(JobGridRows::Money(l.Amount)));
         rs.SetField(QStringLiteral("IsManualPrice"), Value::Bool(l.ManualPrice));
         rs.SetField(QStringLiteral("DriverNumber"), Value::Long(l.Driver));
         // A percent text gives its hundredth: a percentage is stored as a fraction.
-        rs.SetField(QStringLiteral("DriverRate"), Value::Money(Money(l.DriverRate)));
+        rs.SetField(QStringLiteral("DriverRate"), Value::Money(JobGridRows::Money(l.DriverRate)));
         rs.SetField(QStringLiteral("DriverRateType"), Value::Integer(l.DriverRateType));
-        rs.SetField(QStringLiteral("DriverAmt"), Value::Money(Money(l.DriverAmt)));
+        rs.SetField(QStringLiteral("DriverAmt"), Value::Money(JobGridRows::Money(l.DriverAmt)));
         rs.SetField(QStringLiteral("IsManualDriverAmt"), Value::Bool(l.ManualDriverAmt));
         rs.SetField(QStringLiteral("IsTaxable"), Value::Bool(l.Taxable));
         rs.SetField(QStringLiteral("IsCredit"), Value::Bool(l.IsCredit));
@@ -263,6 +260,17 @@ SaveResult Save(const JobRecord &job) {
         }
     }
 
+    if (!newRow && job.LoadedChangeNumber) {
+        // Checked under this save's lock: nothing can come between the
+        // check and the write.
+        const std::optional<int32_t> stored =
+            RowChangeCheck::Stored(*db, table, Value::Long(jobNumber));
+        if (stored && *stored != *job.LoadedChangeNumber) {
+            r.outcome = Outcome::ChangedElsewhere;
+            r.StoredChangeNumber = *stored;
+            return r;
+        }
+    }
     Recordset rs;
     if (!OpenRow(rs, db, table, jobNumber, newRow)) {
         r.outcome = Outcome::JobNotFound;
@@ -305,6 +313,8 @@ QString FailureMessage(const JobRecord &job, const SaveResult &r) {
                QStringLiteral(" not found !");
     case Outcome::ExternalJobTaken:
         return ExternalJobIntake::LocalCopyQuestion(r.LocalJob);
+    case Outcome::ChangedElsewhere:
+        return RowChangeCheck::Question(QStringLiteral("job"));
     case Outcome::Saved:
         break;
     }

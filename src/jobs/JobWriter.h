@@ -15,6 +15,7 @@
 #include "platform/Value.h"
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace JobWriter {
@@ -57,6 +58,9 @@ struct LineItemRow {
 struct JobRecord {
     bool IsScheduledJob = false;
     int32_t JobNumber = 0; // below 1: a new row
+    // The existing row's change number when the window loaded it: the save
+    // writes only while the stored row still carries it. None: no check.
+    std::optional<int32_t> LoadedChangeNumber;
     double ClientNumber = 0;
     // Scheduled jobs.
     int16_t DayFlags = 0;
@@ -89,6 +93,7 @@ enum class Outcome {
     StopNotFound,     // a changed stop row is gone (MissingSerial)
     LineItemNotFound, // a changed line-item row is gone (MissingSerial)
     ExternalJobTaken, // another job already carries the web job (LocalJob)
+    ChangedElsewhere, // another workstation saved the row since it was loaded
 };
 
 struct SaveResult {
@@ -98,6 +103,7 @@ struct SaveResult {
     int32_t MissingSerial = 0;
     int32_t LocalJob = 0;
     int32_t ClearedInvoice = 0; // the invoice number the save cleared, 0 none
+    int32_t StoredChangeNumber = 0; // ChangedElsewhere: the number stored now
     // The job row as written, for the window that opened the editor.
     int32_t PriorityNumber = 0;
     double ReleaseDateTime = 0;
@@ -113,8 +119,8 @@ struct SaveResult {
 // 0.") before anything is written. Data errors roll back and are raised.
 SaveResult Save(const JobRecord &job);
 
-// The message of an outcome other than Saved (ExternalJobTaken: the
-// question asked instead).
+// The message of an outcome other than Saved (ExternalJobTaken and
+// ChangedElsewhere: the question asked instead).
 QString FailureMessage(const JobRecord &job, const SaveResult &r);
 
 // Job.DateTimeDropped: the arrival of the last active stop, or Null.

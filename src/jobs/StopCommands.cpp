@@ -99,6 +99,7 @@ Buttons ButtonsFor(const EditJobModel &M, int Row) {
     Buttons b;
     const bool rowOk = RowOk(M, Row);
     const bool hasDestination = rowOk && M.Stops.Number(Row, M.SC.DestinationID) > 0;
+    b.Add = !M.State.EraseMode;
     b.RoundTrip = !M.State.EraseMode && M.CountActiveStops() > 0;
     b.Remove = b.ShowMap = b.ArrivedNow = rowOk;
     b.Reselect = b.Edit = hasDestination;

@@ -30,7 +30,7 @@ void ArrivedNow(EditJobModel &M, int Row, double Now);
 
 // Which stop buttons may be used on the current row (Add is not decided here).
 struct Buttons {
-    bool RoundTrip = false, Remove = false, ShowMap = false, ArrivedNow = false,
+    bool Add = false, RoundTrip = false, Remove = false, ShowMap = false, ArrivedNow = false,
          Reselect = false, Edit = false, CleanUp = false, MoveDown = false, MoveUp = false;
 };
 Buttons ButtonsFor(const EditJobModel &M, int Row);

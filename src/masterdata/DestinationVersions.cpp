@@ -2,6 +2,7 @@
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerKVTLookups.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/RowChangeCheck.h"
 #include "data/WriteTransaction.h"
 #include "platform/Dialogs.h"
 #include "shared/SHARED_FieldUtilities.h"
@@ -38,9 +39,8 @@ int32_t IDSequenceOf(int32_t serial, int32_t sequence) {
 
 void Fill(Recordset &rs, const Entry &e) {
     const std::pair<const char *, const QString *> texts[] = {
-        {"FullName", &e.FullName}, {"Addr1", &e.Addr1}, {"Addr2", &e.Addr2},
-        {"City", &e.City},         {"State", &e.State}, {"Zip", &e.Zip},
-        {"Phone", &e.Phone},       {"Lookup", &e.Lookup}};
+        {"FullName", &e.FullName}, {"Addr1", &e.Addr1}, {"Addr2", &e.Addr2}, {"City", &e.City},
+        {"State", &e.State},       {"Zip", &e.Zip},     {"Phone", &e.Phone}, {"Lookup", &e.Lookup}};
     for (const auto &[name, text] : texts) {
         RecordsetField fld(rs, name);
         SHARED_FieldUtilities::SetTextField(*text, fld);
@@ -50,14 +50,14 @@ void Fill(Recordset &rs, const Entry &e) {
 }
 } // namespace
 
-Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence) {
+Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
+             std::optional<int32_t> LoadedChange) {
     using namespace MSAccessLayerShared;
     DbPtr db = DBHandles(MSAccessLayerKVT::OpenDB(DestsDb));
     int32_t serial = 0, change = 0;
     if (EditIDSequence > 0) {
-        SqliteResult found =
-            db->Query("Select SerialNumber from Destination where IDSequence = ?",
-                      {Value::Long(EditIDSequence)});
+        SqliteResult found = db->Query("Select SerialNumber from Destination where IDSequence = ?",
+                                       {Value::Long(EditIDSequence)});
         if (found.rows.empty()) {
             Dialogs::MsgBox("Destination Sequence ID" + QString::number(EditIDSequence) +
                                 " not found !",
@@ -80,12 +80,16 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence) {
     }
 
     int32_t sequence = 1;
+    bool changedElsewhere = false;
     {
         WriteTransaction transaction(*db);
+        changedElsewhere =
+            EditIDSequence > 0 && LoadedChange &&
+            !RowChangeCheck::Unchanged(*db, "Destination", Value::Long(serial), *LoadedChange);
         if (EditIDSequence > 0)
             sequence = MSAccessLayerKVT::NextDestinationSequenceOn(*db, serial);
-        // Past the last version the transaction ends unused.
-        if (sequence <= LastSequence) {
+        // Past the last version, or changed elsewhere, the transaction ends unused.
+        if (!changedElsewhere && sequence <= LastSequence) {
             Recordset rs;
             rs.Open(db, "Select * from Destination where IDSequence=1 AND IDSequence=2");
             rs.AddNew();
@@ -100,6 +104,8 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence) {
             transaction.Commit();
         }
     }
+    if (changedElsewhere)
+        return Outcome::ChangedElsewhere;
     if (sequence > LastSequence) {
         RefuseLastVersion();
         return Outcome::Refused;

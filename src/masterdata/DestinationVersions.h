@@ -5,6 +5,7 @@
 // row active, so job stops keep the address version they were saved with.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace DestinationVersions {
 
@@ -15,7 +16,7 @@ struct Entry {
     int32_t ZoneNumber = -1; // the chosen zone; -1 none (stored as Null)
 };
 
-enum class Outcome { Saved, NotFound, Refused };
+enum class Outcome { Saved, NotFound, Refused, ChangedElsewhere };
 
 // Saves Values as a new version of the destination whose version
 // EditIDSequence was opened (0: a new destination) and sets IDSequence to
@@ -25,8 +26,11 @@ enum class Outcome { Saved, NotFound, Refused };
 // version has gone ("Destination Sequence ID<n> not found !" shown).
 // Refused: the destination has 999 versions (told; nothing written). Above
 // 800 versions the user is warned and the save goes on. Database errors go
-// to the caller.
-Outcome Save(int32_t EditIDSequence, const Entry &Values, int32_t &IDSequence);
+// to the caller. With LoadedChange (the highest change number among the
+// destination's versions when the editor showed it) the save writes nothing
+// and gives ChangedElsewhere when another version was saved since.
+Outcome Save(int32_t EditIDSequence, const Entry &Values, int32_t &IDSequence,
+             std::optional<int32_t> LoadedChange = std::nullopt);
 
 // The lookup text the editor fills into an empty lookup box: the first 15
 // characters of the name, trimmed, a blank and the first address line.

@@ -1,6 +1,7 @@
 #include "masterdata/frmEditClient.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "data/RowChangeCheck.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/EditorWindows.h"
 #include "masterdata/MasterDataInput.h"
@@ -188,6 +189,7 @@ void frmEditClient::Launch(int32_t SerialNumber, int16_t FromWhere) {
         Unload();
         return;
     }
+    m_loadedChangeNumber = RowChangeCheck::NumberOf(rs.Field("ChangeNumber"));
     const std::pair<QLineEdit *, const char *> texts[] = {{txtFirmName, "FirmName"},
                                                           {txtAddr1, "Addr1"},
                                                           {txtAddr2, "Addr2"},
@@ -268,6 +270,14 @@ void frmEditClient::cmdAccept_Click() {
             rs, "Select * from Client where SerialNumber=1 AND SerialNumber=2");
     if (serial != 0 && rs.Eof()) {
         Dialogs::MsgBox("Client " + lblHoldSerialNumber->text() + " not found !", Msg::OKOnly);
+    } else if (serial != 0 &&
+               !RowChangeCheck::Unchanged(*rs.Connection(), "Client", Value::Long(serial),
+                                          m_loadedChangeNumber) &&
+               !RowChangeCheck::AskOverwrite("client")) {
+        // Nothing written; the window and its typing stay.
+        rs.Close();
+        MousePointer::PopBusyCursor();
+        return;
     } else {
         int32_t changeNum = 0;
         if (serial != 0) {

@@ -64,4 +64,5 @@ class frmEditClient : public QDialog {
         QCheckBox *box;
     };
     std::vector<FlagBox> m_flags; // in the order a save writes them
+    int32_t m_loadedChangeNumber = 0; // the row's change number when it was shown
 };

@@ -1,5 +1,6 @@
 #include "masterdata/frmEditDestination.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/RowChangeCheck.h"
 #include "masterdata/DestinationVersions.h"
 #include "masterdata/JobDataCacheModule.h"
 #include "platform/DataError.h"
@@ -129,9 +130,8 @@ void frmEditDestination::FillZones(int32_t SelectedZone) {
 }
 
 void frmEditDestination::LaunchNew(DestinationCallback CallbackForm, int32_t CallbackTag,
-                                   const QString &Name, const QString &Addr1,
-                                   const QString &Addr2, const QString &City,
-                                   const QString &State, const QString &Zip,
+                                   const QString &Name, const QString &Addr1, const QString &Addr2,
+                                   const QString &City, const QString &State, const QString &Zip,
                                    const QString &Phone) {
     if (RefuseWhenOpen())
         return;
@@ -140,6 +140,7 @@ void frmEditDestination::LaunchNew(DestinationCallback CallbackForm, int32_t Cal
     f->m_callbackTag = CallbackTag;
     f->setWindowTitle("Add a New Destination");
     f->m_editIDSequence = 0;
+    f->m_loadedChangeNumber.reset();
     sFormUtils::CascadeForm(f);
     sFormUtils::RestoreFormPosition(f, true);
     f->txtFullName->setText(Name);
@@ -182,6 +183,9 @@ void frmEditDestination::Launch(DestinationCallback CallbackForm, int32_t Callba
         return;
     }
     f->m_editIDSequence = IDSequence;
+    f->m_loadedChangeNumber =
+        RowChangeCheck::Stored(*rs.Connection(), "Destination", rs.Field("SerialNumber"))
+            .value_or(0);
     auto text = [&rs](const char *field) { return sWebBrowserCode::NullToEmpty(rs.Field(field)); };
     f->txtFullName->setText(text("FullName"));
     f->txtAddr1->setText(text("Addr1"));
@@ -202,8 +206,8 @@ void frmEditDestination::Launch(DestinationCallback CallbackForm, int32_t Callba
 }
 
 void frmEditDestination::FillLookupField() {
-    QString filled = DestinationVersions::FilledLookup(txtLookup->text(), txtFullName->text(),
-                                                       txtAddr1->text());
+    QString filled =
+        DestinationVersions::FilledLookup(txtLookup->text(), txtFullName->text(), txtAddr1->text());
     if (filled != txtLookup->text())
         txtLookup->setText(filled.left(txtLookup->maxLength()));
 }
@@ -225,7 +229,13 @@ void frmEditDestination::cmdAccept_Click() {
     int32_t idSequence = 0;
     DestinationVersions::Outcome outcome;
     try {
-        outcome = DestinationVersions::Save(m_editIDSequence, e, idSequence);
+        outcome = DestinationVersions::Save(m_editIDSequence, e, idSequence, m_loadedChangeNumber);
+        if (outcome == DestinationVersions::Outcome::ChangedElsewhere) {
+            // Nothing was written; No keeps the dialog and its typing.
+            if (!RowChangeCheck::AskOverwrite("destination"))
+                return;
+            outcome = DestinationVersions::Save(m_editIDSequence, e, idSequence);
+        }
     } catch (const DataError &err) {
         // Nothing typed is lost: the dialog stays open for another try.
         Dialogs::MsgBox("The Destination was not saved: " + err.Description,

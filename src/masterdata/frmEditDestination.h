@@ -4,6 +4,7 @@
 // opener. One instance; modeless; closes only by Accept or Cancel.
 #include "masterdata/DestinationCallback.h"
 #include <QDialog>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -58,4 +59,8 @@ class frmEditDestination : public QDialog {
     DestinationCallback m_callback;
     int32_t m_callbackTag = 0;
     int32_t m_editIDSequence = 0;
+    // The highest change number among the destination's versions when an
+    // existing one was shown: its Accept then asks before overwriting a
+    // version saved since on another workstation.
+    std::optional<int32_t> m_loadedChangeNumber;
 };

@@ -1,6 +1,7 @@
 #include "masterdata/frmEditDriver.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "data/RowChangeCheck.h"
 #include "masterdata/EditorWindows.h"
 #include "masterdata/MasterDataInput.h"
 #include "platform/Dialogs.h"
@@ -180,6 +181,7 @@ void frmEditDriver::Launch(int32_t DriverNumber) {
         MousePointer::PopBusyCursor();
         return;
     }
+    m_loadedChangeNumber = RowChangeCheck::NumberOf(rs.Field("ChangeNumber"));
     {
         const std::pair<QLineEdit *, const char *> texts[] = {{txtDriverCode, "DriverCode"},
                                                               {txtName, "DriverName"},
@@ -221,6 +223,14 @@ void frmEditDriver::cmdAccept_Click() {
     if (n != 0 && rs.Eof()) {
         // The rates are still written below, for the driver number shown.
         Dialogs::MsgBox("Driver " + lblDriverNumber->text() + " not found !");
+    } else if (n != 0 &&
+               !RowChangeCheck::Unchanged(*rs.Connection(), "Driver", Value::Long(n),
+                                          m_loadedChangeNumber) &&
+               !RowChangeCheck::AskOverwrite("driver")) {
+        // Nothing written, the rates neither; the window and its typing stay.
+        rs.Close();
+        MousePointer::PopBusyCursor();
+        return;
     } else {
         int32_t changeNum = 0;
         if (n == 0) {

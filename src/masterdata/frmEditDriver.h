@@ -78,4 +78,5 @@ class frmEditDriver : public QDialog {
 
     int m_colSerial = -1, m_colSalesItem = -1, m_colName = -1, m_colDescription = -1,
         m_colRate = -1, m_colRateType = -1, m_colModified = -1;
+    int32_t m_loadedChangeNumber = 0; // the row's change number when it was shown
 };

@@ -13,6 +13,7 @@
 #include "shared/sfrmWatchForms.h"
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -268,4 +269,37 @@ TEST_F(KVTMenuCommands, ReleaseNotesWindowListAndHelpSite) {
     EXPECT_EQ(
         dialogs->Messages(),
         QStringList({"No help site is set for this workstation (the HelpSite key of KVT.INI)."}));
+}
+
+namespace {
+// A window that asks before it closes, as the job editor does while it
+// holds unsaved changes.
+struct AsksBeforeClosing : QWidget {
+    void closeEvent(QCloseEvent *e) override {
+        if (Dialogs::MsgBox("Abandon Changes?", Msg::YesNo | Msg::Question) == Msg::No)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+} // namespace
+
+TEST_F(KVTMenuCommands, ExitAnsweredNoByAnOpenEditorKeepsTheProgramRunning) {
+    KVTMenu w;
+    w.EnableMenus(true);
+    w.show();
+    KVTGlobals::MainForm = &w;
+    AsksBeforeClosing editor;
+    editor.show();
+    dialogs->answers = {Msg::No};
+    w.MenuItem(10, 90)->trigger(); // Exit KVT (Ctrl+X)
+    EXPECT_EQ(dialogs->Last().text, "Abandon Changes?");
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(KVTGlobals::MainForm, &w);
+
+    dialogs->answers = {Msg::Yes};
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(KVTGlobals::MainForm, nullptr);
 }

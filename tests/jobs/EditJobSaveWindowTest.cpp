@@ -6,7 +6,10 @@
 #include "platform/Seams.h"
 #include "shared/sFormUtils.h"
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -118,4 +121,88 @@ TEST_F(EditJobSaveWindowTest, AWebJobIsTakenInAsANewLocalJob) {
     EXPECT_EQ(dialogs->Last().text, "Local job " + row.At(0, "SerialNumber").ToText() +
                                         " already exists for this external job!  Edit the local job?");
     EXPECT_EQ(w->State.lblHoldJobNumber, row.At(0, "SerialNumber").ToText());
+}
+
+TEST_F(EditJobSaveWindowTest, ANewJobSavesTheTotalsOfItsDefaultItems) {
+    Exec("Jobs.kv3", "INSERT INTO SalesItem (SerialNumber, Name, Description, IsActive, IsCredit, "
+                     "IsTaxable, PricingMethod, Rate) VALUES (12, 'Wait Time', 'Wait time', -1, "
+                     "0, 0, 2, 12.5)");
+    Exec("Defaults.kv3", "INSERT INTO [Default] (SerialNumber, Keyword, [Index], Text) VALUES "
+                         "(1, 'SALESITEM', 0, '12'), (2, 'SALESQTY', 0, '3')");
+    EditJob *w = Open(-1, 3, 2);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblTotalCharges->text(), "$37.50");
+    w->txtRequester->setText("Pat");
+    w->cmdAccept_Click();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT Amount FROM JobLineItem").rows[0][0].ToCurrency(),
+              Currency::FromDouble(37.5));
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT TotalAmt FROM Job").rows[0][0].ToCurrency(),
+              Currency::FromDouble(37.5));
+}
+
+TEST_F(EditJobSaveWindowTest, AScheduledReleaseTimeWithoutADateSurvivesReopening) {
+    EditJob *w = Open(0, 11, 5);
+    ASSERT_NE(w, nullptr);
+    w->txtRequester->setText("Lee");
+    w->txtReleaseTime->setText("8:00 am");
+    w->cmdAccept_Click();
+    ASSERT_TRUE(Closed());
+    w = Open(1, 11, 4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtReleaseTime->text(), "8:00 am");
+    w->txtRequester->setText("Lee Ann");
+    w->cmdAccept_Click();
+    ASSERT_TRUE(Closed());
+    const SqliteResult row = Rows("SchdJobs.kv3", "SELECT Requestor, ReleaseTime FROM ScheduledJob");
+    EXPECT_EQ(row.At(0, "Requestor").ToText(), "Lee Ann");
+    EXPECT_DOUBLE_EQ(row.At(0, "ReleaseTime").ToDate(), 8.0 / 24);
+}
+
+TEST_F(EditJobSaveWindowTest, EnterWhileAcceptRunsDoesNotSaveASecondTime) {
+    EditJob *w = Open(-1, 3, 2);
+    ASSERT_NE(w, nullptr);
+    w->txtRequester->setText("Pat");
+    w->AddSalesItem(9, Currency::FromLong(2));
+    // Accept lets events run first: the Enter queued now arrives meanwhile.
+    QApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    w->cmdAccept_Click();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(dialogs->Messages().filter("New Job Serialnumber is ").size(), 1);
+    EXPECT_EQ(Count("Jobs.kv3", "Job"), 1);
+    EXPECT_EQ(Count("Jobs.kv3", "JobLineItem"), 1);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT TotalAmt FROM Job").rows[0][0].ToCurrency(),
+              Currency::FromLong(6));
+}
+
+TEST_F(EditJobSaveWindowTest, AJobSavedOnAnotherWorkstationMeanwhileIsOverwrittenOnlyOnYes) {
+    StoreJob();
+    EditJob *w = Open(Job, 3, 1);
+    ASSERT_NE(w, nullptr);
+    w->txtRequester->setText("Kim");
+    // Another workstation adds a note to the same job before Accept.
+    QProcess other;
+    other.start(QV_JOB_WORKER, {dataPath, "note", QString::number(Job), "Call first"});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+
+    const QString question = "This job was changed on another workstation since you opened it. "
+                             "Overwrite those changes?";
+    auto stored = [this] {
+        const SqliteResult r = Rows("Jobs.kv3", "SELECT Requestor, SpecialInst FROM Job");
+        return r.At(0, "Requestor").ToText() + " / " + r.At(0, "SpecialInst").ToText();
+    };
+    dialogs->answers = {Msg::No};
+    w->cmdAccept_Click();
+    EXPECT_EQ(dialogs->Last().text, question);
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(w->txtRequester->text(), "Kim");
+    EXPECT_EQ(stored(), "Pat / Call first");
+    EXPECT_TRUE(told.isEmpty());
+
+    dialogs->answers = {Msg::Yes};
+    w->cmdAccept_Click();
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(stored(), "Kim / Ring twice");
+    EXPECT_EQ(dialogs->Messages().filter(question).size(), 2);
 }

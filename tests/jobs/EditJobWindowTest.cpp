@@ -5,6 +5,7 @@
 #include "jobs/JobsFixture.h"
 #include "masterdata/DataCombo.h"
 #include "masterdata/EditJobLink.h"
+#include "masterdata/frmEditDestination.h"
 #include "platform/Grid.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
@@ -16,9 +17,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -376,6 +379,112 @@ TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndT
     g->SetRow(1);
     g->SetCol(w->Model.LC.Qty);
     EXPECT_FALSE(g->EditCell());
+}
+
+
+// Types into a cell of a grid and ends the edit with Enter.
+void EditCell(Grid *g, int row, int col, const QString &text) {
+    g->SetRow(row);
+    g->SetCol(col);
+    ASSERT_TRUE(g->EditCell());
+    auto *line = g->findChild<QLineEdit *>();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    Type(line, text);
+    Key(line, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+}
+
+TEST_F(EditJobWindowTest, TextThatIsNoNumberOrDateIsRefusedAndNeverSaved) {
+    StoreJob();
+    EditJob *w = Open(Job, 3, 1);
+    ASSERT_NE(w, nullptr);
+    w->AddSalesItem(9, Currency::FromLong(1));
+    w->cmdShowPricing->click();
+    Grid *g = w->vsfgLineItem;
+    const LineItemColumns &lc = w->Model.LC;
+    EditCell(g, 3, lc.Rate, "abc");
+    EXPECT_EQ(dialogs->Last().text, "Rate must be a number, such as 12.50 or 10%.");
+    EXPECT_EQ(g->TextMatrix(3, lc.Rate), "$3.00");
+    EXPECT_EQ(g->TextMatrix(3, lc.Amount), "$3.00");
+    EXPECT_EQ(g->CellChecked(3, lc.ManualPrice), Grid::Unchecked);
+    EXPECT_EQ(w->lblTotalCharges->text(), "$40.00");
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->Col(), lc.Rate);
+    EditCell(g, 3, lc.Qty, "2x");
+    EXPECT_EQ(dialogs->Last().text, "Qty must be a number, such as 2.");
+    EXPECT_EQ(w->Model.LineItems.Text(3, "Qty"), "1");
+    w->cmdHidePricing->click();
+
+    // An arrival date refused in its cell is refused again by Accept.
+    const int dateCol = w->Model.SC.DateArrived;
+    EditCell(w->vsfgStops, 3, dateCol, "13/45/2026");
+    EXPECT_EQ(dialogs->Last().text, "This date doesn't make sense!");
+    const size_t shown = dialogs->prompts.size();
+    w->cmdAccept_Click();
+    ASSERT_EQ(dialogs->prompts.size(), shown + 1);
+    EXPECT_EQ(dialogs->Last().text, "This date doesn't make sense!");
+    EXPECT_EQ(w->vsfgStops->Row(), 3);
+    EXPECT_EQ(w->vsfgStops->Col(), dateCol);
+    ASSERT_EQ(EditJob::Instance(), w);
+    EXPECT_TRUE(Rows("Jobs.kv3", "SELECT ChangeNumber FROM Job").rows[0][0].IsNull());
+}
+
+TEST_F(EditJobWindowTest, AnAnswerForARemovedStopDoesNotBringItBack) {
+    StoreJob();
+    EditJob *w = Open(Job, 3, 1);
+    ASSERT_NE(w, nullptr);
+    w->vsfgStops->SetRow(2);
+    w->cmdEditStop_Click(); // the destination editor for stop B, modeless
+    frmEditDestination *editor = frmEditDestination::Instance();
+    ASSERT_NE(editor, nullptr);
+    w->vsfgStops->SetRow(2);
+    w->cmdRemoveStop_Click();
+    ASSERT_EQ(w->Model.CountActiveStops(), 2);
+    editor->cmdAccept_Click(); // saves a new version of B and answers
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->Model.CountActiveStops(), 2);
+    w->cmdAccept_Click();
+    ASSERT_EQ(EditJob::Instance(), nullptr);
+    const SqliteResult stop =
+        Rows("Jobs.kv3", "SELECT DestinationID, SortOrder FROM JobStop WHERE SerialNumber = 502");
+    EXPECT_EQ(stop.At(0, "DestinationID").ToLong(), 0);
+    EXPECT_EQ(stop.At(0, "SortOrder").ToLong(), 999);
+}
+
+TEST_F(EditJobWindowTest, AJobShownForErasingCannotBeChanged) {
+    StoreJob();
+    EditJob *w = Open(Job, 3, 3);
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->vsfgStops;
+    g->SetRow(1);
+    w->UpdateStopCmdButtons();
+    for (QPushButton *b : {w->cmdAddStop, w->cmdRemoveStop, w->cmdReselectStop, w->cmdEditStop,
+                           w->cmdMakeRoundTrip, w->cmdArrivedNow, w->cmdShowStopMap,
+                           w->cmdCleanUpStop, w->cmdMoveStopUp, w->cmdMoveStopDown})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    // No stop menu on a right click.
+    bool menuShown = false;
+    QObject::connect(w->mStopMain, &QMenu::aboutToShow, w->mStopMain, [&] {
+        menuShown = true;
+        QTimer::singleShot(0, w->mStopMain, &QMenu::close);
+    });
+    const QRect cell = g->visualRect(g->model()->index(0, w->Model.SC.Name));
+    w->vsfgStops_MouseDown(2, 0, Twips::FromPixels(cell.center().x()),
+                           Twips::FromPixels(cell.center().y()));
+    EXPECT_FALSE(menuShown);
+
+    // No date keys in the arrival cells.
+    const int dateCol = w->Model.SC.DateArrived;
+    const QString arrived = w->Model.Stops.Text(1, dateCol);
+    ASSERT_FALSE(arrived.isEmpty());
+    g->SetCol(dateCol);
+    Key(g, Qt::Key_Down, {}, Qt::ControlModifier);
+    EXPECT_EQ(w->Model.Stops.Text(1, dateCol), arrived);
+    EXPECT_EQ(g->TextMatrix(1, dateCol), arrived);
+    EXPECT_FALSE(w->State.JobChanged);
 }
 
 } // namespace

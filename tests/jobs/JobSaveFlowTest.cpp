@@ -112,14 +112,18 @@ TEST_F(JobSaveTest, AWebJobTakenInMeanwhileOffersTheLocalJob) {
     for (int answer : {Msg::No, Msg::Yes}) {
         JobSaveInput second = DoneInput(NewJob(3, 4));
         second.Job.ExternalJobNumber = 57;
+        // A C.O.D. job not yet paid: its message belongs to a saved job only.
+        second.Job.COD = second.Status.COD = true;
+        dialogs->prompts.clear();
         dialogs->answers = {answer};
         const SaveOutcome out = WriteChanges(second, memory, DayCount::Now());
         EXPECT_TRUE(out.Abort);
         EXPECT_EQ(out.refusal, Refusal::LocalJobExists);
         EXPECT_EQ(out.OpenLocalJob, answer == Msg::Yes);
         EXPECT_EQ(out.Saved.LocalJob, 2026000001);
-        EXPECT_EQ(dialogs->Last().text,
-                  "Local job 2026000001 already exists for this external job!  Edit the local job?");
+        EXPECT_EQ(dialogs->Messages(),
+                  QStringList({"Local job 2026000001 already exists for this external job!  Edit "
+                               "the local job?"}));
     }
     EXPECT_EQ(Count("Jobs.kv3", "Job"), 1);
 }

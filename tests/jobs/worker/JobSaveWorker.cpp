@@ -7,6 +7,8 @@
 //   qv_job_worker <data folder> create                  makes every data file
 //   qv_job_worker <data folder> take <web number> <go file>
 //                                                        "SAVED <serial>" or "TAKEN <serial>"
+//   qv_job_worker <data folder> note <serial> <text>    saves the job's special
+//                                                        instructions, with a fresh change number
 // Each job is a new job with 3 stops and 4 line items. With a go file the
 // work starts only once that file exists, so that several workers start at
 // once.
@@ -80,6 +82,13 @@ int main(int argc, char **argv) {
                 Say("SAVED", r.JobNumber);
             else
                 Say("TAKEN", r.LocalJob);
+        } else if (mode == QLatin1String("note")) {
+            int32_t change = 0;
+            MSAccessLayerShared::GetNextChangeNumber(101, change);
+            SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"))
+                ->Execute(QStringLiteral("UPDATE Job SET SpecialInst = ?, ChangeNumber = ? "
+                                         "WHERE SerialNumber = ?"),
+                          {Value(arg(4)), Value::Long(change), Value::Long(arg(3).toInt())});
         } else {
             return 2;
         }

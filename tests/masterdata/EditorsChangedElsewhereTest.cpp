@@ -1,0 +1,139 @@
+// Another workstation saving the same client, driver or destination while
+// this one has it open in its editor. The test program runs itself again as
+// that workstation: the worker test works only when it is given the write
+// in its environment.
+#include "data/SqliteDb.h"
+#include "masterdata/EditorFixture.h"
+#include "masterdata/frmEditDestination.h"
+#include <QLineEdit>
+#include <QProcess>
+
+namespace {
+const char *const WriteEnv = "QV_OTHER_WORKSTATION_WRITE";
+
+// One field of one row written as another workstation's save writes it:
+// with a fresh change number from the counter.
+struct RowWrite {
+    QString file;
+    int16_t counterTable;
+    QString table, keyField;
+    int32_t key;
+    QString field, text;
+};
+} // namespace
+
+using OtherWorkstation = DataAccessTest;
+
+TEST_F(OtherWorkstation, Worker) {
+    const QStringList w = qEnvironmentVariable(WriteEnv).split('\t');
+    if (w.size() != 8)
+        GTEST_SKIP() << "runs only as the other workstation of EditorsChangedElsewhere";
+    KVTGlobals::DataPath = w[0];
+    int32_t change = 0;
+    MSAccessLayerShared::GetNextChangeNumber(int16_t(w[2].toInt()), change);
+    SqliteDb::Open(w[0] + w[1])
+        ->Execute("UPDATE " + QuoteIdent(w[3]) + " SET " + QuoteIdent(w[6]) +
+                      " = ?, ChangeNumber = ? WHERE " + QuoteIdent(w[4]) + " = ?",
+                  {Value(w[7]), Value::Long(change), Value::Long(w[5].toInt())});
+}
+
+namespace {
+struct EditorsChangedElsewhere : EditorTest {
+    void SetUp() override {
+        EditorTest::SetUp();
+        Exec("Clients.kv3", "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName) VALUES "
+                            "(5, 50, 'Acme Freight')");
+        Exec("Drivers.kv3", "INSERT INTO Driver (SerialNumber, ChangeNumber, DriverName, Active) "
+                            "VALUES (7, 50, 'Zed', -1)");
+        Exec("Dests.kv3", "INSERT INTO Destination (SerialNumber, Sequence, IDSequence, "
+                          "ChangeNumber, Active, FullName) VALUES (3, 1, 3001, 50, -1, 'Gamma')");
+        for (int16_t table : {103, 105, 106})
+            SetCounter(table, 60);
+    }
+    void TearDown() override {
+        if (frmEditDestination *w = frmEditDestination::Instance())
+            w->close();
+        EditorTest::TearDown();
+    }
+    void WriteElsewhere(const RowWrite &w) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(WriteEnv, QStringList{dataPath, w.file, QString::number(w.counterTable), w.table,
+                                         w.keyField, QString::number(w.key), w.field, w.text}
+                                 .join('\t'));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=OtherWorkstation.Worker"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAll());
+        ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
+        ASSERT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    }
+};
+} // namespace
+
+TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
+    struct Case {
+        const char *record;
+        std::function<QWidget *()> open; // the editor, its name box typed into
+        std::function<QLineEdit *(QWidget *)> nameBox;
+        std::function<void(QWidget *)> accept;
+        RowWrite other;
+        QString stored; // the name and the other's field as stored now
+    };
+    const std::vector<Case> cases = {
+        {"client",
+         [] {
+             StartEdit::EditClient(5, 2);
+             return frmEditClient::Current();
+         },
+         [](QWidget *w) { return static_cast<frmEditClient *>(w)->txtFirmName; },
+         [](QWidget *w) { static_cast<frmEditClient *>(w)->cmdAccept_Click(); },
+         {"Clients.kv3", 105, "Client", "SerialNumber", 5, "City", "Albany"},
+         "SELECT FirmName || ' / ' || City FROM Client"},
+        {"driver",
+         [] {
+             StartEdit::EditDriver(7);
+             return frmEditDriver::Current();
+         },
+         [](QWidget *w) { return static_cast<frmEditDriver *>(w)->txtName; },
+         [](QWidget *w) { static_cast<frmEditDriver *>(w)->cmdAccept_Click(); },
+         {"Drivers.kv3", 106, "Driver", "SerialNumber", 7, "City", "Albany"},
+         "SELECT DriverName || ' / ' || City FROM Driver"},
+        {"destination",
+         [] {
+             frmEditDestination::Launch(nullptr, 0, 3001);
+             return frmEditDestination::Instance();
+         },
+         [](QWidget *w) { return static_cast<frmEditDestination *>(w)->txtFullName; },
+         [](QWidget *w) { static_cast<frmEditDestination *>(w)->cmdAccept_Click(); },
+         {"Dests.kv3", 103, "Destination", "IDSequence", 3001, "City", "Albany"},
+         "SELECT FullName || ' / ' || COALESCE(City, '-') FROM Destination "
+         "ORDER BY Active, Sequence DESC LIMIT 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        QWidget *w = c.open();
+        ASSERT_NE(w, nullptr);
+        const QString name = c.nameBox(w)->text();
+        c.nameBox(w)->setText("Renamed");
+        WriteElsewhere(c.other);
+        auto stored = [&] { return Rows(c.other.file, c.stored).rows[0][0].ToText(); };
+
+        dialogs->answers = {Msg::No};
+        c.accept(w);
+        EXPECT_EQ(dialogs->Last().text, QString("This ") + c.record +
+                                            " was changed on another workstation since you "
+                                            "opened it. Overwrite those changes?");
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(c.nameBox(w)->text(), "Renamed");
+        EXPECT_EQ(stored(), name + " / Albany");
+
+        dialogs->answers = {Msg::Yes};
+        c.accept(w);
+        Flush();
+        EXPECT_EQ(stored().section(" / ", 0, 0), "Renamed");
+    }
+}
