@@ -59,18 +59,25 @@ TaxRateEntry ReadTaxRate(const QString &text) {
 }
 
 QString FormatSalesItemRate(int32_t pricingMethod, const QString &typed) {
-    QString t = SHARED_StringUtilities::RemoveAll(typed, "%");
+    const QString t = SHARED_StringUtilities::RemoveAll(typed, "%");
+    const std::optional<Currency> amount =
+        SHARED_StringUtilities::ReadMoney(t, pricingMethod == 3);
+    if (!amount)
+        return typed; // kept for the save to refuse
     if (pricingMethod == 2)
-        return SharedFormats::CurrencyText(SHARED_StringUtilities::ParseMoney(t, false));
+        return SharedFormats::CurrencyText(*amount);
     if (pricingMethod == 3)
-        return SharedFormats::PercentText(SHARED_StringUtilities::ParseMoney(t, true));
-    return SHARED_StringUtilities::ParseMoney(t, false).ToString();
+        return SharedFormats::PercentText(*amount);
+    return amount->ToString();
 }
 
-Currency SalesItemStoredRate(int32_t pricingMethod, const QString &typed, bool isCredit) {
-    QString shown = FormatSalesItemRate(pricingMethod, typed);
-    const Currency rate = SHARED_StringUtilities::ParseMoney(shown, false);
-    return isCredit ? -rate : rate;
+std::optional<Currency> SalesItemStoredRate(int32_t pricingMethod, const QString &typed,
+                                            bool isCredit) {
+    const std::optional<Currency> rate =
+        SHARED_StringUtilities::ReadMoney(FormatSalesItemRate(pricingMethod, typed));
+    if (!rate)
+        return std::nullopt;
+    return isCredit ? -*rate : *rate;
 }
 
 QLineEdit *NewPhoneBox(QWidget *parent, const QString &objectName) {
