@@ -21,9 +21,11 @@ QString BadDecimalMessage(const QString &boxCaption);
 
 // --- The tax rate -----------------------------------------------------------
 // The invoice printer multiplies by the stored text's leading number, so the
-// rate is kept as a plain fraction: "0.07" or ".07" store "0.07", "7%" stores
-// "0.07", an empty box stores "". A plain number of 1 or more (a percentage
-// typed without "%") and text that is no number are refused with Message.
+// rate is kept as a plain fraction with every digit typed: "0.07" or ".07"
+// store "0.07", "7%" stores "0.07", "8.875%" stores "0.08875" (never cut to
+// four places), an empty box stores "". A plain number of 1 or more (a
+// percentage typed without "%") and text that is no number are refused with
+// Message.
 struct TaxRateEntry {
     bool Ok = false;
     QString Stored;

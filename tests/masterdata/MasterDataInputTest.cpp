@@ -54,6 +54,10 @@ TEST(MasterDataInput, TaxRateIsKeptAsAFractionAndAPercentageWithoutItsSignIsRefu
         {"0", true, "0"},        {"7", false, ""},
         {"1", false, ""},        {"12.5", false, ""},
         {"abc", false, ""},      {"7%%x", false, ""},
+        // Every digit typed is kept: no rounding to four places.
+        {"8.875%", true, "0.08875"}, {"0.08875", true, "0.08875"},
+        {"12.5%", true, "0.125"},    {"0.5%", true, "0.005"},
+        {"007%", true, "0.07"},      {"1.2.3%", false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
