@@ -1,13 +1,79 @@
 #pragma once
-// Keys as a user presses them: each goes through Qt Test to the widget that
-// has the focus in the active window, as the window system delivers it
-// (shortcuts and access keys first, then the focused control, then its
-// parents), and the events it causes run before the next key.
+// Keys as a typist gives them: each press and release goes the way the
+// window system delivers it (shortcuts and mnemonics first, then the focus
+// widget of the window that has the focus), and between keys only the
+// events already posted run, so no timer of the program gets its interval
+// in between: the keys come as fast as a typist's.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+
+// The window system's key path, as Qt's own key tests use it.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *window, QEvent::Type type, int key,
+                                    Qt::KeyboardModifiers modifiers, const QString &text = QString(),
+                                    bool autorepeat = false, ushort count = 1);
 
 namespace Typist {
+
+// Shows and activates a window as the window manager does when it opens.
+inline void Activate(QWidget *w) {
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+}
+
+inline QWindow *Target() {
+    if (QWidget *w = QApplication::activeWindow())
+        return w->windowHandle();
+    return QGuiApplication::focusWindow();
+}
+
+// One key; without a window that has the focus the key goes nowhere.
+inline void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                const QString &text = QString()) {
+    if (QWindow *w = Target()) {
+        qt_handleKeyEvent(w, QEvent::KeyPress, key, modifiers, text);
+        if (QWindow *still = Target())
+            qt_handleKeyEvent(still, QEvent::KeyRelease, key, modifiers, text);
+    }
+    QCoreApplication::processEvents();
+}
+
+// "Alt+A" and the like: the letter with the modifier.
+inline void Chord(Qt::KeyboardModifiers modifiers, QChar letter) {
+    Key(Qt::Key_A + (letter.toUpper().unicode() - u'A'), modifiers, QString(letter.toLower()));
+}
+
+// Printable text, one key per character.
+inline void Text(const QString &text) {
+    for (QChar ch : text) {
+        int key = ch.toUpper().unicode();
+        const Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        Key(key, mods, QString(ch));
+    }
+}
+
+// After the last key: lets what the keys started finish (a mnemonic
+// clicks its button a tenth of a second after Alt+letter), as the screen
+// does while the typist looks up.
+inline void Settle(int ms = 200) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline void Enter() { Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }
+inline void Backspace() { Key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")); }
+
+
+// Keys through Qt Test to the focused widget (shortcuts, then the focused
+// control, then its parents); the events each key causes run before the next.
 // Shows the window, makes it the active one and gives Focus the focus.
 inline bool Open(QWidget *window, QWidget *focus = nullptr) {
     window->show();
@@ -19,20 +85,20 @@ inline bool Open(QWidget *window, QWidget *focus = nullptr) {
     return active;
 }
 
-inline QWidget *Target() {
+inline QWidget *FocusTarget() {
     QWidget *w = QApplication::focusWidget();
     return w ? w : QApplication::activeWindow();
 }
 
 inline void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    if (QWidget *w = Target())
+    if (QWidget *w = FocusTarget())
         QTest::keyClick(w, key, mods);
     QCoreApplication::processEvents();
 }
 
 inline void Type(const QString &text) {
     for (QChar c : text) {
-        if (QWidget *w = Target())
+        if (QWidget *w = FocusTarget())
             QTest::keyClick(w, c.toLatin1());
         QCoreApplication::processEvents();
     }

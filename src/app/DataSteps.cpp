@@ -62,6 +62,21 @@ void CheckDataFolderAccess(bool tell) {
 bool RefuseDataEdit() {
     if (KVTGlobals::DataNotWritable.isEmpty())
         return false;
+    // Files that are simply not there are no matter of access rights: the
+    // user is told how to create them or where to find them.
+    QStringList missing;
+    for (const QString &path : std::as_const(KVTGlobals::DataNotWritable))
+        if (!QFileInfo::exists(path))
+            missing << path;
+    if (missing.size() == KVTGlobals::DataNotWritable.size()) {
+        Dialogs::MsgBox("The data files do not exist:\r\n\r\n" + missing.join("\r\n") +
+                            "\r\n\r\nTo create new empty data files, use Special Functions "
+                            "CREATEDATABASES, or start KVT again and answer Yes when it offers to "
+                            "create them. To use data files kept in another folder, choose that "
+                            "folder with Special Functions SDP.",
+                        Msg::Exclamation | Msg::OKOnly, "Data Files Do Not Exist");
+        return true;
+    }
     Dialogs::MsgBox("The data cannot be changed from this workstation: these cannot be "
                     "written:\r\n\r\n" +
                         KVTGlobals::DataNotWritable.join("\r\n") +
@@ -79,6 +94,9 @@ void CloseAllDatabases() {
 }
 void CreateDatabases(int16_t which) {
     CreateDBs::CreateDatabases(which, WaitWindow);
+    // The windows that change data open once the new files are there.
+    if (which == 0)
+        CheckDataFolderAccess(false);
 }
 void CreateLinkedDB(const QString &version) {
     CreateDBs::CreateLinkedDB(version);

@@ -38,7 +38,10 @@ struct PriceModel {
 
     int32_t Zone(const Line &line, int field) const {
         return zones->Row().LookUp(
-            "SELECT SerialNumber FROM ZoneName WHERE Name = ? ORDER BY SerialNumber",
+            // Compared as every other zone lookup does, so the destination
+            // import finds the zone made here ("ÉTOILE" is "étoile").
+            "SELECT SerialNumber FROM ZoneName WHERE CASEFOLD(Name) = CASEFOLD(?) "
+            "ORDER BY SerialNumber",
             {Value(ImportFormat::ZoneName(line.Field(field)))});
     }
     int32_t Pair(int32_t a, int32_t b) const {
@@ -49,7 +52,8 @@ struct PriceModel {
     }
     int32_t Priority(const QString &code) const {
         return links->Row().LookUp(
-            "SELECT SerialNumber FROM Priority WHERE Code = ? ORDER BY SerialNumber",
+            "SELECT SerialNumber FROM Priority WHERE CASEFOLD(Code) = CASEFOLD(?) "
+            "ORDER BY SerialNumber",
             {Value(code)});
     }
     // The level of exactly these two amounts; added when missing and Create.

@@ -185,22 +185,26 @@ void GetNextDestinationSequence(int32_t SerialNumber, int16_t &Sequence) {
     Sequence = int16_t(next);
 }
 
-void DeactivateOtherDestinationVersions(int32_t SerialNumber, int16_t Sequence) {
-    Recordset rs;
-    rs.Open(DBHandles(OpenDB(DestsDb)),
-            "Select * from Destination where SerialNumber = ? and Active = -1 and Sequence < ?",
-            {Value::Long(SerialNumber), Value::Integer(Sequence)});
+int32_t CountActiveDestinationVersions(SqliteDb &db, int32_t SerialNumber) {
+    return LongOrZero(db.Scalar(
+        "Select Count(*) from Destination where SerialNumber = ? and Active <> 0",
+        {Value::Long(SerialNumber)}));
+}
+
+void DeactivateOtherDestinationVersions(SqliteDb &db, int32_t SerialNumber, int16_t Sequence,
+                                        const std::vector<int32_t> &ChangeNumbers,
+                                        int32_t SpareChangeNumber) {
     // Only the versions below the new one: a version that another
     // workstation saved meanwhile is newer and stays active.
-    // The recordset holds no statement open, so taking a number from the
-    // counter file between its rows blocks nothing.
-    while (!rs.Eof()) {
-        int32_t change = GetNextChangeNumber(DestinationTable);
-        rs.Edit();
-        rs.SetField("ChangeNumber", Value::Long(change));
-        rs.SetField("Active", Value::Bool(false));
-        rs.Update();
-        rs.MoveNext();
+    SqliteResult older = db.Query("Select IDSequence from Destination where SerialNumber = ? and "
+                                  "Active <> 0 and Sequence < ? order by Sequence",
+                                  {Value::Long(SerialNumber), Value::Integer(Sequence)});
+    size_t next = 0;
+    for (const auto &row : older.rows) {
+        const int32_t change =
+            next < ChangeNumbers.size() ? ChangeNumbers[next++] : SpareChangeNumber;
+        db.Execute("Update Destination set Active = 0, ChangeNumber = ? where IDSequence = ?",
+                   {Value::Long(change), row[0]});
     }
 }
 

@@ -15,6 +15,7 @@
 #include "data/SqliteDb.h"
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace MSAccessLayerKVT {
 
@@ -53,8 +54,16 @@ void GetNextDestinationSequence(int32_t SerialNumber, int16_t &Sequence);
 // The highest Sequence of the destination + 1 (1 when it has none), read on
 // db (inside the caller's transaction), neither capped nor told.
 int32_t NextDestinationSequenceOn(SqliteDb &db, int32_t SerialNumber);
-// Makes every active version of the destination below Sequence inactive,
-// each with a change number of its own.
-void DeactivateOtherDestinationVersions(int32_t SerialNumber, int16_t Sequence);
+// The number of active versions of the destination, read on db: the change
+// numbers a save takes before its transaction to make them inactive.
+int32_t CountActiveDestinationVersions(SqliteDb &db, int32_t SerialNumber);
+// Makes every active version of the destination below Sequence inactive on
+// db, inside the caller's transaction (the new version's own), each with
+// one of ChangeNumbers taken before it; a version beyond them (saved by
+// another workstation between the count and the transaction) takes
+// SpareChangeNumber, the new version's.
+void DeactivateOtherDestinationVersions(SqliteDb &db, int32_t SerialNumber, int16_t Sequence,
+                                        const std::vector<int32_t> &ChangeNumbers,
+                                        int32_t SpareChangeNumber);
 
 } // namespace MSAccessLayerKVT

@@ -33,4 +33,20 @@ QString SearchTextToLikePattern(const QString &Text, bool Prefix, bool OneCharWi
     return pattern;
 }
 
+QString FoldedLike(const QString &Field) {
+    return "CASEFOLD(" + Field + ") like CASEFOLD(?) ESCAPE '\\'";
+}
+
+QString DigitsLike(const QString &Field) {
+    return "DIGITSOF(" + Field + ") like ?";
+}
+
+QString PhoneDigitsPattern(const QString &Text) {
+    QString digits;
+    for (QChar ch : Text)
+        if (ch >= u'0' && ch <= u'9')
+            digits += ch;
+    return digits + u'%';
+}
+
 } // namespace QueryBuilderUtilities

@@ -20,4 +20,15 @@ inline constexpr const char *LikeBound = " like ? ESCAPE '\\'";
 // begin with the text. Without OneCharWildcard "?" matches itself too, and
 // "*" is the only wildcard.
 QString SearchTextToLikePattern(const QString &Text, bool Prefix, bool OneCharWildcard = true);
+
+// The comparison of a typed search with a text field that ignores case
+// beyond ASCII ("émi" finds "Émile"): "CASEFOLD(Field) like CASEFOLD(?)
+// ESCAPE '\'", taking a pattern of SearchTextToLikePattern.
+QString FoldedLike(const QString &Field);
+// The comparison of a typed phone with a phone field, digits with digits
+// whatever punctuation either holds: "DIGITSOF(Field) like ?", taking a
+// pattern of PhoneDigitsPattern.
+QString DigitsLike(const QString &Field);
+// The digits of a typed phone as a prefix pattern for DigitsLike.
+QString PhoneDigitsPattern(const QString &Text);
 } // namespace QueryBuilderUtilities

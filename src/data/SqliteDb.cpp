@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <cmath>
+#include <string>
 #include <sqlite3.h>
 
 namespace StoredValue {
@@ -172,9 +173,28 @@ void CaseFold(sqlite3_context *ctx, int, sqlite3_value **argv) {
     sqlite3_result_text16(ctx, folded.utf16(), int(folded.size() * 2), SQLITE_TRANSIENT);
 }
 
+// DIGITSOF(text): the digits of the text alone, so a typed phone finds a
+// stored one whatever punctuation either holds ("(217) 555-1234" and
+// "2175551234" both give "2175551234"). Null stays Null.
+void DigitsOf(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const unsigned char *p = sqlite3_value_text(argv[0]);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    std::string digits;
+    for (int i = 0; i < bytes; ++i)
+        if (p[i] >= '0' && p[i] <= '9')
+            digits += char(p[i]);
+    sqlite3_result_text(ctx, digits.data(), int(digits.size()), SQLITE_TRANSIENT);
+}
+
 void RegisterCaseFold(sqlite3 *db) {
     sqlite3_create_function_v2(db, "CASEFOLD", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                                &CaseFold, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "DIGITSOF", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               &DigitsOf, nullptr, nullptr, nullptr);
 }
 
 } // namespace

@@ -60,7 +60,8 @@ public:
     // Opens a data file. Existing never creates: a missing file raises 3024.
 // Every connection has the function CASEFOLD(text), the text with every
 // letter folded: names and codes compare without case as
-// CASEFOLD(Name) = CASEFOLD(?).
+// CASEFOLD(Name) = CASEFOLD(?); and DIGITSOF(text), the text's digits
+// alone, for phones compared digits with digits.
     static std::shared_ptr<SqliteDb> Open(const QString &path, OpenMode mode = OpenMode::Existing,
                                           int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~SqliteDb();

@@ -165,7 +165,8 @@ void EditJob::cmdSetZonePricing_Click() {
         Dialogs::MsgBox(refusal);
         return;
     }
-    cmdSetZonePricing->setEnabled(false);
+    // The button stays as the row makes it: disabling it here would leave it
+    // disabled after the dialog closes and send the focus into the grid.
     const int32_t tag = int32_t(Model.LineItems.Number(row, Model.LC.Stop1));
     if (EditJobCalls::PriceOnePair)
         EditJobCalls::PriceOnePair(from, to, priority, tag);
@@ -173,6 +174,7 @@ void EditJob::cmdSetZonePricing_Click() {
 
 void EditJob::PriceZonePairComplete(int32_t CallbackTag) {
     Model.PriceZonePairComplete(CallbackTag);
+    UpdateLineItemCmdButtons();
 }
 
 void EditJob::cmdSplitDriver_Click() {

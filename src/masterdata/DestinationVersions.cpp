@@ -8,6 +8,7 @@
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SharedField.h"
 #include <limits>
+#include <vector>
 
 namespace DestinationVersions {
 
@@ -55,6 +56,7 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
     using namespace MSAccessLayerShared;
     DbPtr db = DBHandles(MSAccessLayerKVT::OpenDB(DestsDb));
     int32_t serial = 0, change = 0;
+    std::vector<int32_t> olderChanges;
     if (EditIDSequence > 0) {
         SqliteResult found = db->Query("Select SerialNumber from Destination where IDSequence = ?",
                                        {Value::Long(EditIDSequence)});
@@ -75,6 +77,10 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
         if (next > WarnAboveSequence)
             WarnManyVersions(next);
         change = GetNextChangeNumber(DestinationTable);
+        // The older versions made inactive in the same transaction as the
+        // new one need their change numbers before it opens.
+        for (int32_t n = MSAccessLayerKVT::CountActiveDestinationVersions(*db, serial); n > 0; --n)
+            olderChanges.push_back(GetNextChangeNumber(DestinationTable));
     } else {
         GetNextSerialNumber(DestinationTable, change, serial);
     }
@@ -101,6 +107,10 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
             Fill(rs, entry);
             rs.Update();
             rs.Close();
+            // One save, one transaction: a failure here leaves no second
+            // active version behind.
+            MSAccessLayerKVT::DeactivateOtherDestinationVersions(*db, serial, int16_t(sequence),
+                                                                 olderChanges, change);
             transaction.Commit();
         }
     }
@@ -110,7 +120,6 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
         RefuseLastVersion();
         return Outcome::Refused;
     }
-    MSAccessLayerKVT::DeactivateOtherDestinationVersions(serial, int16_t(sequence));
     return Outcome::Saved;
 }
 

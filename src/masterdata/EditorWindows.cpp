@@ -1,5 +1,10 @@
 #include "masterdata/EditorWindows.h"
 #include "masterdata/StartEdit.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "shared/MousePointer.h"
+#include "shared/SHARED_FieldUtilities.h"
+#include "shared/SHARED_StringUtilities.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -39,6 +44,33 @@ void UpperCaseOnLeave(QLineEdit *box) {
 
 void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne) {
     StartEdit::StartFind(TableNum, FromWhere, WhichOne);
+}
+
+bool SaveOrTell(const QString &What, const std::function<void()> &Write) {
+    try {
+        MousePointer::BusyCursor busy;
+        Write();
+        return true;
+    } catch (const DataError &e) {
+        Dialogs::MsgBox("The " + What + " was not saved: " + e.Description +
+                            "\r\nNothing was written; what you typed is still here to try again.",
+                        Msg::OKOnly | Msg::Exclamation);
+        return false;
+    }
+}
+
+bool MoneyOrTell(const QString &Typed, const QString &BoxName, QWidget *Box, bool IsPercent) {
+    if (SHARED_StringUtilities::ReadMoney(Typed, IsPercent))
+        return true;
+    TellBadMoney(Typed, BoxName, Box);
+    return false;
+}
+
+void TellBadMoney(const QString &Typed, const QString &BoxName, QWidget *Box) {
+    Dialogs::MsgBox(SHARED_StringUtilities::BadMoneyMessage(BoxName, Typed),
+                    Msg::OKOnly | Msg::Exclamation);
+    if (Box)
+        SHARED_FieldUtilities::SafeSetFocus(Box);
 }
 
 } // namespace EditorWindows

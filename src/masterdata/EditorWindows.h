@@ -21,4 +21,18 @@ void UpperCaseOnLeave(QLineEdit *box);
 // tells the search whom to call back).
 void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne);
 
+// The shape of every editor's save: Write does the whole save in one
+// transaction, under the busy pointer. A database error it raises is told
+// as "The <What> was not saved: <reason>" and the window stays open with
+// everything typed, for another try; the busy pointer is popped either way.
+// True when the save was written.
+bool SaveOrTell(const QString &What, const std::function<void()> &Write);
+
+// Typed money for a box or cell named BoxName: false (the user told, naming
+// the box, and the focus put back on Box when given) when it is no amount.
+bool MoneyOrTell(const QString &Typed, const QString &BoxName, QWidget *Box = nullptr,
+                 bool IsPercent = false);
+// The refusal of MoneyOrTell alone, for a text already found to be no amount.
+void TellBadMoney(const QString &Typed, const QString &BoxName, QWidget *Box = nullptr);
+
 } // namespace EditorWindows

@@ -201,6 +201,9 @@ void GetAny::Command1_Click(int index) {
 void GetAny::Accept() {
     if (m_searchPending)
         FillGAList();
+    // A list that could not be read again still shows an older search.
+    if (m_searchPending)
+        return;
     const int row = vsFlexGrid1->Row();
     if (row < 1 || row >= vsFlexGrid1->Rows())
         return;
@@ -215,7 +218,26 @@ void GetAny::Accept() {
 }
 
 bool GetAny::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyRelease) {
+    if (event->type() == QEvent::KeyPress) {
+        // Type-ahead: a key that acts on the list first makes it show what
+        // was typed, however soon after the typing it comes.
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Accept();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (m_searchPending)
+                FillGAList();
+            break;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
             vsFlexGrid1->setFocus();

@@ -125,8 +125,15 @@ Query QueryFor(const Request &R, int ActiveSearchBox, const QString &Text) {
         return q;
     }
     q.KeyField = R.TableNum == DestinationTable ? "IDSequence" : "SerialNumber";
-    q.Sql = start + field + QueryBuilderUtilities::LikeBound + " order by " + field;
-    q.Params = {Value(QueryBuilderUtilities::SearchTextToLikePattern(Text, true))};
+    // Phones are stored with or without their punctuation: compared digits
+    // with digits. Names compare without case, accented letters included.
+    const bool phone = field == "Phone";
+    q.Sql = start +
+            (phone ? QueryBuilderUtilities::DigitsLike(field)
+                   : QueryBuilderUtilities::FoldedLike(field)) +
+            " order by " + field;
+    q.Params = {Value(phone ? QueryBuilderUtilities::PhoneDigitsPattern(Text)
+                            : QueryBuilderUtilities::SearchTextToLikePattern(Text, true))};
     return q;
 }
 

@@ -62,8 +62,8 @@ QString ReferencePattern(const QString &Reference) {
 Lookup ByClientReference(const QString &Reference) {
     Lookup L;
     L.Caption = "Jobs where Client Reference Number starts with '" + Reference + "'";
-    L.Selection.Sql = QStringLiteral("Select SerialNumber from Job WHERE Reference") +
-                      QueryBuilderUtilities::LikeBound;
+    L.Selection.Sql = "Select SerialNumber from Job WHERE " +
+                      QueryBuilderUtilities::FoldedLike(QStringLiteral("Reference"));
     L.Selection.Params = {Value(ReferencePattern(Reference))};
     return L;
 }

@@ -29,7 +29,7 @@ Lookup ByClientReference(const QString &Reference);
 // Every job released within the days StartDate to EndDate.
 Lookup ByDateReleased(double StartDate, double EndDate);
 
-// The LIKE pattern (for QueryBuilderUtilities::LikeBound) of a typed reference.
+// The LIKE pattern (for QueryBuilderUtilities::FoldedLike) of a typed reference.
 QString ReferencePattern(const QString &Reference);
 
 // The list's query: one row per selected job, newest release first, with

@@ -2,6 +2,7 @@
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace MasterDataInput {
 
@@ -29,6 +30,35 @@ QString BadDecimalMessage(const QString &boxCaption) {
     return boxCaption + " must be a decimal number, such as 0.10 for ten percent.";
 }
 
+namespace {
+// The fraction a typed rate stands for, as decimal text with every digit
+// typed ("8.875" with Percent gives "0.08875"): no rounding to a fixed
+// number of places. Empty when the text is no plain decimal number.
+QString RateFractionText(const QString &number, bool percent) {
+    static const QRegularExpression plain(QStringLiteral("^\\$?\\s*(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = plain.match(number);
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
+        return QString();
+    QString whole = m.captured(1), fraction = m.captured(2);
+    if (percent) {
+        const QString digits = whole + fraction;
+        const qsizetype point = whole.size() - 2;
+        if (point <= 0) {
+            whole.clear();
+            fraction = QString(-point, QLatin1Char('0')) + digits;
+        } else {
+            whole = digits.left(point);
+            fraction = digits.mid(point);
+        }
+    }
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+}
+} // namespace
+
 TaxRateEntry ReadTaxRate(const QString &text) {
     TaxRateEntry entry;
     const QString typed = text.trimmed();
@@ -40,37 +70,43 @@ TaxRateEntry ReadTaxRate(const QString &text) {
     QString number = typed;
     const bool percent = number.contains(QLatin1Char('%'));
     number.remove(QLatin1Char('%'));
+    number = number.trimmed();
+    const QString fraction = RateFractionText(number, percent);
     Currency amount;
-    if (!SharedFormats::ReadCurrency(number, amount)) {
+    if (fraction.isEmpty() || !SharedFormats::ReadCurrency(fraction, amount)) {
         entry.Message = "The Tax Rate \"" + typed + "\" is not a number. " + howTo;
         return entry;
     }
-    if (percent) {
-        QString withSign = typed;
-        amount = SHARED_StringUtilities::ParseMoney(withSign, false);
-    } else if (amount >= Currency::FromLong(1)) {
+    if (!percent && amount >= Currency::FromLong(1)) {
         entry.Message = "The Tax Rate " + typed + " would tax at " +
                         SharedFormats::PercentText(amount) + ". " + howTo;
         return entry;
     }
     entry.Ok = true;
-    entry.Stored = amount.ToString();
+    entry.Stored = fraction;
     return entry;
 }
 
 QString FormatSalesItemRate(int32_t pricingMethod, const QString &typed) {
-    QString t = SHARED_StringUtilities::RemoveAll(typed, "%");
+    const QString t = SHARED_StringUtilities::RemoveAll(typed, "%");
+    const std::optional<Currency> amount =
+        SHARED_StringUtilities::ReadMoney(t, pricingMethod == 3);
+    if (!amount)
+        return typed; // kept for the save to refuse
     if (pricingMethod == 2)
-        return SharedFormats::CurrencyText(SHARED_StringUtilities::ParseMoney(t, false));
+        return SharedFormats::CurrencyText(*amount);
     if (pricingMethod == 3)
-        return SharedFormats::PercentText(SHARED_StringUtilities::ParseMoney(t, true));
-    return SHARED_StringUtilities::ParseMoney(t, false).ToString();
+        return SharedFormats::PercentText(*amount);
+    return amount->ToString();
 }
 
-Currency SalesItemStoredRate(int32_t pricingMethod, const QString &typed, bool isCredit) {
-    QString shown = FormatSalesItemRate(pricingMethod, typed);
-    const Currency rate = SHARED_StringUtilities::ParseMoney(shown, false);
-    return isCredit ? -rate : rate;
+std::optional<Currency> SalesItemStoredRate(int32_t pricingMethod, const QString &typed,
+                                            bool isCredit) {
+    const std::optional<Currency> rate =
+        SHARED_StringUtilities::ReadMoney(FormatSalesItemRate(pricingMethod, typed));
+    if (!rate)
+        return std::nullopt;
+    return isCredit ? -*rate : *rate;
 }
 
 QLineEdit *NewPhoneBox(QWidget *parent, const QString &objectName) {

@@ -21,9 +21,11 @@ QString BadDecimalMessage(const QString &boxCaption);
 
 // --- The tax rate -----------------------------------------------------------
 // The invoice printer multiplies by the stored text's leading number, so the
-// rate is kept as a plain fraction: "0.07" or ".07" store "0.07", "7%" stores
-// "0.07", an empty box stores "". A plain number of 1 or more (a percentage
-// typed without "%") and text that is no number are refused with Message.
+// rate is kept as a plain fraction with every digit typed: "0.07" or ".07"
+// store "0.07", "7%" stores "0.07", "8.875%" stores "0.08875" (never cut to
+// four places), an empty box stores "". A plain number of 1 or more (a
+// percentage typed without "%") and text that is no number are refused with
+// Message.
 struct TaxRateEntry {
     bool Ok = false;
     QString Stored;
@@ -34,13 +36,15 @@ TaxRateEntry ReadTaxRate(const QString &text);
 // --- Sales-item rates --------------------------------------------------------
 // The rate box's text shown again for the pricing method: the percent form
 // for 3 (12.5 gives 12.50%), the currency form for 2, otherwise the plain
-// number; text that is no number counts as 0.
+// number; text that is no amount stays as typed.
 QString FormatSalesItemRate(int32_t pricingMethod, const QString &typed);
 // The Rate stored for the typed text under the method: the text is first
 // shown again in the method's form (so "12.5" typed under method 3 counts as
 // 12.5 %, whether or not the box was left), then read back; a credit item
-// stores the amount negated.
-Currency SalesItemStoredRate(int32_t pricingMethod, const QString &typed, bool isCredit);
+// stores the amount negated. Nothing when the text is no amount: the editor
+// refuses it.
+std::optional<Currency> SalesItemStoredRate(int32_t pricingMethod, const QString &typed,
+                                            bool isCredit);
 
 // --- Masked phone boxes ------------------------------------------------------
 // A box with the mask "(aaa) aaa-aaaa", each a an optional letter or digit,

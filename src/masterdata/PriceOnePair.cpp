@@ -1,6 +1,7 @@
 #include "masterdata/PriceOnePair.h"
 #include "data/MSAccessLayerKVTLookups.h"
 #include "masterdata/EditJobLink.h"
+#include "masterdata/EditorWindows.h"
 #include "masterdata/FieldUtilities.h"
 #include "platform/Currency.h"
 #include "platform/DataError.h"
@@ -95,9 +96,22 @@ void PriceOnePair::Command1_Click(int Index) {
 }
 
 void PriceOnePair::Accept() {
-    QString baseText = Text1[0]->text(), legText = Text1[1]->text();
-    const Currency price = SHARED_StringUtilities::ParseMoney(baseText, false);
-    const Currency rtPrice = SHARED_StringUtilities::ParseMoney(legText, false);
+    // A box still saying the pair has no fee counts as none; any other
+    // text must read as an amount ("1O.00" with a letter O is refused).
+    const char *names[2] = {"Base Service Fee", "Extra Leg Fee"};
+    Currency fees[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString typed = Text1[i]->text();
+        if (typed.trimmed() == FeeText(Currency()).trimmed())
+            continue;
+        const std::optional<Currency> fee = SHARED_StringUtilities::ReadMoney(typed);
+        if (!fee) {
+            EditorWindows::TellBadMoney(typed, QString::fromLatin1(names[i]), Text1[i]);
+            return;
+        }
+        fees[i] = *fee;
+    }
+    const Currency price = fees[0], rtPrice = fees[1];
     if (price == Currency() && rtPrice == Currency()) {
         Dialogs::MsgBox(QStringLiteral("No prices entered, nothing done."), Msg::OKOnly);
         close();

@@ -259,65 +259,66 @@ bool frmEditClient::CheckInput() {
 void frmEditClient::cmdAccept_Click() {
     if (!CheckInput())
         return;
-    MousePointer::PushBusyCursor();
     int32_t serial = LabelNumber(lblHoldSerialNumber);
-    Recordset rs;
-    if (serial != 0)
-        MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Client where SerialNumber = ?",
-                                          {Value::Long(serial)});
-    else
-        MSAccessLayerShared::OpenLinkedRS(
-            rs, "Select * from Client where SerialNumber=1 AND SerialNumber=2");
-    if (serial != 0 && rs.Eof()) {
-        Dialogs::MsgBox("Client " + lblHoldSerialNumber->text() + " not found !", Msg::OKOnly);
-    } else if (serial != 0 &&
-               !RowChangeCheck::Unchanged(*rs.Connection(), "Client", Value::Long(serial),
-                                          m_loadedChangeNumber) &&
-               !RowChangeCheck::AskOverwrite("client")) {
-        // Nothing written; the window and its typing stay.
-        rs.Close();
-        MousePointer::PopBusyCursor();
-        return;
-    } else {
-        int32_t changeNum = 0;
-        if (serial != 0) {
-            MSAccessLayerShared::GetNextChangeNumber(ClientTable, changeNum);
-            rs.Edit();
+    bool declined = false;
+    const bool saved = EditorWindows::SaveOrTell("Client", [&] {
+        Recordset rs;
+        if (serial != 0)
+            MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Client where SerialNumber = ?",
+                                              {Value::Long(serial)});
+        else
+            MSAccessLayerShared::OpenLinkedRS(
+                rs, "Select * from Client where SerialNumber=1 AND SerialNumber=2");
+        if (serial != 0 && rs.Eof()) {
+            Dialogs::MsgBox("Client " + lblHoldSerialNumber->text() + " not found !", Msg::OKOnly);
+        } else if (serial != 0 &&
+                   !RowChangeCheck::Unchanged(*rs.Connection(), "Client", Value::Long(serial),
+                                              m_loadedChangeNumber) &&
+                   !RowChangeCheck::AskOverwrite("client")) {
+            // Nothing written; the window and its typing stay.
+            declined = true;
         } else {
-            MSAccessLayerShared::GetNextSerialNumber(ClientTable, changeNum, serial);
-            rs.AddNew();
-            rs.SetField("SerialNumber", Value::Long(serial));
+            int32_t changeNum = 0;
+            if (serial != 0) {
+                MSAccessLayerShared::GetNextChangeNumber(ClientTable, changeNum);
+                rs.Edit();
+            } else {
+                MSAccessLayerShared::GetNextSerialNumber(ClientTable, changeNum, serial);
+                rs.AddNew();
+                rs.SetField("SerialNumber", Value::Long(serial));
+            }
+            rs.SetField("ChangeNumber", Value::Long(changeNum));
+            const std::pair<const char *, QString> texts[] = {
+                {"FirmName", txtFirmName->text()},
+                {"Addr1", txtAddr1->text()},
+                {"Addr2", txtAddr2->text()},
+                {"City", txtCity->text()},
+                {"State", txtState->text().toUpper()},
+                {"Zip", txtZip->text()},
+                {"Phone", MasterDataInput::PhoneMaskedText(txtPhone)},
+                {"Fax", MasterDataInput::PhoneMaskedText(txtFax)},
+                {"Contact", txtContact->text()},
+                {"EmailAddress", txtEmailAddress->text()},
+                {"WSPLoginName", txtWSPLoginName->text()},
+                {"WSPPassword", txtWSPPassword->text()}};
+            for (const auto &[field, text] : texts) {
+                RecordsetField fld(rs, field);
+                SHARED_FieldUtilities::SetTextField(text, fld);
+            }
+            rs.SetField("Discount", *MasterDataInput::ReadDecimalBox(txtDiscount->text()));
+            rs.SetField("DriverAdjust", *MasterDataInput::ReadDecimalBox(txtDriverAdjust->text()));
+            for (const FlagBox &f : m_flags) {
+                RecordsetField fld(rs, f.field);
+                SHARED_FieldUtilities::SetBoolFieldFromCheck(f.box, fld, true, false);
+            }
+            rs.Update();
         }
-        rs.SetField("ChangeNumber", Value::Long(changeNum));
-        const std::pair<const char *, QString> texts[] = {
-            {"FirmName", txtFirmName->text()},
-            {"Addr1", txtAddr1->text()},
-            {"Addr2", txtAddr2->text()},
-            {"City", txtCity->text()},
-            {"State", txtState->text().toUpper()},
-            {"Zip", txtZip->text()},
-            {"Phone", MasterDataInput::PhoneMaskedText(txtPhone)},
-            {"Fax", MasterDataInput::PhoneMaskedText(txtFax)},
-            {"Contact", txtContact->text()},
-            {"EmailAddress", txtEmailAddress->text()},
-            {"WSPLoginName", txtWSPLoginName->text()},
-            {"WSPPassword", txtWSPPassword->text()}};
-        for (const auto &[field, text] : texts) {
-            RecordsetField fld(rs, field);
-            SHARED_FieldUtilities::SetTextField(text, fld);
-        }
-        rs.SetField("Discount", *MasterDataInput::ReadDecimalBox(txtDiscount->text()));
-        rs.SetField("DriverAdjust", *MasterDataInput::ReadDecimalBox(txtDriverAdjust->text()));
-        for (const FlagBox &f : m_flags) {
-            RecordsetField fld(rs, f.field);
-            SHARED_FieldUtilities::SetBoolFieldFromCheck(f.box, fld, true, false);
-        }
-        rs.Update();
-    }
-    rs.Close();
+        rs.Close();
+    });
+    if (!saved || declined)
+        return;
     if (lblHoldFromWhere->text() == QString::number(FromJobEditor) && EditJobLink::SetClient)
         EditJobLink::SetClient(serial);
-    MousePointer::PopBusyCursor();
     Unload();
 }
 

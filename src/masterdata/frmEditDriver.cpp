@@ -1,7 +1,9 @@
 #include "masterdata/frmEditDriver.h"
+#include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "data/RowChangeCheck.h"
+#include "data/WriteTransaction.h"
 #include "masterdata/EditorWindows.h"
 #include "masterdata/MasterDataInput.h"
 #include "platform/Dialogs.h"
@@ -24,6 +26,7 @@
 namespace {
 frmEditDriver *g_driver = nullptr;
 constexpr int16_t DriverTable = 106;
+constexpr int16_t DriversDb = 106;
 
 // The phone and pager fields hold the ten places of the mask; leading
 // blanks (an empty area code) are kept so the number shows as it was typed.
@@ -209,66 +212,94 @@ void frmEditDriver::Launch(int32_t DriverNumber) {
 }
 
 void frmEditDriver::cmdAccept_Click() {
-    MousePointer::PushBusyCursor();
+    if (!RatesReadable())
+        return;
     int32_t n = 0;
     bool ok = true;
     SHARED_StringUtilities::TryParseLong(lblDriverNumber->text(), n, ok);
-    Recordset rs;
-    if (n != 0)
-        MSAccessLayerShared::OpenLinkedRS(rs, " Select * from Driver where SerialNumber = ?",
-                                          {Value::Long(n)});
-    else
-        MSAccessLayerShared::OpenLinkedRS(
-            rs, " Select * from Driver where SerialNumber=1 AND SerialNumber=2");
-    if (n != 0 && rs.Eof()) {
-        // The rates are still written below, for the driver number shown.
-        Dialogs::MsgBox("Driver " + lblDriverNumber->text() + " not found !");
-    } else if (n != 0 &&
-               !RowChangeCheck::Unchanged(*rs.Connection(), "Driver", Value::Long(n),
-                                          m_loadedChangeNumber) &&
-               !RowChangeCheck::AskOverwrite("driver")) {
-        // Nothing written, the rates neither; the window and its typing stay.
-        rs.Close();
-        MousePointer::PopBusyCursor();
-        return;
-    } else {
-        int32_t changeNum = 0;
-        if (n == 0) {
-            MSAccessLayerShared::GetNextSerialNumber(DriverTable, changeNum, n);
-            rs.AddNew();
-            rs.SetField("serialNumber", Value::Long(n));
-        } else {
+    QStringList notFound;
+    // Another workstation's change since this window opened is found inside
+    // the write's own transaction; the question comes after it rolled back,
+    // and a Yes runs the save again without the check.
+    bool changedElsewhere = false, overwrite = false;
+    // The driver and its rates are one save: a failure leaves nothing
+    // written and this window as it was, so a retry adds no second driver.
+    const auto save = [&] {
+        notFound.clear();
+        changedElsewhere = false;
+        int32_t driver = n, changeNum = 0;
+        // Every number first: none is taken inside the write.
+        if (driver == 0)
+            MSAccessLayerShared::GetNextSerialNumber(DriverTable, changeNum, driver);
+        else
             MSAccessLayerShared::GetNextChangeNumber(DriverTable, changeNum);
-            rs.Edit();
+        std::vector<RateNumbers> rateNumbers = TakeRateNumbers();
+
+        MSAccessLayerShared::DbPtr db =
+            MSAccessLayerShared::DBHandles(MSAccessLayerKVT::OpenDB(DriversDb));
+        WriteTransaction transaction(*db);
+        if (n != 0 && !overwrite &&
+            !RowChangeCheck::Unchanged(*db, "Driver", Value::Long(n), m_loadedChangeNumber)) {
+            changedElsewhere = true;
+            return;
         }
-        rs.SetField("ChangeNumber", Value::Long(changeNum));
-        const std::pair<const char *, QLineEdit *> texts[] = {{"DriverCode", txtDriverCode},
-                                                              {"DriverName", txtName},
-                                                              {"Addr1", txtAddr1},
-                                                              {"Addr2", txtAddr2},
-                                                              {"City", txtCity},
-                                                              {"State", txtState},
-                                                              {"Zip", txtZip},
-                                                              {"License", txtDriversLicense},
-                                                              {"SSN", txtSocialSecurityNumber}};
-        for (const auto &[field, ctl] : texts) {
-            RecordsetField fld(rs, field);
-            // Codes and states are kept in capitals even when Enter saved
-            // before the box was left.
-            const bool upper = ctl == txtDriverCode || ctl == txtState;
-            SHARED_FieldUtilities::SetTextField(upper ? ctl->text().toUpper() : ctl->text(), fld);
+        Recordset rs;
+        rs.Open(db, " Select * from Driver where SerialNumber = ?", {Value::Long(driver)});
+        if (n != 0 && rs.Eof()) {
+            // The rates are still written below, for the driver number shown.
+            notFound << "Driver " + lblDriverNumber->text() + " not found !";
+        } else {
+            if (n == 0) {
+                rs.AddNew();
+                rs.SetField("serialNumber", Value::Long(driver));
+            } else {
+                rs.Edit();
+            }
+            WriteDriverFields(rs, changeNum);
+            rs.Update();
         }
-        rs.SetField("Phone", PhoneFieldValue(txtPhone));
-        rs.SetField("Pager", PhoneFieldValue(txtPager));
-        RecordsetField active(rs, "Active"), available(rs, "Available");
-        SHARED_FieldUtilities::SetBoolFieldFromCheck(chkActive, active, true, false);
-        SHARED_FieldUtilities::SetBoolFieldFromCheck(chkAvailable, available, true, false);
-        rs.Update();
+        rs.Close();
+        WriteRateGrid(db, driver, rateNumbers, notFound);
+        transaction.Commit();
+    };
+    if (!EditorWindows::SaveOrTell("Driver", save))
+        return;
+    if (changedElsewhere) {
+        // No keeps the window and its typing.
+        if (!RowChangeCheck::AskOverwrite("driver"))
+            return;
+        overwrite = true;
+        if (!EditorWindows::SaveOrTell("Driver", save))
+            return;
     }
-    rs.Close();
-    WriteRateGrid(n);
-    MousePointer::PopBusyCursor();
+    for (const QString &message : notFound)
+        Dialogs::MsgBox(message);
     Unload();
+}
+
+void frmEditDriver::WriteDriverFields(Recordset &rs, int32_t changeNum) {
+    rs.SetField("ChangeNumber", Value::Long(changeNum));
+    const std::pair<const char *, QLineEdit *> texts[] = {{"DriverCode", txtDriverCode},
+                                                          {"DriverName", txtName},
+                                                          {"Addr1", txtAddr1},
+                                                          {"Addr2", txtAddr2},
+                                                          {"City", txtCity},
+                                                          {"State", txtState},
+                                                          {"Zip", txtZip},
+                                                          {"License", txtDriversLicense},
+                                                          {"SSN", txtSocialSecurityNumber}};
+    for (const auto &[field, ctl] : texts) {
+        RecordsetField fld(rs, field);
+        // Codes and states are kept in capitals even when Enter saved
+        // before the box was left.
+        const bool upper = ctl == txtDriverCode || ctl == txtState;
+        SHARED_FieldUtilities::SetTextField(upper ? ctl->text().toUpper() : ctl->text(), fld);
+    }
+    rs.SetField("Phone", PhoneFieldValue(txtPhone));
+    rs.SetField("Pager", PhoneFieldValue(txtPager));
+    RecordsetField active(rs, "Active"), available(rs, "Available");
+    SHARED_FieldUtilities::SetBoolFieldFromCheck(chkActive, active, true, false);
+    SHARED_FieldUtilities::SetBoolFieldFromCheck(chkAvailable, available, true, false);
 }
 
 void frmEditDriver::cmdCancel_Click() {

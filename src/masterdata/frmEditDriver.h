@@ -6,9 +6,14 @@
 // for the next rate added to reuse). Modeless, one instance.
 #include "platform/Currency.h"
 #include <QDialog>
+#include <QStringList>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class Grid;
+class Recordset;
+class SqliteDb;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -66,7 +71,21 @@ class frmEditDriver : public QDialog {
     ~frmEditDriver() override;
     void Unload();
 
-    void WriteRateGrid(int32_t DriverNumber);
+    // The numbers one changed rate row's write takes, before the save's
+    // transaction opens: a serial for a new row, and a change number.
+    struct RateNumbers {
+        int row;
+        int32_t serial;
+        int32_t change;
+    };
+    std::vector<RateNumbers> TakeRateNumbers();
+    // False (the user told, the cell current) when a changed rate is no amount.
+    bool RatesReadable();
+    void WriteDriverFields(Recordset &rs, int32_t changeNum);
+    // Writes the changed rate rows on Db inside the save's transaction; a
+    // rate row that has gone adds its message to NotFound.
+    void WriteRateGrid(const std::shared_ptr<SqliteDb> &Db, int32_t DriverNumber,
+                       const std::vector<RateNumbers> &Numbers, QStringList &NotFound);
     void RemoveRateRow(int Row);
     void RemoveAllRates();
     int GetFreeRateRow(int Position);

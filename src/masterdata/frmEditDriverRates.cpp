@@ -2,6 +2,7 @@
 // copying and writing the DriverRate rows.
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "masterdata/EditorWindows.h"
 #include "masterdata/frmEditDriver.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -206,37 +207,63 @@ void frmEditDriver::CopyDriverRateTable(int32_t DriverNumber) {
         AddSalesItem(c.item, c.type, c.rate);
 }
 
-void frmEditDriver::WriteRateGrid(int32_t DriverNumber) {
+bool frmEditDriver::RatesReadable() {
+    for (int r = vsfgRate->FixedRows(); r < vsfgRate->Rows(); ++r) {
+        if (RowNumber(r, m_colModified) == 0 || vsfgRate->RowHidden(r))
+            continue;
+        const QString typed = vsfgRate->TextMatrix(r, m_colRate);
+        if (SHARED_StringUtilities::ReadMoney(typed))
+            continue;
+        vsfgRate->SetRow(r);
+        vsfgRate->SetCol(m_colRate);
+        EditorWindows::TellBadMoney(typed, "Driver Rate of " + vsfgRate->TextMatrix(r, m_colName),
+                                    vsfgRate);
+        return false;
+    }
+    return true;
+}
+
+std::vector<frmEditDriver::RateNumbers> frmEditDriver::TakeRateNumbers() {
+    std::vector<RateNumbers> numbers;
     for (int r = vsfgRate->FixedRows(); r < vsfgRate->Rows(); ++r) {
         if (RowNumber(r, m_colModified) == 0)
             continue;
-        int32_t s = RowNumber(r, m_colSerial);
-        Recordset rs;
-        if (s != 0)
-            MSAccessLayerShared::OpenLinkedRS(
-                rs, " Select * from DriverRate where SerialNumber = ?", {Value::Long(s)});
+        RateNumbers n{r, RowNumber(r, m_colSerial), 0};
+        if (n.serial == 0)
+            MSAccessLayerShared::GetNextSerialNumber(DriverRateTable, n.change, n.serial);
         else
-            MSAccessLayerShared::OpenLinkedRS(
-                rs, " Select * from DriverRate where SerialNumber=1 AND SerialNumber=2");
-        if (s != 0 && rs.Eof()) {
-            Dialogs::MsgBox("Driver Rate " + QString::number(s) + " not found !");
+            MSAccessLayerShared::GetNextChangeNumber(DriverRateTable, n.change);
+        numbers.push_back(n);
+    }
+    return numbers;
+}
+
+void frmEditDriver::WriteRateGrid(const std::shared_ptr<SqliteDb> &Db, int32_t DriverNumber,
+                                  const std::vector<RateNumbers> &Numbers, QStringList &NotFound) {
+    for (const RateNumbers &n : Numbers) {
+        const int r = n.row;
+        const bool isNew = RowNumber(r, m_colSerial) == 0;
+        Recordset rs;
+        rs.Open(Db, " Select * from DriverRate where SerialNumber = ?", {Value::Long(n.serial)});
+        if (!isNew && rs.Eof()) {
+            NotFound << "Driver Rate " + QString::number(n.serial) + " not found !";
             continue;
         }
-        int32_t changeNum = 0;
-        if (s == 0) {
-            MSAccessLayerShared::GetNextSerialNumber(DriverRateTable, changeNum, s);
+        if (isNew) {
             rs.AddNew();
-            rs.SetField("serialNumber", Value::Long(s));
+            rs.SetField("serialNumber", Value::Long(n.serial));
         } else {
-            MSAccessLayerShared::GetNextChangeNumber(DriverRateTable, changeNum);
             rs.Edit();
         }
-        rs.SetField("ChangeNumber", Value::Long(changeNum));
+        rs.SetField("ChangeNumber", Value::Long(n.change));
         rs.SetField("driverNumber", Value::Long(DriverNumber));
         rs.SetField("salesItemNumber", Value::Long(RowNumber(r, m_colSalesItem)));
         rs.SetField("rateType", Value::Integer(int16_t(RowNumber(r, m_colRateType))));
-        QString rateText = vsfgRate->TextMatrix(r, m_colRate);
-        rs.SetField("rate", Value::Money(SHARED_StringUtilities::ParseMoney(rateText, false)));
+        // A removed row keeps its row with no rate; every other was read
+        // as an amount before the save began.
+        const QString rateText = vsfgRate->TextMatrix(r, m_colRate);
+        rs.SetField("rate",
+                    Value::Money(SHARED_StringUtilities::ReadMoney(rateText).value_or(Currency())));
         rs.Update();
         rs.Close();
     }

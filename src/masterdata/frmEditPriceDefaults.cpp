@@ -3,6 +3,7 @@
 #include "data/Recordset.h"
 #include "data/sfrmCalcC2.h"
 #include "masterdata/EditorWindows.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
@@ -17,6 +18,11 @@ namespace {
 frmEditPriceDefaults *g_defaults = nullptr;
 constexpr int ColName = 0, ColDescription = 1, ColSerial = 2, ColQuantity = 3;
 constexpr int16_t Slots = 10;
+
+QString TooManyItemsMessage(const QString &name) {
+    return "The job defaults hold at most " + QString::number(Slots) + " sales items, so \"" +
+           name + "\" was not added.  Remove an item first to add another.";
+}
 
 // A number read from the start of a text, written back as plain text
 // ("2", "1.5"; "0" for a text without a number).
@@ -143,6 +149,12 @@ void frmEditPriceDefaults::vsfgSalesItemDefaults_BeforeEdit(int, int Col, bool *
 
 void frmEditPriceDefaults::AddSalesItem(const QString &Name, const QString &Description,
                                         int32_t SerialNumber) {
+    // The search may still hand over an item once the list is full (a new
+    // item saved from it, or a search opened before the tenth was added).
+    if (vsfgSalesItemDefaults->Rows() - vsfgSalesItemDefaults->FixedRows() >= Slots) {
+        Dialogs::MsgBox(TooManyItemsMessage(Name), Msg::OKOnly | Msg::Exclamation);
+        return;
+    }
     vsfgSalesItemDefaults->AddItem(Name + "\t" + Description + "\t" +
                                    QString::number(SerialNumber));
     vsfgSalesItemDefaults->SetRow(vsfgSalesItemDefaults->Rows() - 1);
@@ -165,6 +177,11 @@ void frmEditPriceDefaults::cmdRemove_Click() {
 void frmEditPriceDefaults::cmdAccept_Click() {
     int16_t k = 0;
     Grid *grid = vsfgSalesItemDefaults;
+    if (grid->Rows() - grid->FixedRows() > Slots) {
+        Dialogs::MsgBox(TooManyItemsMessage(grid->TextMatrix(grid->Rows() - 1, ColName)),
+                        Msg::OKOnly | Msg::Exclamation);
+        return;
+    }
     for (int r = grid->FixedRows(); r < grid->Rows() && k < Slots; ++r, ++k) {
         sfrmCalcC2::SetDefault(grid->TextMatrix(r, ColSerial), "SALESITEM", k);
         sfrmCalcC2::SetDefault(LeadingNumberText(grid->TextMatrix(r, ColQuantity)), "SALESQTY", k);

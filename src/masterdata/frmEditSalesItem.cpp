@@ -223,18 +223,31 @@ void frmEditSalesItem::ReformatRate() {
 
 void frmEditSalesItem::cmdAccept_Click() {
     MousePointer::ResetBusyCursor();
+    // A rate typed and accepted with Enter counts in the method's form,
+    // as if the box had been left first.
+    const int32_t method = SHARED_FieldUtilities::GetListItemData(cbPricingMethod);
+    const std::optional<Currency> rate =
+        MasterDataInput::SalesItemStoredRate(method, txtRate->text(), chkCredit->isChecked());
+    if (!rate) {
+        EditorWindows::TellBadMoney(txtRate->text(), "Rate", txtRate);
+        return;
+    }
     const int32_t n = LeadingNumber(lblSalesItemNumber->text());
-    Recordset rs;
-    if (n != 0)
-        MSAccessLayerShared::OpenLinkedRS(rs, " Select * from SalesItem where SerialNumber = ?",
-                                          {Value::Long(n)});
-    else
-        MSAccessLayerShared::OpenLinkedRS(
-            rs, " Select * from SalesItem where SerialNumber=1 AND SerialNumber=2");
-    if (n != 0 && rs.Eof()) {
-        Dialogs::MsgBox("Item " + lblSalesItemNumber->text() + " not found !");
-    } else {
-        int32_t changeNum = 0, serial = n;
+    int32_t serial = n;
+    bool found = true;
+    const bool saved = EditorWindows::SaveOrTell("Sales Item", [&] {
+        Recordset rs;
+        if (n != 0)
+            MSAccessLayerShared::OpenLinkedRS(rs, " Select * from SalesItem where SerialNumber = ?",
+                                              {Value::Long(n)});
+        else
+            MSAccessLayerShared::OpenLinkedRS(
+                rs, " Select * from SalesItem where SerialNumber=1 AND SerialNumber=2");
+        if (n != 0 && rs.Eof()) {
+            found = false;
+            return;
+        }
+        int32_t changeNum = 0;
         if (n == 0) {
             MSAccessLayerShared::GetNextSerialNumber(SalesItemTable, changeNum, serial);
             rs.AddNew();
@@ -252,18 +265,18 @@ void frmEditSalesItem::cmdAccept_Click() {
             RecordsetField fld(rs, field);
             SHARED_FieldUtilities::SetBoolFieldFromCheck(box, fld, true, false);
         }
-        // A rate typed and accepted with Enter counts in the method's form,
-        // as if the box had been left first.
-        const int32_t method = SHARED_FieldUtilities::GetListItemData(cbPricingMethod);
-        rs.SetField("rate", Value::Money(MasterDataInput::SalesItemStoredRate(
-                                method, txtRate->text(), chkCredit->isChecked())));
+        rs.SetField("rate", Value::Money(*rate));
         RecordsetField methodFld(rs, "pricingMethod");
         SHARED_FieldUtilities::SetFieldFromListItemData(cbPricingMethod, methodFld);
         rs.Update();
+        rs.Close();
+    });
+    if (!saved)
+        return;
+    if (found)
         ReportSaved(serial);
-    }
-    rs.Close();
-    MousePointer::PopBusyCursor();
+    else
+        Dialogs::MsgBox("Item " + lblSalesItemNumber->text() + " not found !");
     Unload();
 }
 

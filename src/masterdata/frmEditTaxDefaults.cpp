@@ -65,7 +65,8 @@ frmEditTaxDefaults::frmEditTaxDefaults() : QDialog(nullptr) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     chkApplyTaxOnInvoice->setChecked(SharedFormats::Val(sfrmCalcC2::GetDefault("TaxOnInvoi")) != 0);
-    txtTaxRate->setText(sfrmCalcC2::GetDefault("TaxRate"));
+    m_loadedRate = sfrmCalcC2::GetDefault("TaxRate");
+    txtTaxRate->setText(m_loadedRate);
     txtTaxDescription->setText(sfrmCalcC2::GetDefault("TaxLabel"));
     // A box narrower than its text shows it from the start, not its end.
     for (QLineEdit *box : {txtTaxRate, txtTaxDescription})
@@ -92,15 +93,19 @@ void frmEditTaxDefaults::Unload() {
 void frmEditTaxDefaults::cmdAccept_Click() {
     // The invoice multiplies by the stored rate: a percentage typed without
     // its sign would tax a hundred times over, so it is refused.
+    // The stored rate is rewritten only when it was edited, so a rate kept
+    // with more digits than the box shows is never changed by a tick.
+    const bool rateEdited = txtTaxRate->text() != m_loadedRate;
     const MasterDataInput::TaxRateEntry rate = MasterDataInput::ReadTaxRate(txtTaxRate->text());
-    if (!rate.Ok) {
+    if (rateEdited && !rate.Ok) {
         Dialogs::MsgBox(rate.Message, Msg::OKOnly | Msg::Exclamation);
         SHARED_FieldUtilities::SafeSetFocus(txtTaxRate);
         return;
     }
     sfrmCalcC2::SetDefault(chkApplyTaxOnInvoice->isChecked() ? "1" : "0", "TaxOnInvoi", 0);
     sfrmCalcC2::SetDefault(txtTaxDescription->text(), "TaxLabel", 0);
-    sfrmCalcC2::SetDefault(rate.Stored, "TaxRate", 0);
+    if (rateEdited)
+        sfrmCalcC2::SetDefault(rate.Stored, "TaxRate", 0);
     Unload();
 }
 

@@ -30,4 +30,5 @@ class frmEditTaxDefaults : public QDialog {
     frmEditTaxDefaults();
     ~frmEditTaxDefaults() override;
     void Unload();
+    QString m_loadedRate; // the stored rate as loaded
 };

@@ -36,9 +36,12 @@ frmGetDestination::Search frmGetDestination::SearchFor(int SearchBox, const QStr
             "(Select IDSequence, Lookup as [Lookup Field], FullName as [Name], "
             "Addr1 as [Address Line 1], Phone as [Phone Number], "
             "Rank() over (order by " +
-            field + ") as MatchRank from Destination WHERE Active <> 0 AND " + field +
-            QueryBuilderUtilities::LikeBound + ") where MatchRank <= 100 order by MatchRank";
-    s.Params = {Value(QueryBuilderUtilities::SearchTextToLikePattern(Text, true))};
+            field + ") as MatchRank from Destination WHERE Active <> 0 AND " +
+            (SearchBox == 0 ? QueryBuilderUtilities::FoldedLike(field)
+                            : QueryBuilderUtilities::DigitsLike(field)) +
+            ") where MatchRank <= 100 order by MatchRank";
+    s.Params = {Value(SearchBox == 0 ? QueryBuilderUtilities::SearchTextToLikePattern(Text, true)
+                                     : QueryBuilderUtilities::PhoneDigitsPattern(Text))};
     return s;
 }
 
@@ -171,8 +174,12 @@ void frmGetDestination::FillList() {
     // The linked tables, as every workstation's lists read them.
     constexpr int16_t LinkedDb = 119;
     ListSource->SetSource(LinkedDb, search.Sql, "IDSequence", 0, search.Params);
-    if (!ListSource->Refresh())
+    if (!ListSource->Refresh()) {
+        // The list still shows an older search: nothing may be taken from it.
+        cmdAccept->setEnabled(false);
+        vsfgList->SetRows(1);
         return;
+    }
     vsfgList->SetColHidden(0, true);
     FormUtilsShared::FitGridColumns(vsfgList);
     if (vsfgList->Rows() > 1) {
@@ -185,6 +192,11 @@ void frmGetDestination::FillList() {
 }
 
 void frmGetDestination::cmdAccept_Click() {
+    // The row chosen is one of the list of what was typed.
+    if (m_searchPending) {
+        m_searchPending = false;
+        FillList();
+    }
     int row = vsfgList->Row();
     int32_t idSequence = row >= 1 && row < vsfgList->Rows()
                              ? int32_t(vsfgList->TextMatrix(row, 0).toLongLong())
@@ -216,6 +228,17 @@ bool frmGetDestination::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         int index = txtLookup.indexOf(static_cast<QLineEdit *>(watched));
+        // Type-ahead: Enter and the keys that move into the list act on
+        // the list of what was typed, however soon after the typing.
+        const bool toList = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        if (index >= 0 && toList && m_searchPending) {
+            m_searchPending = false;
+            FillList();
+        }
+        if (index >= 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            cmdAccept_Click();
+            return true;
+        }
         if (index >= 0 && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             bool up = key->key() == Qt::Key_Up;
             if ((index == 0 && up) || (index == 1 && !up))

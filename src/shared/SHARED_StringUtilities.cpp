@@ -148,15 +148,29 @@ bool MatchesMask(const QString &mask, const QString &text) {
     return true;
 }
 
-Currency ParseMoney(QString &text, bool isPercent) {
-    const bool percent = isPercent || text.contains(QLatin1Char('%'));
-    text.remove(QLatin1Char('%'));
-    Currency amount;
-    if (!SharedFormats::ReadCurrency(text, amount))
+std::optional<Currency> ReadMoney(const QString &text, bool isPercent) {
+    QString t = text;
+    const bool percent = isPercent || t.contains(QLatin1Char('%'));
+    t.remove(QLatin1Char('%'));
+    if (IsBlank(t))
         return Currency();
+    Currency amount;
+    if (!SharedFormats::ReadCurrency(t, amount))
+        return std::nullopt;
     if (percent)
         amount = Currency::FromDouble(amount.ToDouble() / 100.0);
     return amount;
+}
+
+QString BadMoneyMessage(const QString &boxName, const QString &typed) {
+    return "The " + boxName + " \"" + typed.trimmed() +
+           "\" is not an amount of money.  Type an amount such as 12.50.";
+}
+
+Currency ParseMoney(QString &text, bool isPercent) {
+    const std::optional<Currency> amount = ReadMoney(text, isPercent);
+    text.remove(QLatin1Char('%'));
+    return amount.value_or(Currency());
 }
 
 QString FormatMoney(Currency amount) {
@@ -174,7 +188,8 @@ QString FormatAmountByKind(int32_t kind, Currency amount) {
 void NormalizeRateText(QString &text, int32_t rateType) {
     QString number = text;
     number.remove(QLatin1Char('%'));
-    text = FormatRateByType(ParseMoney(number, rateType == 2), rateType);
+    if (const std::optional<Currency> amount = ReadMoney(number, rateType == 2))
+        text = FormatRateByType(*amount, rateType);
 }
 
 void TryParseLong(const QString &text, int32_t &value, bool &ok) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -43,9 +44,15 @@ void TruncateLines(QString &text, int16_t maxLines);
 // "#" a digit, "*" a letter a-z or A-Z, anything else itself (case counts).
 bool MatchesMask(const QString &mask, const QString &text);
 
-// A money amount from text: "$1,234.50", "(12.00)" (negative), "10%" (0.1).
-// IsPercent or a "%" divides by 100. Every "%" is removed from Text. Text
-// that is no amount gives 0.
+// Typed money as every window reads it for storing: "$1,234.50", "(12.00)"
+// (negative), "10%" (0.1); IsPercent or a "%" divides by 100; a blank text
+// is 0. Text that is no amount ("1O.00" with a letter O) gives nothing: the
+// window refuses it with BadMoneyMessage, naming the box, and stores nothing.
+std::optional<Currency> ReadMoney(const QString &text, bool isPercent = false);
+QString BadMoneyMessage(const QString &boxName, const QString &typed);
+// ReadMoney for text already known to be an amount (shown by the program
+// itself): every "%" is removed from Text, and text that is no amount gives
+// 0. Typed text goes through ReadMoney.
 Currency ParseMoney(QString &text, bool isPercent);
 // "$#,0.00;($#,0.00)": $1,234.50, ($12.00), $0.00.
 QString FormatMoney(Currency amount);
@@ -54,6 +61,7 @@ QString FormatRateByType(Currency amount, int32_t rateType);
 // The percent form for Kind 3 (percent of the service fee), else currency.
 QString FormatAmountByKind(int32_t kind, Currency amount);
 // A typed rate shown again in its form: 15 becomes 15.00% (type 2) or $15.00.
+// Text that is no amount stays as typed, for the save to refuse.
 void NormalizeRateText(QString &text, int32_t rateType);
 // The leading number of Text rounded half to even; Ok false (Value 0) when
 // beyond the 32-bit range. Text without a number gives 0 and true.

@@ -4,6 +4,10 @@
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedVars.h"
 #include "shared/sFormUtils.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
 sfrmPPreview *sfrmPPreview::s_instance = nullptr;
 
@@ -121,6 +125,21 @@ void sfrmPPreview::Command1_Click(int index) {
     }
 }
 
+namespace {
+const QString LastPdfFolderKey = QStringLiteral("Printing/LastPdfFolder");
+
+// Where a PDF file is offered: the folder chosen last time while it still
+// exists, else the user's documents folder (never the program's own).
+QString PdfFolder() {
+    const QString last = sFormUtils::PositionStore()->value(LastPdfFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+} // namespace
+
 // Prints, or without any printer offers a PDF file instead. Only a document
 // that really went out counts as printed; when it did not, the window stays
 // open so the user can try again or close it.
@@ -132,11 +151,15 @@ void sfrmPPreview::PrintDocument() {
         const QString name = VSPrinter1->Doc().DocName().isEmpty() ? QStringLiteral("Document")
                                                                    : VSPrinter1->Doc().DocName();
         const QString path =
-            Dialogs::ChooseFile(QStringLiteral("Save as PDF"), name + QStringLiteral(".pdf"),
+            Dialogs::ChooseFile(QStringLiteral("Save as PDF"),
+                                QDir(PdfFolder()).filePath(name + QStringLiteral(".pdf")),
                                 QStringLiteral("PDF files (*.pdf)"), false);
         if (path.isEmpty())
             return;
         printed = VSPrinter1->SavePdf(path);
+        if (printed)
+            sFormUtils::PositionStore()->setValue(LastPdfFolderKey,
+                                                  QFileInfo(path).absolutePath());
         if (!printed)
             Dialogs::MsgBox(QStringLiteral("The file ") + path +
                             QStringLiteral(" could not be written."));

@@ -1,6 +1,8 @@
 #include "shared/sfrmPickDates.h"
+#include "platform/Dialogs.h"
 #include "platform/Value.h"
 #include "shared/SHARED_DateUtilities.h"
+#include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
 #include "shared/Subs.h"
@@ -109,6 +111,19 @@ void sfrmPickDates::showEvent(QShowEvent *event) {
 
 void sfrmPickDates::Command1_Click(int index) {
     if (index == 0) {
+        // A date that makes no sense is told and kept for correction: the
+        // window stays open, and nothing is handed on.
+        for (QLineEdit *box : std::as_const(Text1)) {
+            if (SHARED_DateUtilities::IsDateText(box->text())) {
+                SHARED_StringUtilities::SetBackColor(box, SHARED_StringUtilities::ValidBackColor);
+                continue;
+            }
+            SHARED_StringUtilities::SetBackColor(box, SHARED_StringUtilities::InvalidBackColor);
+            Dialogs::MsgBox(SHARED_DateUtilities::BadDateMessage, Msg::OKOnly | Msg::Exclamation);
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
         if (g_acceptHandler) {
             g_acceptHandler(this);
             return;

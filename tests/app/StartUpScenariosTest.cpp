@@ -301,10 +301,25 @@ TEST_F(StartUpScenariosTest, NoToTheCreationQuestionReportsAndLeavesTheFolderCho
         dialogs->prompts.clear();
         menu->MenuItem(40, 150)->trigger(); // Edit Licensee Data
         ASSERT_EQ(dialogs->prompts.size(), 1u);
-        EXPECT_EQ(dialogs->Last().title, "Data Folder Cannot Be Written");
+        // The files are missing, not locked away: the box says so and how
+        // to create or choose them, never to ask for write access.
+        EXPECT_EQ(dialogs->Last().title, "Data Files Do Not Exist");
         EXPECT_TRUE(dialogs->Last().text.contains(folder + "Defaults.kv3"));
+        EXPECT_TRUE(dialogs->Last().text.contains("CREATEDATABASES"));
+        EXPECT_TRUE(dialogs->Last().text.contains("SDP"));
+        EXPECT_FALSE(dialogs->Last().text.contains("write access"));
         Exit();
     }
+    // Once created with Special Functions, the windows that change data open.
+    WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
+    dialogs->answers = {Msg::No};
+    ASSERT_EQ(Start(), "");
+    KVTGeneral::RunSpecialFunction("CREATEDATABASES");
+    dialogs->prompts.clear();
+    menu->MenuItem(40, 150)->trigger();
+    for (const auto &p : dialogs->prompts)
+        EXPECT_NE(p.title, "Data Files Do Not Exist");
+    Exit();
 }
 
 // Yes to the creation question for a folder named in the settings file that

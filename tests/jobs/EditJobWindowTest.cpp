@@ -2,6 +2,7 @@
 // job, a scheduled job and their copies, the date and time boxes, typing a
 // job's header and editing line-item cells from the keyboard.
 #include "jobs/EditJob.h"
+#include "jobs/EditJobCalls.h"
 #include "jobs/JobsFixture.h"
 #include "masterdata/DataCombo.h"
 #include "masterdata/EditJobLink.h"
@@ -485,6 +486,34 @@ TEST_F(EditJobWindowTest, AJobShownForErasingCannotBeChanged) {
     EXPECT_EQ(w->Model.Stops.Text(1, dateCol), arrived);
     EXPECT_EQ(g->TextMatrix(1, dateCol), arrived);
     EXPECT_FALSE(w->State.JobChanged);
+}
+
+// Set Zone Pricing can be used again at once: the one-pair dialog opened
+// from it does not leave it disabled, and its answer sets it by the row.
+TEST_F(EditJobWindowTest, SetZonePricingStaysUsableAfterOneUse) {
+    std::vector<int32_t> opened;
+    EditJobCalls::PriceOnePair = [&](int32_t, int32_t, int32_t, int32_t tag) {
+        opened.push_back(tag);
+    };
+    EditJob *w = Open(-1, 3, 2);
+    ASSERT_NE(w, nullptr);
+    w->DestinationComplete(0, A);
+    w->DestinationComplete(0, B);
+    const int priority2 = w->cbPriority->findData(2);
+    ASSERT_GE(priority2, 0);
+    w->cbPriority->setCurrentIndex(priority2); // no price for this pair and priority
+    w->cbPriority_Click();
+    w->vsfgLineItem->SetRow(1);
+    w->UpdateLineItemCmdButtons();
+    ASSERT_TRUE(w->cmdSetZonePricing->isEnabled());
+    w->cmdSetZonePricing->click();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(w->cmdSetZonePricing->isEnabled()) << "the dialog was cancelled; still unpriced";
+    w->cmdSetZonePricing->click();
+    EXPECT_EQ(opened.size(), 2u);
+    w->PriceZonePairComplete(opened.back());
+    EXPECT_TRUE(w->cmdSetZonePricing->isEnabled()) << "the answer gave no price: still yellow";
+    EditJobCalls::PriceOnePair = nullptr;
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // the job editor and the web password's masking.
 #include "masterdata/EditorFixture.h"
 #include "masterdata/MasterDataInput.h"
+#include "shared/MousePointer.h"
 #include "shared/SHARED_StringUtilities.h"
+#include <functional>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,4 +192,50 @@ TEST_F(ClientEditorTest, LoginBoxesWarnInYellowAndTheInvoiceFlagsFollowTheirRule
     EXPECT_FALSE(w->chkPageBreakOnRefChange->isChecked());
     EXPECT_FALSE(w->chkSortInvoiceByRef->isChecked());
     EXPECT_FALSE(w->chkDiscountIsAmount->isVisibleTo(w));
+}
+
+// A database error while the client or sales-item editor saves (the file
+// held by another workstation) is told in the window, which keeps what was
+// typed; nothing reaches the job editor, and the busy pointer is gone.
+TEST_F(ClientEditorTest, ADatabaseErrorOnSaveIsToldAndTheTypingKept) {
+    struct Case {
+        const char *file, *table, *what;
+        std::function<QWidget *()> open;
+        std::function<void()> accept;
+        std::function<QWidget *()> current;
+    } cases[] = {
+        {"Clients.kv3", "Client", "Client",
+         [] {
+             StartEdit::NewClient(4, "Bolt");
+             return frmEditClient::Current();
+         },
+         [] { frmEditClient::Current()->cmdAccept_Click(); },
+         [] { return static_cast<QWidget *>(frmEditClient::Current()); }},
+        {"Jobs.kv3", "SalesItem", "Sales Item",
+         [] {
+             StartEdit::NewSalesItem(false, 18, "Bolt", "");
+             return frmEditSalesItem::Current();
+         },
+         [] { frmEditSalesItem::Current()->cmdAccept_Click(); },
+         [] { return static_cast<QWidget *>(frmEditSalesItem::Current()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(c.file, QString("CREATE TRIGGER Held BEFORE INSERT ON %1 BEGIN "
+                             "SELECT RAISE(ABORT, 'database table is locked'); END")
+                         .arg(c.table));
+        QWidget *w = c.open();
+        ASSERT_NE(w, nullptr);
+        c.accept();
+        EXPECT_TRUE(dialogs->Last().text.startsWith(QString("The %1 was not saved").arg(c.what)))
+            << dialogs->Last().text.toStdString();
+        EXPECT_EQ(c.current(), w);
+        EXPECT_EQ(MousePointer::CurrentPointer(), 0);
+        EXPECT_EQ(setClientCalls.size() + jobSalesItemCalls.size(), size_t(&c - cases));
+        Exec(c.file, "DROP TRIGGER Held");
+        c.accept();
+        EXPECT_EQ(c.current(), nullptr);
+    }
+    EXPECT_EQ(setClientCalls.size(), 1u);
+    EXPECT_EQ(jobSalesItemCalls.size(), 1u);
 }

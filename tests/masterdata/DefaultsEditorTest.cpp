@@ -3,6 +3,7 @@
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
 #include "platform/Grid.h"
+#include "shared/SharedFormats.h"
 #include <QCheckBox>
 #include <QScreen>
 #include <QLineEdit>
@@ -132,6 +133,37 @@ TEST_F(DefaultsEditorTest, TaxDefaultsKeepTheRateAsAFractionAndRefuseAPercentWit
     EXPECT_EQ(frmEditTaxDefaults::Current()->txtTaxRate->text(), "0.07");
 }
 
+// A rate with more digits than four places is kept as typed, and a save
+// that changes only the tick box leaves the stored rate alone.
+TEST_F(DefaultsEditorTest, TaxRateKeepsItsDigitsAndIsWrittenOnlyWhenEdited) {
+    sfrmCalcC2::SetDefault("0.08875", "TaxRate", 0);
+    sfrmCalcC2::SetDefault("0", "TaxOnInvoi", 0);
+    frmEditTaxDefaults::ShowWindow();
+    frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+    w->chkApplyTaxOnInvoice->setChecked(true);
+    w->cmdAccept_Click();
+    EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "0.08875");
+    EXPECT_EQ(sfrmCalcC2::GetDefault("TaxOnInvoi"), "1");
+    Flush();
+
+    sfrmCalcC2::SetDefault("junk", "TaxRate", 0);
+    frmEditTaxDefaults::ShowWindow();
+    w = frmEditTaxDefaults::Current();
+    w->txtTaxDescription->setText("County");
+    w->cmdAccept_Click();
+    EXPECT_EQ(frmEditTaxDefaults::Current(), nullptr) << "an untouched rate is not checked again";
+    EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "junk");
+    Flush();
+
+    frmEditTaxDefaults::ShowWindow();
+    frmEditTaxDefaults::Current()->txtTaxRate->setText("8.875%");
+    frmEditTaxDefaults::Current()->cmdAccept_Click();
+    EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "0.08875");
+    // $1,000 taxed at the stored rate is $88.75.
+    Currency tax = Currency::FromLong(1000) * SharedFormats::Val(sfrmCalcC2::GetDefault("TaxRate"));
+    EXPECT_EQ(tax.ToFixed(2), "88.75");
+}
+
 TEST_F(DefaultsEditorTest, AddOpensTheSalesItemSearchWhileFewerThanTenItemsAreHeld) {
     for (int16_t i = 0; i < 9; ++i)
         Slot(i, "2", "1");
@@ -146,6 +178,12 @@ TEST_F(DefaultsEditorTest, AddOpensTheSalesItemSearchWhileFewerThanTenItemsAreHe
     search->close();
     StartEdit::PriceDefaultsAddSalesItem("Fuel", "Fuel surcharge", 3);
     EXPECT_FALSE(w->cmdAdd->isEnabled()) << "the tenth item fills the list";
+    // An eleventh handed over by a search opened earlier is refused, never
+    // kept only to be dropped by the save.
+    StartEdit::PriceDefaultsAddSalesItem("Wait", "Waiting", 2);
+    EXPECT_TRUE(dialogs->Last().text.contains("at most 10 sales items"));
+    EXPECT_TRUE(dialogs->Last().text.contains("\"Wait\""));
+    EXPECT_EQ(w->vsfgSalesItemDefaults->Rows(), 11);
     w->vsfgSalesItemDefaults->SetRow(1);
     w->cmdRemove_Click();
     EXPECT_TRUE(w->cmdAdd->isEnabled());

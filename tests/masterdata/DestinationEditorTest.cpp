@@ -103,6 +103,33 @@ TEST_F(DestinationTest, SavingAnEditAddsTheNextVersionAndDeactivatesTheOthers) {
               "(503) 555-1234");
 }
 
+// The older version cannot be made inactive (another workstation holds it):
+// the save writes nothing, says so and keeps the dialog, and a retry once
+// the lock is gone leaves exactly one active version.
+TEST_F(DestinationTest, ASaveThatCannotDeactivateTheOlderVersionWritesNothing) {
+    AddDestination(7, 1, "Acme", true);
+    File("Dests.kv3")->Execute("CREATE TRIGGER Held BEFORE UPDATE ON Destination BEGIN "
+                               "SELECT RAISE(ABORT, 'database table is locked'); END");
+    frmEditDestination::Launch(Recorder(), 5, 7001);
+    frmEditDestination *f = frmEditDestination::Instance();
+    f->txtLookup->setText("Acme moved");
+    f->cmdAccept_Click();
+    EXPECT_TRUE(dialogs->Last().text.startsWith("The Destination was not saved"));
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(frmEditDestination::Instance(), f);
+    ASSERT_EQ(Versions(7).size(), 1u) << "no second version is left behind";
+    EXPECT_TRUE(Versions(7)[0].active);
+
+    File("Dests.kv3")->Execute("DROP TRIGGER Held");
+    f->cmdAccept_Click();
+    EXPECT_EQ(reported, (std::vector<std::pair<int32_t, int32_t>>{{5, 7002}}));
+    std::vector<Version> v = Versions(7);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_FALSE(v[0].active);
+    EXPECT_TRUE(v[1].active);
+    EXPECT_NE(v[0].change, v[1].change);
+}
+
 TEST_F(DestinationTest, ClearingActiveStillReportsTheNewVersion) {
     AddDestination(7, 1, "Acme", true);
     frmEditDestination::Launch(Recorder(), 5, 7001);

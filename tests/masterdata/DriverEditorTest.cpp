@@ -2,6 +2,8 @@
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
 #include "platform/Grid.h"
+#include "shared/MousePointer.h"
+#include "shared/SHARED_StringUtilities.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -243,4 +245,53 @@ TEST_F(DriverEditorTest, AddAndCopyDriverOpenTheSearchForTheGridsCallBacks) {
         EXPECT_EQ(r.WhichOne, 0);
     }
     GetAny::Instance(false)->close();
+}
+
+// A new driver whose pay rate cannot be written (the rate table is held by
+// another workstation): nothing is written, the busy pointer is gone, and
+// the window still holds the new driver, so a retry adds exactly one.
+TEST_F(DriverEditorTest, ADriverAndItsRatesAreOneSave) {
+    StartEdit::NewDriver("Cy");
+    frmEditDriver *w = Editor();
+    StartEdit::DriverAddSalesItem(2, 1, Currency());
+    SetRate(1, "12");
+    Exec("Drivers.kv3", "CREATE TRIGGER Held BEFORE INSERT ON DriverRate BEGIN "
+                        "SELECT RAISE(ABORT, 'database table is locked'); END");
+    const int64_t drivers = Count("Drivers.kv3", "Driver");
+    w->cmdAccept_Click();
+    EXPECT_TRUE(dialogs->Last().text.startsWith("The Driver was not saved"))
+        << dialogs->Last().text.toStdString();
+    EXPECT_EQ(Count("Drivers.kv3", "Driver"), drivers) << "no driver without its rates";
+    EXPECT_EQ(MousePointer::CurrentPointer(), 0);
+    ASSERT_EQ(Editor(), w);
+    EXPECT_EQ(w->windowTitle(), "Add New Driver");
+    EXPECT_EQ(w->lblDriverNumber->text(), "");
+
+    Exec("Drivers.kv3", "DROP TRIGGER Held");
+    w->cmdAccept_Click();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Count("Drivers.kv3", "Driver"), drivers + 1);
+    const int32_t serial = Counter(106, "SerialNum");
+    EXPECT_EQ(RateRows(QString("DriverNumber = %1").arg(serial)).size(), 1);
+}
+
+// A rate that cannot be read is refused, naming the box, and nothing is written.
+TEST_F(DriverEditorTest, ARateThatIsNoAmountIsRefused) {
+    StartEdit::EditDriver(6);
+    frmEditDriver *w = Editor();
+    const QStringList before = RateRows();
+    int row = 1;
+    while (row < w->vsfgRate->Rows() && w->vsfgRate->TextMatrix(row, w->ColSerial()) != "20")
+        ++row;
+    ASSERT_LT(row, w->vsfgRate->Rows());
+    SetRate(row, "1O.00");
+    w->vsfgRate_CellChanged(row, w->ColRate());
+    EXPECT_EQ(w->vsfgRate->TextMatrix(row, w->ColRate()), "1O.00") << "kept for correction";
+    w->cmdAccept_Click();
+    EXPECT_EQ(dialogs->Last().text,
+              SHARED_StringUtilities::BadMoneyMessage("Driver Rate of Extra", "1O.00"));
+    EXPECT_EQ(Editor(), w);
+    EXPECT_EQ(w->vsfgRate->Row(), row);
+    EXPECT_EQ(RateRows(), before);
+    EXPECT_EQ(Counter(106), 70) << "no number is taken for a refused save";
 }

@@ -54,6 +54,10 @@ TEST(MasterDataInput, TaxRateIsKeptAsAFractionAndAPercentageWithoutItsSignIsRefu
         {"0", true, "0"},        {"7", false, ""},
         {"1", false, ""},        {"12.5", false, ""},
         {"abc", false, ""},      {"7%%x", false, ""},
+        // Every digit typed is kept: no rounding to four places.
+        {"8.875%", true, "0.08875"}, {"0.08875", true, "0.08875"},
+        {"12.5%", true, "0.125"},    {"0.5%", true, "0.005"},
+        {"007%", true, "0.07"},      {"1.2.3%", false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -84,14 +88,18 @@ TEST(MasterDataInput, RatesCountByTheirMethodOrTypeAndCreditsAreNegated) {
         {3, "12.5", false, "12.50%", "0.125"},   {3, "12.5", true, "12.50%", "-0.125"},
         {3, "12.50%", false, "12.50%", "0.125"}, {3, "$12.00", false, "12.00%", "0.12"},
         {2, "5", true, "$5.00", "-5"},           {2, "$1,234.50", false, "$1,234.50", "1234.5"},
-        {2, "12.00%", false, "$12.00", "12"},    {2, "abc", false, "$0.00", "0"},
-        {3, "abc", true, "0.00%", "0"},          {1, "$0.00", false, "0", "0"},
+        {2, "12.00%", false, "$12.00", "12"},    {2, "abc", false, "abc", nullptr},
+        {3, "1O.00", true, "1O.00", nullptr},    {1, "$0.00", false, "0", "0"},
         {1, "7.5", false, "7.5", "7.5"},
     };
     for (const ItemCase &c : items) {
         SCOPED_TRACE(std::string(c.typed) + " method " + std::to_string(c.method));
         EXPECT_EQ(FormatSalesItemRate(c.method, c.typed), c.shown);
-        EXPECT_EQ(SalesItemStoredRate(c.method, c.typed, c.credit), C(c.stored));
+        // Text that is no amount is shown as typed and refused, never stored as 0.
+        const std::optional<Currency> stored = SalesItemStoredRate(c.method, c.typed, c.credit);
+        EXPECT_EQ(stored.has_value(), c.stored != nullptr);
+        if (stored && c.stored)
+            EXPECT_EQ(*stored, C(c.stored));
     }
     // Driver rates: type 1 fixed amount, 2 percentage; the grid shows the
     // typed text again in the type's form and stores what that text reads.
@@ -102,14 +110,17 @@ TEST(MasterDataInput, RatesCountByTheirMethodOrTypeAndCreditsAreNegated) {
         const char *stored;
     } rates[] = {
         {2, "15", "15.00%", "0.15"},   {1, "15", "$15.00", "15"}, {2, "$15.00", "15.00%", "0.15"},
-        {1, "15.00%", "$15.00", "15"}, {2, "abc", "0.00%", "0"},  {0, "", "$0.00", "0"},
+        {1, "15.00%", "$15.00", "15"}, {2, "abc", "abc", nullptr}, {0, "", "$0.00", "0"},
     };
     for (const RateCase &c : rates) {
         SCOPED_TRACE(c.typed);
         QString text = c.typed;
         SHARED_StringUtilities::NormalizeRateText(text, c.type);
         EXPECT_EQ(text, c.shown);
-        EXPECT_EQ(SHARED_StringUtilities::ParseMoney(text, false), C(c.stored));
+        const std::optional<Currency> stored = SHARED_StringUtilities::ReadMoney(text);
+        EXPECT_EQ(stored.has_value(), c.stored != nullptr);
+        if (stored && c.stored)
+            EXPECT_EQ(*stored, C(c.stored));
     }
 }
 

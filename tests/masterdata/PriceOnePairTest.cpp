@@ -3,6 +3,7 @@
 #include "masterdata/PriceOnePair.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/PriceFixture.h"
+#include "shared/SHARED_StringUtilities.h"
 
 namespace {
 struct PriceOnePairTest : PriceTest {
@@ -124,4 +125,30 @@ TEST_F(PriceOnePairTest, ADatabaseErrorKeepsTheDialogOpenAndCallsNothingBack) {
     ReleaseClosedWindows();
     EXPECT_EQ(LinkLevel(3, 9, 1), LevelOf(12, 0));
     EXPECT_EQ(callbacks, std::vector<int32_t>{77});
+}
+
+// A fee that cannot be read ("1O.00" with a letter O) is refused, naming
+// the box; nothing is stored and the dialog keeps the typing.
+TEST_F(PriceOnePairTest, AFeeThatIsNoAmountIsRefused) {
+    struct Case {
+        const char *base, *leg, *box, *typed;
+    } cases[] = {
+        {"1O.00", "Not in Database ", "Base Service Fee", "1O.00"},
+        {"12.00", "$5,0O", "Extra Leg Fee", "$5,0O"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        PriceOnePair *w = Open(3, 9, 1);
+        w->Text1[0]->setText(c.base);
+        w->Text1[1]->setText(c.leg);
+        w->Command1_Click(0);
+        ReleaseClosedWindows();
+        EXPECT_EQ(dialogs->Last().text, SHARED_StringUtilities::BadMoneyMessage(c.box, c.typed));
+        ASSERT_TRUE(PriceOnePair::IsLoaded());
+        EXPECT_EQ(w->Text1[0]->text(), c.base);
+        EXPECT_EQ(LinkLevel(3, 9, 1), -1) << "no link stored";
+        EXPECT_TRUE(callbacks.empty());
+        w->close();
+        ReleaseClosedWindows();
+    }
 }

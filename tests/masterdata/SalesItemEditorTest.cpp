@@ -3,6 +3,7 @@
 #include "masterdata/EditorFixture.h"
 #include "platform/Grid.h"
 #include "shared/SHARED_FieldUtilities.h"
+#include "shared/SHARED_StringUtilities.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -85,9 +86,18 @@ TEST_F(SalesItemEditorTest, APercentTypedAndAcceptedWithEnterCountsByTheMethod) 
     SHARED_FieldUtilities::SelectListItemByData(w->cbPricingMethod, 2);
     w->ReformatRate();
     EXPECT_EQ(w->txtRate->text(), "$12.50") << "switching the method keeps the number";
-    w->txtRate->setText("not a number");
+    // Money that cannot be read is refused, naming the box; nothing is stored.
+    const int32_t before = Counter(120, "SerialNum");
+    w->txtRate->setText("1O.00");
     w->cmdAccept_Click();
-    EXPECT_EQ(Item(Counter(120, "SerialNum")), "82|Fuel||-1|0|0|2|0");
+    EXPECT_EQ(dialogs->Last().text, SHARED_StringUtilities::BadMoneyMessage("Rate", "1O.00"));
+    EXPECT_TRUE(dialogs->Last().text.contains("Rate \"1O.00\""));
+    EXPECT_EQ(Editor(), w) << "the window keeps what was typed";
+    EXPECT_EQ(w->txtRate->text(), "1O.00");
+    EXPECT_EQ(Counter(120, "SerialNum"), before);
+    w->txtRate->setText("10");
+    w->cmdAccept_Click();
+    EXPECT_EQ(Item(Counter(120, "SerialNum")), "82|Fuel||-1|0|0|2|10");
 }
 
 TEST_F(SalesItemEditorTest, TheServiceFeeOffersZonePricingAndOnlyItsTaxFlagCanChange) {

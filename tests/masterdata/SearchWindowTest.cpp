@@ -5,8 +5,11 @@
 #include "masterdata/GetAny.h"
 #include "masterdata/GetAnySearch.h"
 #include "masterdata/SearchFixture.h"
+#include "masterdata/LookupQueries.h"
 #include "masterdata/frmEditDestination.h"
+#include "masterdata/frmGetDestination.h"
 #include "platform/Grid.h"
+#include "Typist.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -254,4 +257,126 @@ TEST_F(SearchTest, ADriverSearchHasOneBoxAndReTargetingKeepsTheBoxes) {
     EXPECT_FALSE(w->Text1[1]->isHidden());
     w->Command1_Click(1);
     EXPECT_EQ(calls, QStringList{"NewSalesItem(1,18,da,)"});
+}
+
+// Type-ahead as a quick typist does it: the list still shows an older
+// search, the typist corrects the box, presses Enter at once and goes on
+// with Alt+A in the window underneath. Enter takes the first match of what
+// was typed, and no later key acts in the search window.
+TEST_F(SearchTest, EnterRightAfterTypingTakesTheFirstMatchOfTheTypedText) {
+    AddClient(11, "Acme Air");
+    AddClient(12, "Acorn");
+    AddClient(13, "Bolt");
+    StartEdit::StartFind(105, 4, 0);
+    GetAny *w = GetAny::Instance();
+    ASSERT_NE(w, nullptr);
+    Typist::Activate(w);
+    w->Text1[0]->setFocus();
+    Typist::Text("b");
+    w->Timer1_Timer();
+    ASSERT_EQ(w->vsFlexGrid1->TextMatrix(1, 1), "Bolt");
+    Typist::Backspace();
+    Typist::Text("ac");
+    Typist::Enter();
+    Typist::Chord(Qt::AltModifier, u'a');
+    Typist::Text("IR");
+    Typist::Settle();
+    EXPECT_EQ(calls, QStringList{"SetClient(11)"});
+    EXPECT_EQ(GetAny::Instance(), nullptr);
+
+    // Nothing found: Enter keeps the window, and Alt+A is Add New with the
+    // typed text, never a row of an older list.
+    StartEdit::StartFind(105, 4, 0);
+    w = GetAny::Instance();
+    Typist::Activate(w);
+    w->Text1[0]->setFocus();
+    Typist::Text("zq");
+    Typist::Enter();
+    EXPECT_EQ(GetAny::Instance(), w);
+    EXPECT_EQ(w->Label2[0]->text(), "Number of Matches: 0");
+    Typist::Chord(Qt::AltModifier, u'a');
+    Typist::Settle();
+    EXPECT_EQ(calls, (QStringList{"SetClient(11)", "NewClient(4,zq)"}));
+}
+
+TEST_F(SearchTest, ThePickerTakesTheFirstMatchOfWhatWasTypedOnEnter) {
+    AddDestination(7, 1, "Acme Dock");
+    AddDestination(8, 1, "Bolt Yard");
+    std::vector<int32_t> chosen;
+    frmGetDestination::Launch([&](int32_t, int32_t id) { chosen.push_back(id); }, 5, "Pick", "",
+                              "", "", "", "", "", "");
+    frmGetDestination *p = frmGetDestination::Instance();
+    ASSERT_NE(p, nullptr);
+    Typist::Activate(p);
+    p->txtLookup[0]->setFocus();
+    Typist::Text("b");
+    p->tmrLookup_Timer();
+    ASSERT_EQ(p->vsfgList->TextMatrix(1, 1), "Bolt Yard");
+    Typist::Backspace();
+    Typist::Text("ac");
+    Typist::Enter();
+    Typist::Chord(Qt::AltModifier, u'a');
+    Typist::Settle();
+    EXPECT_EQ(chosen, std::vector<int32_t>{7001});
+    EXPECT_EQ(frmGetDestination::Instance(), nullptr);
+    EXPECT_EQ(frmEditDestination::Instance(), nullptr) << "Alt+A pressed no Add New";
+}
+
+// Client and destination phones are stored in the mask, driver phones as
+// digits: a typed phone finds them digits with digits.
+TEST_F(SearchTest, PhonesAreComparedDigitsWithDigits) {
+    AddClient(1, "Alpha", "(217) 555-1234");
+    AddClient(2, "Beta", "(217) 555-9999");
+    AddClient(3, "Gamma", "3125550000");
+    AddDestination(7, 1, "Dock", true, "(217) 555-1234");
+    AddDestination(8, 1, "Yard", true, "2175559999");
+    const GetAnySearch::Request clients{GetAnySearch::ClientTable, 2, 0};
+    const GetAnySearch::Request dests{GetAnySearch::DestinationTable, 2, 0};
+    auto picked = [](const QString &typed) {
+        frmGetDestination::Search s = frmGetDestination::SearchFor(1, typed);
+        Recordset rs;
+        MSAccessLayerShared::OpenLinkedRS(rs, s.Sql, s.Params);
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext())
+            out << rs.Field(1).ToText();
+        return out;
+    };
+    struct Case {
+        const char *typed;
+        QStringList clients, dests;
+    } cases[] = {
+        {"217", {"Alpha", "Beta"}, {"Dock", "Yard"}},
+        {"(217", {"Alpha", "Beta"}, {"Dock", "Yard"}},
+        {"(217) 555-12", {"Alpha"}, {"Dock"}},
+        {"217-555-9", {"Beta"}, {"Yard"}},
+        {"312", {"Gamma"}, {}},
+        {"555", {}, {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Found(clients, 1, c.typed), c.clients) << c.typed;
+        EXPECT_EQ(Found(dests, 1, c.typed), c.dests) << c.typed;
+        EXPECT_EQ(picked(c.typed), c.dests) << c.typed;
+    }
+}
+
+// Letters beyond ASCII fold too, in every typed search.
+TEST_F(SearchTest, TypedSearchesIgnoreCaseBeyondAscii) {
+    AddClient(1, QString::fromUtf8("\xc3\x89mile Caf\xc3\xa9"));
+    AddClient(2, "Emma");
+    AddDestination(7, 1, QString::fromUtf8("\xc3\x89mile Caf\xc3\xa9"));
+    AddSalesItem(4, QString::fromUtf8("\xc3\x9c" "berweight"), false);
+    File("Jobs.kv3")->Execute("INSERT INTO Job (SerialNumber, Reference) VALUES (9, ?)",
+                              {Value(QString::fromUtf8("\xc3\x89MI-7"))});
+    const QString emi = QString::fromUtf8("\xc3\xa9mi");
+    EXPECT_EQ(Found({GetAnySearch::ClientTable, 2, 0}, 0, emi).size(), 1);
+    EXPECT_EQ(Found({GetAnySearch::DestinationTable, 2, 0}, 0, emi).size(), 1);
+    EXPECT_EQ(Found({GetAnySearch::SalesItemTable, 2, 0}, 0, QString::fromUtf8("\xc3\xbc")).size(), 1);
+    frmGetDestination::Search s = frmGetDestination::SearchFor(0, emi);
+    Recordset picked;
+    MSAccessLayerShared::OpenLinkedRS(picked, s.Sql, s.Params);
+    EXPECT_EQ(picked.RecordCount(), 1);
+    LookupQueries::Lookup byRef = LookupQueries::ByClientReference(emi);
+    Recordset jobs;
+    MSAccessLayerShared::OpenLinkedRS(jobs, byRef.Selection.Sql, byRef.Selection.Params);
+    EXPECT_EQ(jobs.RecordCount(), 1);
 }

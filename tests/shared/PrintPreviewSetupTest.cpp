@@ -5,6 +5,10 @@
 #include "shared/SharedVars.h"
 #include "shared/sWebBrowserCodePrinter.h"
 #include "shared/sfrmPPreview.h"
+#include "shared/sFormUtils.h"
+#include <QFileInfo>
+#include <QDir>
+#include <QStandardPaths>
 #include "shared/sfrmPrinterSetup.h"
 #include <QApplication>
 #include <QFile>
@@ -192,17 +196,30 @@ TEST_F(PreviewTest, WithoutAPrinterPrintSavesAPdf) {
     ScopedScriptedDialogs dialogs;
     sfrmPPreview *w = Draw(2);
     w->VSPrinter1->Doc().SetDocName("Invoice 1001");
+    sFormUtils::SetPositionStoreFile(dir.filePath("positions.ini"));
     dialogs->texts = {""}; // the user cancels the file choice: nothing printed
     w->Command1[3]->click();
     EXPECT_FALSE(KVTGlobals::InvoicePrinted);
     EXPECT_TRUE(sfrmPPreview::IsLoaded());
-    EXPECT_EQ(dialogs->Last().deflt, "Invoice 1001.pdf");
+    // The user's documents folder, never the program's working folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString start = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    EXPECT_EQ(dialogs->Last().deflt, QDir(start).filePath("Invoice 1001.pdf"));
 
-    dialogs->texts = {dir.filePath("inv.pdf")};
+    QDir(dir.path()).mkpath("out");
+    dialogs->texts = {dir.filePath("out/inv.pdf")};
     w->Command1[3]->click();
     EXPECT_TRUE(KVTGlobals::InvoicePrinted);
     EXPECT_FALSE(sfrmPPreview::IsLoaded());
-    EXPECT_TRUE(QFile::exists(dir.filePath("inv.pdf")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/inv.pdf")));
+
+    // The next file is offered in the folder chosen last.
+    w = Draw(1);
+    w->VSPrinter1->Doc().SetDocName("Invoice 1002");
+    dialogs->texts = {""};
+    w->Command1[3]->click();
+    EXPECT_EQ(dialogs->Last().deflt, dir.filePath("out/Invoice 1002.pdf"));
+    sFormUtils::SetPositionStoreFile("");
 }
 
 TEST_F(PreviewTest, PrinterErrorsByCode) {

@@ -182,6 +182,27 @@ TEST(Money, FormatsAreUsEnglish) {
     EXPECT_EQ(SU::FormatDate(DayCount::FromParts(2024, 3, 4, 10, 30)), "3/4/2024");
 }
 
+// Typed money is read or refused, never turned into 0.
+TEST(Money, ReadMoneyRefusesWhatIsNoAmount) {
+    struct Case {
+        const char *typed;
+        bool percent;
+        std::optional<double> amount;
+    } cases[] = {
+        {"$1,234.50", false, 1234.5}, {"(12.00)", false, -12}, {"10%", false, 0.1},
+        {"12.5", true, 0.125},        {"  ", false, 0},        {"1O.00", false, std::nullopt},
+        {"12..5", false, std::nullopt}, {"abc%", false, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::optional<Currency> got = SU::ReadMoney(c.typed, c.percent);
+        ASSERT_EQ(got.has_value(), c.amount.has_value()) << c.typed;
+        if (got)
+            EXPECT_EQ(*got, Currency::FromDouble(*c.amount)) << c.typed;
+    }
+    EXPECT_EQ(SU::BadMoneyMessage("Rate", " 1O.00 "),
+              "The Rate \"1O.00\" is not an amount of money.  Type an amount such as 12.50.");
+}
+
 TEST(Money, TextToCurrency) {
     ScopedEndProgramThrows ends;
     QString t = "";
