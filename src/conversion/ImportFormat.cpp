@@ -18,11 +18,12 @@ QList<QByteArray> ReadLines(const QString &path) {
     QList<QByteArray> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        const char c = all.at(i);
-        if (c != '\r' && c != '\n')
+        // Only a carriage return ends a record: a line feed of its own is
+        // a character of the field it stands in.
+        if (all.at(i) != '\r')
             continue;
         lines << all.mid(start, i - start);
-        if (c == '\r' && i + 1 < all.size() && all.at(i + 1) == '\n')
+        if (i + 1 < all.size() && all.at(i + 1) == '\n')
             ++i;
         start = i + 1;
     }
