@@ -282,6 +282,11 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
             RaiseCounter(Plan.CounterTable, HighestNumber(lines, Plan.ChangeField), 1);
         if (Plan.SerialField != 0 && !lines.isEmpty())
             RaiseCounter(Plan.CounterTable, HighestNumber(lines, Plan.SerialField), 2);
+        const int changeAt = target->Row().IndexOf("ChangeNumber");
+        const int serialAt = target->Row().IndexOf("SerialNumber");
+        const auto numberAt = [](const ImportTable &row, int at) {
+            return at < 0 ? 0 : LongOf(row.Get(at));
+        };
         int32_t done = 0;
         QElapsedTimer batch;
         batch.start();
@@ -293,7 +298,7 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
                 Fill(row, ImportFormat::Line(bytes), lineNo);
                 // The numbers count before the save: a row skipped as an
                 // existing key still raises them.
-                target->Count(LongOf(row.Get("ChangeNumber")), LongOf(row.Get("SerialNumber")));
+                target->Count(numberAt(row, changeAt), numberAt(row, serialAt));
                 ImportLocks::Retry([&] { target->Save(); });
             } catch (const RefusedLine &refused) {
                 // No message box while the batch holds the data file.

@@ -29,6 +29,7 @@ void ImportTable::Describe(std::vector<SqliteColumn> rowColumns) {
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const QString folded = m_columns[i].name.toCaseFolded();
         m_indexOf.insert(folded, int(i));
+        m_exactIndexOf.insert(m_columns[i].name, int(i));
         m_targetKind.push_back(targetKind.value(folded, -1));
         m_sizes.push_back(StoredValue::SizeOfDeclType(m_columns[i].declType));
     }
@@ -59,6 +60,10 @@ int ImportTable::FieldType(int Index) const {
 }
 
 int ImportTable::IndexOf(const QString &Name) const {
+    // Names come mostly as declared; other cases fold.
+    const auto exact = m_exactIndexOf.constFind(Name);
+    if (exact != m_exactIndexOf.constEnd())
+        return *exact;
     return m_indexOf.value(Name.toCaseFolded(), -1);
 }
 
@@ -107,9 +112,10 @@ Value ImportTable::Get(const QString &Name) const {
 }
 
 bool ImportTable::Insert(const std::vector<Value> &values, const std::vector<bool> &set) {
-    QByteArray written(int(m_columns.size()), '0');
-    std::vector<Value> params;
-    params.reserve(m_columns.size());
+    QByteArray &written = m_written;
+    written.fill('0', qsizetype(m_columns.size()));
+    std::vector<Value> &params = m_params;
+    params.clear();
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (set[i] && m_targetKind[i] >= 0) {
             written[int(i)] = '1';

@@ -87,6 +87,7 @@ class ImportTable {
     QString m_table;
     QString m_schema;
     std::vector<SqliteColumn> m_columns;
+    QHash<QString, int> m_exactIndexOf;   // name as declared -> index
     QHash<QString, int> m_indexOf;        // folded name -> index
     std::vector<int> m_targetKind;        // the table's kind of each field; -1 not written
     std::vector<int> m_sizes;             // defined text sizes
@@ -95,6 +96,8 @@ class ImportTable {
     std::vector<bool> m_set;
     std::vector<KeptRow> m_kept;
     int m_lastPosition = 0;
+    QByteArray m_written;         // the fields of the row being written
+    std::vector<Value> m_params;  // their values
 };
 
 namespace ImportLocks {

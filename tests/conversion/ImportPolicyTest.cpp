@@ -200,7 +200,6 @@ TEST_F(ImportTest, AClientAddedDuringAnImportTakesNoSerialOfTheFile) {
         taken = QString::fromLocal8Bit(other.readAllStandardOutput()).trimmed();
     });
     Imports::ImportClients();
-    ImportRun::BatchMilliseconds = 1000;
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
     EXPECT_EQ(taken, "121");
     EXPECT_EQ(Scalar("Clients.kv3", "SELECT count(*) FROM Client WHERE FirmName LIKE 'Client %'")
