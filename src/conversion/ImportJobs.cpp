@@ -69,6 +69,8 @@ void SpecialInstructionsAndPriority(ImportTable &row, ImportRun::Remembered &pri
 void ImportJobs() {
     ImportPlan plan = MakePlan("Jobs.140", "Importing Job Data", "Importing Jobs", 47, "Jobs", 101);
     plan.ChangeField = 4;
+    plan.SerialField = 1;
+    plan.SerialOffset = ImportedSerialOffset;
     ImportRun::Run(
         plan,
         [] { return ImportTarget::OlderLayout("Job"); },
@@ -180,6 +182,8 @@ void ImportDestinations() {
 void ImportInvoices() {
     ImportPlan plan = MakePlan("Invoices.140", QString(), "Importing Invoices", 47, "Invoices", 109);
     plan.ChangeField = -1;
+    plan.SerialField = 1;
+    plan.SerialOffset = ImportedSerialOffset;
     ImportRun::Run(
         plan,
         [] { return ImportTarget::Direct("Invoices.kv3", "Invoice"); },

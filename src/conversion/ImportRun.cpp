@@ -86,15 +86,21 @@ int Index(const ImportTable &t, const char *name) {
     return i;
 }
 
-// The highest number that the lines give by a plan's rule (ImportPlan).
-int32_t HighestNumber(const QList<QByteArray> &lines, int field) {
+// The highest number that the lines give by a plan's rule (ImportPlan); a
+// number no row can store (its line fails) counts for nothing.
+int32_t HighestNumber(const QList<QByteArray> &lines, int field, int32_t offset = 0) {
     if (field < 0)
         return int32_t(lines.size());
     double highest = 0;
-    for (const QByteArray &line : lines)
-        highest = std::max(
-            highest, SharedFormats::Val(SharedSubs::GetSeparatedField(line, int16_t(field))));
-    return int32_t(std::min(std::floor(highest), 2147483647.0));
+    for (const QByteArray &line : lines) {
+        double n = std::floor(
+            SharedFormats::Val(SharedSubs::GetSeparatedField(line, int16_t(field))));
+        if (n > 0)
+            n += offset;
+        if (n <= 2147483647.0)
+            highest = std::max(highest, n);
+    }
+    return int32_t(highest);
 }
 
 std::function<void(const QString &)> g_progressObserver;
@@ -176,6 +182,11 @@ void ImportTarget::Count(int32_t ChangeNumber, int32_t SerialNumber) {
     m_highSerial = std::max(m_highSerial, SerialNumber);
 }
 
+void ImportTarget::Raised(int32_t ChangeNumber, int32_t SerialNumber) {
+    m_raisedChange = ChangeNumber;
+    m_raisedSerial = SerialNumber;
+}
+
 void ImportTarget::Flush() {
     ImportLocks::Retry([&] { WriteBatch(); });
 }
@@ -208,9 +219,17 @@ void ImportTarget::WriteBatch() {
     }
     // The counters first: no other workstation reads the batch's rows
     // while their numbers are still above the counters.
+    // A counter already past the batch's numbers is left alone (each raise
+    // is a write of the counter file).
     if (m_counterTable != 0) {
-        MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highChange, 1);
-        MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highSerial, 2);
+        if (m_highChange > m_raisedChange) {
+            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highChange, 1);
+            m_raisedChange = m_highChange;
+        }
+        if (m_highSerial > m_raisedSerial) {
+            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highSerial, 2);
+            m_raisedSerial = m_highSerial;
+        }
     }
     m_row->Commit();
 }
@@ -278,10 +297,16 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
         const QList<QByteArray> lines = ImportFormat::ReadLines(KVTGlobals::ImportPath + Plan.File);
         // Another workstation that adds or changes a row meanwhile takes
         // numbers past every line of the file, never one a later line holds.
-        if (Plan.ChangeField != 0 && !lines.isEmpty())
-            RaiseCounter(Plan.CounterTable, HighestNumber(lines, Plan.ChangeField), 1);
-        if (Plan.SerialField != 0 && !lines.isEmpty())
-            RaiseCounter(Plan.CounterTable, HighestNumber(lines, Plan.SerialField), 2);
+        int32_t change = -1, serial = -1;
+        if (Plan.ChangeField != 0 && !lines.isEmpty()) {
+            change = HighestNumber(lines, Plan.ChangeField);
+            RaiseCounter(Plan.CounterTable, change, 1);
+        }
+        if (Plan.SerialField != 0 && !lines.isEmpty()) {
+            serial = HighestNumber(lines, Plan.SerialField, Plan.SerialOffset);
+            RaiseCounter(Plan.CounterTable, serial, 2);
+        }
+        target->Raised(change, serial);
         const int changeAt = target->Row().IndexOf("ChangeNumber");
         const int serialAt = target->Row().IndexOf("SerialNumber");
         const auto numberAt = [](const ImportTable &row, int at) {

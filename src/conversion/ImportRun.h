@@ -37,6 +37,8 @@ class ImportTarget {
     // counted before its save (a row skipped as an existing key counts).
     void SetCounterTable(int16_t TableNum) { m_counterTable = TableNum; }
     void Count(int32_t ChangeNumber, int32_t SerialNumber);
+    // The counters stand at these already (raised before the run).
+    void Raised(int32_t ChangeNumber, int32_t SerialNumber);
     // Ends the batch: stops and line items take their numbers and are
     // written, the counters are raised, then the commit (a lock pauses and
     // retries).
@@ -57,6 +59,7 @@ class ImportTarget {
     int32_t m_stopFirst = 0, m_itemFirst = 0;
     int16_t m_counterTable = 0;
     int32_t m_highChange = 0, m_highSerial = 0;
+    int32_t m_raisedChange = -1, m_raisedSerial = -1;
 };
 
 struct ImportPlan {
@@ -72,6 +75,8 @@ struct ImportPlan {
     // known beforehand, -1 the line number, n the number in line field n.
     int ChangeField = 0;
     int SerialField = 0;
+    // Added to a serial above 0 read from its line field.
+    int32_t SerialOffset = 0;
 };
 
 namespace ImportRun {
