@@ -20,11 +20,9 @@ QList<QByteArray> ReadLines(const QString &path) {
     const QByteArray all = file.readAll();
     QList<QByteArray> lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        // Only a carriage return ends a record: a line feed of its own is
-        // a character of the field it stands in.
-        if (all.at(i) != '\r')
-            continue;
+    // Only a carriage return ends a record: a line feed of its own is a
+    // character of the field it stands in.
+    for (qsizetype i = all.indexOf('\r'); i >= 0; i = all.indexOf('\r', start)) {
         lines << all.mid(start, i - start);
         if (i + 1 < all.size() && all.at(i + 1) == '\n')
             ++i;
