@@ -1,6 +1,7 @@
 // Rows per second of the client import (a generated Clients.140 of 100,000
-// lines into a new data folder, through the older layout's temporary file)
-// against a plain bulk insert of the same rows into the same table.
+// lines into a new data folder, the older layout's row written into the
+// current one) against a plain bulk insert of the same rows into the same
+// table.
 #include "ImportBench.h"
 #include "conversion/Imports.h"
 
@@ -17,7 +18,7 @@ void BM_ImportClientsAgainstBulkInsert(benchmark::State &state) {
                              "7|8|9|10")
                          .arg(i);
         MeasureAgainstBulkInsert(state, "Clients.140", lines, &Imports::ImportClients,
-                                 "Clients.kv3", "Client");
+                                 "Clients.kv3", {"Client"});
     }
 }
 BENCHMARK(BM_ImportClientsAgainstBulkInsert)

@@ -1,6 +1,7 @@
 // Rows per second of the job import (a generated Jobs.140 of 100,000 lines
 // into a new data folder, the stops and line items made with each batch)
-// against a plain bulk insert of the same job rows into the same table.
+// against a plain bulk insert of the same jobs with their stops and line
+// items into the same tables.
 #include "ImportBench.h"
 #include "conversion/Imports.h"
 
@@ -85,7 +86,8 @@ void BM_ImportJobsAgainstBulkInsert(benchmark::State &state) {
         lines.reserve(Lines);
         for (int i = 1; i <= Lines; ++i)
             lines << JobLine(i);
-        MeasureAgainstBulkInsert(state, "Jobs.140", lines, &Imports::ImportJobs, "Jobs.kv3", "Job");
+        MeasureAgainstBulkInsert(state, "Jobs.140", lines, &Imports::ImportJobs, "Jobs.kv3",
+                                 {"Job", "JobStop", "JobLineItem"});
     }
 }
 BENCHMARK(BM_ImportJobsAgainstBulkInsert)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -277,12 +277,48 @@ double SecondsOfDay() {
     return Seams::Now().time().msecsSinceStartOfDay() / 1000.0;
 }
 
-struct RowWriter {
+// A recordset as the conversion's old row and as a table of new rows.
+struct RecordsetRow : OldRow33a {
     Recordset &rs;
+    explicit RecordsetRow(Recordset &r) : rs(r) {}
+    Value Field(const QString &Name) const override { return rs.Field(Name); }
+};
+struct RecordsetRows : NewRows33a {
+    Recordset &rs;
+    explicit RecordsetRows(Recordset &r) : rs(r) {}
+    void AddNew() override { rs.AddNew(); }
+    void SetField(const QString &Name, const Value &V) override { rs.SetField(Name, V); }
+    int DefinedSize(const QString &Name) const override {
+        return RecordsetField(rs, Name).DefinedSize();
+    }
+    void Update() override { rs.Update(); }
+};
+
+// A field of the old row, read as the field routines read one.
+struct OldField : IField {
+    const OldRow33a &row;
+    QString name;
+    OldField(const OldRow33a &r, QString n) : row(r), name(std::move(n)) {}
+    Value GetValue() const override { return row.Field(name); }
+    void SetValue(const Value &) override {}
+    int DefinedSize() const override { return 0; }
+};
+// A field of the new row being added.
+struct NewField : IField {
+    NewRows33a &rows;
+    QString name;
+    NewField(NewRows33a &r, QString n) : rows(r), name(std::move(n)) {}
+    Value GetValue() const override { return Value(); }
+    void SetValue(const Value &v) override { rows.SetField(name, v); }
+    int DefinedSize() const override { return rows.DefinedSize(name); }
+};
+
+struct RowWriter {
+    NewRows33a &rs;
     int32_t &counter;
     Value jobNumber;
     // Adds a row numbered from the counter; returns its number.
-    int32_t Add(Fields fields, const std::function<void(Recordset &)> &more = {}) {
+    int32_t Add(Fields fields, const std::function<void(NewRows33a &)> &more = {}) {
         const int32_t serial = counter;
         rs.AddNew();
         rs.SetField("SerialNumber", Value::Long(serial));
@@ -298,14 +334,15 @@ struct RowWriter {
     }
 };
 
-void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Recordset &items) {
+void ConvertRow(const OldRow33a &src, bool jobPass, bool taxable, NewRows33a &stops,
+                NewRows33a &items) {
     const Value serial = src.Field("SerialNumber");
     const Value none;
     const Value dropTime =
-        jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(RecordsetField(src, "DateTimeDropped"))
+        jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(OldField(src, "DateTimeDropped"))
                 : none;
     const Value pickupTime =
-        jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(RecordsetField(src, "DateTimePickedUp"))
+        jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(OldField(src, "DateTimePickedUp"))
                 : none;
     const Value acceptedBy = jobPass ? src.Field("AcceptedBy") : none;
     const bool roundTrip = IsTrue(src.Field("IsRoundTrip"));
@@ -332,8 +369,8 @@ void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Re
     const Value no = Value::Bool(false);
     const Value zero = Value::Integer(0);
     const Value one = Value::Integer(1);
-    auto addLine = [&](Fields fields, const std::function<void(Recordset &)> &more = {}) {
-        line.Add(fields, [&](Recordset &rs) {
+    auto addLine = [&](Fields fields, const std::function<void(NewRows33a &)> &more = {}) {
+        line.Add(fields, [&](NewRows33a &rs) {
             rs.SetField("DriverNumber", courier);
             rs.SetField("SortOrder", Value::Integer(lineNo));
             if (more)
@@ -396,8 +433,8 @@ void ConvertRow(Recordset &src, bool jobPass, bool taxable, Recordset &stops, Re
              {"DriverRateType", Value::Integer(2)},
              {"DriverAmt", toDriver ? Money(amount) : zero},
              {"IsManualDriverAmt", no}},
-            [&](Recordset &rs) {
-                RecordsetField description(rs, "Description");
+            [&](NewRows33a &rs) {
+                NewField description(rs, "Description");
                 SHARED_FieldUtilities::SetTextField(text, description);
             });
     }
@@ -506,6 +543,12 @@ const QStringList &OutdatedIndexes(const QString &Table) {
 
 void ConvertJobRow33a(Recordset &Row, bool JobPass, bool Taxable, Recordset &Stops,
                       Recordset &Items) {
+    RecordsetRows stops(Stops), items(Items);
+    ConvertRow(RecordsetRow(Row), JobPass, Taxable, stops, items);
+}
+
+void ConvertJobRow33a(const OldRow33a &Row, bool JobPass, bool Taxable, NewRows33a &Stops,
+                      NewRows33a &Items) {
     ConvertRow(Row, JobPass, Taxable, Stops, Items);
 }
 
@@ -546,6 +589,8 @@ void CreateJobLineItems33a(int16_t &Which) {
     MSAccessLayerShared::OpenJetADO_RS(stops, "SELECT * FROM JobStop WHERE 1=2", false, true, false,
                                        false, conn);
     try {
+        const RecordsetRow row(src);
+        RecordsetRows newStops(stops), newItems(items);
         double noted = SecondsOfDay();
         for (; !src.Eof(); src.MoveNext()) {
             const double now = SecondsOfDay();
@@ -553,7 +598,7 @@ void CreateJobLineItems33a(int16_t &Which) {
                 noted = now;
                 Status("Converting " + t + " " + src.Field("SerialNumber").ToText());
             }
-            ConvertRow(src, jobPass, taxable, stops, items);
+            ConvertRow(row, jobPass, taxable, newStops, newItems);
             stops.UpdateBatch();
             items.UpdateBatch();
         }

@@ -11,7 +11,8 @@
 namespace ImportFormat {
 
 // The lines of a file: a line ends at a carriage return (a line feed after
-// it belongs to the same end) or at a lone line feed. A missing file raises
+// it belongs to the same end); a line feed of its own stays in the line.
+// The last line needs no end. A missing file raises
 // DataError 53 "File not found", an unreadable one 75.
 QList<QByteArray> ReadLines(const QString &path);
 

@@ -13,11 +13,29 @@ using ImportFormat::Line;
 using ImportRun::MakePlan;
 
 // An Integer or Long field 0 when the text is empty; otherwise, and for
-// every other type, the text.
+// every other type, the text. An empty text never ends the import: a
+// Currency or Date/Time field stores 0 for it as well, a Yes/No field No.
 void NumberOrText(ImportTable &row, int position, const QString &text) {
-    const int type = row.FieldType(position - 1);
-    row.Set(position - 1,
-            (type == 3 || type == 4) && text.isEmpty() ? Value::Integer(0) : Value(text));
+    if (!text.isEmpty()) {
+        row.Set(position - 1, Value(text));
+        return;
+    }
+    switch (row.FieldType(position - 1)) {
+    case 1:
+        row.Set(position - 1, Value::Bool(false));
+        break;
+    case 3:
+    case 4:
+    case 5:
+        row.Set(position - 1, Value::Integer(0));
+        break;
+    case 8:
+        row.Set(position - 1, Value::Date(0));
+        break;
+    default:
+        row.Set(position - 1, Value(text));
+        break;
+    }
 }
 
 // Line fields First.. into positions (from 1) from Position on, by type.
@@ -37,18 +55,28 @@ void Offset(ImportTable &row, const QString &field) {
         row.Set(field, Value::LongLong(v.ToInt64() + ImportedSerialOffset));
 }
 
-void SpecialInstructionsAndPriority(ImportTable &row) {
+std::shared_ptr<ImportRun::Remembered> Priorities() {
+    return std::make_shared<ImportRun::Remembered>(
+        [](const QString &code) { return MSAccessLayerKVT::GetPrioritySerial(code, 1); });
+}
+
+void SpecialInstructionsAndPriority(ImportTable &row, ImportRun::Remembered &priorities) {
     row.Set("IsSpecialInstructions", Value::Bool(!TextOf(row.Get("SpecialInst")).isEmpty()));
-    row.Set("PriorityNumber",
-            Value::Long(MSAccessLayerKVT::GetPrioritySerial(TextOf(row.Get("ServiceCode")), 1)));
+    row.Set("PriorityNumber", Value::Long(priorities(TextOf(row.Get("ServiceCode")))));
 }
 } // namespace
 
 void ImportJobs() {
+    ImportPlan plan = MakePlan("Jobs.140", "Importing Job Data", "Importing Jobs", 47, "Jobs", 101);
+    plan.ChangeField = 4;
+    plan.SerialField = 1;
+    plan.SerialOffset = ImportedSerialOffset;
     ImportRun::Run(
-        MakePlan("Jobs.140", "Importing Job Data", "Importing Jobs", 47, "Jobs", 101),
+        plan,
         [] { return ImportTarget::OlderLayout("Job"); },
-        [](ImportTable &row, const Line &line, int32_t n) {
+        [drivers = std::make_shared<ImportRun::Remembered>(
+             [](const QString &code) { return MSAccessLayerKVT::GetDriverSerialByCode(code); }),
+         priorities = Priorities()](ImportTable &row, const Line &line, int32_t n) {
             // A line without a serial would be stored as job 0 and every
             // later one skipped as its duplicate: it is refused alone.
             if (line.Field(1).isEmpty())
@@ -69,8 +97,7 @@ void ImportJobs() {
             for (int p = 8; p <= 9; ++p)
                 row.Set(p - 1, Value(ImportFormat::DestinationReference(line.Field(p))));
             row.Set(9, Value(line.Field(10)));
-            row.Set(10, Value::Long(MSAccessLayerKVT::GetDriverSerialByCode(
-                            TextOf(row.Get("CourierInitials")))));
+            row.Set(10, Value::Long((*drivers)(TextOf(row.Get("CourierInitials")))));
             NumberOrText(row, 12, line.Field(11));
             NumberOrText(row, 13, line.Field(12));
             for (int p = 14; p <= 19; ++p) {
@@ -93,16 +120,18 @@ void ImportJobs() {
             row.Set(66, Value::Integer(0));
             if (row.FieldName(67).compare("IsSpecialInstructions", Qt::CaseInsensitive) != 0)
                 throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
-            SpecialInstructionsAndPriority(row);
+            SpecialInstructionsAndPriority(row, *priorities);
         });
 }
 
 void ImportScheduledJobs() {
+    ImportPlan plan = MakePlan("SchdJobs.140", "Importing Scheduled Jobs",
+                               "Importing Scheduled Jobs", 17, "Scheduled Jobs", 102);
+    plan.ChangeField = -1;
     ImportRun::Run(
-        MakePlan("SchdJobs.140", "Importing Scheduled Jobs", "Importing Scheduled Jobs", 17,
-                 "Scheduled Jobs", 102),
+        plan,
         [] { return ImportTarget::OlderLayout("ScheduledJob"); },
-        [](ImportTable &row, const Line &line, int32_t n) {
+        [priorities = Priorities()](ImportTable &row, const Line &line, int32_t n) {
             ByType(line, 1, 5, 1, row);
             row.Set(5, Value(ImportFormat::DestinationReference(line.Field(6))));
             row.Set(6, Value(ImportFormat::DestinationReference(line.Field(7))));
@@ -113,7 +142,7 @@ void ImportScheduledJobs() {
             ByType(line, 15, 46, 13, row);
             if (row.FieldName(44).compare("IsSpecialInstructions", Qt::CaseInsensitive) != 0)
                 throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
-            SpecialInstructionsAndPriority(row);
+            SpecialInstructionsAndPriority(row, *priorities);
             row.Set("ChangeNumber", Value::Long(n));
         });
 }
@@ -122,9 +151,12 @@ void ImportDestinations() {
     ImportPlan plan = MakePlan("Destins.140", "Importing Destination Data",
                                "Importing Destinations", 47, "Destinations", 103);
     plan.EndsProgram = true;
+    plan.ChangeField = 15;
     ImportRun::Run(
         plan, [] { return ImportTarget::Direct("Dests.kv3", "Destination"); },
-        [](ImportTable &row, const Line &line, int32_t) {
+        [zones = std::make_shared<ImportRun::Remembered>(
+             [](const QString &zone) { return MSAccessLayerKVT::GetZoneNameSerial(zone); })](
+            ImportTable &row, const Line &line, int32_t) {
             const Value none;
             row.Set("Active", line.Field(1) == "1" ? Value::Bool(true) : none);
             row.Set("SerialNumber", Value(line.Field(2).right(7)));
@@ -143,13 +175,17 @@ void ImportDestinations() {
             row.Set("Zone", Value(zone));
             row.Set("IsClient", line.Field(14) == "C" ? Value::Bool(true) : none);
             row.Set("ChangeNumber", Value(line.Field(15)));
-            row.Set("ZoneNumber", Value::Long(MSAccessLayerKVT::GetZoneNameSerial(zone)));
+            row.Set("ZoneNumber", Value::Long((*zones)(zone)));
         });
 }
 
 void ImportInvoices() {
+    ImportPlan plan = MakePlan("Invoices.140", QString(), "Importing Invoices", 47, "Invoices", 109);
+    plan.ChangeField = -1;
+    plan.SerialField = 1;
+    plan.SerialOffset = ImportedSerialOffset;
     ImportRun::Run(
-        MakePlan("Invoices.140", QString(), "Importing Invoices", 47, "Invoices", 109),
+        plan,
         [] { return ImportTarget::Direct("Invoices.kv3", "Invoice"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             row.Set(0, Value(line.Field(1)));
@@ -162,9 +198,11 @@ void ImportInvoices() {
 }
 
 void ImportLicenseeInfo() {
+    ImportPlan plan = MakePlan("Licensee.140", "Importing Licensee Info", "Importing Licensee Info",
+                               17, "Licensee Info", 108);
+    plan.ChangeField = -1;
     ImportRun::Run(
-        MakePlan("Licensee.140", "Importing Licensee Info", "Importing Licensee Info", 17,
-                 "Licensee Info", 108),
+        plan,
         [] { return ImportTarget::Direct("Defaults.kv3", "OwnerDat"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             ByType(line, 1, 8, 1, row);

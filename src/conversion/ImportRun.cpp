@@ -1,17 +1,19 @@
 #include "conversion/ImportRun.h"
 #include "conversion/DBConvert33a.h"
-#include "data/DBStructure.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
-#include "data/Recordset.h"
 #include "data/schema/LegacyLayout.h"
+#include "data/schema/SchemaSql.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/SharedFormats.h"
+#include "shared/SharedSubs.h"
 #include "shared/SharedVars.h"
-#include <QFile>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The latest layout before the 3.3a conversion: every old field present.
@@ -35,8 +37,70 @@ bool HasOlderLayout(SqliteDb &db, const QString &table, const QString &schema) {
     return false;
 }
 
+// The columns of the table's layout before 3.3a, as the engine would
+// declare them.
+std::vector<SqliteColumn> OlderColumns(const QString &table) {
+    std::vector<SqliteColumn> columns;
+    for (const SchemaField &f : LegacyLayout::Table(table, OlderLayoutVersion).Fields) {
+        SqliteColumn c;
+        c.name = f.Name;
+        c.declType = SchemaSql::DeclaredType(f);
+        c.kind = SchemaSql::KindOf(f);
+        c.hasDefault = !f.DefaultValue.isEmpty();
+        columns.push_back(c);
+    }
+    return columns;
+}
+
 int32_t LongOf(const Value &v) {
     return v.IsNull() ? 0 : v.ToLong();
+}
+
+// The older row as the 3.3a conversion reads it, and a table whose new
+// rows are kept until the batch's numbers are known.
+struct OlderRow : DBConvert33a::OldRow33a {
+    const ImportTable &row;
+    explicit OlderRow(const ImportTable &r) : row(r) {}
+    Value Field(const QString &Name) const override { return row.Get(Name); }
+};
+struct KeptRows : DBConvert33a::NewRows33a {
+    ImportTable &table;
+    explicit KeptRows(ImportTable &t) : table(t) {}
+    void AddNew() override { table.AddNew(); }
+    void SetField(const QString &Name, const Value &V) override { table.Set(Name, V); }
+    int DefinedSize(const QString &Name) const override { return table.DefinedSize(Name); }
+    void Update() override { table.Keep(); }
+};
+
+// Moves a number counted from 1 within the batch to the one taken.
+void Renumber(std::vector<Value> &values, int index, int32_t first) {
+    const int32_t n = LongOf(values[size_t(index)]);
+    if (n > 0)
+        values[size_t(index)] = Value::Long(first + n - 1);
+}
+
+int Index(const ImportTable &t, const char *name) {
+    const int i = t.IndexOf(name);
+    if (i < 0)
+        throw DataError(ErrNo::ItemNotFound, QString("Item not found in this collection: ") + name);
+    return i;
+}
+
+// The highest number that the lines give by a plan's rule (ImportPlan); a
+// number no row can store (its line fails) counts for nothing.
+int32_t HighestNumber(const QList<QByteArray> &lines, int field, int32_t offset = 0) {
+    if (field < 0)
+        return int32_t(lines.size());
+    double highest = 0;
+    for (const QByteArray &line : lines) {
+        double n = std::floor(
+            SharedFormats::Val(SharedSubs::GetSeparatedField(line, int16_t(field))));
+        if (n > 0)
+            n += offset;
+        if (n <= 2147483647.0)
+            highest = std::max(highest, n);
+    }
+    return int32_t(highest);
 }
 
 std::function<void(const QString &)> g_progressObserver;
@@ -50,7 +114,6 @@ std::unique_ptr<ImportTarget> ImportTarget::Direct(const QString &DataFile, cons
 
 std::unique_ptr<ImportTarget> ImportTarget::On(std::shared_ptr<SqliteDb> Db, const QString &Table) {
     std::unique_ptr<ImportTarget> t(new ImportTarget);
-    t->m_table = Table;
     t->m_row = std::make_unique<ImportTable>(std::move(Db), Table);
     return t;
 }
@@ -72,39 +135,14 @@ std::unique_ptr<ImportTarget> ImportTarget::OlderLayout(const QString &Table) {
     }
 
     std::unique_ptr<ImportTarget> t(new ImportTarget);
-    t->m_staged = true;
-    t->m_table = Table;
-    t->m_target = target;
-    t->m_targetSchema = schema;
-    t->m_stagePath = KVTGlobals::DataPath + "ImportStage" + Table + ".tmp";
-    // A file left by a run that was killed holds nothing that counts.
-    QFile::remove(t->m_stagePath + "-journal");
-    QFile::remove(t->m_stagePath);
-    auto stage = SqliteDb::Open(t->m_stagePath, SqliteDb::OpenMode::Create);
-    stage->Exec("PRAGMA synchronous = OFF");
-    SchemaFile file;
-    file.FileName = t->m_stagePath;
-    file.Tables.push_back(LegacyLayout::Table(Table, OlderLayoutVersion));
-    stage->Begin(true);
-    DBStructure::WriteFileStructure(*stage, file);
-    stage->Commit();
-    t->m_row = std::make_unique<ImportTable>(stage, Table);
-
-    target->Attach(t->m_stagePath, "Stage");
-    target->Exec("PRAGMA Stage.synchronous = OFF");
-    // The staged row's fields that the current layout keeps, by name.
-    QStringList kept;
-    QStringList staged;
-    for (const SqliteColumn &c : target->TableColumns(Table, "Stage"))
-        staged << c.name;
-    const QStringList &outdated = DBConvert33a::OutdatedFields(Table);
-    for (const SqliteColumn &c : target->TableColumns(Table, schema))
-        if (staged.contains(c.name, Qt::CaseInsensitive) &&
-            !outdated.contains(c.name, Qt::CaseInsensitive))
-            kept << QuoteIdent(c.name);
-    t->m_copySql = "INSERT INTO " + QuoteIdent(schema) + "." + QuoteIdent(Table) + " (" +
-                   kept.join(", ") + ") SELECT " + kept.join(", ") + " FROM [Stage]." +
-                   QuoteIdent(Table) + " WHERE rowid = ?";
+    t->m_converts = true;
+    t->m_row = std::make_unique<ImportTable>(target, Table, schema, OlderColumns(Table));
+    if (jobs) {
+        t->m_stops = std::make_unique<ImportTable>(target, "JobStop");
+        t->m_items = std::make_unique<ImportTable>(target, "JobLineItem");
+        t->m_jobPass = !scheduled;
+        t->m_taxable = DBConvert33a::LineItemsTaxable33a();
+    }
     return t;
 }
 
@@ -114,105 +152,86 @@ ImportTarget::~ImportTarget() {
             m_row->Rollback();
     } catch (const DataError &) {
     }
-    RemoveStage();
 }
 
-void ImportTarget::RemoveStage() {
-    if (!m_staged)
-        return;
-    if (m_target && m_target->IsOpen()) {
-        if (m_target->InTransaction())
-            m_target->Rollback();
-        m_target->Close();
+bool ImportTarget::Save() {
+    if (!m_stops)
+        return m_row->Update();
+    // The stops and line items are made first and forgotten again when the
+    // job is not written (its key exists, or a lock pauses the save).
+    const size_t stopsBefore = m_stops->KeptCount(), itemsBefore = m_items->KeptCount();
+    try {
+        DBConvert33a::JobStopCounter33a = int32_t(stopsBefore) + 1;
+        DBConvert33a::JobLineItemCounter33a = int32_t(itemsBefore) + 1;
+        KeptRows stops(*m_stops), items(*m_items);
+        DBConvert33a::ConvertJobRow33a(OlderRow(*m_row), m_jobPass, m_taxable, stops, items);
+        if (m_row->Update())
+            return true;
+    } catch (...) {
+        m_stops->TruncateKept(stopsBefore);
+        m_items->TruncateKept(itemsBefore);
+        throw;
     }
-    if (m_row)
-        m_row->Db()->Close();
-    QFile::remove(m_stagePath);
-    m_staged = false;
+    m_stops->TruncateKept(stopsBefore);
+    m_items->TruncateKept(itemsBefore);
+    return false;
+}
+
+void ImportTarget::Count(int32_t ChangeNumber, int32_t SerialNumber) {
+    m_highChange = std::max(m_highChange, ChangeNumber);
+    m_highSerial = std::max(m_highSerial, SerialNumber);
+}
+
+void ImportTarget::Raised(int32_t ChangeNumber, int32_t SerialNumber) {
+    m_raisedChange = ChangeNumber;
+    m_raisedSerial = SerialNumber;
 }
 
 void ImportTarget::Flush() {
-    ImportLocks::Retry([&] { m_row->Commit(); });
-    if (m_staged)
-        ImportLocks::Retry([&] { Transfer(); });
+    ImportLocks::Retry([&] { WriteBatch(); });
 }
 
-void ImportTarget::Finish() {
-    Flush();
-    RemoveStage();
-}
-
-// Moves the staged rows into the data files in one transaction: the rows
-// whose key is new, each with the stops and line items the 3.3a conversion
-// makes of it; the staged rows are emptied in the same transaction.
-void ImportTarget::Transfer() {
-    SqliteDb &db = *m_target;
-    const QString staged = "[Stage]." + QuoteIdent(m_table);
-    const bool jobs = m_table != "Client";
-    db.Begin(true);
-    try {
-        SqliteResult ids = db.Query("SELECT rowid FROM " + staged + " ORDER BY rowid");
-        if (ids.rows.empty()) {
-            db.Rollback();
-            return;
-        }
-        std::vector<bool> added;
-        added.reserve(ids.rows.size());
-        for (const auto &id : ids.rows) {
-            try {
-                db.Execute(m_copySql, {id[0]});
-                added.push_back(true);
-            } catch (const DataError &e) {
-                if (e.Number != ErrNo::DuplicateKey)
-                    throw;
-                added.push_back(false);
-            }
-        }
-        if (jobs) {
-            const bool jobPass = m_table == "Job";
-            const bool taxable = DBConvert33a::LineItemsTaxable33a();
-            std::shared_ptr<SqliteDb> conn = m_target;
-            Recordset rows;
-            rows.Open(conn, "SELECT * FROM " + staged + " ORDER BY rowid", {},
-                      Recordset::CursorType::Static, Recordset::LockType::ReadOnly);
-            // Stops and line items numbered from the counters: counted
-            // first, then made with the numbers taken for them.
-            auto convert = [&](bool keep) {
-                Recordset stops, items;
-                stops.Open(conn, "SELECT * FROM JobStop WHERE 1=2", {},
-                           Recordset::CursorType::Dynaset, Recordset::LockType::BatchOptimistic);
-                items.Open(conn, "SELECT * FROM JobLineItem WHERE 1=2", {},
-                           Recordset::CursorType::Dynaset, Recordset::LockType::BatchOptimistic);
-                size_t i = 0;
-                for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext(), ++i)
-                    if (added[i])
-                        DBConvert33a::ConvertJobRow33a(rows, jobPass, taxable, stops, items);
-                if (keep) {
-                    stops.UpdateBatch();
-                    items.UpdateBatch();
-                }
-                stops.Close();
-                items.Close();
-            };
-            DBConvert33a::JobStopCounter33a = 1;
-            DBConvert33a::JobLineItemCounter33a = 1;
-            convert(false);
-            const int32_t stopCount = DBConvert33a::JobStopCounter33a - 1;
-            const int32_t itemCount = DBConvert33a::JobLineItemCounter33a - 1;
-            DBConvert33a::JobStopCounter33a =
-                stopCount > 0 ? MSAccessLayerShared::TakeNumbers(122, stopCount) : 1;
-            DBConvert33a::JobLineItemCounter33a =
-                itemCount > 0 ? MSAccessLayerShared::TakeNumbers(121, itemCount) : 1;
-            convert(true);
-            rows.Close();
-        }
-        db.Execute("DELETE FROM " + staged);
-        db.Commit();
-    } catch (...) {
-        if (db.InTransaction())
-            db.Rollback();
-        throw;
+// Each part is done once, so the step can be tried again after a lock
+// conflict: the numbers are taken once, kept rows are forgotten as they are
+// written, a counter raised again stays where it is.
+void ImportTarget::WriteBatch() {
+    if (m_stops) {
+        if (m_stops->KeptCount() > 0 && m_stopFirst == 0)
+            m_stopFirst = MSAccessLayerShared::TakeNumbers(122, int32_t(m_stops->KeptCount()));
+        if (m_items->KeptCount() > 0 && m_itemFirst == 0)
+            m_itemFirst = MSAccessLayerShared::TakeNumbers(121, int32_t(m_items->KeptCount()));
+        const int stopSerial = Index(*m_stops, "SerialNumber");
+        const int stopChange = Index(*m_stops, "ChangeNumber");
+        m_stops->WriteKept([&](std::vector<Value> &v) {
+            Renumber(v, stopSerial, m_stopFirst);
+            Renumber(v, stopChange, m_stopFirst);
+        });
+        const int itemSerial = Index(*m_items, "SerialNumber");
+        const int itemChange = Index(*m_items, "ChangeNumber");
+        const int stop1 = Index(*m_items, "Stop1"), stop2 = Index(*m_items, "Stop2");
+        m_items->WriteKept([&](std::vector<Value> &v) {
+            Renumber(v, itemSerial, m_itemFirst);
+            Renumber(v, itemChange, m_itemFirst);
+            Renumber(v, stop1, m_stopFirst);
+            Renumber(v, stop2, m_stopFirst);
+        });
+        m_stopFirst = m_itemFirst = 0;
     }
+    // The counters first: no other workstation reads the batch's rows
+    // while their numbers are still above the counters.
+    // A counter already past the batch's numbers is left alone (each raise
+    // is a write of the counter file).
+    if (m_counterTable != 0) {
+        if (m_highChange > m_raisedChange) {
+            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highChange, 1);
+            m_raisedChange = m_highChange;
+        }
+        if (m_highSerial > m_raisedSerial) {
+            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highSerial, 2);
+            m_raisedSerial = m_highSerial;
+        }
+    }
+    m_row->Commit();
 }
 
 // ---- The run ----------------------------------------------------------------
@@ -274,39 +293,66 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
     std::unique_ptr<ImportTarget> target;
     try {
         ImportLocks::Retry([&] { target = Open(); });
+        target->SetCounterTable(Plan.CounterTable);
         const QList<QByteArray> lines = ImportFormat::ReadLines(KVTGlobals::ImportPath + Plan.File);
-        int32_t done = 0, highChange = 0, highSerial = 0;
+        // Another workstation that adds or changes a row meanwhile takes
+        // numbers past every line of the file, never one a later line holds.
+        int32_t change = -1, serial = -1;
+        if (Plan.ChangeField != 0 && !lines.isEmpty()) {
+            change = HighestNumber(lines, Plan.ChangeField);
+            RaiseCounter(Plan.CounterTable, change, 1);
+        }
+        if (Plan.SerialField != 0 && !lines.isEmpty()) {
+            serial = HighestNumber(lines, Plan.SerialField, Plan.SerialOffset);
+            RaiseCounter(Plan.CounterTable, serial, 2);
+        }
+        target->Raised(change, serial);
+        const int changeAt = target->Row().IndexOf("ChangeNumber");
+        const int serialAt = target->Row().IndexOf("SerialNumber");
+        const auto numberAt = [](const ImportTable &row, int at) {
+            return at < 0 ? 0 : LongOf(row.Get(at));
+        };
+        int32_t done = 0;
+        QElapsedTimer batch;
+        batch.start();
         for (const QByteArray &bytes : lines) {
             ImportTable &row = target->Row();
             row.AddNew();
+            const int32_t lineNo = done + 1;
             try {
-                Fill(row, ImportFormat::Line(bytes), done + 1);
+                Fill(row, ImportFormat::Line(bytes), lineNo);
                 // The numbers count before the save: a row skipped as an
                 // existing key still raises them.
-                highChange = std::max(highChange, LongOf(row.Get("ChangeNumber")));
-                highSerial = std::max(highSerial, LongOf(row.Get("SerialNumber")));
-                ImportLocks::Retry([&] { row.Update(); });
+                target->Count(numberAt(row, changeAt), numberAt(row, serialAt));
+                ImportLocks::Retry([&] { target->Save(); });
             } catch (const RefusedLine &refused) {
+                // No message box while the batch holds the data file.
                 target->Flush();
+                batch.restart();
                 ReportError(refused.Error, Plan.Closing);
+            } catch (DataError &e) {
+                const int position = row.LastPosition();
+                e.Description += position > 0 ? QString(" (line %1, field position %2)")
+                                                    .arg(lineNo)
+                                                    .arg(position)
+                                              : QString(" (line %1)").arg(lineNo);
+                throw;
             }
             ++done;
-            if (done % 500 == 0) {
+            if (batch.elapsed() >= BatchMilliseconds) {
                 target->Flush();
+                batch.restart();
+            }
+            if (done % 500 == 0)
                 MSAccessLayerShared::IdleEvery500(done);
-            }
-            if (done % Plan.Interval == 0) {
-                target->Flush();
-                if (!Progress(Plan.Progress + QString::number(done)))
-                    break;
-            }
+            if (done % Plan.Interval == 0 && !Progress(Plan.Progress + QString::number(done)))
+                break;
         }
         target->Finish();
-        RaiseCounter(Plan.CounterTable, highChange, 1);
-        RaiseCounter(Plan.CounterTable, highSerial, 2);
         CloseWait();
     } catch (const DataError &e) {
-        // The rows before the error stay: the batch is saved first.
+        // The rows before the error stay, and the counters cover them: the
+        // batch is saved first.
         DataError shown = e;
         if (target) {
             try {

@@ -1,11 +1,13 @@
 #pragma once
 // The shape every import run shares: the wait window, the file read line by
-// line into new rows, the highest change and serial numbers read, batches
-// committed at every 500th row and before each progress step, the error
-// policy, and the table's counters raised at the end (never lowered).
+// line into new rows, the error policy, and batches: the rows of about a
+// second in one transaction, the table's counters raised to the highest
+// numbers of a batch before its commit (never lowered), so another
+// workstation never takes a number that a stored row holds.
 #include "conversion/ImportFormat.h"
 #include "conversion/ImportTable.h"
 #include "platform/DataError.h"
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -13,10 +15,10 @@
 
 // Where an import's rows go: a table written directly, or, for the tables
 // whose old rows only the layout before data version 3.3a can hold (Job,
-// ScheduledJob, Client) when the data folder has the current layout, a
-// table of that older layout in a temporary file of the data folder, whose
-// rows each batch brings into the data files with the 3.3a conversion's
-// steps (stops and line items made, the outdated fields left behind).
+// ScheduledJob, Client) when the data folder has the current layout, a row
+// of that older layout whose fields the current table keeps are written
+// directly, a job's stops and line items made of it by the 3.3a
+// conversion's rules in memory and written with the batch.
 class ImportTarget {
   public:
     // Table of DataFile (in the data folder), written directly.
@@ -28,26 +30,36 @@ class ImportTarget {
     ~ImportTarget();
 
     ImportTable &Row() { return *m_row; }
-    // Commits the batch (a lock pauses and retries); staged rows are moved
-    // into the data files in the same step.
+    // Writes the row built; false when its key exists already. A job row of
+    // the older layout gets its stops and line items, numbered at Flush.
+    bool Save();
+    // The counter table whose numbers the rows hold, and a row's numbers,
+    // counted before its save (a row skipped as an existing key counts).
+    void SetCounterTable(int16_t TableNum) { m_counterTable = TableNum; }
+    void Count(int32_t ChangeNumber, int32_t SerialNumber);
+    // The counters stand at these already (raised before the run).
+    void Raised(int32_t ChangeNumber, int32_t SerialNumber);
+    // Ends the batch: stops and line items take their numbers and are
+    // written, the counters are raised, then the commit (a lock pauses and
+    // retries).
     void Flush();
-    // The last flush, then the temporary file goes.
-    void Finish();
-    bool Staged() const { return m_staged; }
-    // The temporary file of the older layout (empty when direct).
-    QString StagePath() const { return m_stagePath; }
+    void Finish() { Flush(); }
+    // The row is of the older layout and goes into the current one.
+    bool Converts() const { return m_converts; }
 
   private:
     ImportTarget() = default;
-    void Transfer();
-    void RemoveStage();
+    void WriteBatch();
     std::unique_ptr<ImportTable> m_row;
-    bool m_staged = false;
-    QString m_table;
-    QString m_stagePath;
-    std::shared_ptr<SqliteDb> m_target; // the data files the staged rows go to
-    QString m_targetSchema;
-    QString m_copySql;
+    bool m_converts = false;
+    // Stops and line items of the batch's job rows, kept until Flush.
+    std::unique_ptr<ImportTable> m_stops, m_items;
+    bool m_jobPass = false;
+    bool m_taxable = false;
+    int32_t m_stopFirst = 0, m_itemFirst = 0;
+    int16_t m_counterTable = 0;
+    int32_t m_highChange = 0, m_highSerial = 0;
+    int32_t m_raisedChange = -1, m_raisedSerial = -1;
 };
 
 struct ImportPlan {
@@ -58,6 +70,13 @@ struct ImportPlan {
     QString Closing;   // " in Import Jobs.  Import NOT COMPLETE!"
     int16_t CounterTable = 0;
     bool EndsProgram = false; // an error ends the program after its message
+    // Where a line's change and serial numbers come from, so that the
+    // counters are raised past the whole file's before the first row: 0 not
+    // known beforehand, -1 the line number, n the number in line field n.
+    int ChangeField = 0;
+    int SerialField = 0;
+    // Added to a serial above 0 read from its line field.
+    int32_t SerialOffset = 0;
 };
 
 namespace ImportRun {
@@ -65,6 +84,11 @@ namespace ImportRun {
 // & " - Number Done: ", and " in Import " & What & ".  Import NOT COMPLETE!".
 ImportPlan MakePlan(const QString &File, const QString &Title, const QString &Progress,
                     int Interval, const QString &What, int16_t CounterTable);
+
+// How long a batch gathers rows before its commit: long enough that a
+// commit costs little, short enough that another workstation's save waits
+// well within its lock wait.
+inline int BatchMilliseconds = 1000;
 
 // Fills the new row from the line; LineNo counts every line read from 1.
 using Filler =
@@ -77,7 +101,9 @@ struct RefusedLine {
 };
 
 // One import run: the target is opened by Open inside the run, so a
-// failure to open it falls under the error policy too.
+// failure to open it falls under the error policy too. A line that cannot
+// be stored ends the run with a message naming its line number (and the
+// field position that refused its value).
 void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarget>()> &Open,
          const Filler &Fill);
 
@@ -96,4 +122,24 @@ void SetProgressObserver(std::function<void(const QString &)> Observer);
 
 // A counter (Which 1 change, 2 serial) raised to Value unless above it.
 void RaiseCounter(int16_t TableNum, int32_t Value, int16_t Which);
+
+// A look-up's answers kept for one run: the tables it reads (drivers,
+// priorities, zones) are not written by the import that asks.
+class Remembered {
+  public:
+    explicit Remembered(std::function<int32_t(const QString &)> LookUp)
+        : m_lookUp(std::move(LookUp)) {}
+    int32_t operator()(const QString &Key) {
+        auto it = m_answers.constFind(Key);
+        if (it != m_answers.constEnd())
+            return *it;
+        const int32_t answer = m_lookUp(Key);
+        m_answers.insert(Key, answer);
+        return answer;
+    }
+
+  private:
+    std::function<int32_t(const QString &)> m_lookUp;
+    QHash<QString, int32_t> m_answers;
+};
 } // namespace ImportRun

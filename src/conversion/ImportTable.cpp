@@ -1,16 +1,38 @@
 #include "conversion/ImportTable.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "shared/SharedField.h"
 #include <QCoreApplication>
 #include <QStringList>
 
 ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema)
     : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
-    m_columns = m_db->TableColumns(Table, Schema);
-    if (m_columns.empty())
+    Describe(m_db->TableColumns(Table, Schema));
+}
+
+ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema,
+                         std::vector<SqliteColumn> RowColumns)
+    : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
+    Describe(std::move(RowColumns));
+}
+
+void ImportTable::Describe(std::vector<SqliteColumn> rowColumns) {
+    const std::vector<SqliteColumn> target = m_db->TableColumns(m_table, m_schema);
+    if (target.empty() || rowColumns.empty())
         throw DataError(3078, "The Microsoft Jet database engine cannot find the input table or "
                               "query '" +
-                                  Table + "'.");
+                                  m_table + "'.");
+    m_columns = std::move(rowColumns);
+    QHash<QString, int> targetKind;
+    for (const SqliteColumn &c : target)
+        targetKind.insert(c.name.toCaseFolded(), int(c.kind));
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const QString folded = m_columns[i].name.toCaseFolded();
+        m_indexOf.insert(folded, int(i));
+        m_exactIndexOf.insert(m_columns[i].name, int(i));
+        m_targetKind.push_back(targetKind.value(folded, -1));
+        m_sizes.push_back(StoredValue::SizeOfDeclType(m_columns[i].declType));
+    }
     AddNew();
 }
 
@@ -38,10 +60,16 @@ int ImportTable::FieldType(int Index) const {
 }
 
 int ImportTable::IndexOf(const QString &Name) const {
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].name.compare(Name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    // Names come mostly as declared; other cases fold.
+    const auto exact = m_exactIndexOf.constFind(Name);
+    if (exact != m_exactIndexOf.constEnd())
+        return *exact;
+    return m_indexOf.value(Name.toCaseFolded(), -1);
+}
+
+int ImportTable::DefinedSize(const QString &Name) const {
+    const int i = IndexOf(Name);
+    return i < 0 ? 0 : RecordsetField::SizeOfDeclType(m_columns[size_t(i)].declType);
 }
 
 int ImportTable::Checked(int Index) const {
@@ -53,14 +81,15 @@ int ImportTable::Checked(int Index) const {
 void ImportTable::AddNew() {
     m_values.assign(m_columns.size(), Value());
     m_set.assign(m_columns.size(), false);
+    m_lastPosition = 0;
 }
 
 void ImportTable::Set(int Index, const Value &V) {
     const SqliteColumn &c = m_columns[size_t(Checked(Index))];
+    m_lastPosition = Index + 1;
     // A Yes/No field given Null stores No, as the old engine's did.
     const Value v = V.IsNull() && c.kind == StoredValue::Kind::YesNo ? Value::Bool(false) : V;
-    m_values[size_t(Index)] =
-        StoredValue::ToColumn(v, c.kind, StoredValue::SizeOfDeclType(c.declType));
+    m_values[size_t(Index)] = StoredValue::ToColumn(v, c.kind, m_sizes[size_t(Index)]);
     m_set[size_t(Index)] = true;
 }
 
@@ -82,29 +111,73 @@ Value ImportTable::Get(const QString &Name) const {
     return m_values[size_t(i)];
 }
 
-bool ImportTable::Update() {
-    QStringList names;
-    std::vector<Value> params;
+bool ImportTable::Insert(const std::vector<Value> &values, const std::vector<bool> &set) {
+    QByteArray &written = m_written;
+    written.fill('0', qsizetype(m_columns.size()));
+    std::vector<Value> &params = m_params;
+    params.clear();
     for (size_t i = 0; i < m_columns.size(); ++i)
-        if (m_set[i]) {
-            names << QuoteIdent(m_columns[i].name);
-            params.push_back(m_values[i]);
+        if (set[i] && m_targetKind[i] >= 0) {
+            written[int(i)] = '1';
+            const auto kind = StoredValue::Kind(m_targetKind[i]);
+            // A field the table declares otherwise than the row's layout.
+            params.push_back(kind == m_columns[i].kind
+                                 ? values[i]
+                                 : StoredValue::ToColumn(values[i], kind, m_sizes[i]));
         }
-    const QString into = QuoteIdent(m_schema) + "." + QuoteIdent(m_table);
-    const QString sql = names.isEmpty()
-                            ? "INSERT INTO " + into + " DEFAULT VALUES"
-                            : "INSERT INTO " + into + " (" + names.join(", ") + ") VALUES (" +
-                                  QStringList(names.size(), "?").join(", ") + ")";
+    auto sql = m_inserts.find(written);
+    if (sql == m_inserts.end()) {
+        QStringList names;
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (written[int(i)] == '1')
+                names << QuoteIdent(m_columns[i].name);
+        const QString into = QuoteIdent(m_schema) + "." + QuoteIdent(m_table);
+        sql = m_inserts.insert(written, names.isEmpty()
+                                            ? "INSERT INTO " + into + " DEFAULT VALUES"
+                                            : "INSERT INTO " + into + " (" + names.join(", ") +
+                                                  ") VALUES (" +
+                                                  QStringList(names.size(), "?").join(", ") + ")");
+    }
     if (!m_db->InTransaction())
         m_db->Begin(true);
     try {
-        m_db->Execute(sql, params);
+        m_db->Execute(*sql, params);
     } catch (const DataError &e) {
         if (e.Number == ErrNo::DuplicateKey)
             return false;
         throw;
     }
     return true;
+}
+
+bool ImportTable::Update() {
+    return Insert(m_values, m_set);
+}
+
+void ImportTable::Keep() {
+    m_kept.push_back({m_values, m_set});
+}
+
+void ImportTable::WriteKept(const std::function<void(std::vector<Value> &)> &Adjust) {
+    // The rows written are forgotten as they go, so a step tried again
+    // after a lock conflict writes each row once.
+    size_t done = 0;
+    try {
+        for (; done < m_kept.size(); ++done) {
+            std::vector<Value> values = m_kept[done].values;
+            if (Adjust)
+                Adjust(values);
+            if (!Insert(values, m_kept[done].set))
+                throw DataError(ErrNo::DuplicateKey,
+                                "The changes you requested to the table were not successful "
+                                "because they would create duplicate values in the index, primary "
+                                "key, or relationship.");
+        }
+    } catch (...) {
+        m_kept.erase(m_kept.begin(), m_kept.begin() + std::ptrdiff_t(done));
+        throw;
+    }
+    m_kept.clear();
 }
 
 void ImportTable::Execute(const QString &Sql, const std::vector<Value> &Params) {

@@ -3,8 +3,16 @@
 // a connection of the import's own, a row built field by field (by position
 // or by name, each value converted by the field's declared type), and rows
 // written in batches, one transaction per batch.
+//
+// The row may have a layout of its own (an older layout of the table): its
+// fields that the table has are written, the others are read by whoever
+// needs them (the 3.3a conversion of a job row) and go no further. Each
+// distinct set of written fields has its INSERT built once, and the data
+// layer keeps it prepared.
 #include "data/SqliteDb.h"
 #include "platform/Value.h"
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -14,6 +22,9 @@ class ImportTable {
   public:
     // Table of the connection's schema (main or an attached file).
     ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema = "main");
+    // A row of RowColumns written into Table (the fields it has, by name).
+    ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema,
+                std::vector<SqliteColumn> RowColumns);
 
     const QString &Name() const { return m_table; }
     std::shared_ptr<SqliteDb> Db() const { return m_db; }
@@ -23,6 +34,12 @@ class ImportTable {
     // 4 Long, 5 Currency, 8 Date; 10 for text and every other type.
     int FieldType(int Index) const;
     bool HasField(const QString &Name) const { return IndexOf(Name) >= 0; }
+    // The index (from 0) of a field of the row; -1 when it has none.
+    int IndexOf(const QString &Name) const;
+    // The field's defined size as a recordset field gives it.
+    int DefinedSize(const QString &Name) const;
+    // The position (from 1) of the field set last since AddNew; 0 none.
+    int LastPosition() const { return m_lastPosition; }
 
     // Starts a new row: every field unset (an unset field takes its
     // column's default).
@@ -37,6 +54,18 @@ class ImportTable {
     // Writes the row inside the batch's transaction (begun at the first
     // row); false when a row with its key exists already.
     bool Update();
+    // Keeps the row in memory instead (rows whose numbers are given later).
+    void Keep();
+    size_t KeptCount() const { return m_kept.size(); }
+    // Writes the kept rows, each first passed to Adjust (its values by the
+    // row's field index), and forgets them; an existing key raises 3022.
+    void WriteKept(const std::function<void(std::vector<Value> &)> &Adjust);
+    // Forgets the kept rows after the first Count.
+    void TruncateKept(size_t Count) {
+        if (m_kept.size() > Count)
+            m_kept.resize(Count);
+    }
+
     // Another write of the batch (an update by key), in its transaction.
     void Execute(const QString &Sql, const std::vector<Value> &Params);
     // The first column of the first row read on the import's connection
@@ -47,14 +76,28 @@ class ImportTable {
     void Rollback();
 
   private:
-    int IndexOf(const QString &Name) const;
+    struct KeptRow {
+        std::vector<Value> values;
+        std::vector<bool> set;
+    };
+    void Describe(std::vector<SqliteColumn> rowColumns);
     int Checked(int Index) const;
+    bool Insert(const std::vector<Value> &values, const std::vector<bool> &set);
     std::shared_ptr<SqliteDb> m_db;
     QString m_table;
     QString m_schema;
     std::vector<SqliteColumn> m_columns;
+    QHash<QString, int> m_exactIndexOf;   // name as declared -> index
+    QHash<QString, int> m_indexOf;        // folded name -> index
+    std::vector<int> m_targetKind;        // the table's kind of each field; -1 not written
+    std::vector<int> m_sizes;             // defined text sizes
+    QHash<QByteArray, QString> m_inserts; // the written fields -> their INSERT
     std::vector<Value> m_values;
     std::vector<bool> m_set;
+    std::vector<KeptRow> m_kept;
+    int m_lastPosition = 0;
+    QByteArray m_written;         // the fields of the row being written
+    std::vector<Value> m_params;  // their values
 };
 
 namespace ImportLocks {

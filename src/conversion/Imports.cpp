@@ -51,8 +51,11 @@ using ImportRun::MakePlan;
 } // namespace
 
 void ImportDefaults() {
+    ImportPlan plan =
+        MakePlan("Defaults.140", "Importing Defaults", "Importing Defaults", 47, "Defaults", 107);
+    plan.ChangeField = plan.SerialField = -1;
     ImportRun::Run(
-        MakePlan("Defaults.140", "Importing Defaults", "Importing Defaults", 47, "Defaults", 107),
+        plan,
         [] { return ImportTarget::Direct("Defaults.kv3", "Default"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             ByType(line, 1, 3, 0, row);
@@ -120,8 +123,11 @@ void FillPriorityTable() {
 }
 
 void ImportDrivers() {
+    ImportPlan plan =
+        MakePlan("Drivers.140", "Importing Drivers", "Importing Drivers", 47, "Drivers", 106);
+    plan.ChangeField = plan.SerialField = -1;
     ImportRun::Run(
-        MakePlan("Drivers.140", "Importing Drivers", "Importing Drivers", 47, "Drivers", 106),
+        plan,
         [] { return ImportTarget::Direct("Drivers.kv3", "Driver"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             ByType(line, 1, 7, 0, row);
@@ -136,8 +142,11 @@ void ImportDrivers() {
 }
 
 void ImportClients() {
+    ImportPlan plan = MakePlan("Clients.140", QString(), "Importing Clients", 47, "Clients", 105);
+    plan.ChangeField = -1;
+    plan.SerialField = 1;
     ImportRun::Run(
-        MakePlan("Clients.140", QString(), "Importing Clients", 47, "Clients", 105),
+        plan,
         [] { return ImportTarget::OlderLayout("Client"); },
         [](ImportTable &row, const Line &line, int32_t n) {
             ByType(line, 1, 7, 0, row);

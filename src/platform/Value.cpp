@@ -88,6 +88,21 @@ double Value::ToDouble() const
     case Type::Currency:
         return std::get<::Currency>(m_data).ToDouble();
     case Type::Text: {
+        // Plain digits (the bulk of what imports and grids convert) are
+        // read without the locale's parser; the result is the same.
+        const QString &plain = std::get<QString>(m_data);
+        if (!plain.isEmpty() && plain.size() <= 15) {
+            qsizetype i = plain.at(0) == QLatin1Char('-') ? 1 : 0;
+            int64_t n = 0;
+            bool digits = i < plain.size();
+            for (; digits && i < plain.size(); ++i) {
+                const char16_t c = plain.at(i).unicode();
+                digits = c >= u'0' && c <= u'9';
+                n = n * 10 + (c - u'0');
+            }
+            if (digits)
+                return plain.at(0) == QLatin1Char('-') ? -double(n) : double(n);
+        }
         bool ok = false;
         QString t = std::get<QString>(m_data).trimmed();
         double d = t.toDouble(&ok);

@@ -366,14 +366,28 @@ QString GetSeparatedField(const QByteArray &line, int16_t n) {
 }
 
 QStringList SeparatedFields(const QByteArray &line) {
-    QList<QByteArray> pieces = line.split(char(0x8C));
-    if (!line.isEmpty() && line.at(0) == char(0x8C))
-        pieces.removeFirst();
+    // One pass: the imports cut every line of their files this way.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(line.constData());
+    const qsizetype size = line.size();
     QStringList fields;
-    fields.reserve(pieces.size());
-    for (const QByteArray &piece : std::as_const(pieces))
-        fields << LineBreaksToCr(Windows1252::Decode(piece));
-    return fields;
+    qsizetype start = size > 0 && bytes[0] == 0x8C ? 1 : 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < size && bytes[end] != 0x8C)
+            ++end;
+        QString field(end - start, Qt::Uninitialized);
+        QChar *out = field.data();
+        for (qsizetype i = start; i < end; ++i) {
+            const unsigned char b = bytes[i];
+            *out++ = b == 0x8D ? QLatin1Char('\r')
+                     : b < 0x80 ? QChar(char16_t(b))
+                                : Windows1252::DecodeByte(b);
+        }
+        fields << field;
+        if (end >= size)
+            return fields;
+        start = end + 1;
+    }
 }
 
 QString YymmddToDateText(QString &text) {

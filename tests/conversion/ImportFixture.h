@@ -23,6 +23,7 @@ struct ImportTest : ConversionTest {
     void TearDown() override {
         ImportRun::SetProgressObserver(nullptr);
         ImportLocks::LockWaitMs = 3000;
+        ImportRun::BatchMilliseconds = 1000;
         KVTGlobals::ImportPath.clear();
         ConversionTest::TearDown();
     }

@@ -96,7 +96,9 @@ TEST(ImportFormat, LinesEndAtCarriageReturns) {
         f.close();
         return ReadLines(f.fileName());
     };
-    EXPECT_EQ(lines("a\r\nb\rc\nd"), QList<QByteArray>({"a", "b", "c", "d"}));
+    // A line feed of its own belongs to the field it stands in.
+    EXPECT_EQ(lines("a\r\nb\rc\nd"), QList<QByteArray>({"a", "b", "c\nd"}));
+    EXPECT_EQ(lines("\na\n\r\nb\n"), QList<QByteArray>({"\na\n", "b\n"}));
     EXPECT_EQ(lines("a\r\n\r\nb\r\n"), QList<QByteArray>({"a", "", "b"}));
     EXPECT_TRUE(lines("").isEmpty());
     try {

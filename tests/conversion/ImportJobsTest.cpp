@@ -71,6 +71,44 @@ TEST_F(ImportJobsTest, JobsLandInANewDataFolderWithTheirStopsAndLineItems) {
     EXPECT_EQ(Counter(121, "SerialNum"), 7);
 }
 
+// A job without split couriers leaves line fields 63 to 68 empty: the
+// Currency positions take 0 as the Long ones do, and the import goes on. A
+// line whose field cannot be stored ends it with a message naming the line
+// and the position.
+const QString JobHead =
+    "|5|77|40|12abc||Pat|D0001001.001|D0001002.001|AB||7|980315|0830|980315|0845|980315|0915|"
+    "980315|1345|||981315|0830|1||2|0|1|3|0|REF-123|2HR|1|25.00|10.00|2.50|0|0|0|0|0|0|1|0|0|0|0|"
+    "Wait time|||||||37.50|18.00|0|0|Call first|S1|U1";
+const QStringList EmptySplits = {"201" + JobHead + "||||||", "202" + JobHead + "||||abc|0|0",
+                                 "203" + JobHead + "||||||"};
+const QString SplitRefused = "Error 13 - Type mismatch (line 2, field position 64) in Import "
+                             "Jobs.  Import NOT COMPLETE!";
+
+TEST_F(ImportJobsTest, EmptySplitFieldsNeverEndTheJobImport) {
+    NewDataFolder();
+    Lookups();
+    ImportFile("Jobs.140", EmptySplits);
+    Imports::ImportJobs();
+    EXPECT_EQ(Shown(), QStringList({SplitRefused}));
+    EXPECT_EQ(Rows("Jobs.kv3", "SerialNumber, CourierFee", "FROM Job"),
+              QStringList({"1900000201|18"}));
+    EXPECT_EQ(Scalar("Jobs.kv3", "SELECT count(*) FROM JobStop WHERE JobNumber = 1900000201")
+                  .ToDouble(),
+              3);
+}
+
+TEST_F(ImportJobsTest, EmptySplitFieldsStoreZeroInTheOlderLayout) {
+    OlderDataFolder();
+    ImportFile("Jobs.140", EmptySplits);
+    Imports::ImportJobs();
+    EXPECT_EQ(Shown(), QStringList({SplitRefused}));
+    EXPECT_EQ(Rows("Jobs.kv3",
+                   "SerialNumber, SplitCourierNumber1, SplitCourierInitials1, SplitAmt1, "
+                   "SplitAmt2, SplitAmt3, ManualCourierFee",
+                   "FROM Job"),
+              QStringList({"1900000201|0|''|0|0|0|0"}));
+}
+
 TEST_F(ImportJobsTest, JobsFillTheOlderLayoutByPosition) {
     OlderDataFolder();
     Fixture("Jobs.140");
@@ -151,9 +189,10 @@ TEST_F(ImportJobsTest, ABadDestinationLineEndsTheProgramAfterSavingTheRowsBefore
     ImportFile("Destins.140", {"1|2147483|647|Last possible|||||||||||5",
                                "1|2147483|648|One too many|||||||||||6"});
     const QString ended = EndedWith([] { Imports::ImportDestinations(); });
-    EXPECT_EQ(ended, "Error 6 - Overflow in Import Destinations.  Import NOT COMPLETE!");
+    EXPECT_EQ(ended, "Error 6 - Overflow (line 2, field position 4) in Import Destinations.  "
+                     "Import NOT COMPLETE!");
     EXPECT_EQ(Rows("Dests.kv3", "IDSequence", "FROM Destination"), QStringList({"2147483647"}));
-    EXPECT_EQ(Counter(103), 0);
+    EXPECT_EQ(Counter(103), 6); // past the file's change numbers
 }
 
 TEST_F(ImportJobsTest, InvoicesTakeTheOffset) {

@@ -35,10 +35,12 @@ TEST_F(ImportTest, ABadNumberEndsThatImportKeepingTheRowsBefore) {
                                "EF|Three|||||||||1||1|2|3.00|0"});
     Imports::ImportDrivers();
     EXPECT_EQ(Shown(),
-              QStringList({"Error 13 - Type mismatch in Import Drivers.  Import NOT COMPLETE!"}));
+              QStringList({"Error 13 - Type mismatch (line 2, field position 13) in Import "
+                           "Drivers.  Import NOT COMPLETE!"}));
     EXPECT_EQ(Rows("Drivers.kv3", "DriverCode", "FROM Driver WHERE SerialNumber > 0"),
               QStringList({"'AB'"}));
-    EXPECT_EQ(Counter(106), 0); // not set after an error
+    // The counters were raised past the file's numbers before the first row.
+    EXPECT_EQ(Counter(106), 3);
     // A text longer than its field and a missing file end an import too.
     ImportFile("Drivers.140", {"ABCD|Too long a code"});
     Imports::ImportDrivers();
@@ -56,7 +58,8 @@ TEST_F(ImportTest, ClientsOnAnOlderLayoutCannotTakeALineTheFormatCannotHold) {
     ImportFile("Clients.140", {"12|Fine", "x13|Not a number"});
     Imports::ImportClients();
     EXPECT_EQ(Shown(),
-              QStringList({"Error 13 - Type mismatch in Import Clients.  Import NOT COMPLETE!"}));
+              QStringList({"Error 13 - Type mismatch (line 2, field position 1) in Import "
+                           "Clients.  Import NOT COMPLETE!"}));
     EXPECT_EQ(Rows("Clients.kv3", "SerialNumber", "FROM Client"), QStringList({"12"}));
 }
 
@@ -92,7 +95,7 @@ TEST_F(ImportTest, CancelTakesEffectAtTheNextProgressStep) {
     Imports::ImportDrivers();
     EXPECT_EQ(progress, QStringList({"Importing Drivers - Number Done: 47"}));
     EXPECT_EQ(Count("Drivers.kv3", "Driver"), 2 + 47);
-    EXPECT_EQ(Counter(106), 47);
+    EXPECT_EQ(Counter(106), 100); // past the whole file
 }
 
 // Another workstation holds Drivers.kv3: the import pauses with its message
@@ -137,13 +140,15 @@ TEST_F(ImportTest, AKilledImportRunAgainGivesEveryRowOnce) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     worker.setProcessEnvironment(env);
-    worker.start(QV_IMPORT_WORKER,
-                 {dataPath, KVTGlobals::ImportPath, programDir.path(), "IMPORTCLIENTS", "94"});
+    // Every row its own batch: the kill loses none that was read.
+    worker.start(QV_IMPORT_WORKER, {dataPath, KVTGlobals::ImportPath, programDir.path(),
+                                    "IMPORTCLIENTS", "94", "0"});
     ASSERT_TRUE(worker.waitForFinished(60000));
     ASSERT_EQ(worker.exitStatus(), QProcess::CrashExit);
     const int64_t kept = Count("Clients.kv3", "Client");
     EXPECT_EQ(kept, 94);
-    EXPECT_TRUE(QFileInfo::exists(dataPath + "ImportStageClient.tmp"));
+    // The counters already cover what the file holds.
+    EXPECT_EQ(Counter(105, "SerialNum"), 120);
 
     Imports::ImportClients();
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
@@ -152,6 +157,59 @@ TEST_F(ImportTest, AKilledImportRunAgainGivesEveryRowOnce) {
               120);
     EXPECT_FALSE(QFileInfo::exists(dataPath + "ImportStageClient.tmp"));
     EXPECT_EQ(Counter(105, "SerialNum"), 120);
+}
+
+// A line feed of its own inside a field belongs to the field: the firm
+// name keeps it and every later line is imported.
+TEST_F(ImportTest, ALineFeedInsideAFieldStaysInIt) {
+    NewDataFolder();
+    QFile f(KVTGlobals::ImportPath + "Clients.140");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("31\x8C" "Acme\nLaw\x8C" "1 Oak\r\n32\x8C" "Bolt\r\n33\x8C" "Cobb\r\n");
+    f.close();
+    Imports::ImportClients();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+    EXPECT_EQ(Rows("Clients.kv3", "SerialNumber, FirmName, Addr1",
+                   "FROM Client WHERE SerialNumber > 30 ORDER BY SerialNumber"),
+              QStringList({"31|'Acme\nLaw'|'1 Oak'", "32|'Bolt'|''", "33|'Cobb'|''"}));
+}
+
+// Another workstation adds a client while an import runs: the serial it
+// takes lies past every line of the file, so no line meets a key that was
+// not stored before the import, and every line gets its own row.
+TEST_F(ImportTest, AClientAddedDuringAnImportTakesNoSerialOfTheFile) {
+    NewDataFolder();
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QString("%1|Client %1").arg(i);
+    ImportFile("Clients.140", lines);
+    Run("Clients.kv3", "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName) "
+                       "VALUES (60, 1, 'Stored before')");
+    QString taken;
+    ImportRun::BatchMilliseconds = 0;
+    ImportRun::SetProgressObserver([&](const QString &text) {
+        if (!text.endsWith(" 47"))
+            return;
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        other.setProcessEnvironment(env);
+        other.start(QV_IMPORT_WORKER,
+                    {dataPath, KVTGlobals::ImportPath, programDir.path(), "NEWCLIENT", "0"});
+        ASSERT_TRUE(other.waitForFinished(60000));
+        taken = QString::fromLocal8Bit(other.readAllStandardOutput()).trimmed();
+    });
+    Imports::ImportClients();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+    EXPECT_EQ(taken, "121");
+    EXPECT_EQ(Scalar("Clients.kv3", "SELECT count(*) FROM Client WHERE FirmName LIKE 'Client %'")
+                  .ToDouble(),
+              119);
+    EXPECT_EQ(Scalar("Clients.kv3", "SELECT FirmName FROM Client WHERE SerialNumber = 121")
+                  .ToText(),
+              "Added meanwhile");
+    EXPECT_EQ(Counter(105, "SerialNum"), 121);
+    EXPECT_EQ(Counter(105), 121);
 }
 
 } // namespace

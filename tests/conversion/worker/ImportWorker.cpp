@@ -1,7 +1,8 @@
 // A workstation cut off in the middle of an import: it runs one import
 // word and is killed (SIGKILL, no clean-up of any kind) when the progress
-// text reaches the given number of rows.
-//   qv_import_worker <data folder/> <import folder/> <program folder> <word> <rows>
+// text reaches the given number of rows (never, when 0). A batch is
+// committed after the given milliseconds (the program's own when absent).
+//   qv_import_worker <data folder/> <import folder/> <program folder> <word> <rows> [<ms>]
 #include "conversion/ImportRun.h"
 #include "conversion/Imports.h"
 #include "data/DataGlobals.h"
@@ -11,6 +12,7 @@
 #include "shared/SharedVars.h"
 #include <QApplication>
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -22,12 +24,25 @@ int main(int argc, char **argv) {
     Seams::SetProgramFolder(QString::fromLocal8Bit(argv[3]));
     const QString word = QString::fromLocal8Bit(argv[4]);
     const QString killAt = " " + QString::fromLocal8Bit(argv[5]);
+    if (argc > 6)
+        ImportRun::BatchMilliseconds = QString::fromLocal8Bit(argv[6]).toInt();
     MSAccessLayerShared::InitDataLayer();
     MSAccessLayerKVT::CreateWorkspaces();
     ImportRun::SetProgressObserver([killAt](const QString &text) {
-        if (text.endsWith(killAt))
+        if (killAt != " 0" && text.endsWith(killAt))
             std::raise(SIGKILL);
     });
+    // Another workstation's new client: its numbers taken, its row saved,
+    // its serial printed.
+    if (word == "NEWCLIENT") {
+        int32_t change = 0, serial = 0;
+        MSAccessLayerShared::GetNextNumber(105, change, serial, true);
+        SqliteDb::Open(KVTGlobals::DataPath + "Clients.kv3")
+            ->Execute("INSERT INTO Client (SerialNumber, ChangeNumber, FirmName) VALUES (?, ?, ?)",
+                      {Value::Long(serial), Value::Long(change), Value("Added meanwhile")});
+        std::printf("%d\n", serial);
+        return 0;
+    }
     for (const Imports::ImportWord &w : Imports::Words())
         if (word == w.Word)
             w.Run();
