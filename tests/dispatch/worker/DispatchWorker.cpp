@@ -3,14 +3,23 @@
 //   qv_dispatch_worker <data folder> change <edit serial> <done serial>
 //       saves one new job ("J <serial>"), gives the first job a courier and
 //       the status Paged, and sets the second one done.
+//   qv_dispatch_worker <data folder> daily <go file>
+//       today's scheduled runs once, "A <count>" after each added job
+//   qv_dispatch_worker <data folder> dailyforever <go file>
+//       today's scheduled runs again and again until killed
+// With a go file the work starts only once that file exists, so that
+// several workers start at once.
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
+#include "dispatch/ScheduledJobsModule.h"
 #include "jobs/JobWriter.h"
 #include "jobs/SampleJob.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
+#include "platform/Seams.h"
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -21,6 +30,17 @@ JobWriter::JobRecord Existing(int32_t serial, int16_t status) {
     j.CourierNumber = Value::Long(5);
     j.PriorityNumber = Value::Long(8);
     return j;
+}
+void WaitFor(const QString &file) {
+    while (!QFileInfo::exists(file))
+        Seams::Sleep(1);
+}
+
+void RunDay() {
+    ScheduledJobsModule::AddRunsForDay(QDate::currentDate(), [](int added) {
+        std::printf("A %d\n", added);
+        std::fflush(stdout);
+    });
 }
 } // namespace
 
@@ -43,6 +63,13 @@ int main(int argc, char **argv) {
             std::printf("J %d\n", JobWriter::Save(fresh).JobNumber);
             JobWriter::Save(Existing(arg(3).toInt(), 20));
             JobWriter::Save(Existing(arg(4).toInt(), 50));
+        } else if (mode == QLatin1String("daily")) {
+            WaitFor(arg(3));
+            RunDay();
+        } else if (mode == QLatin1String("dailyforever")) {
+            WaitFor(arg(3));
+            for (;;)
+                RunDay();
         } else {
             return 2;
         }
