@@ -1,7 +1,9 @@
 #pragma once
-// The dispatch board's way into the program: the Jobs entry "&Dispatch
-// Screen", the board's answers from the job editor, and the Special
-// Functions switch that shortens its refresh.
+// The dispatch windows' way into the program: the Jobs entries "Add
+// Today's Scheduled Jobs", "Scheduled Jobs List", "&Dispatch Screen" and
+// "External (Web) Jobs List", the Special Functions word SHOWEXTERNALJOBS,
+// the job editor's answers to the three lists, and the Special Functions
+// switch that shortens the board's refresh.
 class KVTMenu;
 
 namespace DispatchWindows {

@@ -1,4 +1,5 @@
 #include "dispatch/Dispatch.h"
+#include "dispatch/JobListInfo.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "jobs/EditJob.h"
@@ -41,12 +42,6 @@ QString SecondsText(qint64 ms) {
     while (frac.endsWith(QLatin1Char('0')))
         frac.chop(1);
     return whole + QLatin1Char('.') + frac + QStringLiteral(" secs.");
-}
-
-DbPtr SharedConnection() {
-    DbPtr &db = MSAccessLayerShared::LinkedDBConnection();
-    MSAccessLayerShared::OpenJetConnection(db, MSAccessLayerShared::LinkedDBPath());
-    return db;
 }
 
 // One read transaction over the reads of a load, so its rows, its stops
@@ -101,6 +96,7 @@ Dispatch::Dispatch() : m_board(nullptr) {
     vsfgJobs = new Grid(this);
     vsfgJobs->setObjectName(QStringLiteral("vsfgJobs"));
     Twips::SetGeometry(vsfgJobs, 240, 240, 9015, 4935);
+    lblInformation = JobListInfo::MakeLabel(this);
     sFormUtils::SetupGrid(vsfgJobs, false, false);
     // The board sorts itself on a header click (Status and Priority by
     // their numbers), so the grid's own header sort is off.
@@ -128,21 +124,7 @@ Dispatch::Dispatch() : m_board(nullptr) {
         }
     });
     connect(vsfgJobs, &Grid::DblClick, this, &Dispatch::cmdEditJob_Click);
-    vsfgJobs->viewport()->installEventFilter(this);
-    connect(vsfgJobs, &Grid::Click, this, [this] {
-        if (m_leftPress)
-            vsfgJobs_MouseDown();
-        m_leftPress = false;
-    });
-
-    lblInformation = new QLabel(QStringLiteral("Information"), this);
-    lblInformation->setObjectName(QStringLiteral("lblInformation"));
-    lblInformation->setFrameShape(QFrame::Box);
-    lblInformation->setWordWrap(true);
-    lblInformation->setMargin(4);
-    sFormUtils::PaintBackground(lblInformation, palette().color(QPalette::Window));
-    lblInformation->installEventFilter(this);
-    lblInformation->hide();
+    JobListInfo::OnLeftClick(vsfgJobs, this, [this] { vsfgJobs_MouseDown(); });
 
     auto button = [this](QPushButton *&b, const char *name, const char *caption, int left) {
         b = new QPushButton(QString::fromLatin1(caption), this);
@@ -225,7 +207,7 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
     m_board.SetUpColumns();
     m_board.Fill({});
     try {
-        DbPtr db = SharedConnection();
+        DbPtr db = SharedLinkedConnection();
         ReadTransaction read(db);
         m_board.Fill(BoardJobs(db->Query(QStringLiteral("Select ") + JobColumns +
                                              QStringLiteral(" FROM Job WHERE SerialNumber IN (") +
@@ -368,7 +350,7 @@ void Dispatch::RefreshChangedJobs(const DispatchRefreshResult &Rs) {
 void Dispatch::UpdateExternalJobsStatus() {
     Value oldest;
     try {
-        oldest = SharedConnection()->Scalar(
+        oldest = SharedLinkedConnection()->Scalar(
             QStringLiteral("Select SerialNumber from ExternalJob order by SerialNumber ASC LIMIT 1"));
     } catch (const DataError &e) {
         LogFailure(QStringLiteral("Dispatch.UpdateExternalJobsStatus"), e);
@@ -458,32 +440,11 @@ void Dispatch::vsfgJobs_MouseDown() {
     const int row = vsfgJobs->Row();
     if (row < vsfgJobs->FixedRows())
         return;
-    const int col = std::max(vsfgJobs->Col(), 0);
-    QString text = col == ColSI ? QStringLiteral("Special Instructions: \n") +
-                                      vsfgJobs->TextMatrix(row, ColSpecialInst)
-                                : QStringLiteral("Trip Info:\n\n") + vsfgJobs->TextMatrix(row, ColStops);
-    // The stop list keeps its CR LF line breaks; the label breaks on LF.
-    text.remove(QLatin1Char('\r'));
-    lblInformation->setText(text);
-    lblInformation->adjustSize();
-    const QRect cell = vsfgJobs->visualRect(vsfgJobs->model()->index(vsfgJobs->ModelRow(row), col));
-    const QPoint cellTopLeft = vsfgJobs->viewport()->mapTo(vsfgJobs, cell.topLeft());
-    const int gap = Twips::ToPixels(30);
-    const int top = cellTopLeft.y() > 0.66 * vsfgJobs->height()
-                        ? cellTopLeft.y() - lblInformation->height() - gap
-                        : cellTopLeft.y() + cell.height() + gap;
-    lblInformation->move(vsfgJobs->mapTo(this, QPoint(cellTopLeft.x(), top)));
-    lblInformation->raise();
-    lblInformation->show();
-}
-
-bool Dispatch::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == vsfgJobs->viewport() && event->type() == QEvent::MouseButtonPress)
-        m_leftPress = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-    else if (watched == lblInformation &&
-             (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
-        lblInformation->hide();
-    return QWidget::eventFilter(watched, event);
+    JobListInfo::ShowAtCurrentCell(
+        vsfgJobs, lblInformation,
+        vsfgJobs->Col() == ColSI
+            ? QStringLiteral("Special Instructions: \n") + vsfgJobs->TextMatrix(row, ColSpecialInst)
+            : QStringLiteral("Trip Info:\n\n") + vsfgJobs->TextMatrix(row, ColStops));
 }
 
 // --- life cycle ----------------------------------------------------------------

@@ -88,7 +88,6 @@ class Dispatch : public QWidget {
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     Dispatch();
@@ -99,5 +98,4 @@ class Dispatch : public QWidget {
 
     DispatchBoardRows::Board m_board;
     DispatchRefreshQuery *m_query = nullptr;
-    bool m_leftPress = false;
 };

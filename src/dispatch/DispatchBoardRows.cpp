@@ -174,9 +174,14 @@ int32_t Board::CalcTimeLeft(const DispatchTimeLeft::PriorityTable &priorities, d
     return highest;
 }
 
-DispatchTimeLeft::PriorityTable Board::ReadPriorities() {
+DbPtr SharedLinkedConnection() {
     DbPtr &db = MSAccessLayerShared::LinkedDBConnection();
     MSAccessLayerShared::OpenJetConnection(db, MSAccessLayerShared::LinkedDBPath());
+    return db;
+}
+
+DispatchTimeLeft::PriorityTable Board::ReadPriorities() {
+    const DbPtr db = SharedLinkedConnection();
     const SqliteResult rows =
         db->Query(QStringLiteral("Select SerialNumber, DispatchBy, WarnBy, DoneBy from Priority"));
     DispatchTimeLeft::PriorityTable table;

@@ -10,9 +10,11 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Grid;
+class SqliteDb;
 struct SqliteResult;
 
 namespace DispatchBoardRows {
@@ -42,6 +44,10 @@ enum Column {
 };
 
 extern const QString StatusList;
+
+// The program's shared connection to the linked tables, opened when it is
+// not open yet (the job lists read through it).
+std::shared_ptr<SqliteDb> SharedLinkedConnection();
 
 // One Job row as the board reads it; Null fields are 0 or the empty text
 // (a Null UnDone is 0, a done job).

@@ -6,6 +6,8 @@
 #include "app/KVTMenu.h"
 #include "data/SqliteDb.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/frmExternalJobList.h"
+#include "dispatch/frmSchedJobs.h"
 #include "jobs/JobOpeners.h"
 #include "platform/Grid.h"
 #include <QAction>
@@ -21,8 +23,9 @@ TEST_F(DispatchWiringTest, MenuEntryOpensTheBoardAndTheEditorsAnswersReachIt) {
     KVTMenu menu;
     DispatchWindows::Wire(menu);
     menu.EnableMenus(true);
-    EXPECT_TRUE(menu.MenuItem(10, 50)->isEnabled());
-    EXPECT_FALSE(menu.UnwiredMenuEntries().join('\n').contains("Dispatch"));
+    for (int entry : {40, 43, 50, 55})
+        EXPECT_TRUE(menu.MenuItem(10, entry)->isEnabled()) << entry;
+    EXPECT_FALSE(KVTGeneral::UnwiredSpecialFunctions().contains("SHOWEXTERNALJOBS"));
 
     KVTGeneral::RunSpecialFunction("SHORTCYCLE");
     menu.mJob_Click(50);
@@ -46,4 +49,18 @@ TEST_F(DispatchWiringTest, MenuEntryOpensTheBoardAndTheEditorsAnswersReachIt) {
     JobOpeners::DispatchEditJobComplete();
     JobOpeners::DispatchUpdateJob = nullptr;
     JobOpeners::DispatchEditJobComplete = nullptr;
+
+    // The web job list from its word and from its entry: one window.
+    KVTGeneral::RunSpecialFunction("SHOWEXTERNALJOBS");
+    frmExternalJobList *web = frmExternalJobList::Instance();
+    ASSERT_NE(web, nullptr);
+    menu.mJob_Click(55);
+    EXPECT_EQ(frmExternalJobList::Instance(), web);
+    web->close();
+    menu.mJob_Click(43);
+    ASSERT_NE(frmSchedJobs::Instance(), nullptr);
+    frmSchedJobs::Instance()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    JobOpeners::SchedJobsUpdateJob = nullptr;
+    JobOpeners::ExternalJobListLocalJobUpdated = nullptr;
 }
