@@ -2,6 +2,7 @@
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
 #include "app/DataWindows.h"
+#include "app/DispatchWindows.h"
 #include "app/JobWindows.h"
 #include "app/PriceWindows.h"
 #include "app/MasterDataSearchWindows.h"
@@ -26,6 +27,7 @@ namespace MainOne {
 void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
     JobWindows::Wire(menu);
+    DispatchWindows::Wire(menu);
     PriceWindows::Wire(menu);
     MasterDataSearchWindows::Wire(menu);
     MasterDataEditorWindows::Wire(menu);

@@ -182,7 +182,7 @@ std::vector<SpecialFunction> BuildTable() {
         {"AUTOSTARTWSP", false, nullptr}, // AutoStartWsp = True, then the web status window
         {"ALLOWWSPHURRY", false, set(KVTGlobals::AllowWspHurry, true)},
         {"SHOWWSPHOLESSTATS", false, set(KVTGlobals::ShowWspHolesStats, true)},
-        {"SHOWEXTERNALJOBS", false, nullptr}, // list of web-entered jobs
+        {"SHOWEXTERNALJOBS", false, nullptr}, // DispatchWindows::Wire
         {"LOGTOFILE", false, set(KVTGlobals::LogToFile, true)},
         {"SHORTCYCLE", true, set(KVTGlobals::ShortCycle, true)},
         {"DEBUGON", true, set(KVTGlobals::DebugMode, true)},

@@ -1,4 +1,6 @@
 #include "jobs/ExternalJobIntake.h"
+#include "data/DataGlobals.h"
+#include "data/SqliteDb.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 
@@ -45,6 +47,21 @@ QString LocalCopyQuestion(int32_t LocalJob) {
 QString NotFoundMessage(int32_t ExternalJobNumber) {
     return QStringLiteral("No External Job numbered ") + QString::number(ExternalJobNumber) +
            QStringLiteral(" exists!");
+}
+
+void RemoveTakenIn(int32_t ExternalJobNumber) {
+    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("ExternalJobs.kv3"));
+    db->Begin(true);
+    try {
+        db->Execute(QStringLiteral("DELETE FROM ExternalJobStop WHERE ExternalJobNumber = ?"),
+                    {Value::Long(ExternalJobNumber)});
+        db->Execute(QStringLiteral("DELETE FROM ExternalJob WHERE SerialNumber = ?"),
+                    {Value::Long(ExternalJobNumber)});
+        db->Commit();
+    } catch (...) {
+        db->Rollback();
+        throw;
+    }
 }
 
 } // namespace ExternalJobIntake

@@ -26,6 +26,11 @@ struct ExternalJobRow {
 // The ExternalJob row of the number; false when there is none.
 bool ReadExternalJob(int32_t ExternalJobNumber, ExternalJobRow &row);
 
+// Deletes a web job that has been taken in: its ExternalJobStop rows and its
+// ExternalJob row, in one transaction. A number without rows deletes
+// nothing.
+void RemoveTakenIn(int32_t ExternalJobNumber);
+
 QString LocalCopyQuestion(int32_t LocalJob);
 QString NotFoundMessage(int32_t ExternalJobNumber);
 

@@ -1,6 +1,8 @@
 #include "jobs/JobSaveFlow.h"
 #include "data/RowChangeCheck.h"
+#include "jobs/ExternalJobIntake.h"
 #include "jobs/JobOpeners.h"
+#include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "shared/MousePointer.h"
 
@@ -72,6 +74,19 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
         Dialogs::MsgBox(QStringLiteral("You have cleared the 'Job is Invoiced' flag.  Be sure to "
                                        "reprint Invoice Number ") +
                         QString::number(out.Saved.ClearedInvoice));
+    // A web job taken in leaves the waiting list on every workstation,
+    // whichever window opened the editor.
+    if (out.Saved.NewRow && !in.Job.IsScheduledJob && in.Job.ExternalJobNumber > 0) {
+        try {
+            ExternalJobIntake::RemoveTakenIn(in.Job.ExternalJobNumber);
+        } catch (const DataError &e) {
+            Dialogs::MsgBox(QStringLiteral("The job is saved, but web job ") +
+                                QString::number(in.Job.ExternalJobNumber) +
+                                QStringLiteral(" could not be removed from the web job list: ") +
+                                e.Description,
+                            Msg::Exclamation);
+        }
+    }
     JobOpeners::Notify(in.FromWhere, out.Status, out.Saved, in.Job.ExternalJobNumber);
     return out;
 }

@@ -623,6 +623,8 @@ void Grid::Sort(int col, bool ascending) {
         int cmp;
         if (okA && okB)
             cmp = da < db ? -1 : (da > db ? 1 : 0);
+        else if (okA != okB)
+            cmp = okA ? -1 : 1; // in a mixed column numbers come before texts
         else
             cmp = ka.compare(kb, Qt::CaseInsensitive);
         return ascending ? cmp < 0 : cmp > 0;

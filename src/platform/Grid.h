@@ -155,7 +155,8 @@ class Grid : public QTableWidget {
     bool Redraw() const { return updatesEnabled(); }
     void SetRedraw(bool on);
 
-    // Sorts the data rows by a column: numbers by value, other text without
+    // Sorts the data rows by a column: numbers by value and before texts,
+    // other text without
     // case; stable. Rows keep their colours, checks and RowData.
     void Sort(int col, bool ascending = true);
 

@@ -154,6 +154,15 @@ QString DateDashTime(double day) {
     return ShortDate(day) + QStringLiteral(" - ") + Clock12(day, 2);
 }
 
+QString ShortYearDateTime(double day) {
+    const QDate d = DayCount::ToDate(day);
+    return QStringLiteral("%1/%2/%3 ")
+               .arg(d.month())
+               .arg(d.day())
+               .arg(d.year() % 100, 2, 10, QLatin1Char('0')) +
+           Clock12(day, 2);
+}
+
 QString GeneralDate(double day) {
     return Value::Date(day).ToText();
 }

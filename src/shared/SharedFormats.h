@@ -28,6 +28,8 @@ QString Time12(double day);
 // "m/d/yyyy - hh:mm am/pm" (the hour with two digits): the release time of
 // the job lists.
 QString DateDashTime(double day);
+// "m/d/yy hh:mm am/pm": the times of the web job list.
+QString ShortYearDateTime(double day);
 // The general date form: "m/d/yyyy h:mm:ss AM", the date alone at midnight,
 // the time alone on the zero date.
 QString GeneralDate(double day);

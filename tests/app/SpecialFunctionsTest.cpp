@@ -66,7 +66,7 @@ TEST_F(SpecialFunctionsTest, SpacedLowerCaseNameRunsTheFolderChoice) {
 }
 
 TEST_F(SpecialFunctionsTest, UnknownOrUnwiredNamesAreNamedAsTyped) {
-    for (QString typed : {"SELECT-DATAPATH", " frobnicate ", "showexternaljobs"}) {
+    for (QString typed : {"SELECT-DATAPATH", " frobnicate ", "fixzeroinvoices"}) {
         dialogs->prompts.clear();
         KVTGeneral::RunSpecialFunction(typed);
         ASSERT_EQ(dialogs->prompts.size(), 1u);

@@ -198,6 +198,7 @@ const std::vector<WordCase> &Words() {
         {"SHOWDBPROPERTIES", {}, {"\r\nName = General\r\nUserName = admin\r\n*"}},
         {"ALLOWWSPHURRY", {}, {}},
         {"WSP", {}, {}, "frmWSPMain"},
+        {"SHOWEXTERNALJOBS", {}, {}, "frmExternalJobList"},
         {"AUTOSTARTWSP", {}, {}, "frmWSPMain"},
         {"SHOWWSPHOLESSTATS", {}, {}},
         {"LOGTOFILE", {}, {}},
@@ -470,7 +471,7 @@ TEST_F(WordsAndMenus, EveryEnabledMenuEntryTwice) {
             ExpectSound(name);
         }
     }
-    EXPECT_EQ(clicked.size(), 33) << clicked.join(" ").toStdString();
+    EXPECT_EQ(clicked.size(), 37) << clicked.join(" ").toStdString();
     menu->MenuItem(10, 90)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *t : QApplication::topLevelWidgets())

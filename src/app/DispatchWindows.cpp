@@ -1,0 +1,35 @@
+#include "app/DispatchWindows.h"
+#include "app/AppVars.h"
+#include "app/KVTMenu.h"
+#include "app/KVTGeneral.h"
+#include "dispatch/Dispatch.h"
+#include "dispatch/ScheduledJobsModule.h"
+#include "dispatch/frmExternalJobList.h"
+#include "dispatch/frmSchedJobs.h"
+#include "jobs/JobOpeners.h"
+
+namespace DispatchWindows {
+
+void Wire(KVTMenu &menu) {
+    Dispatch::ShortCycle = [] { return KVTGlobals::ShortCycle; };
+    // An answer that arrives after the board was closed changes nothing.
+    JobOpeners::DispatchUpdateJob = [](int32_t serial, int16_t status, int32_t priority,
+                                       double released, int32_t courier, bool isSI,
+                                       const QString &si) {
+        if (Dispatch *board = Dispatch::Instance())
+            board->UpdateJob(serial, status, priority, released, courier, isSI, si);
+    };
+    JobOpeners::DispatchEditJobComplete = [] {
+        if (Dispatch *board = Dispatch::Instance())
+            board->EditJobComplete();
+    };
+    JobOpeners::SchedJobsUpdateJob = &frmSchedJobs::UpdateJob;
+    JobOpeners::ExternalJobListLocalJobUpdated = &frmExternalJobList::LocalJobUpdated;
+    menu.WireMenuEntry(10, 40, &ScheduledJobsModule::AddScheduledRunsForDay);
+    menu.WireMenuEntry(10, 43, &frmSchedJobs::LoadJobs);
+    menu.WireMenuEntry(10, 50, &Dispatch::OpenFromMenu);
+    menu.WireMenuEntry(10, 55, &frmExternalJobList::ShowList);
+    KVTGeneral::WireSpecialFunction("SHOWEXTERNALJOBS", &frmExternalJobList::ShowList);
+}
+
+} // namespace DispatchWindows

@@ -1,0 +1,481 @@
+#include "dispatch/Dispatch.h"
+#include "dispatch/JobListInfo.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
+#include "jobs/EditJob.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "shared/BoundGrid.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SHARED_DebugLogModule.h"
+#include "shared/SharedFormats.h"
+#include "shared/sFormUtils.h"
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+
+using namespace DispatchBoardRows;
+using MSAccessLayerShared::DbPtr;
+
+Dispatch *Dispatch::s_instance = nullptr;
+
+namespace {
+constexpr int16_t EditJobModeEdit = 1;
+constexpr int16_t EditJobModeNew = 2;
+constexpr int RefreshIntervalMs = 30000;
+constexpr int ShortCycleIntervalMs = 1000;
+
+// Seconds as "###.##": no leading zero, at most two decimals, no trailing
+// zeros (half a second is ".5").
+QString SecondsText(qint64 ms) {
+    const int64_t hundredths = std::llround(double(ms) / 10.0);
+    QString whole = hundredths >= 100 ? QString::number(hundredths / 100) : QString();
+    QString frac = QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    return whole + QLatin1Char('.') + frac + QStringLiteral(" secs.");
+}
+
+// One read transaction over the reads of a load, so its rows, its stops
+// and the highest change number are one moment of the files.
+class ReadTransaction {
+  public:
+    explicit ReadTransaction(DbPtr db) : m_db(std::move(db)) {
+        if (!m_db->InTransaction()) {
+            m_db->Begin(false);
+            m_mine = true;
+        }
+    }
+    ~ReadTransaction() {
+        if (m_mine && m_db->IsOpen() && m_db->InTransaction()) {
+            try {
+                m_db->Commit();
+            } catch (const DataError &) {
+                m_db->Rollback();
+            }
+        }
+    }
+
+  private:
+    DbPtr m_db;
+    bool m_mine = false;
+};
+
+void SetBannerLook(QLabel *label) {
+    label->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    label->setFont(f);
+    sFormUtils::PaintBackground(label, ColorFromBGR(0x80FFFF));
+    label->hide();
+}
+
+void LogFailure(const QString &where, const DataError &e) {
+    SHARED_DebugLogModule::LogMessage(where + QStringLiteral(" failed: ") +
+                                      BoundGrid::DataErrorText(e));
+}
+} // namespace
+
+Dispatch::Dispatch() : m_board(nullptr) {
+    setObjectName(QStringLiteral("Dispatch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("Dispatch Screen"));
+    Twips::SetWidth(this, 9480);
+    Twips::SetHeight(this, 6795);
+
+    vsfgJobs = new Grid(this);
+    vsfgJobs->setObjectName(QStringLiteral("vsfgJobs"));
+    Twips::SetGeometry(vsfgJobs, 240, 240, 9015, 4935);
+    lblInformation = JobListInfo::MakeLabel(this);
+    sFormUtils::SetupGrid(vsfgJobs, false, false);
+    // The board sorts itself on a header click (Status and Priority by
+    // their numbers), so the grid's own header sort is off.
+    vsfgJobs->SetExplorerBar(0);
+    vsfgJobs->SetBackColorSel(ColorFromBGR(0xFFFF00));
+    m_board = Board(vsfgJobs);
+    m_board.SetUpColumns();
+    connect(vsfgJobs->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &Dispatch::vsfgJobs_HeaderClick);
+    connect(vsfgJobs, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow, int) {
+                lblInformation->hide();
+                if (IsSorting || row == previousRow)
+                    return;
+                PaintRow(previousRow + vsfgJobs->FixedRows(), vsfgJobs->BackColor());
+                FormUtilsShared::HighlightGridRow(vsfgJobs);
+            });
+    connect(vsfgJobs, &Grid::KeyDown, this, [this](int *keyCode, int) {
+        if (*keyCode == 113) {
+            *keyCode = 0;
+            cmdAddJob_Click();
+        } else if (*keyCode == 115) {
+            *keyCode = 0;
+            cmdEditJob_Click();
+        }
+    });
+    connect(vsfgJobs, &Grid::DblClick, this, &Dispatch::cmdEditJob_Click);
+    JobListInfo::OnLeftClick(vsfgJobs, this, [this] { vsfgJobs_MouseDown(); });
+
+    auto button = [this](QPushButton *&b, const char *name, const char *caption, int left) {
+        b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        Twips::SetGeometry(b, left, 5775, 1215, 375);
+    };
+    button(cmdEditJob, "cmdEditJob", "&Edit Job", 240);
+    button(cmdAddJob, "cmdAddJob", "&Add Job", 1751);
+    button(cmdFullRefresh, "cmdFullRefresh", "Full Refresh", 4773);
+    button(cmdClose, "cmdClose", "Close", 6285);
+    cmdEditJob->setDefault(true);
+    connect(cmdEditJob, &QPushButton::clicked, this, &Dispatch::cmdEditJob_Click);
+    connect(cmdAddJob, &QPushButton::clicked, this, &Dispatch::cmdAddJob_Click);
+    connect(cmdFullRefresh, &QPushButton::clicked, this, &Dispatch::cmdFullRefresh_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &Dispatch::cmdClose_Click);
+
+    txtRefreshTime = new QLineEdit(QStringLiteral("Refresh Time"), this);
+    txtRefreshTime->setObjectName(QStringLiteral("txtRefreshTime"));
+    Twips::SetGeometry(txtRefreshTime, 7755, 6255, 1545, 375);
+
+    lblActivityBanner = new QLabel(QStringLiteral("Refreshing Dispatch Screen"), this);
+    lblActivityBanner->setObjectName(QStringLiteral("lblActivityBanner"));
+    Twips::SetGeometry(lblActivityBanner, 210, 0, 5460, 240);
+    SetBannerLook(lblActivityBanner);
+    lblExternalJobsWarning = new QLabel(QStringLiteral("Web Jobs Need Processing!"), this);
+    lblExternalJobsWarning->setObjectName(QStringLiteral("lblExternalJobsWarning"));
+    Twips::SetGeometry(lblExternalJobsWarning, 3240, 0, 4020, 240);
+    SetBannerLook(lblExternalJobsWarning);
+
+    tmrRefreshChanges = new QTimer(this);
+    tmrRefreshChanges->setObjectName(QStringLiteral("tmrRefreshChanges"));
+    tmrRefreshChanges->setInterval(RefreshIntervalMs);
+    connect(tmrRefreshChanges, &QTimer::timeout, this, &Dispatch::tmrRefreshChanges_Timer);
+
+    sFormUtils::CascadeForm(this);
+    sFormUtils::RestoreFormPosition(this, true);
+}
+
+Dispatch::~Dispatch() {
+    if (m_query)
+        m_query->Cancel();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void Dispatch::OpenFromMenu() {
+    if (s_instance && s_instance->isVisible()) {
+        Dialogs::MsgBox(
+            QStringLiteral("The Dispatch Window is already in use.  You must close it first."));
+        sFormUtils::ShowInFront(s_instance);
+        return;
+    }
+    if (!s_instance)
+        s_instance = new Dispatch();
+    s_instance->LoadAllJobsNotDone();
+    sFormUtils::ShowInFront(s_instance);
+}
+
+// --- loading -------------------------------------------------------------------
+
+void Dispatch::LoadAllJobsNotDone() {
+    QElapsedTimer timer;
+    timer.start();
+    LoadJobs(JobsNotDone());
+    if (ShortCycle && ShortCycle())
+        tmrRefreshChanges->setInterval(ShortCycleIntervalMs);
+    AutoRefresh = true;
+    tmrRefreshChanges->start();
+    SHARED_DebugLogModule::LogMessage(QStringLiteral("Dispatch.LoadAllJobsNotDone = ") +
+                                      QString::number(timer.elapsed() / 1000.0f));
+}
+
+void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
+    tmrRefreshChanges->stop();
+    FormUtilsShared::ShowWaitWindow(QStringLiteral("Loading Data"));
+    vsfgJobs->SetRedraw(false);
+    QElapsedTimer timer;
+    timer.start();
+    lblInformation->hide();
+    m_board.SetUpColumns();
+    m_board.Fill({});
+    try {
+        DbPtr db = SharedLinkedConnection();
+        ReadTransaction read(db);
+        m_board.Fill(BoardJobs(db->Query(QStringLiteral("Select ") + JobColumns +
+                                             QStringLiteral(" FROM Job WHERE SerialNumber IN (") +
+                                             Selection.Sql + QStringLiteral(")"),
+                                         Selection.Params)));
+        // Every change after this moment is the first refresh's to find; a
+        // board that opens empty does not read the whole Job table again.
+        const Value highest = db->Scalar(QStringLiteral("SELECT MAX(ChangeNumber) FROM Job"));
+        if (!highest.IsNull())
+            LastChangeNumber = std::max(LastChangeNumber, highest.ToLong());
+        if (vsfgJobs->Rows() > 1) {
+            vsfgJobs->SetRow(1);
+            vsfgJobs->scrollToItem(vsfgJobs->item(0, 0));
+        }
+        JobUtilities::SetDriverCodeComboList(vsfgJobs, ColCourier);
+        JobUtilities::SetPriorityCodeComboList(vsfgJobs, ColPriority);
+        RefreshJobStopDetails(Selection);
+    } catch (const DataError &e) {
+        FormUtilsShared::CloseWaitWindow();
+        BoundGrid::ReportDataError(QStringLiteral("The jobs could not be loaded."), e);
+    }
+    CalcTimeLeft();
+    ApplySortAgain();
+    vsfgJobs->SetRedraw(true);
+    txtRefreshTime->setText(SecondsText(timer.elapsed()));
+    FormUtilsShared::CloseWaitWindow();
+}
+
+void Dispatch::RefreshJobStopDetails(const JobUtilities::JobSelection &Selection) {
+    JobUtilities::RefreshGridJobStopDetails(vsfgJobs, ColJob, ColStops, ColLegs, ColPickup,
+                                            ColDeliver, Selection);
+}
+
+void Dispatch::CalcTimeLeft() {
+    DispatchTimeLeft::PriorityTable priorities;
+    try {
+        priorities = Board::ReadPriorities();
+    } catch (const DataError &e) {
+        LogFailure(QStringLiteral("Dispatch.CalcTimeLeft"), e);
+        return;
+    }
+    LastChangeNumber = std::max(LastChangeNumber, m_board.CalcTimeLeft(priorities, DayCount::Now()));
+}
+
+// --- the job editor's answers ---------------------------------------------------
+
+void Dispatch::UpdateJob(int32_t SerialNumber, int16_t Status, int32_t PriorityNumber,
+                         double ReleaseDateTime, int32_t CourierNumber, bool IsSpecialInstructions,
+                         const QString &SpecialInstructions) {
+    const int row = m_board.FindRow(SerialNumber);
+    if (row < 0)
+        return;
+    Grid *g = vsfgJobs;
+    g->SetTextMatrix(row, ColStatus, QString::number(Status));
+    g->SetTextMatrix(row, ColPriority, QString::number(PriorityNumber));
+    g->SetTextMatrix(row, ColReleased,
+                     ReleaseDateTime == 0 ? QString() : SharedFormats::DateDashTime(ReleaseDateTime));
+    g->SetTextMatrix(row, ColReleasedDay, QString::number(ReleaseDateTime, 'f', 6));
+    g->SetTextMatrix(row, ColCourier, QString::number(CourierNumber));
+    g->SetTextMatrix(row, ColSI, IsSpecialInstructions ? QStringLiteral("SI") : QString());
+    g->SetTextMatrix(row, ColSpecialInst, SpecialInstructions);
+    for (int c : {ColLegs, ColPickup, ColStops, ColDeliver, ColNotUsed})
+        g->SetTextMatrix(row, c, QStringLiteral("?"));
+    g->SetCellForeColor(row, ColMinutes, QColor());
+    try {
+        RefreshJobStopDetails({QStringLiteral("Select SerialNumber from Job WHERE SerialNumber = ?"),
+                               {Value::Long(SerialNumber)}});
+    } catch (const DataError &e) {
+        LogFailure(QStringLiteral("Dispatch.UpdateJob"), e);
+    }
+}
+
+void Dispatch::EditJobComplete() {
+    if (AutoRefresh)
+        StartBackGroundRefresh();
+}
+
+// --- the background refresh -----------------------------------------------------
+
+void Dispatch::tmrRefreshChanges_Timer() {
+    QElapsedTimer timer;
+    timer.start();
+    UpdateExternalJobsStatus();
+    StartBackGroundRefresh();
+    SHARED_DebugLogModule::LogMessage(QStringLiteral("Dispatch.RefreshChanges = ") +
+                                      QString::number(timer.elapsed() / 1000.0f));
+}
+
+void Dispatch::StartBackGroundRefresh() {
+    if (RefreshRunning)
+        return;
+    if (!m_query) {
+        m_query = new DispatchRefreshQuery(MSAccessLayerShared::LinkedDBPath(), this);
+        connect(m_query, &DispatchRefreshQuery::Finished, this, &Dispatch::RefreshChangedJobs);
+    }
+    tmrRefreshChanges->stop();
+    RefreshRunning = true;
+    m_query->Start(LastChangeNumber);
+}
+
+void Dispatch::RefreshChangedJobs(const DispatchRefreshResult &Rs) {
+    if (Rs.Failed) {
+        // The rows stay as they are; the next tick tries again.
+        SHARED_DebugLogModule::LogMessage(QStringLiteral("Dispatch.RefreshChangedJobs failed: ") +
+                                          Rs.Error);
+    } else {
+        QElapsedTimer timer;
+        timer.start();
+        vsfgJobs->SetRedraw(false);
+        lblActivityBanner->setText(QStringLiteral("Refreshing Dispatch Screen"));
+        lblActivityBanner->show();
+        lblActivityBanner->repaint();
+        const ApplyCounts counts = m_board.Apply(Rs.Jobs);
+        int32_t highest = LastChangeNumber;
+        for (const BoardJob &job : Rs.Jobs)
+            highest = std::max(highest, job.ChangeNumber);
+        lblActivityBanner->setText(QStringLiteral("Checked ") + QString::number(counts.Fetched) +
+                                   QStringLiteral(" records, updated ") +
+                                   QString::number(counts.Written) + QStringLiteral("."));
+        lblActivityBanner->repaint();
+        if (counts.Written > 0) {
+            try {
+                RefreshJobStopDetails(JobsChangedAfter(LastChangeNumber));
+            } catch (const DataError &e) {
+                LogFailure(QStringLiteral("Dispatch.RefreshJobStopDetails"), e);
+            }
+        }
+        LastChangeNumber = highest;
+        CalcTimeLeft();
+        ApplySortAgain();
+        vsfgJobs->SetRedraw(true);
+        txtRefreshTime->setText(SecondsText(timer.elapsed()));
+    }
+    if (AutoRefresh)
+        tmrRefreshChanges->start();
+    lblActivityBanner->hide();
+    RefreshRunning = false;
+}
+
+void Dispatch::UpdateExternalJobsStatus() {
+    Value oldest;
+    try {
+        oldest = SharedLinkedConnection()->Scalar(
+            QStringLiteral("Select SerialNumber from ExternalJob order by SerialNumber ASC LIMIT 1"));
+    } catch (const DataError &e) {
+        LogFailure(QStringLiteral("Dispatch.UpdateExternalJobsStatus"), e);
+        return;
+    }
+    if (oldest.IsNull()) {
+        OldestWebJobRepeats = 0;
+    } else if (oldest.ToLong() == OldestWebJob) {
+        ++OldestWebJobRepeats;
+    } else {
+        OldestWebJobRepeats = 0;
+        OldestWebJob = oldest.ToLong();
+    }
+    lblExternalJobsWarning->setVisible(OldestWebJobRepeats > 2);
+}
+
+// --- sorting -----------------------------------------------------------------
+
+void Dispatch::vsfgJobs_HeaderClick(int C) {
+    const int O = (C == SortColumn && SortDirection == 1) ? 2 : 1;
+    SortBoard(C, O);
+}
+
+void Dispatch::SortBoard(int C, int O) {
+    SortColumn = C;
+    if (O != 0)
+        SortDirection = O;
+    IsSorting = true;
+    FormUtilsShared::UnhighlightGridRow(vsfgJobs);
+    const int current = vsfgJobs->Row();
+    SortJobNumber = current >= vsfgJobs->FixedRows()
+                        ? vsfgJobs->TextMatrix(current, ColJob).toInt()
+                        : 0;
+    if (C == ColStatus)
+        vsfgJobs->Sort(ColStatNum, true);
+    else if (C == ColPriority)
+        vsfgJobs->Sort(ColPriNum, true);
+    else if (O != 0)
+        // The Released column sorts by its day count, not by its text.
+        vsfgJobs->Sort(C == ColReleased ? ColReleasedDay : C, O == 1);
+    vsfgJobs->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_board.Reindex();
+    const int row = m_board.FindRow(SortJobNumber);
+    if (row >= 0) {
+        vsfgJobs->SetRow(row);
+        FormUtilsShared::HighlightGridRow(vsfgJobs);
+        vsfgJobs->scrollToItem(vsfgJobs->item(vsfgJobs->ModelRow(row), 0));
+    }
+    IsSorting = false;
+}
+
+void Dispatch::PaintRow(int row, const QColor &color) {
+    if (row < vsfgJobs->FixedRows() || row >= vsfgJobs->Rows())
+        return;
+    for (int c = 0; c < vsfgJobs->Cols(); ++c)
+        vsfgJobs->SetCellBackColor(row, c, color);
+}
+
+// --- the buttons and the board ---------------------------------------------------
+
+void Dispatch::StopTimerForEdit() {
+    vsfgJobs->setFocus();
+    lblInformation->hide();
+    tmrRefreshChanges->stop();
+}
+
+void Dispatch::cmdAddJob_Click() {
+    StopTimerForEdit();
+    EditJob::Launch(-1, FromDispatch, EditJobModeNew);
+}
+
+void Dispatch::cmdEditJob_Click() {
+    StopTimerForEdit();
+    const int row = vsfgJobs->Row();
+    if (row < vsfgJobs->FixedRows())
+        return;
+    EditJob::Launch(vsfgJobs->TextMatrix(row, ColJob).toInt(), FromDispatch, EditJobModeEdit);
+}
+
+void Dispatch::cmdFullRefresh_Click() {
+    StopTimerForEdit();
+    LoadAllJobsNotDone();
+    UpdateExternalJobsStatus();
+}
+
+void Dispatch::vsfgJobs_MouseDown() {
+    const int row = vsfgJobs->Row();
+    if (row < vsfgJobs->FixedRows())
+        return;
+    JobListInfo::ShowAtCurrentCell(
+        vsfgJobs, lblInformation,
+        vsfgJobs->Col() == ColSI
+            ? QStringLiteral("Special Instructions: \n") + vsfgJobs->TextMatrix(row, ColSpecialInst)
+            : QStringLiteral("Trip Info:\n\n") + vsfgJobs->TextMatrix(row, ColStops));
+}
+
+// --- life cycle ----------------------------------------------------------------
+
+void Dispatch::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    vsfgJobs->setFocus();
+}
+
+void Dispatch::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    if (isMinimized())
+        return;
+    const int w = Twips::InnerWidth(this), h = Twips::InnerHeight(this);
+    Twips::SetGeometry(vsfgJobs, 100, 240, std::max(w - 200, 300), std::max(h - 700, 300));
+    Twips::SetGeometry(lblActivityBanner, 100, 0, std::max(w - 200, 300), 240);
+    for (QWidget *b : std::initializer_list<QWidget *>{cmdEditJob, cmdAddJob, cmdFullRefresh,
+                                                       cmdClose, txtRefreshTime})
+        Twips::SetTop(b, h - 425);
+    Twips::SetLeft(lblExternalJobsWarning,
+                   (Twips::Width(vsfgJobs) - Twips::Width(lblExternalJobsWarning)) / 2);
+}
+
+void Dispatch::closeEvent(QCloseEvent *e) {
+    // An outstanding read is interrupted and nothing of it is applied.
+    if (m_query)
+        m_query->Cancel();
+    tmrRefreshChanges->stop();
+    RefreshRunning = false;
+    sFormUtils::SaveFormPosition(this, true);
+    if (s_instance == this)
+        s_instance = nullptr;
+    e->accept();
+}

@@ -1,0 +1,76 @@
+#include "dispatch/JobListInfo.h"
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "shared/sFormUtils.h"
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <algorithm>
+
+namespace JobListInfo {
+
+namespace {
+class HideOnHover : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
+            static_cast<QWidget *>(watched)->hide();
+        return false;
+    }
+};
+
+class LeftPress : public QObject {
+  public:
+    explicit LeftPress(QObject *parent) : QObject(parent) {}
+    bool pressed = false;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            pressed = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        return false;
+    }
+};
+} // namespace
+
+QLabel *MakeLabel(QWidget *window) {
+    auto *label = new QLabel(QStringLiteral("Information"), window);
+    label->setObjectName(QStringLiteral("lblInformation"));
+    label->setFrameShape(QFrame::Box);
+    label->setMargin(4);
+    sFormUtils::PaintBackground(label, window->palette().color(QPalette::Window));
+    label->installEventFilter(new HideOnHover(label));
+    label->hide();
+    return label;
+}
+
+void ShowAtCurrentCell(Grid *grid, QLabel *label, QString text) {
+    const int row = grid->Row();
+    if (row < grid->FixedRows())
+        return;
+    // Stop lists keep their CR LF line breaks; the label breaks on LF.
+    text.remove(QLatin1Char('\r'));
+    label->setText(text);
+    label->adjustSize();
+    const int col = std::max(grid->Col(), 0);
+    const QRect cell = grid->visualRect(grid->model()->index(grid->ModelRow(row), col));
+    const QPoint cellTopLeft = grid->viewport()->mapTo(grid, cell.topLeft());
+    const int gap = Twips::ToPixels(30);
+    const int top = cellTopLeft.y() > 0.66 * grid->height()
+                        ? cellTopLeft.y() - label->height() - gap
+                        : cellTopLeft.y() + cell.height() + gap;
+    label->move(grid->mapTo(label->parentWidget(), QPoint(cellTopLeft.x(), top)));
+    label->raise();
+    label->show();
+}
+
+void OnLeftClick(Grid *grid, QWidget *window, const std::function<void()> &onLeftClick) {
+    auto *press = new LeftPress(window);
+    grid->viewport()->installEventFilter(press);
+    QObject::connect(grid, &Grid::Click, window, [press, onLeftClick] {
+        if (press->pressed)
+            onLeftClick();
+        press->pressed = false;
+    });
+}
+
+} // namespace JobListInfo

@@ -1,0 +1,25 @@
+#pragma once
+// The floating information label of the job lists (the dispatch board, the
+// scheduled jobs list): a bordered label over the grid that shows a row's
+// trip or special instructions next to the clicked cell, and hides itself
+// when the mouse moves over it.
+#include <QString>
+#include <functional>
+
+class Grid;
+class QLabel;
+class QWidget;
+
+namespace JobListInfo {
+
+// The hidden label of a window.
+QLabel *MakeLabel(QWidget *window);
+// Shows text at the grid's current cell: below the cell, or above it when
+// the cell's top lies lower than 0.66 of the grid's height. Nothing on the
+// heading row.
+void ShowAtCurrentCell(Grid *grid, QLabel *label, QString text);
+// Watches the grid for left presses: onLeftClick runs at the click that
+// follows a left press (the clicked cell is current by then).
+void OnLeftClick(Grid *grid, QWidget *window, const std::function<void()> &onLeftClick);
+
+} // namespace JobListInfo

@@ -1,0 +1,186 @@
+#include "dispatch/ScheduledJobsModule.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
+#include "jobs/JobCopy.h"
+#include "jobs/JobTransaction.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "shared/SHARED_DebugLogModule.h"
+#include "shared/frmWinWait.h"
+#include <QElapsedTimer>
+#include <cmath>
+
+namespace ScheduledJobsModule {
+
+namespace {
+constexpr int16_t JobTable = 101;
+constexpr int16_t EveryWeek = 1;
+constexpr int16_t Entered = 15;
+const QString Title = QStringLiteral("Add Scheduled Runs");
+
+// The fields a new job takes from its scheduled job, by the same name.
+const QStringList CopiedFields = {
+    QStringLiteral("ClientNumber"),   QStringLiteral("Requestor"),
+    QStringLiteral("CashOnDelivery"), QStringLiteral("Reference"),
+    QStringLiteral("TotalAmt"),       QStringLiteral("IsSpecialInstructions"),
+    QStringLiteral("SpecialInst"),    QStringLiteral("PriorityNumber"),
+    QStringLiteral("CourierNumber"),  QStringLiteral("CourierFee")};
+
+double TimeOfDay(double day) {
+    return std::fabs(day - std::trunc(day));
+}
+
+QString NameOf(int32_t serial, const QString &reference) {
+    return reference.trimmed().isEmpty()
+               ? QStringLiteral("Scheduled Job ") + QString::number(serial)
+               : reference.trimmed();
+}
+
+// Writes one job from its scheduled job: numbers first, then one
+// transaction for the job row, its stops and its line items.
+int32_t AddOneJob(SqliteDb &reader, const SqliteResult &scheduled, size_t row) {
+    const std::vector<Value> &s = scheduled.rows[row];
+    const int32_t from = s[size_t(scheduled.ColumnIndex(QStringLiteral("SerialNumber")))].ToLong();
+    const double release =
+        s[size_t(scheduled.ColumnIndex(QStringLiteral("ReleaseTime")))].ToDate();
+    const JobUtilities::CopySource source = JobUtilities::ReadCopySource(reader, from);
+
+    int32_t change = 0, serial = 0;
+    MSAccessLayerShared::GetNextSerialNumber(JobTable, change, serial);
+    const JobUtilities::CopyNumbers numbers = JobUtilities::TakeCopyNumbers(source);
+
+    std::vector<Value> values = {Value::Long(serial), Value::Long(change)};
+    for (const QString &f : CopiedFields)
+        values.push_back(s[size_t(scheduled.ColumnIndex(f))]);
+    values.push_back(Value::Date(DayCount::Now()));
+    values.push_back(Value::Date(DayCount::Today() + TimeOfDay(release)));
+    values.push_back(Value::Integer(-1));
+    values.push_back(Value::Integer(Entered));
+    values.push_back(Value::Integer(-1));
+
+    JobTransaction tx(false);
+    DbPtr db = tx.Connection();
+    db->Execute(QStringLiteral("INSERT INTO Job (SerialNumber, ChangeNumber, ") +
+                    CopiedFields.join(QStringLiteral(", ")) +
+                    QStringLiteral(", DateTimeReceived, ReleaseDateTime, UnAssigned, UnDone, "
+                                   "UnInvoiced) VALUES (?, ?") +
+                    QStringLiteral(", ?").repeated(CopiedFields.size() + 5) + QStringLiteral(")"),
+                values);
+    JobUtilities::StopIdMap map;
+    JobUtilities::CopyJobStops(*db, source, serial, numbers, map);
+    JobUtilities::CopyJobLineItems(*db, source, serial, numbers, map);
+    tx.Commit();
+    return serial;
+}
+} // namespace
+
+int16_t WeekBit(int dayOfMonth) {
+    const int week = (dayOfMonth - 1) / 7 + 1;
+    return week >= 5 ? int16_t(-1) : int16_t(1 << week);
+}
+
+int16_t DayBit(const QDate &date) {
+    // Qt counts Monday 1 to Sunday 7; here Sunday is the first day.
+    return int16_t(1 << (date.dayOfWeek() % 7));
+}
+
+bool Matches(const Value &Active, const Value &WeekFlags, const Value &DayFlags, int16_t weekBit,
+             int16_t dayBit) {
+    if (Active.IsNull() || !Active.ToBool() || WeekFlags.IsNull() || DayFlags.IsNull())
+        return false;
+    const int16_t week = WeekFlags.ToInteger(), day = DayFlags.ToInteger();
+    return ((week & EveryWeek) != 0 || (week & weekBit) == weekBit) && (day & dayBit) == dayBit;
+}
+
+RunResult AddRunsForDay(const QDate &today, const std::function<void(int added)> &progress) {
+    const int16_t weekBit = WeekBit(today.day());
+    const int16_t dayBit = DayBit(today);
+    RunResult r;
+    DbPtr reader = OpenJobFiles(true);
+    const SqliteResult scheduled = reader->Query(QStringLiteral("Select * from ScheduledJob"));
+    const int active = scheduled.ColumnIndex(QStringLiteral("Active"));
+    const int week = scheduled.ColumnIndex(QStringLiteral("WeekFlags"));
+    const int day = scheduled.ColumnIndex(QStringLiteral("DayFlags"));
+    const int release = scheduled.ColumnIndex(QStringLiteral("ReleaseTime"));
+    const int serial = scheduled.ColumnIndex(QStringLiteral("SerialNumber"));
+    const int reference = scheduled.ColumnIndex(QStringLiteral("Reference"));
+    for (size_t i = 0; i < scheduled.rows.size(); ++i) {
+        const std::vector<Value> &s = scheduled.rows[i];
+        if (!Matches(s[size_t(active)], s[size_t(week)], s[size_t(day)], weekBit, dayBit))
+            continue;
+        const QString ref = NullToEmpty(s[size_t(reference)]);
+        const int32_t from = s[size_t(serial)].ToLong();
+        // Without a release time there is no moment to release the job at.
+        if (s[size_t(release)].IsNull()) {
+            r.NoReleaseTime << NameOf(from, ref);
+            continue;
+        }
+        try {
+            r.NewJobs.push_back(AddOneJob(*reader, scheduled, i));
+        } catch (const DataError &e) {
+            r.Failed = true;
+            r.FailedSerial = from;
+            r.FailedReference = ref;
+            r.Error = e.Description;
+            break;
+        }
+        ++r.Added;
+        if (progress)
+            progress(r.Added);
+    }
+    return r;
+}
+
+QString ResultMessage(const RunResult &r) {
+    QString text;
+    if (r.Failed && r.FailedSerial == 0)
+        text = QStringLiteral("The scheduled jobs could not be read: ") + r.Error +
+               QStringLiteral("\r\n\r\n");
+    else if (r.Failed)
+        text = NameOf(r.FailedSerial, r.FailedReference) +
+               QStringLiteral(" could not be added, and the run stopped there: ") + r.Error +
+               QStringLiteral("\r\n\r\n");
+    text += QStringLiteral("Added ") + QString::number(r.Added) +
+            QStringLiteral(" Scheduled Jobs");
+    if (!r.NoReleaseTime.isEmpty())
+        text += QStringLiteral("\r\n\r\nNot added, for want of a release time: ") +
+                r.NoReleaseTime.join(QStringLiteral(", "));
+    return text;
+}
+
+void AddScheduledRunsForDay() {
+    static bool running = false;
+    if (running)
+        return;
+    const int style = Msg::YesNo | Msg::Question | Msg::DefaultButton2;
+    if (Dialogs::MsgBox(QStringLiteral("Do you want to add all scheduled runs for the day?"),
+                        style, Title) != Msg::Yes)
+        return;
+    if (Dialogs::MsgBox(QStringLiteral("Are you sure they're not already added?"), style, Title) !=
+        Msg::Yes)
+        return;
+    running = true;
+    QElapsedTimer timer;
+    timer.start();
+    frmWinWait *wait = frmWinWait::Instance();
+    wait->Begin(QStringLiteral("Adding Scheduled Jobs for the day."), false, false);
+    RunResult r;
+    try {
+        r = AddRunsForDay(DayCount::ToDate(DayCount::Today()), [wait](int added) {
+            wait->UpdateStatus(QString::number(added) + QStringLiteral(" Job(s) Added"));
+        });
+    } catch (const DataError &e) {
+        // The scheduled jobs could not be read: nothing was added.
+        r.Failed = true;
+        r.Error = e.Description;
+    }
+    frmWinWait::Instance()->done();
+    running = false;
+    SHARED_DebugLogModule::LogMessage(QStringLiteral("Added ") + QString::number(r.Added) +
+                                      QStringLiteral(" Scheduled Jobs in ") +
+                                      QString::number(timer.elapsed() / 1000.0f) +
+                                      QStringLiteral(" seconds."));
+    Dialogs::MsgBox(ResultMessage(r), r.Failed ? Msg::Exclamation : Msg::Information);
+}
+
+} // namespace ScheduledJobsModule

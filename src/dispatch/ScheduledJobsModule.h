@@ -1,0 +1,52 @@
+#pragma once
+// The daily run: every active scheduled job whose day and week flags match
+// today becomes a new job (status 15, today's date with the scheduled
+// release time) with copies of the scheduled job's stops and line items.
+//
+// Each job is written whole or not at all: its numbers are taken first,
+// then its job row, stops and line items go in one transaction. An error
+// rolls that job back and stops the run; the jobs added before it stay.
+#include "platform/Value.h"
+#include <QDate>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ScheduledJobsModule {
+
+// Today's week bit from the day of the month: days 1-7 give 2, 8-14 give 4,
+// 15-21 give 8, 22-28 give 16, and 29-31 give -1 (matched only by the
+// every-week bit).
+int16_t WeekBit(int dayOfMonth);
+// Today's day bit: Sunday 1, Monday 2, ... Saturday 64.
+int16_t DayBit(const QDate &date);
+// Whether a scheduled job runs on a day with these bits; an empty flag
+// never matches.
+bool Matches(const Value &Active, const Value &WeekFlags, const Value &DayFlags, int16_t weekBit,
+             int16_t dayBit);
+
+struct RunResult {
+    int Added = 0;
+    std::vector<int32_t> NewJobs;
+    // Matching scheduled jobs that were not added for want of a release time.
+    QStringList NoReleaseTime;
+    // The scheduled job whose copy failed (the run stopped there).
+    bool Failed = false;
+    int32_t FailedSerial = 0;
+    QString FailedReference;
+    QString Error;
+};
+
+// The run on the given day (its bits fixed at the start); progress is told
+// the count after each added job.
+RunResult AddRunsForDay(const QDate &today, const std::function<void(int added)> &progress = {});
+
+// The closing message of a run.
+QString ResultMessage(const RunResult &r);
+
+// The Jobs menu command "Add Today's Scheduled Jobs": two questions, the
+// progress window, the run, the log line and the closing message.
+void AddScheduledRunsForDay();
+
+} // namespace ScheduledJobsModule

@@ -1,0 +1,200 @@
+#include "dispatch/frmSchedJobs.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
+#include "dispatch/DispatchBoardRows.h"
+#include "dispatch/JobListInfo.h"
+#include "jobs/EditJob.h"
+#include "masterdata/JobUtilities.h"
+#include "platform/DataError.h"
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "shared/BoundGrid.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/MousePointer.h"
+#include "shared/SHARED_DebugLogModule.h"
+#include "shared/sFormUtils.h"
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+
+frmSchedJobs *frmSchedJobs::s_instance = nullptr;
+
+namespace {
+constexpr int16_t EditJobModeEditScheduled = 4;
+constexpr int16_t EditJobModeNewScheduled = 5;
+const char *const Headings[frmSchedJobs::ColumnCount] = {
+    "Job", "Active", "Reference", "Legs", "Pickup From", "Deliver To", "Stop List"};
+} // namespace
+
+frmSchedJobs::frmSchedJobs() {
+    setObjectName(QStringLiteral("frmSchedJobs"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("Scheduled Jobs List"));
+    Twips::SetWidth(this, 8145);
+    Twips::SetHeight(this, 5115);
+
+    vsfgJobs = new Grid(this);
+    vsfgJobs->setObjectName(QStringLiteral("vsfgJobs"));
+    Twips::SetGeometry(vsfgJobs, 240, 240, 7575, 4215);
+    lblInformation = JobListInfo::MakeLabel(this);
+    sFormUtils::SetupGrid(vsfgJobs, false, false);
+    vsfgJobs->SetCols(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c)
+        vsfgJobs->SetTextMatrix(0, c, QString::fromLatin1(Headings[c]));
+    vsfgJobs->SetColHidden(ColJob, true);
+    vsfgJobs->SetColHidden(ColStops, true);
+    connect(vsfgJobs, &Grid::DblClick, this, &frmSchedJobs::cmdEditScheduledJob_Click);
+    connect(vsfgJobs, &Grid::RowColChange, lblInformation, &QWidget::hide);
+    JobListInfo::OnLeftClick(vsfgJobs, this, [this] { vsfgJobs_MouseDown(); });
+
+    auto button = [this](QPushButton *&b, const char *name, const char *caption, int left) {
+        b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        Twips::SetGeometry(b, left, 4665, 1710, 345);
+    };
+    button(cmdEditScheduledJob, "cmdEditScheduledJob", "&Edit Scheduled Job", 255);
+    button(cmdAddScheduledJob, "cmdAddScheduledJob", "&Add Scheduled Job", 2185);
+    button(cmdRefreshList, "cmdRefreshList", "&Refresh List", 4115);
+    button(cmdClose, "cmdClose", "Close", 6045);
+    cmdEditScheduledJob->setDefault(true);
+    connect(cmdEditScheduledJob, &QPushButton::clicked, this,
+            &frmSchedJobs::cmdEditScheduledJob_Click);
+    connect(cmdAddScheduledJob, &QPushButton::clicked, this,
+            &frmSchedJobs::cmdAddScheduledJob_Click);
+    connect(cmdRefreshList, &QPushButton::clicked, this, &frmSchedJobs::cmdRefreshList_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmSchedJobs::cmdClose_Click);
+
+    sFormUtils::CascadeForm(this);
+}
+
+frmSchedJobs::~frmSchedJobs() {
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void frmSchedJobs::LoadJobs() {
+    if (!s_instance)
+        s_instance = new frmSchedJobs();
+    s_instance->Fill();
+    sFormUtils::ShowInFront(s_instance);
+}
+
+void frmSchedJobs::Fill() {
+    QElapsedTimer timer;
+    timer.start();
+    FormUtilsShared::ShowWaitWindow(QStringLiteral("Loading Data"));
+    vsfgJobs->SetRedraw(false);
+    vsfgJobs->SetRows(1);
+    try {
+        const SqliteResult rows = DispatchBoardRows::SharedLinkedConnection()->Query(QStringLiteral(
+            "Select SerialNumber, Active, Reference FROM ScheduledJob ORDER by SerialNumber"));
+        vsfgJobs->SetRows(1 + int(rows.rows.size()));
+        int r = 1;
+        for (const std::vector<Value> &row : rows.rows) {
+            vsfgJobs->SetTextMatrix(r, ColJob, NullToEmpty(row[0]));
+            vsfgJobs->SetCellChecked(r, ColActive,
+                                     !row[1].IsNull() && row[1].ToBool() ? Grid::Checked
+                                                                         : Grid::Unchecked);
+            vsfgJobs->SetTextMatrix(r, ColReference, NullToEmpty(row[2]));
+            for (int c = ColLegs; c <= ColStops; ++c)
+                vsfgJobs->SetTextMatrix(r, c, QStringLiteral("?"));
+            ++r;
+        }
+        RefreshJobStopDetails({QStringLiteral("Select SerialNumber FROM ScheduledJob"), {}});
+    } catch (const DataError &e) {
+        FormUtilsShared::CloseWaitWindow();
+        BoundGrid::ReportDataError(QStringLiteral("The scheduled jobs could not be listed."), e);
+    }
+    vsfgJobs->SetRedraw(true);
+    FormUtilsShared::CloseWaitWindow();
+    SHARED_DebugLogModule::LogMessage(QStringLiteral("frmSchedJobs.LoadJobs ") +
+                                      QString::number(timer.elapsed() / 1000.0f) +
+                                      QStringLiteral(" seconds."));
+}
+
+void frmSchedJobs::RefreshJobStopDetails(const JobUtilities::JobSelection &Selection) {
+    JobUtilities::RefreshGridJobStopDetails(vsfgJobs, ColJob, ColStops, ColLegs, ColPickup,
+                                            ColDeliver, Selection);
+}
+
+void frmSchedJobs::UpdateJob(bool NewJob, int32_t SerialNumber, const QString &Reference,
+                             bool Active) {
+    frmSchedJobs *w = s_instance;
+    if (!w)
+        return;
+    Grid *g = w->vsfgJobs;
+    const QString key = QString::number(SerialNumber);
+    if (NewJob) {
+        g->SetRows(g->Rows() + 1);
+        g->SetTextMatrix(g->Rows() - 1, ColJob, key);
+    }
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, ColJob) != key)
+            continue;
+        g->SetTextMatrix(r, ColReference, Reference);
+        g->SetCellChecked(r, ColActive, Active ? Grid::Checked : Grid::Unchecked);
+        try {
+            w->RefreshJobStopDetails(
+                {QStringLiteral("Select SerialNumber from ScheduledJob WHERE SerialNumber = ?"),
+                 {Value::Long(SerialNumber)}});
+        } catch (const DataError &e) {
+            SHARED_DebugLogModule::LogMessage(QStringLiteral("frmSchedJobs.UpdateJob failed: ") +
+                                              BoundGrid::DataErrorText(e));
+        }
+        return;
+    }
+}
+
+void frmSchedJobs::cmdAddScheduledJob_Click() {
+    lblInformation->hide();
+    EditJob::Launch(0, FromSchedJobs, EditJobModeNewScheduled);
+}
+
+void frmSchedJobs::cmdEditScheduledJob_Click() {
+    lblInformation->hide();
+    vsfgJobs->setFocus();
+    const int row = vsfgJobs->Row();
+    if (row < vsfgJobs->FixedRows())
+        return;
+    EditJob::Launch(vsfgJobs->TextMatrix(row, ColJob).toInt(), FromSchedJobs,
+                    EditJobModeEditScheduled);
+}
+
+void frmSchedJobs::cmdRefreshList_Click() {
+    lblInformation->hide();
+    LoadJobs();
+}
+
+void frmSchedJobs::cmdClose_Click() {
+    lblInformation->hide();
+    close();
+}
+
+void frmSchedJobs::vsfgJobs_MouseDown() {
+    const int row = vsfgJobs->Row();
+    if (row < vsfgJobs->FixedRows())
+        return;
+    JobListInfo::ShowAtCurrentCell(vsfgJobs, lblInformation,
+                                   QStringLiteral("Trip Info:\n\n") +
+                                       vsfgJobs->TextMatrix(row, ColStops));
+}
+
+void frmSchedJobs::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    if (isMinimized())
+        return;
+    const int w = Twips::InnerWidth(this), h = Twips::InnerHeight(this);
+    Twips::SetGeometry(vsfgJobs, 100, 240, std::max(w - 200, 300), std::max(h - 700, 300));
+    for (QWidget *b : std::initializer_list<QWidget *>{cmdEditScheduledJob, cmdAddScheduledJob,
+                                                       cmdRefreshList, cmdClose})
+        Twips::SetTop(b, h - 425);
+}
+
+void frmSchedJobs::closeEvent(QCloseEvent *e) {
+    MousePointer::ResetBusyCursor();
+    if (s_instance == this)
+        s_instance = nullptr;
+    e->accept();
+}

@@ -1,0 +1,185 @@
+// The daily run of the scheduled jobs and the copy of a job's stops and
+// line items.
+#include "DispatchFixture.h"
+#include "dispatch/ScheduledJobsModule.h"
+#include "jobs/JobCopy.h"
+#include "jobs/JobTransaction.h"
+#include <set>
+
+using namespace ScheduledJobsModule;
+
+namespace {
+QDate December(int day) {
+    return QDate(2026, 12, day);
+}
+} // namespace
+
+struct DailyRunTest : DispatchTest {
+    // A scheduled job released at 7:30 with its reference as its name.
+    void PutScheduled(int32_t serial, const char *reference, const char *active,
+                      const char *weekFlags, const char *dayFlags,
+                      const char *releaseTime = "0.3125") const {
+        Exec("SchdJobs.kv3",
+             QStringLiteral("INSERT INTO ScheduledJob (SerialNumber, ClientNumber, Active, "
+                            "Requestor, ReleaseTime, CashOnDelivery, Reference, TotalAmt, "
+                            "DayFlags, WeekFlags, IsSpecialInstructions, SpecialInst, "
+                            "PriorityNumber, CourierNumber, CourierFee) VALUES (%1, 40, %2, "
+                            "'Lee', %3, -1, '%4', 42.5, %5, %6, -1, 'Gate 3', 8, 6, 12.25)")
+                 .arg(serial)
+                 .arg(active, releaseTime, reference, dayFlags, weekFlags));
+    }
+    QStringList AddedReferences() const {
+        QStringList refs;
+        for (const auto &row :
+             Rows("Jobs.kv3", "SELECT Reference FROM Job ORDER BY Reference").rows)
+            refs << row[0].ToText();
+        return refs;
+    }
+};
+
+TEST_F(DailyRunTest, WhichScheduledJobsRunOnWhichDay) {
+    PutScheduled(1, "Every", "-1", "1", "127");
+    PutScheduled(2, "Week1", "-1", "2", "127");
+    PutScheduled(3, "Week2", "-1", "4", "127");
+    PutScheduled(4, "Week4", "-1", "16", "127");
+    PutScheduled(5, "EveryAndFirst", "-1", "3", "127");
+    PutScheduled(6, "NoWeeks", "-1", "0", "127");
+    PutScheduled(7, "NullWeeks", "-1", "NULL", "127");
+    PutScheduled(8, "NoDays", "-1", "1", "0");
+    PutScheduled(9, "NullDays", "-1", "1", "NULL");
+    PutScheduled(10, "Inactive", "0", "1", "127");
+    PutScheduled(11, "MondayOnly", "-1", "1", "2");
+    struct Case {
+        int day;
+        QStringList added;
+    };
+    const Case cases[] = {
+        {7, {"Every", "EveryAndFirst", "MondayOnly", "Week1"}}, // a Monday of week 1
+        {8, {"Every", "EveryAndFirst", "Week2"}},
+        {22, {"Every", "EveryAndFirst", "Week4"}},
+        {29, {"Every", "EveryAndFirst"}},
+        {30, {"Every", "EveryAndFirst"}},
+        {31, {"Every", "EveryAndFirst"}},
+    };
+    for (const Case &c : cases) {
+        Exec("Jobs.kv3", "DELETE FROM Job");
+        const RunResult r = AddRunsForDay(December(c.day));
+        EXPECT_EQ(AddedReferences(), c.added) << "day " << c.day;
+        EXPECT_EQ(r.Added, c.added.size()) << "day " << c.day;
+        EXPECT_FALSE(r.Failed);
+    }
+    EXPECT_EQ(WeekBit(29), -1);
+    EXPECT_EQ(DayBit(December(13)), 1); // a Sunday
+}
+
+TEST_F(DailyRunTest, TheNewJobAndItsCopiedStopsAndLineItems) {
+    PutScheduled(12, "Daily", "-1", "1", "127");
+    // Stops: A, a removed stop, B (sort orders with gaps).
+    Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                     "VALUES (601, 12, 1001, 1), (602, 12, 0, 2), (603, 12, 2001, 999)");
+    // Line items: A to the removed stop, a removed item, B to a stop that is
+    // none of this job's, and a credit.
+    Exec("Jobs.kv3",
+         "INSERT INTO JobLineItem (SerialNumber, JobNumber, SalesItemNumber, Name, PricingMethod, "
+         "Stop1, Stop2, Rate, Quantity, Amount, IsCredit, SortOrder) VALUES "
+         "(701, 12, 1, 'Service Fee', 1, 601, 602, 20, 1, 20, 0, 1), "
+         "(702, 12, 9, 'Wait', 0, 0, 0, 3, 1, 3, 0, 2), "
+         "(703, 12, 1, 'Service Fee', 1, 603, 999, 15, 1, 15, 0, 5), "
+         "(704, 12, 11, 'Coupon', 2, NULL, NULL, -5, 1, -5, -1, 6)");
+    SetCounter(122, 50);
+    SetCounter(121, 80);
+    const RunResult r = AddRunsForDay(December(14));
+    ASSERT_EQ(r.NewJobs.size(), 1u);
+    const int32_t job = r.NewJobs[0];
+
+    const SqliteResult j = Rows("Jobs.kv3", "SELECT * FROM Job WHERE SerialNumber = ?", {job});
+    ASSERT_EQ(j.rows.size(), 1u);
+    auto field = [&](const char *name) { return j.At(0, name); };
+    EXPECT_EQ(field("UnDone").ToLong(), 15);
+    EXPECT_EQ(field("UnAssigned").ToLong(), -1);
+    EXPECT_EQ(field("UnInvoiced").ToLong(), -1);
+    EXPECT_DOUBLE_EQ(field("ReleaseDateTime").ToDate(), DayCount::FromParts(2026, 12, 14, 7, 30));
+    EXPECT_DOUBLE_EQ(field("DateTimeReceived").ToDate(), Now());
+    EXPECT_EQ(field("ClientNumber").ToLong(), 40);
+    EXPECT_EQ(field("CourierNumber").ToLong(), 6);
+    EXPECT_EQ(field("PriorityNumber").ToLong(), 8);
+    EXPECT_EQ(field("Reference").ToText(), "Daily");
+    EXPECT_EQ(field("SpecialInst").ToText(), "Gate 3");
+    EXPECT_EQ(field("TotalAmt").ToText(), "42.5");
+    EXPECT_TRUE(field("InvoiceNumber").IsNull());
+    EXPECT_TRUE(field("ExternalJobNumber").IsNull());
+
+    const SqliteResult stops = Rows(
+        "Jobs.kv3",
+        "SELECT SerialNumber, ChangeNumber, DestinationID, SortOrder FROM JobStop WHERE JobNumber "
+        "= ? ORDER BY SortOrder",
+        {job});
+    ASSERT_EQ(stops.rows.size(), 2u);
+    EXPECT_EQ(stops.rows[0][0].ToLong(), 51);
+    EXPECT_EQ(stops.rows[0][2].ToLong(), 1001);
+    EXPECT_EQ(stops.rows[1][0].ToLong(), 52);
+    EXPECT_EQ(stops.rows[1][1].ToLong(), 52);
+    EXPECT_EQ(stops.rows[1][2].ToLong(), 2001);
+    EXPECT_EQ(stops.rows[1][3].ToLong(), 2);
+
+    const SqliteResult items =
+        Rows("Jobs.kv3",
+             "SELECT Name, Stop1, Stop2, SortOrder, Amount, IsCredit FROM JobLineItem WHERE "
+             "JobNumber = ? ORDER BY SortOrder",
+             {job});
+    ASSERT_EQ(items.rows.size(), 3u);
+    QStringList got;
+    for (const auto &row : items.rows)
+        got << QStringLiteral("%1 %2-%3 #%4 %5 %6")
+                   .arg(row[0].ToText())
+                   .arg(row[1].ToLong())
+                   .arg(row[2].ToLong())
+                   .arg(row[3].ToLong())
+                   .arg(row[4].ToText())
+                   .arg(row[5].ToBool());
+    EXPECT_EQ(got, QStringList({"Service Fee 51-0 #1 20 0", "Service Fee 52-0 #2 15 0",
+                                "Coupon 0-0 #3 -5 1"}));
+
+    JobUtilities::StopIdMap map;
+    map.OldStopIds = {0, 601, 603};
+    map.NewStopIds = {0, 51, 52};
+    EXPECT_EQ(JobUtilities::TranslateStopId(603, map), 52);
+    EXPECT_EQ(JobUtilities::TranslateStopId(602, map), 0);
+    EXPECT_EQ(JobUtilities::TranslateStopId(0, map), 0);
+}
+
+TEST_F(DailyRunTest, AFailingJobIsRolledBackAndStopsTheRun) {
+    PutScheduled(21, "First", "-1", "1", "127");
+    PutScheduled(22, "NoTime", "-1", "1", "127", "NULL");
+    PutScheduled(23, "Broken", "-1", "1", "127");
+    PutScheduled(24, "Later", "-1", "1", "127");
+    Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                     "VALUES (801, 21, 1001, 1), (802, 23, 1001, 1), (803, 23, 2001, 2), "
+                     "(804, 24, 1001, 1)");
+    SetCounter(122, 50);
+    // A stop row already holds the number that Broken's second stop gets.
+    Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                     "VALUES (53, 999, 1001, 1)");
+
+    // The menu command asks twice; No to either writes nothing.
+    for (int firstAnswer : {Msg::No, Msg::Yes}) {
+        dialogs->answers = {firstAnswer, Msg::No};
+        AddScheduledRunsForDay();
+        EXPECT_EQ(Count("Jobs.kv3", "Job"), 0);
+    }
+    EXPECT_EQ(dialogs->prompts[0].text, "Do you want to add all scheduled runs for the day?");
+    EXPECT_EQ(dialogs->prompts[0].title, "Add Scheduled Runs");
+    EXPECT_EQ(dialogs->prompts[2].text, "Are you sure they're not already added?");
+
+    dialogs->answers = {Msg::Yes, Msg::Yes};
+    AddScheduledRunsForDay();
+    EXPECT_EQ(AddedReferences(), QStringList({"First"}));
+    EXPECT_EQ(Count("Jobs.kv3", "JobStop"), 6); // First's copy, nothing of Broken's
+    const QString message = dialogs->Last().text;
+    EXPECT_TRUE(message.startsWith("Broken could not be added, and the run stopped there: "))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("\r\n\r\nAdded 1 Scheduled Jobs\r\n\r\nNot added, for want of a "
+                                 "release time: NoTime"))
+        << message.toStdString();
+    EXPECT_TRUE(Logged().last().startsWith("Added 1 Scheduled Jobs in "));
+}

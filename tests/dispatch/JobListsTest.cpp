@@ -1,0 +1,140 @@
+// The scheduled jobs list and the web job list.
+#include "DispatchFixture.h"
+#include "dispatch/frmExternalJobList.h"
+#include "dispatch/frmSchedJobs.h"
+#include "jobs/EditJob.h"
+#include "jobs/JobOpeners.h"
+#include "jobs/JobSaveFlow.h"
+#include "jobs/SampleJob.h"
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+void CloseAll() {
+    if (frmSchedJobs *w = frmSchedJobs::Instance())
+        w->close();
+    if (frmExternalJobList *w = frmExternalJobList::Instance())
+        w->close();
+    if (EditJob *e = EditJob::Instance())
+        e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+QStringList Column(Grid *g, int col) {
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r)
+        out << g->TextMatrix(r, col);
+    return out;
+}
+} // namespace
+
+struct JobListsTest : DispatchTest {
+    void TearDown() override {
+        CloseAll();
+        JobOpeners::ExternalJobListLocalJobUpdated = nullptr;
+        DispatchTest::TearDown();
+    }
+};
+
+TEST_F(JobListsTest, ScheduledJobsListAndTheEditorsAnswers) {
+    Exec("SchdJobs.kv3", "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) VALUES "
+                         "(31, -1, 'Round'), (32, 0, 'Bare')");
+    Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                     "VALUES (901, 31, 1001, 1), (902, 31, 2001, 2), (903, 31, 1001, 3), "
+                     "(904, 33, 3001, 1)");
+    frmSchedJobs::LoadJobs();
+    frmSchedJobs *w = frmSchedJobs::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Scheduled Jobs List");
+    Grid *g = w->vsfgJobs;
+    EXPECT_EQ(Column(g, frmSchedJobs::ColJob), QStringList({"31", "32"}));
+    EXPECT_EQ(g->CellChecked(1, frmSchedJobs::ColActive), Grid::Checked);
+    EXPECT_EQ(g->CellChecked(2, frmSchedJobs::ColActive), Grid::Unchecked);
+    EXPECT_EQ(Column(g, frmSchedJobs::ColLegs), QStringList({"RT", "?"}));
+    EXPECT_EQ(Column(g, frmSchedJobs::ColDeliver), QStringList({"Beta Labs", "?"}));
+
+    // A new scheduled job saved in the editor: appended with its summary.
+    Exec("SchdJobs.kv3",
+         "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) VALUES (33, -1, 'New')");
+    frmSchedJobs::UpdateJob(true, 33, "New", true);
+    EXPECT_EQ(Column(g, frmSchedJobs::ColJob), QStringList({"31", "32", "33"}));
+    EXPECT_EQ(g->TextMatrix(3, frmSchedJobs::ColPickup), "Gamma Court");
+    // An existing one: rewritten in place.
+    frmSchedJobs::UpdateJob(false, 32, "Renamed", true);
+    EXPECT_EQ(Column(g, frmSchedJobs::ColReference), QStringList({"Round", "Renamed", "New"}));
+    EXPECT_EQ(g->CellChecked(2, frmSchedJobs::ColActive), Grid::Checked);
+    frmSchedJobs::UpdateJob(false, 99, "Nobody", true);
+    EXPECT_EQ(g->Rows(), 4);
+
+    w->cmdAddScheduledJob_Click();
+    ASSERT_NE(EditJob::Instance(), nullptr);
+    EXPECT_EQ(EditJob::Instance()->windowTitle(), "Add a New Scheduled Job");
+    EditJob::Instance()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g->SetRow(1);
+    w->cmdEditScheduledJob_Click();
+    ASSERT_NE(EditJob::Instance(), nullptr);
+    EXPECT_EQ(EditJob::Instance()->windowTitle(), "Edit Scheduled Job 31");
+
+    CloseAll();
+    frmSchedJobs::UpdateJob(true, 34, "Closed", true); // no window: nothing
+    EXPECT_EQ(frmSchedJobs::Instance(), nullptr);
+}
+
+TEST_F(JobListsTest, WebJobTakenInThroughTheEditorLeavesTheListWithItsRows) {
+    Exec("ExternalJobs.kv3",
+         "INSERT INTO ExternalJob (SerialNumber, ClientNumber, PriorityNumber, DateTimeReceived, "
+         "ReleaseDateTime) VALUES (900, 40, 8, 46370.375, 46370.5), (901, 77, 1, NULL, NULL), "
+         "(902, 40, 1, NULL, NULL)");
+    Exec("ExternalJobs.kv3", "INSERT INTO ExternalJobStop (SerialNumber, ExternalJobNumber) "
+                             "VALUES (1, 900), (2, 900), (3, 901)");
+    JobOpeners::ExternalJobListLocalJobUpdated = &frmExternalJobList::LocalJobUpdated;
+    frmExternalJobList::ShowList();
+    frmExternalJobList *w = frmExternalJobList::Instance();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->vsfgJobs;
+    EXPECT_EQ(Column(g, 0), QStringList({"900", "901", "902"}));
+    EXPECT_EQ(Column(g, 1), QStringList({"Acme Legal", "", "Acme Legal"}));
+    EXPECT_EQ(g->TextDisplay(1, 2), "HOT");
+    EXPECT_EQ(g->TextMatrix(1, 3), "12/14/26 09:00 am");
+    EXPECT_EQ(g->TextMatrix(1, 4), "12/14/26 12:00 pm");
+    EXPECT_TRUE(w->tmrRefreshChanges->isActive());
+
+    g->SetRow(1);
+    w->cmdEditJob_Click();
+    ASSERT_NE(EditJob::Instance(), nullptr);
+    EXPECT_EQ(EditJob::Instance()->windowTitle(), "Edit Job Web Confirmation Number 900");
+    EditJob::Instance()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The editor's save of the local job, opened from the list, then from
+    // elsewhere while the list is closed.
+    auto save = [&](int32_t web, int16_t fromWhere) {
+        JobSaveFlow::JobSaveInput in;
+        in.Requester = "Mary";
+        in.Job = SampleJob::NewJob(2, 0, web);
+        in.FromWhere = fromWhere;
+        in.Status.CallInDateTime = in.Job.CallInDateTime;
+        in.Status.ReleaseDateTime = in.Job.ReleaseDateTime;
+        in.Status.ClientNumber = 7;
+        in.Status.ActiveStops = 2;
+        JobStatusRule::ContactPersonRefusal memory;
+        dialogs->answers = {Msg::OK, Msg::OK, Msg::OK};
+        EXPECT_FALSE(JobSaveFlow::WriteChanges(in, memory, Now()).Abort);
+    };
+    save(900, frmExternalJobList::FromExternalJobList);
+    EXPECT_EQ(Column(g, 0), QStringList({"901", "902"}));
+    auto left = [&] {
+        QStringList out;
+        for (const auto &row :
+             Rows("ExternalJobs.kv3", "SELECT 'J' || SerialNumber FROM ExternalJob UNION ALL "
+                                      "SELECT 'S' || SerialNumber FROM ExternalJobStop ORDER BY 1")
+                 .rows)
+            out << row[0].ToText();
+        return out;
+    };
+    EXPECT_EQ(left(), QStringList({"J901", "J902", "S3"}));
+
+    CloseAll();
+    save(901, 3);
+    EXPECT_EQ(left(), QStringList({"J902"}));
+}

@@ -1,0 +1,7 @@
+# Another workstation for the dispatch board tests: a process of its own
+# that adds, changes and finishes jobs on the same data folder.
+add_executable(qv_dispatch_worker ${CMAKE_SOURCE_DIR}/tests/dispatch/worker/DispatchWorker.cpp)
+target_link_libraries(qv_dispatch_worker PRIVATE qv_dispatch)
+add_dependencies(test_dispatch qv_dispatch_worker)
+target_compile_definitions(test_dispatch PRIVATE QV_DISPATCH_WORKER="$<TARGET_FILE:qv_dispatch_worker>")
+target_include_directories(qv_dispatch_worker PRIVATE ${CMAKE_SOURCE_DIR}/tests)
