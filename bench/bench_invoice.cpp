@@ -3,6 +3,7 @@
 // no preview), on a data folder of 1,000,000 jobs.
 #include "InvoiceBench.h"
 #include "accounting/PrintInvoiceCreate.h"
+#include "shared/SharedVars.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
