@@ -9,6 +9,7 @@
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/LookupWindows.h"
+#include "app/PaymentWindows.h"
 #include "app/MasterDataEditorWindows.h"
 #include "app/StartUp.h"
 #include "app/WebStatusWindows.h"
@@ -31,6 +32,7 @@ void WireLaterTargets(KVTMenu &menu) {
     MasterDataEditorWindows::Wire(menu);
     WebStatusWindows::Wire(menu);
     LookupWindows::Wire(menu);
+    PaymentWindows::Wire(menu);
     ImportWords::Wire();
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {

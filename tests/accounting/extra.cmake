@@ -1,0 +1,6 @@
+# Other workstations for the payment tests: processes of their own that post
+# checks on the same data folder.
+add_executable(qv_payment_worker ${CMAKE_SOURCE_DIR}/tests/accounting/worker/PaymentWorker.cpp)
+target_link_libraries(qv_payment_worker PRIVATE qv_accounting)
+add_dependencies(test_accounting qv_payment_worker)
+target_compile_definitions(test_accounting PRIVATE QV_PAYMENT_WORKER="$<TARGET_FILE:qv_payment_worker>")
