@@ -2,6 +2,7 @@
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "data/RowChangeCheck.h"
 #include "data/WriteTransaction.h"
 
 namespace InvoicePaymentsEdit {
@@ -49,7 +50,8 @@ WriteOutcome Write(const Entry &entry, int32_t changeNumberRead, bool overwrite)
     InvoiceRow row;
     if (!FetchRow(*db, entry.SerialNumber, row))
         return WriteOutcome::Gone;
-    if (row.ChangeNumber != changeNumberRead && !overwrite)
+    if (!overwrite && !RowChangeCheck::Unchanged(*db, QStringLiteral("Invoice"),
+                                                 Value::Long(entry.SerialNumber), changeNumberRead))
         return WriteOutcome::Changed;
     row.Slots = entry.Slots;
     row.UnPaid = !entry.Paid;

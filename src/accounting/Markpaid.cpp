@@ -168,14 +168,12 @@ void Markpaid::ClearList() {
     ScanBuffer.Clear();
 }
 
-void Markpaid::AddInvoiceRow(const QString &client, int32_t serial, Currency total, Currency due,
-                             double dateInvoiced) {
-    const int r = vsFlexGrid1->Rows();
-    vsFlexGrid1->SetRows(r + 1);
+void Markpaid::SetInvoiceRow(int r, const QString &client, int32_t serial, Currency total,
+                             Currency due, double dateInvoiced) {
     vsFlexGrid1->SetTextMatrix(r, ColClient, client);
     vsFlexGrid1->SetTextMatrix(r, ColSerial, QString::number(serial));
     vsFlexGrid1->SetTextMatrix(r, ColAmount, InvoicePayments::DueText(total));
-    vsFlexGrid1->SetTextMatrix(r, ColDate, SharedFormats::ShortDate(dateInvoiced));
+    vsFlexGrid1->SetTextMatrix(r, ColDate, dateInvoiced ? SharedFormats::ShortDate(dateInvoiced) : QString());
     vsFlexGrid1->SetTextMatrix(r, ColDateDay, QString::number(dateInvoiced, 'f', 6));
     SetListedDue(r, due);
 }

@@ -45,8 +45,9 @@ class Markpaid : public QDialog {
 
     // Rows and marks.
     void ClearList();
-    // Appends an invoice row; Due is kept exactly beside its shown text.
-    void AddInvoiceRow(const QString &client, int32_t serial, Currency total, Currency due,
+    // Fills row r with an invoice (the grid has the row already); Due is
+    // kept exactly beside its shown text; a date of 0 shows nothing.
+    void SetInvoiceRow(int r, const QString &client, int32_t serial, Currency total, Currency due,
                        double dateInvoiced);
     bool IsMarked(int row) const;
     void SetMarked(int row, bool marked);

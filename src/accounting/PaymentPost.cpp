@@ -11,10 +11,9 @@ using namespace InvoicePayments;
 PostResult PostCheck(const Check &check, const std::vector<MarkedInvoice> &marked) {
     PostResult result;
     const std::vector<SpreadStep> steps = SpreadCheck(check.Amount, marked);
-    std::vector<int32_t> numbers;
-    numbers.reserve(steps.size());
-    for (size_t i = 0; i < steps.size(); ++i)
-        numbers.push_back(MSAccessLayerShared::GetNextChangeNumber(InvoiceTable));
+    if (steps.empty())
+        return result;
+    const int32_t firstNumber = MSAccessLayerShared::TakeChangeNumbers(InvoiceTable, int32_t(steps.size()));
 
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
     WriteTransaction tx(*db);
@@ -33,7 +32,7 @@ PostResult PostCheck(const Check &check, const std::vector<MarkedInvoice> &marke
         ApplyPayment(row, steps[i].Payment, check.Date, check.Number);
         if (steps[i].PaidInFull)
             row.UnPaid = false;
-        row.ChangeNumber = numbers[i];
+        row.ChangeNumber = firstNumber + int32_t(i);
         WritePayments(*db, row);
     }
     tx.Commit();

@@ -48,7 +48,7 @@ void LoadList(Markpaid *w) {
     {
         Recordset rs;
         try {
-            MSAccessLayerShared::OpenLinkedRS(rs, Unpaid, {}, false, false, true, true);
+            MSAccessLayerShared::OpenLinkedRS(rs, Unpaid, {}, false, false, true, false);
         } catch (...) {
             FormUtilsShared::CloseWaitWindow();
             throw;
@@ -58,16 +58,17 @@ void LoadList(Markpaid *w) {
             Dialogs::MsgBox(QStringLiteral("No unpaid invoices found"), Msg::OKOnly);
         }
         g->SetRedraw(false);
+        // The grid grows once: a row added at a time costs the table a
+        // notification for every row.
+        g->SetRows(int(rs.RecordCount()) + 1);
         for (; !rs.Eof(); rs.MoveNext()) {
             const Value firm = rs.Field(0), date = rs.Field(6);
             const Currency total = MoneyOrZero(rs.Field(2));
             const Currency due =
                 total - MoneyOrZero(rs.Field(3)) - MoneyOrZero(rs.Field(4)) - MoneyOrZero(rs.Field(5));
-            w->AddInvoiceRow(firm.IsNull() ? QString() : firm.ToText(), rs.Field(1).ToLong(), total,
-                             due, date.IsNull() ? 0 : date.ToDate());
-            if (date.IsNull())
-                g->SetTextMatrix(g->Rows() - 1, Markpaid::ColDate, QString());
-            if (++added % 15 == 0) {
+            w->SetInvoiceRow(++added, firm.IsNull() ? QString() : firm.ToText(), rs.Field(1).ToLong(),
+                             total, due, date.IsNull() ? 0 : date.ToDate());
+            if (added % 15 == 0) {
                 bool cancelled = false;
                 FormUtilsShared::UpdateWaitWindow("Retrieving Unpaid Invoices Number Found: " +
                                                   QString::number(added));
@@ -76,6 +77,7 @@ void LoadList(Markpaid *w) {
                     break;
             }
         }
+        g->SetRows(added + 1); // a cancel keeps the rows read so far
         g->AutoSize(0, Markpaid::ColumnCount - 1);
         g->SetRedraw(true);
     }

@@ -1,4 +1,5 @@
 #include "accounting/frmEditInvoice.h"
+#include "data/RowChangeCheck.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "shared/MousePointer.h"
@@ -215,15 +216,12 @@ void frmEditInvoice::cmdAccept_Click() {
     using InvoicePaymentsEdit::WriteOutcome;
     WriteOutcome outcome;
     try {
-        MousePointer::BusyCursor busy;
-        outcome = InvoicePaymentsEdit::Write(entry, m_loaded.ChangeNumber, false);
+        {
+            MousePointer::BusyCursor busy;
+            outcome = InvoicePaymentsEdit::Write(entry, m_loaded.ChangeNumber, false);
+        }
         if (outcome == WriteOutcome::Changed) {
-            const int answer = Dialogs::MsgBox(
-                "Invoice " + QString::number(entry.SerialNumber) +
-                    " was changed on another workstation since you opened it.  Write what this "
-                    "window shows over those changes?",
-                Msg::YesNo | Msg::Question | Msg::DefaultButton2, QStringLiteral("Edit Invoice Payments"));
-            if (answer != Msg::Yes)
+            if (!RowChangeCheck::AskOverwrite("invoice " + QString::number(entry.SerialNumber)))
                 return; // nothing written; the window stays for Cancel or another try
             outcome = InvoicePaymentsEdit::Write(entry, m_loaded.ChangeNumber, true);
         }

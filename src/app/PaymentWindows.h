@@ -1,6 +1,7 @@
 #pragma once
 // The main menu's and Special Functions' ways into the payment windows:
-// Accounting > "Record Payments" and the word FIXZEROINVOICES.
+// Accounting > "Record Payments" and "Edit Payments", and the word
+// FIXZEROINVOICES.
 class KVTMenu;
 
 namespace PaymentWindows {

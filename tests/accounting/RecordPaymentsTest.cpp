@@ -196,7 +196,10 @@ TEST_F(RecordPaymentsTest, PostMorePaysTopDownLeavesThePartlyPaidOneAndKeepsTheW
     EXPECT_TRUE(Stored(2026000002).UnPaid);
     EXPECT_EQ(Stored(2026000003).ChangeNumber, 1); // not reached
     EXPECT_GT(Stored(2026000001).ChangeNumber, 1);
-    EXPECT_GT(Stored(2026000002).ChangeNumber, Stored(2026000001).ChangeNumber);
+    // The check's numbers were taken together, before its transaction.
+    EXPECT_EQ(Stored(2026000002).ChangeNumber, Stored(2026000001).ChangeNumber + 1);
+    EXPECT_EQ(Counter(InvoicePayments::InvoiceTable), Stored(2026000002).ChangeNumber);
+    EXPECT_EQ(Counter(InvoicePayments::InvoiceTable, "SerialNum"), 0);
 
     ASSERT_EQ(Markpaid::Current(), w);
     ASSERT_EQ(w->vsFlexGrid1->Rows(), 5); // the paid-off invoice left the list

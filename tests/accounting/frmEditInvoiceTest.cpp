@@ -110,8 +110,8 @@ TEST_F(frmEditInvoiceTest, AChangeFromAnotherWorkstationIsOverwrittenOnlyWhenThe
     File("Invoices.kv3")->Execute("UPDATE Invoice SET Pay2Amt = 15, Pay2Chk = 'THEIRS', "
                                   "ChangeNumber = 9");
     const std::string question =
-        "Invoice 2026000001 was changed on another workstation since you opened it.  Write what "
-        "this window shows over those changes?";
+        "This invoice 2026000001 was changed on another workstation since you opened it. "
+        "Overwrite those changes?";
     dialogs->answers = {Msg::No};
     w->cmdAccept_Click();
     EXPECT_EQ(dialogs->Last().text.toStdString(), question);
