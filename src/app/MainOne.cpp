@@ -9,8 +9,8 @@
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/LookupWindows.h"
-#include "app/PaymentWindows.h"
 #include "app/MasterDataEditorWindows.h"
+#include "app/PaymentWindows.h"
 #include "app/StartUp.h"
 #include "app/WebStatusWindows.h"
 #include "platform/DataError.h"
@@ -27,12 +27,12 @@ namespace MainOne {
 void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
     JobWindows::Wire(menu);
+    PaymentWindows::Wire(menu);
     PriceWindows::Wire(menu);
     MasterDataSearchWindows::Wire(menu);
     MasterDataEditorWindows::Wire(menu);
     WebStatusWindows::Wire(menu);
     LookupWindows::Wire(menu);
-    PaymentWindows::Wire(menu);
     ImportWords::Wire();
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {
