@@ -791,9 +791,9 @@ int32_t TakeNumbers(int16_t TableNum, int32_t Count) {
 int32_t TakeChangeNumbers(int16_t TableNum, int32_t Count) {
     return InCounterTransaction([&](SqliteDb &db) {
         CounterRow c = ReadCounter(db, TableNum);
-        const int32_t last = CheckedLong(c.change + Count);
-        WriteCounter(db, TableNum, c.exists, last, CheckedLong(c.serial));
-        return int32_t(c.change + 1);
+        const int64_t first = c.change + 1;
+        WriteCounter(db, TableNum, c.exists, CheckedLong(first + Count - 1), CheckedLong(c.serial));
+        return int32_t(first);
     });
 }
 

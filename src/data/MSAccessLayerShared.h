@@ -137,9 +137,9 @@ void RaiseChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
 // one number (stops, line items): both counters move past the highest of
 // the two plus Count; returns the first number taken.
 int32_t TakeNumbers(int16_t TableNum, int32_t Count);
-// Takes Count change numbers of a table at once (its serial counter stays):
-// the numbers first to first + Count - 1, for a write of many rows that
-// takes its numbers before its own transaction opens.
+// Takes Count change numbers of a table at once (its serial counter is left
+// alone): the rows of one write, numbered before its transaction opens.
+// Returns the first; the others follow it.
 int32_t TakeChangeNumbers(int16_t TableNum, int32_t Count);
 // Creates an empty counter file when there is none; otherwise says so.
 void CreateNumbersDB();
