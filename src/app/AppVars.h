@@ -11,11 +11,10 @@ class QWidget;
 
 namespace KVTGlobals {
 // Workstation identity, fixed by the main window's load: "S" & the stored
-// station number's text and the user level (always 9). The database user
+// station number's text (the user level lives in SharedVars.h). The database user
 // (DbUserName, equal to StationId) lives with the data layer, which writes it
 // into the counter rows.
 inline QString StationId;
-inline int16_t UserLevel = 0;
 // The main menu window while it exists.
 inline QWidget *MainForm = nullptr;
 

@@ -12,6 +12,7 @@
 #include "app/KVTMenu.h"
 #include "app/LookupWindows.h"
 #include "app/MasterDataEditorWindows.h"
+#include "app/PaymentWindows.h"
 #include "app/StartUp.h"
 #include "app/WebStatusWindows.h"
 #include "platform/DataError.h"
@@ -29,6 +30,7 @@ void WireLaterTargets(KVTMenu &menu) {
     DataWindows::Wire(menu);
     JobWindows::Wire(menu);
     DispatchWindows::Wire(menu);
+    PaymentWindows::Wire(menu);
     PriceWindows::Wire(menu);
     MasterDataSearchWindows::Wire(menu);
     MasterDataEditorWindows::Wire(menu);

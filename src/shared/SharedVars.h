@@ -35,6 +35,9 @@ inline int32_t BusyCursorCount = 0;
 // number prompt offers it, "Add a Similar Job" copies it, the job editor
 // sets it.
 inline int32_t LastJobSerialNumber = 0;
+// The workstation's access level, set at start-up (always 9); below 2 the
+// payment windows do not post.
+inline int16_t UserLevel = 0;
 // Set when a previewed document was really sent to the printer (or saved as
 // a PDF); the invoice runs record invoices only then.
 inline bool InvoicePrinted = false;

@@ -4,3 +4,10 @@ add_executable(qv_invoicing_worker ${CMAKE_SOURCE_DIR}/tests/accounting/worker/I
 target_link_libraries(qv_invoicing_worker PRIVATE qv_accounting)
 add_dependencies(test_accounting qv_invoicing_worker)
 target_compile_definitions(test_accounting PRIVATE QV_INVOICING_WORKER="$<TARGET_FILE:qv_invoicing_worker>")
+
+# Other workstations for the payment tests: processes of their own that post
+# checks on the same data folder.
+add_executable(qv_payment_worker ${CMAKE_SOURCE_DIR}/tests/accounting/worker/PaymentWorker.cpp)
+target_link_libraries(qv_payment_worker PRIVATE qv_accounting)
+add_dependencies(test_accounting qv_payment_worker)
+target_compile_definitions(test_accounting PRIVATE QV_PAYMENT_WORKER="$<TARGET_FILE:qv_payment_worker>")

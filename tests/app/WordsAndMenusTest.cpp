@@ -260,6 +260,7 @@ const std::vector<WordCase> &Words() {
         {"IMPORTDESTINATIONS", {"   "}, {NoImportPath}},
         {"IMPORTCLIENTS", {"   "}, {NoImportPath}},
         {"IMPORTINVOICES", {"   "}, {NoImportPath}},
+        {"FIXZEROINVOICES", {}, {"No unpaid invoices found"}},
         {"IMPORTLICENSES", {"   "}, {NoImportPath}},
         {"IMPORTSCHEDULEDJOBS", {"   "}, {NoImportPath}},
         // No old priority settings here: the first slot has no days.
@@ -478,7 +479,7 @@ TEST_F(WordsAndMenus, EveryEnabledMenuEntryTwice) {
             ExpectSound(name);
         }
     }
-    EXPECT_EQ(clicked.size(), 39) << clicked.join(" ").toStdString();
+    EXPECT_EQ(clicked.size(), 41) << clicked.join(" ").toStdString();
     menu->MenuItem(10, 90)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *t : QApplication::topLevelWidgets())

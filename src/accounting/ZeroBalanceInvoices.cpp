@@ -1,0 +1,93 @@
+#include "accounting/ZeroBalanceInvoices.h"
+#include "accounting/InvoicePayments.h"
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/WriteTransaction.h"
+#include "platform/Dialogs.h"
+#include "shared/FormUtilsShared.h"
+
+namespace ZeroBalanceInvoices {
+
+namespace {
+using namespace InvoicePayments;
+
+const Currency OneCent = Currency::FromScaled(100);
+
+bool Qualifies(const InvoiceRow &row) {
+    return row.UnPaid && AmountDue(row) < OneCent;
+}
+
+// A cent in the plain decimal form: 0.4, -5, 12.
+QString Cents(Currency amount) {
+    return (amount * int64_t(100)).ToString();
+}
+} // namespace
+
+FixResult FixAll(const std::function<bool(int32_t)> &progress) {
+    FixResult result;
+    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
+    // The stored amounts are four-decimal values held as REAL, whose sums
+    // can stray a little from the exact one: the query leaves a margin and
+    // the exact test in currency decides.
+    const SqliteResult candidates = db->Query(
+        "SELECT " + RowColumns() +
+        " FROM Invoice WHERE UnPaid = -1 AND (IFNULL(Total, 0) - (IFNULL(Pay1Amt, 0) + "
+        "IFNULL(Pay2Amt, 0) + IFNULL(Pay3Amt, 0))) < 0.015");
+    for (size_t i = 0; i < candidates.rows.size(); ++i) {
+        if (!Qualifies(ReadRow(candidates, i)))
+            continue;
+        const int32_t change = MSAccessLayerShared::GetNextChangeNumber(InvoiceTable);
+        WriteTransaction tx(*db);
+        InvoiceRow row;
+        // Read again: another workstation may have changed it since.
+        if (!FetchRow(*db, candidates.rows[i][0].ToLong(), row) || !Qualifies(row))
+            continue;
+        const Currency due = AmountDue(row);
+        db->Execute("UPDATE Invoice SET UnPaid = 0, Total = ?, ChangeNumber = ? "
+                    "WHERE SerialNumber = ?",
+                    {Value::Money(row.Total.Rounded(2)), Value::Long(change),
+                     Value::Long(row.SerialNumber)});
+        tx.Commit();
+        result.TotalDifference += due;
+        const Currency size = due < Currency() ? -due : due;
+        if (size > result.MaxDifference)
+            result.MaxDifference = size;
+        ++result.Count;
+        if (result.Count % 15 == 0 && progress && !progress(result.Count))
+            break;
+    }
+    return result;
+}
+
+QString ReportText(const FixResult &result) {
+    if (result.Count == 0)
+        return QStringLiteral("No unpaid invoices found");
+    return "Found and Fixed " + QString::number(result.Count) + " 'Zero Balance' Invoices\r\n" +
+           "Total Difference was " + Cents(result.TotalDifference) + " cents.\r\n" +
+           "Max Difference was " + Cents(result.MaxDifference) + " cents.";
+}
+
+} // namespace ZeroBalanceInvoices
+
+namespace KVTGeneral {
+
+void FixZeroBalanceInvoices() {
+    FormUtilsShared::ShowWaitWindow(QStringLiteral("Retrieving Zero Balance Invoices"));
+    ZeroBalanceInvoices::FixResult result;
+    try {
+        result = ZeroBalanceInvoices::FixAll([](int32_t count) {
+            bool cancelled = false;
+            FormUtilsShared::UpdateWaitWindow("Retrieving Unpaid Invoices Number Found: " +
+                                              QString::number(count));
+            FormUtilsShared::CheckWaitCancel(cancelled);
+            return !cancelled;
+        });
+    } catch (...) {
+        FormUtilsShared::CloseWaitWindow();
+        throw;
+    }
+    FormUtilsShared::CloseWaitWindow();
+    Dialogs::MsgBox(ZeroBalanceInvoices::ReportText(result), Msg::OKOnly);
+}
+
+} // namespace KVTGeneral

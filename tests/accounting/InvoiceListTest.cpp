@@ -1,0 +1,190 @@
+// The Invoice List and its selection window: the rows of each payment slot
+// in use, the filters by client, client type and invoice date, and what the
+// windows do with a date that is no date.
+#include "accounting/PaymentsFixture.h"
+#include "accounting/frmEditInvoice.h"
+#include "accounting/frmInvoiceList.h"
+#include "accounting/frmSelectInvoices.h"
+#include "masterdata/StartEdit.h"
+#include "platform/Grid.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+struct InvoiceListTest : PaymentsTest {
+    void SetUp() override {
+        PaymentsTest::SetUp();
+        File("Clients.kv3")
+            ->Execute("INSERT INTO Client (SerialNumber, FirmName, IsWeekPay) VALUES "
+                      "(40, 'Acme Legal', -1), (41, 'Baker''s Dozen', 0), (42, 'B_Corp', 0)");
+    }
+    void TearDown() override {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmInvoiceList" || w->objectName() == "frmSelectInvoices")
+                w->close();
+        PaymentsTest::TearDown();
+    }
+    // Sets the three slots of a stored invoice: amount, day of December, check.
+    void Pay(int32_t serial, int slot, const char *amount, int day, const QString &chk) const {
+        const QString n = QString::number(slot);
+        File("Invoices.kv3")
+            ->Execute("UPDATE Invoice SET Pay" + n + "Amt = ?, Pay" + n + "Date = ?, Pay" + n +
+                          "Chk = ? WHERE SerialNumber = ?",
+                      {Value::Money(Money(amount)), Value::Date(DayCount::FromParts(2026, 12, day)),
+                       Value::Text(chk), Value::Long(serial)});
+    }
+    void SetInvoiced(int32_t serial, double when) const {
+        File("Invoices.kv3")->Execute("UPDATE Invoice SET DateTimeInvoiced = ? WHERE SerialNumber = ?",
+                                      {Value::Date(when), Value::Long(serial)});
+    }
+    // The shown rows as "client invoice payment check".
+    static QStringList Rows() {
+        frmInvoiceList *w = frmInvoiceList::Current();
+        QStringList out;
+        if (!w)
+            return out;
+        for (int r = 1; r < w->vsfgInvoices->Rows(); ++r) {
+            QStringList cells;
+            for (int c : {0, 1, 5, 7})
+                cells << w->vsfgInvoices->TextMatrix(r, c);
+            out << cells.join(' ');
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
+    AddInvoice(2026000001, 40, "100");       // no payment: one row
+    AddInvoice(2026000002, 40, "100");       // slots 1 and 3
+    Pay(2026000002, 1, "30", 2, "C2");
+    Pay(2026000002, 3, "20", 5, "A1");
+    AddInvoice(2026000003, 41, "60");        // two identical payments
+    Pay(2026000003, 1, "30", 3, "77");
+    Pay(2026000003, 2, "30", 3, "77");
+    AddInvoice(2026000004, 99, "5");         // no client row
+    frmInvoiceList::Launch("", "", "", "", -1, -1);
+    EXPECT_EQ(Rows(), (QStringList{" 2026000004 0 ",
+                                   "Acme Legal 2026000002 20 A1", "Acme Legal 2026000002 30 C2",
+                                   "Acme Legal 2026000001 0 ",
+                                   "Baker's Dozen 2026000003 30 77", "Baker's Dozen 2026000003 30 77"}));
+    frmInvoiceList *w = frmInvoiceList::Current();
+    EXPECT_EQ(w->vsfgInvoices->TextMatrix(2, frmInvoiceList::ColDate), "12/01/2026");
+    EXPECT_EQ(w->vsfgInvoices->TextMatrix(2, frmInvoiceList::ColDatePaid), "12/05/2026");
+    // An invoice's number, date and total stand once over its payments.
+    EXPECT_EQ(w->vsfgInvoices->rowSpan(1, frmInvoiceList::ColInvoice), 2);
+    EXPECT_EQ(w->vsfgInvoices->rowSpan(1, frmInvoiceList::ColClient), 3);
+    EXPECT_EQ(w->lblFirst->text(), "First:");
+    EXPECT_EQ(w->lblWeekly->text(), "Yes");
+
+    // Edit opens the payment editor on the current row's invoice.
+    w->vsfgInvoices->SetRow(5);
+    w->Command1_Click(0);
+    ASSERT_TRUE(frmEditInvoice::Current());
+    EXPECT_EQ(frmEditInvoice::Current()->windowTitle(), "Edit Invoice 2026000003 Payments");
+}
+
+TEST_F(InvoiceListTest, FiltersByClientTypeNameAndInvoiceDate) {
+    AddInvoice(2026000001, 40, "10");
+    AddInvoice(2026000002, 41, "10");
+    AddInvoice(2026000003, 42, "10");
+    SetInvoiced(2026000001, DayCount::FromParts(2026, 12, 10, 23, 59, 59));
+    SetInvoiced(2026000002, DayCount::FromParts(2026, 12, 11, 0, 0, 1));
+    SetInvoiced(2026000003, DayCount::FromParts(2026, 11, 30, 23, 59, 59));
+    auto serials = [] {
+        QStringList out;
+        for (const QString &r : Rows())
+            out << r.section(' ', -3, -3);
+        return out.join(',');
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> launch;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"thru day includes 23:59:59",
+         [] { frmInvoiceList::Launch("", "", "12/1/2026", "12/10/2026", -1, -1); }, "2026000001"},
+        {"open sides", [] { frmInvoiceList::Launch("", "", "", "", -1, -1); },
+         "2026000001,2026000003,2026000002"},
+        {"weekly only", [] { frmInvoiceList::Launch("", "", "", "", -1, 0); }, "2026000001"},
+        {"monthly only", [] { frmInvoiceList::Launch("", "", "", "", 0, -1); },
+         "2026000003,2026000002"},
+        {"neither flag lists both", [] { frmInvoiceList::Launch("", "", "", "", 0, 0); },
+         "2026000001,2026000003,2026000002"},
+        {"an apostrophe in a range", [] { frmInvoiceList::Launch("Baker's Dozen", "Baker's Dozen", "", "", -1, -1); },
+         "2026000002"},
+        {"last name is not a prefix", [] { frmInvoiceList::Launch("A", "Baker", "", "", -1, -1); },
+         "2026000001,2026000003"},
+        {"like with apostrophe", [] { frmInvoiceList::LaunchLikeName("baker's", "", ""); }, "2026000002"},
+        {"a typed _ is no wildcard", [] { frmInvoiceList::LaunchLikeName("B_", "", ""); }, "2026000003"},
+        {"a typed * is", [] { frmInvoiceList::LaunchLikeName("B*Dozen", "", ""); }, "2026000002"},
+        {"one client by number", [] { frmInvoiceList::LaunchSingleClient("41", "", "12/11/2026"); },
+         "2026000002"},
+    };
+    for (const Case &c : cases) {
+        c.launch();
+        frmInvoiceList::Current()->Command1_Click(1); // Refresh reads the new filter
+        EXPECT_EQ(serials().toStdString(), c.expected) << c.name;
+    }
+}
+
+TEST_F(InvoiceListTest, ADateThatIsNoDateIsRefusedBeforeAnythingRuns) {
+    AddInvoice(2026000001, 40, "10");
+    frmSelectInvoices::ShowWindow();
+    frmSelectInvoices *s = frmSelectInvoices::Current();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->txtThruDate->text(), "12/14/2026");
+    EXPECT_EQ(s->txtFromDate->text(), "12/1/2025");
+    s->txtThruDate->setText("12/45/2026");
+    s->cmdOk_Click();
+    EXPECT_EQ(dialogs->Last().text, "This date doesn't make sense!");
+    EXPECT_EQ(frmInvoiceList::Current(), nullptr);
+    EXPECT_EQ(frmSelectInvoices::Current(), s);
+
+    // A launch from elsewhere with such a date lists nothing and says why.
+    dialogs->prompts.clear();
+    frmInvoiceList::Launch("", "", "yesterday", "", -1, -1);
+    EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
+    EXPECT_EQ(frmInvoiceList::Current()->vsfgInvoices->Rows(), 1);
+}
+
+TEST_F(InvoiceListTest, OneClientOnlyUsesThePickedNumberUntilTheNameIsEdited) {
+    AddInvoice(2026000001, 40, "10");
+    AddInvoice(2026000002, 41, "10");
+    AddInvoice(2026000003, 42, "10");
+    frmSelectInvoices::ShowWindow();
+    frmSelectInvoices *s = frmSelectInvoices::Current();
+    s->chkOneClientOnly->setChecked(true);
+    s->chkOneClientOnly_Click();
+    EXPECT_FALSE(s->txtLastClientName->isEnabled());
+    EXPECT_FALSE(s->frTypeOfClients->isEnabled());
+    EXPECT_EQ(s->cmdSelectFirstClient->text(), "&Select Client");
+    // The search window writes the name, then the number.
+    const StartEdit::ReportSelectorBoxes boxes = StartEdit::ReportSelector(14);
+    boxes.SetFirstName("Baker's Dozen");
+    boxes.SetFirstNumber("41");
+    s->cmdOk_Click();
+    EXPECT_EQ(frmInvoiceList::Current()->lblFirst->text(), "Number:");
+    EXPECT_EQ(Rows().size(), 1);
+    frmInvoiceList::Current()->close();
+
+    frmSelectInvoices::ShowWindow();
+    s = frmSelectInvoices::Current();
+    s->chkOneClientOnly->setChecked(true);
+    s->chkOneClientOnly_Click();
+    StartEdit::ReportSelector(14).SetFirstName("B");
+    StartEdit::ReportSelector(14).SetFirstNumber("41");
+    s->txtFirstClientName->setText("B"); // unchanged text: the number stays
+    s->txtFirstClientName->setText("Bx");
+    s->txtFirstClientName->setText("B"); // edited: the number is dropped
+    s->cmdOk_Click();
+    EXPECT_EQ(frmInvoiceList::Current()->lblFirst->text(), "Like:");
+    EXPECT_EQ(Rows().size(), 2);
+    frmInvoiceList::Current()->vsfgInvoices->SetRows(1);
+    frmInvoiceList::Current()->Command1_Click(0); // Edit with no row does nothing
+    EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+}

@@ -1,0 +1,252 @@
+// Recording a client check through the Mark Invoices Paid window: the list
+// the load shows, the marks by mouse, space bar and scanner, the refusals
+// and questions of a post, and what Post and Post/More write and show.
+#include "accounting/Markpaid.h"
+#include "accounting/PaymentsFixture.h"
+#include "accounting/RecordPayments.h"
+#include "platform/Grid.h"
+#include "shared/SHARED_StringUtilities.h"
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+struct RecordPaymentsTest : PaymentsTest {
+    Markpaid *w = nullptr;
+
+    // Three invoices of Acme (dues 100, 50, 30), one of Baker (25, part
+    // paid), one without a client row, one already paid.
+    void SetUp() override {
+        PaymentsTest::SetUp();
+        AddClient(40, "Acme Legal");
+        AddClient(41, "Baker Bros");
+        AddInvoice(2026000003, 40, "30");
+        AddInvoice(2026000001, 40, "100");
+        AddInvoice(2026000002, 40, "50");
+        AddInvoice(2026000004, 41, "40", "15");
+        AddInvoice(2026000005, 99, "12.5");
+        AddInvoice(2026000006, 40, "70", "70", "0", "0", false);
+    }
+    void Load() {
+        KVTGeneral::RecordPayments(1);
+        w = Markpaid::Current();
+        ASSERT_TRUE(w);
+    }
+    QString Row(int r) const {
+        QStringList cells;
+        for (int c = 0; c < Markpaid::ColumnCount; ++c)
+            cells << w->vsFlexGrid1->TextMatrix(r, c);
+        return cells.join('|');
+    }
+    // Marks the rows of the given invoices by double-click.
+    void Mark(const std::vector<int32_t> &serials) {
+        for (int32_t s : serials)
+            for (int r = 1; r < w->vsFlexGrid1->Rows(); ++r)
+                if (w->RowSerial(r) == s) {
+                    w->vsFlexGrid1->SetRow(r);
+                    w->vsFlexGrid1_DblClick();
+                }
+    }
+    void Check(const QString &amount, const QString &number, const QString &date = "12/14/2026") {
+        w->Text1[1]->setText(amount);
+        w->Text1[2]->setText(number);
+        w->Text1[0]->setText(date);
+    }
+    void Type(const QString &keys) {
+        for (QChar c : keys) {
+            QKeyEvent e(QEvent::KeyPress, c == '\r' ? Qt::Key_Return : 0, Qt::NoModifier,
+                        c == '\r' ? QString() : QString(c));
+            QApplication::sendEvent(w->vsFlexGrid1, &e);
+        }
+    }
+    int32_t NothingWrittenSince() const {
+        return File("Invoices.kv3")->Scalar("SELECT MAX(ChangeNumber) FROM Invoice").ToLong();
+    }
+};
+} // namespace
+
+TEST_F(RecordPaymentsTest, LoadListsEveryUnpaidInvoiceByClientAndNumber) {
+    Load();
+    EXPECT_EQ(w->windowTitle(), "Record Payments - 5 Invoices in Window");
+    EXPECT_EQ(w->Label1[0]->text(), "&List of Outstanding Invoices");
+    EXPECT_EQ(w->Text1[0]->text(), "12/14/2026");
+    ASSERT_EQ(w->vsFlexGrid1->Rows(), 6);
+    EXPECT_EQ(Row(0), "Client|Serial Num|Paid|Amount|Due|Date Inv.");
+    // The invoice without a client row sorts first, with no firm name.
+    EXPECT_EQ(Row(1), "|2026000005||12.50|12.50|12/1/2026");
+    EXPECT_EQ(Row(2), "Acme Legal|2026000001||100.00|100.00|12/1/2026");
+    EXPECT_EQ(Row(3), "Acme Legal|2026000002||50.00|50.00|12/1/2026");
+    EXPECT_EQ(Row(4), "Acme Legal|2026000003||30.00|30.00|12/1/2026");
+    EXPECT_EQ(Row(5), "Baker Bros|2026000004||40.00|25.00|12/1/2026");
+    EXPECT_EQ(w->Label1[4]->text(), "$.00");
+}
+
+TEST_F(RecordPaymentsTest, WithNothingUnpaidTheWindowOpensEmptyAfterTheMessage) {
+    File("Invoices.kv3")->Execute("UPDATE Invoice SET UnPaid = 0");
+    Load();
+    EXPECT_EQ(dialogs->Messages(), QStringList{"No unpaid invoices found"});
+    EXPECT_EQ(w->windowTitle(), "Record Payments - 0 Invoices in Window");
+    w->Command1_Click(2); // Mark All with nothing listed
+    EXPECT_EQ(w->Label1[4]->text(), "$.00");
+}
+
+TEST_F(RecordPaymentsTest, MouseSpaceAndScannerToggleRowsAndTheMarkedTotalFollows) {
+    Load();
+    w->vsFlexGrid1->SetRow(0);
+    w->vsFlexGrid1_DblClick(); // the heading row: nothing
+    EXPECT_EQ(w->Label1[4]->text(), "$.00");
+    Mark({2026000001});
+    EXPECT_EQ(w->Label1[4]->text(), "$100.00");
+    w->vsFlexGrid1->SetRow(5);
+    Type(" ");
+    EXPECT_TRUE(w->IsMarked(5));
+    EXPECT_EQ(w->Label1[4]->text(), "$125.00");
+    Type("xqa26000003\r"); // a stray key, then the code in lower case
+    EXPECT_TRUE(w->IsMarked(4));
+    EXPECT_EQ(w->Label1[4]->text(), "$155.00");
+    Type("QA26000003\r"); // the same code again unmarks it
+    EXPECT_FALSE(w->IsMarked(4));
+    EXPECT_EQ(w->Label1[4]->text(), "$125.00");
+    EXPECT_TRUE(dialogs->prompts.empty());
+    Type("QA26000077\r");
+    EXPECT_EQ(dialogs->Messages(), QStringList{"Invoice not found!"});
+    EXPECT_EQ(w->Label1[4]->text(), "$125.00");
+    w->Command1_Click(3);
+    EXPECT_EQ(w->Label1[4]->text(), "$.00");
+    w->Command1_Click(2);
+    EXPECT_EQ(w->Label1[4]->text(), "$217.50");
+}
+
+TEST_F(RecordPaymentsTest, PostRefusesWhatItCannotPostAndWritesNothing) {
+    struct Case {
+        const char *name;
+        std::vector<int32_t> marks;
+        const char *amount, *number, *date;
+        std::deque<int> answers;
+        const char *last; // the last message shown
+    };
+    const Case cases[] = {
+        {"bad date", {2026000001}, "100", "77", "13/45/2026", {}, "I don't understand this date!"},
+        {"empty amount", {2026000001}, "", "77", "12/14/2026", {},
+         "The Check Amount must be an amount of money above $0.00, such as 125.50.  Please "
+         "correct it."},
+        {"amount no money", {2026000001}, "12x", "77", "12/14/2026", {},
+         "The Check Amount must be an amount of money above $0.00, such as 125.50.  Please "
+         "correct it."},
+        {"amount 0", {2026000001}, "$0.00", "77", "12/14/2026", {},
+         "The Check Amount must be an amount of money above $0.00, such as 125.50.  Please "
+         "correct it."},
+        {"no number", {2026000001}, "100", "  ", "12/14/2026", {},
+         "The Check Number field is empty!  Please fill it in."},
+        {"number too long", {2026000001}, "100", "1234567890123456", "12/14/2026", {},
+         "The Check Number can hold at most 15 characters.  Please shorten it."},
+        {"no marks", {}, "100", "77", "12/14/2026", {},
+         "You haven't marked any Invoices paid!  Please double-click with the mouse (or hit the "
+         "spacebar when the highlight is on the correct line) on the invoices that you wish to "
+         "pay."},
+        {"not ready", {2026000001}, "100", "77", "12/14/2026", {Msg::No},
+         "You have marked 1 invoice paid for a total of $100.00.  Are you ready to update the "
+         "databases with this information?"},
+        {"two clients", {2026000001, 2026000004}, "125", "77", "12/14/2026", {Msg::Yes, Msg::No},
+         "Well, you did.  Returning to Record Payments window."},
+        {"more than marked", {2026000001, 2026000002}, "150.01", "77", "12/14/2026", {Msg::Yes},
+         "The Check Amount is greater than the Invoices that are marked 'Paid'.  I don't know how "
+         "to handle this.  Returning to the Record Payments window."},
+        {"not a partial payment", {2026000001}, "60", "77", "12/14/2026", {Msg::Yes, Msg::No},
+         "Returning to the Record Payments window."},
+    };
+    const int32_t before = NothingWrittenSince();
+    for (const Case &c : cases) {
+        Load();
+        Mark(c.marks);
+        Check(c.amount, c.number, c.date);
+        dialogs->prompts.clear();
+        dialogs->answers = c.answers;
+        w->Command1_Click(0);
+        ASSERT_FALSE(dialogs->prompts.empty()) << c.name;
+        EXPECT_EQ(dialogs->Last().text.toStdString(), c.last) << c.name;
+        EXPECT_EQ(Markpaid::Current(), w) << c.name;
+        EXPECT_EQ(w->Text1[1]->text(), c.amount) << c.name;
+        EXPECT_EQ(NothingWrittenSince(), before) << c.name;
+    }
+    // The refused date turned its box cyan.
+    Load();
+    Mark({2026000001});
+    Check("100", "77", "someday");
+    w->Command1_Click(0);
+    EXPECT_EQ(SHARED_StringUtilities::BackColor(w->Text1[0]), QColor(0, 0xFF, 0xFF));
+}
+
+TEST_F(RecordPaymentsTest, PostMorePaysTopDownLeavesThePartlyPaidOneAndKeepsTheWindow) {
+    Load();
+    Mark({2026000001, 2026000002, 2026000003});
+    Check("120", "5511", "12/10/2026");
+    dialogs->answers = {Msg::Yes, Msg::Yes};
+    w->Command1_Click(1);
+    EXPECT_EQ(dialogs->Messages(),
+              (QStringList{"You have marked 3 invoices paid for a total of $180.00.  Are you ready "
+                           "to update the databases with this information?",
+                           "The Check Amount is less than the Total Amount Due for the invoices "
+                           "you've marked for payment.  Shall I pay invoices as far as possible "
+                           "and enter a partial payment for the last Invoice?"}));
+    EXPECT_EQ(Slots(2026000001).toStdString(), "100/12/10/2026/5511 0/-/- 0/-/-");
+    EXPECT_FALSE(Stored(2026000001).UnPaid);
+    EXPECT_EQ(Slots(2026000002).toStdString(), "20/12/10/2026/5511 0/-/- 0/-/-");
+    EXPECT_TRUE(Stored(2026000002).UnPaid);
+    EXPECT_EQ(Stored(2026000003).ChangeNumber, 1); // not reached
+    EXPECT_GT(Stored(2026000001).ChangeNumber, 1);
+    // The check's numbers were taken together, before its transaction.
+    EXPECT_EQ(Stored(2026000002).ChangeNumber, Stored(2026000001).ChangeNumber + 1);
+    EXPECT_EQ(Counter(InvoicePayments::InvoiceTable), Stored(2026000002).ChangeNumber);
+    EXPECT_EQ(Counter(InvoicePayments::InvoiceTable, "SerialNum"), 0);
+
+    ASSERT_EQ(Markpaid::Current(), w);
+    ASSERT_EQ(w->vsFlexGrid1->Rows(), 5); // the paid-off invoice left the list
+    EXPECT_EQ(Row(2), "Acme Legal|2026000002||50.00|30.00|12/1/2026");
+    EXPECT_EQ(Row(3), "Acme Legal|2026000003||30.00|30.00|12/1/2026");
+    EXPECT_TRUE(w->Text1[1]->text().isEmpty() && w->Text1[2]->text().isEmpty());
+    EXPECT_EQ(w->Text1[0]->text(), "12/10/2026");
+    EXPECT_EQ(w->Label1[4]->text(), "$.00");
+
+    // The next check pays the rest of both; the new due is what counts.
+    dialogs->prompts.clear();
+    Mark({2026000002, 2026000003});
+    Check("60", "5512", "12/11/2026");
+    dialogs->answers = {Msg::Yes};
+    w->Command1_Click(0);
+    EXPECT_EQ(dialogs->Messages().size(), 1);
+    EXPECT_EQ(Slots(2026000002).toStdString(), "20/12/10/2026/5511 30/12/11/2026/5512 0/-/-");
+    EXPECT_FALSE(Stored(2026000002).UnPaid);
+    EXPECT_FALSE(Stored(2026000003).UnPaid);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Markpaid::Current(), nullptr); // Post closes the window
+}
+
+TEST_F(RecordPaymentsTest, AFullInvoiceMergesItsFirstTwoSlots) {
+    AddInvoice(2026000007, 41, "100", "10", "20", "30");
+    Load();
+    Mark({2026000007});
+    Check("40", "9001", "12/12/2026");
+    dialogs->answers = {Msg::Yes};
+    w->Command1_Click(0);
+    EXPECT_EQ(Slots(2026000007).toStdString(),
+              "30/1/12/2026/Comb. Payments 30/1/12/2026/OLD3 40/12/12/2026/9001");
+    EXPECT_FALSE(Stored(2026000007).UnPaid);
+}
+
+TEST_F(RecordPaymentsTest, AUserLevelBelowTwoCannotPost) {
+    KVTGlobals::UserLevel = 1;
+    Load();
+    EXPECT_FALSE(w->Command1[0]->isEnabled());
+    EXPECT_FALSE(w->Command1[1]->isEnabled());
+    EXPECT_TRUE(w->Command1[2]->isEnabled() && w->Command1[3]->isEnabled() &&
+                w->Command1[4]->isEnabled());
+}
+
+TEST_F(RecordPaymentsTest, OtherModesDoNothing) {
+    for (int16_t mode : {0, 4, 2})
+        KVTGeneral::RecordPayments(mode);
+    EXPECT_EQ(Markpaid::Current(), nullptr);
+    EXPECT_TRUE(dialogs->prompts.empty());
+}

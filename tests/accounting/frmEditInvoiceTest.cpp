@@ -1,0 +1,137 @@
+// Correcting one invoice's payments by hand: what the window shows, its
+// colours, what Accept writes, and the question when another workstation
+// changed the invoice since the window opened.
+#include "accounting/PaymentsFixture.h"
+#include "accounting/frmEditInvoice.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+struct frmEditInvoiceTest : PaymentsTest {
+    frmEditInvoice *w = nullptr;
+    void SetUp() override {
+        PaymentsTest::SetUp();
+        AddClient(40, "Acme Legal");
+    }
+    void Open(int32_t serial) {
+        frmEditInvoice::Launch(serial);
+        w = frmEditInvoice::Current();
+        ASSERT_TRUE(w);
+    }
+    static QColor Colour(QWidget *c) { return c->palette().color(QPalette::WindowText); }
+};
+const QColor Green(0, 0xFF, 0), Red(0xFF, 0, 0), Black(Qt::black);
+} // namespace
+
+TEST_F(frmEditInvoiceTest, ShowsTheInvoiceAndColoursWhetherPaidAgreesWithTheAmounts) {
+    AddInvoice(2026000001, 40, "100", "60", "40");
+    Open(2026000001);
+    EXPECT_EQ(w->windowTitle(), "Edit Invoice 2026000001 Payments");
+    EXPECT_EQ(w->lblClientName->text(), "Acme Legal");
+    EXPECT_EQ(w->lblInvoiceDateTime->text(), "12/01/2026");
+    EXPECT_EQ(w->lblTotal->text(), "$100.00");
+    EXPECT_EQ(w->lblAmtPaid->text(), "$100.00");
+    EXPECT_EQ(w->txtAmount[1]->text(), "$40.00");
+    EXPECT_EQ(w->txtCheck[0]->text(), "OLD1");
+    EXPECT_EQ(w->txtDate[0]->text(), "1/12/2026");
+    EXPECT_FALSE(w->chkPaid->isChecked());
+
+    struct Step {
+        const char *amount3;
+        bool paid;
+        QColor colour;
+    };
+    const Step steps[] = {{"$0.00", false, Green}, // paid in full, not marked paid
+                          {"$0.00", true, Black},
+                          {"-5", true, Red},       // marked paid, amounts short
+                          {"-5", false, Black}};
+    for (const Step &s : steps) {
+        w->txtAmount[2]->setText(s.amount3);
+        w->chkPaid->setChecked(s.paid);
+        w->chkPaid_Click();
+        for (QWidget *c : {(QWidget *)w->chkPaid, (QWidget *)w->lblTotal, (QWidget *)w->lblAmtPaid})
+            EXPECT_EQ(Colour(c), s.colour) << s.amount3 << " " << s.paid;
+    }
+    EXPECT_EQ(w->txtAmount[2]->text(), "($5.00)");
+}
+
+TEST_F(frmEditInvoiceTest, MissingInvoiceAndMissingClient) {
+    frmEditInvoice::Launch(2026000009);
+    EXPECT_EQ(dialogs->Messages(), QStringList{"Invoice 2026000009 not found !"});
+    EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+    AddInvoice(2026000002, 77, "10");
+    File("Invoices.kv3")->Execute("UPDATE Invoice SET UnPaid = NULL");
+    Open(2026000002);
+    EXPECT_EQ(w->lblClientName->text(), "77 Not Found");
+    EXPECT_TRUE(w->chkPaid->isChecked()); // UnPaid Null counts as paid
+}
+
+TEST_F(frmEditInvoiceTest, AcceptWritesWhatTheWindowShowsWithANewChangeNumber) {
+    AddInvoice(2026000001, 40, "100.0049", "60.0049", "25");
+    Open(2026000001);
+    w->txtAmount[1]->setText("30");          // changed
+    w->txtCheck[1]->setText("  1234567890123456789 ");
+    w->txtDate[1]->setText("12/13/2026");
+    w->txtAmount[2]->setText("$10.00");
+    w->txtDate[0]->setText("");              // clears the date
+    w->chkPaid->setChecked(true);
+    w->cmdAccept_Click();
+    EXPECT_TRUE(dialogs->prompts.empty());
+    // The untouched first amount keeps its four decimals.
+    EXPECT_EQ(Slots(2026000001).toStdString(),
+              "60.0049/-/OLD1 30/12/13/2026/123456789012345 10/-/-");
+    EXPECT_FALSE(Stored(2026000001).UnPaid);
+    EXPECT_GT(Stored(2026000001).ChangeNumber, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+}
+
+TEST_F(frmEditInvoiceTest, AnAmountThatIsNoMoneyIsRefusedNotReadAsZero) {
+    AddInvoice(2026000001, 40, "100", "60");
+    Open(2026000001);
+    w->txtAmount[0]->setText("6O.00");
+    w->RecalcAmountPaid(); // leaving the box keeps the text as typed
+    EXPECT_EQ(w->txtAmount[0]->text(), "6O.00");
+    w->cmdAccept_Click();
+    EXPECT_EQ(dialogs->Messages(), QStringList{"The amount of payment 1 (\"6O.00\") is not an "
+                                               "amount of money.  Please correct it."});
+    EXPECT_EQ(Slots(2026000001).toStdString(), "60/1/12/2026/OLD1 0/-/- 0/-/-");
+    EXPECT_EQ(Stored(2026000001).ChangeNumber, 1);
+    EXPECT_EQ(frmEditInvoice::Current(), w);
+}
+
+TEST_F(frmEditInvoiceTest, AChangeFromAnotherWorkstationIsOverwrittenOnlyWhenTheUserSaysSo) {
+    AddInvoice(2026000001, 40, "100", "60");
+    Open(2026000001);
+    w->txtAmount[1]->setText("40");
+    w->chkPaid->setChecked(true);
+    // Another workstation records a payment meanwhile.
+    File("Invoices.kv3")->Execute("UPDATE Invoice SET Pay2Amt = 15, Pay2Chk = 'THEIRS', "
+                                  "ChangeNumber = 9");
+    const std::string question =
+        "This invoice 2026000001 was changed on another workstation since you opened it. "
+        "Overwrite those changes?";
+    dialogs->answers = {Msg::No};
+    w->cmdAccept_Click();
+    EXPECT_EQ(dialogs->Last().text.toStdString(), question);
+    EXPECT_EQ(Slots(2026000001).toStdString(), "60/1/12/2026/OLD1 15/-/THEIRS 0/-/-");
+    EXPECT_EQ(Stored(2026000001).ChangeNumber, 9);
+    EXPECT_EQ(frmEditInvoice::Current(), w);
+
+    dialogs->answers = {Msg::Yes};
+    w->cmdAccept_Click();
+    EXPECT_EQ(dialogs->Last().text.toStdString(), question);
+    EXPECT_EQ(Slots(2026000001).toStdString(), "60/1/12/2026/OLD1 40/-/- 0/-/-");
+    EXPECT_FALSE(Stored(2026000001).UnPaid);
+    EXPECT_GT(Stored(2026000001).ChangeNumber, 9);
+}
+
+TEST_F(frmEditInvoiceTest, AnInvoiceErasedMeanwhileIsNotWritten) {
+    AddInvoice(2026000001, 40, "100");
+    Open(2026000001);
+    File("Invoices.kv3")->Execute("DELETE FROM Invoice");
+    w->cmdAccept_Click();
+    EXPECT_EQ(dialogs->Messages(), QStringList{"Invoice 2026000001 not found !"});
+    EXPECT_EQ(Count("Invoices.kv3", "Invoice"), 0);
+}
