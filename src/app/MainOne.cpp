@@ -6,6 +6,7 @@
 #include "app/PriceWindows.h"
 #include "app/MasterDataSearchWindows.h"
 #include "app/ImportWords.h"
+#include "app/InvoiceWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/LookupWindows.h"
@@ -31,6 +32,7 @@ void WireLaterTargets(KVTMenu &menu) {
     MasterDataEditorWindows::Wire(menu);
     WebStatusWindows::Wire(menu);
     LookupWindows::Wire(menu);
+    InvoiceWindows::Wire(menu);
     ImportWords::Wire();
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {

@@ -788,6 +788,15 @@ int32_t TakeNumbers(int16_t TableNum, int32_t Count) {
     });
 }
 
+int32_t TakeChangeNumbers(int16_t TableNum, int32_t Count) {
+    return InCounterTransaction([&](SqliteDb &db) {
+        CounterRow c = ReadCounter(db, TableNum);
+        const int64_t first = c.change + 1;
+        WriteCounter(db, TableNum, c.exists, CheckedLong(first + Count - 1), CheckedLong(c.serial));
+        return int32_t(first);
+    });
+}
+
 void CreateNumbersDB() {
     if (QFileInfo::exists(ChgNumsPath())) {
         Dialogs::MsgBox("Database already exists, Skipping ChgNums", Msg::OKOnly);

@@ -137,6 +137,10 @@ void RaiseChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
 // one number (stops, line items): both counters move past the highest of
 // the two plus Count; returns the first number taken.
 int32_t TakeNumbers(int16_t TableNum, int32_t Count);
+// Takes Count change numbers of a table at once (its serial counter is left
+// alone): the rows of one write, numbered before its transaction opens.
+// Returns the first; the others follow it.
+int32_t TakeChangeNumbers(int16_t TableNum, int32_t Count);
 // Creates an empty counter file when there is none; otherwise says so.
 void CreateNumbersDB();
 // False when the counter file is not a sound database (not one at all,

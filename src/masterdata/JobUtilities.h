@@ -7,12 +7,15 @@
 // A job list says which jobs it shows with a JobSelection: a query that
 // selects job serial numbers, with its bound values. It goes unchanged into
 // an IN condition, so a job it selects twice is summarised once.
+#include "platform/Currency.h"
 #include "platform/Value.h"
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
 class Grid;
+class Recordset;
 
 namespace JobUtilities {
 
@@ -55,5 +58,67 @@ StopSummary SummarizeStops(const std::vector<SummaryStop> &stops);
 // without a row in the grid, is left alone.
 void RefreshGridJobStopDetails(Grid *grid, int JobCol, int StopListCol, int LegsCol, int PickupCol,
                                int DeliverCol, const JobSelection &Selection);
+
+// --- what printed documents show of a job ----------------------------------
+// One job's stop rows (in stop order, its destination joined) and line-item
+// rows (in SortOrder), as the invoice and the driver report read them. Null
+// numbers read as 0, Null texts as empty, a Null Yes/No as No.
+struct PrintStop {
+    int32_t DestinationID = 0; // 0: a stop removed in the job editor
+    QString ContactPerson, FullName, Addr1, Addr2, City, State, Zip;
+    double DateTimeArrived = 0;
+};
+struct PrintLineItem {
+    Currency Amount;
+    int16_t PricingMethod = 0; // 0 removed or unused, 1 service fee, ... 5 driver split
+    QString Description, Name;
+    bool IsTaxable = false;
+    Currency DriverAmt;
+    bool IsManualDriverAmt = false;
+};
+// The rows of the current record of a recordset with the stop or line-item
+// columns above (missing columns read as empty).
+PrintStop ReadPrintStop(const Recordset &rs);
+PrintLineItem ReadPrintLineItem(const Recordset &rs);
+
+// "Name - Addr1[ - Addr2][ - City, State  Zip]": the name and the first
+// line always appear with the separator between them.
+QString FormatDestinationLine(const PrintStop &stop);
+
+// The stops that were not removed, each one's destination line and trimmed
+// contact, the last non-empty contact, and whether the trip returns to the
+// first destination version (never for a single stop). Lists count from 0.
+struct StopAddresses {
+    int StopCount = 0;
+    QStringList Addresses;
+    QStringList Contacts;
+    bool IsRoundTrip = false;
+    QString LastContact;
+};
+StopAddresses LoadStopAddresses(const std::vector<PrintStop> &stops);
+
+// The listed charges and credits of a job: every line with a pricing method
+// and a non-zero amount is listed as "Description: $1.00" ("?" for an empty
+// description, a negative amount in parentheses). The sign decides between
+// charges and credits; the line's credit flag is not read.
+struct LineItemSummary {
+    int ServiceFeeLineCount = 0;
+    int LineCount = 0;
+    QStringList Lines;
+    Currency Charges, Credits, TaxableAmount, ServiceFeeTotal;
+};
+LineItemSummary SummarizeLineItems(const std::vector<PrintLineItem> &items);
+
+// The driver-pay items of a job: lines with a pricing method and a driver
+// amount, named by description, name or "Item".
+struct DriverItemSummary {
+    int ItemCount = 0;
+    QStringList Names;
+    std::vector<Currency> Amounts, DriverAmts;
+    std::vector<bool> IsManual;
+    Currency DriverTotal;
+    bool AnyManual = false;
+};
+DriverItemSummary SummarizeDriverItems(const std::vector<PrintLineItem> &items);
 
 } // namespace JobUtilities

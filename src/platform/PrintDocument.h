@@ -154,6 +154,8 @@ class PrintDocument : public QObject {
     const DocumentMetrics &Metrics() const { return *m_metrics; }
     double LineHeight() const { return m_metrics->LineHeight(m_font); }
     double BottomLimit() const { return m_pageHeight - m_marginBottom; }
+    // Text broken at blanks and line breaks into lines no wider than Width.
+    QStringList Wrap(const QString &text, double width, const DocFont &font) const;
 
   signals:
     // A page has begun (handlers may change the margins for it).
@@ -167,7 +169,6 @@ class PrintDocument : public QObject {
     void EnsureRoom(double height);
     void AddText(const QRectF &rect, const QString &text, const DocFont &font, Qt::Alignment align);
     void AddBand(const QString &band, double y);
-    QStringList Wrap(const QString &text, double width, const DocFont &font) const;
     struct Column {
         Qt::Alignment align;
         double width;

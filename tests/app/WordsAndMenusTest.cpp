@@ -185,6 +185,8 @@ const QString Paths =
     "The path for Data is %D\r\rThe path for Import Files is \r\rKVT's initial path is "
     "%P\r\rKVT.INI and LinkedDB.kv3 are in %P";
 const QString NoImportPath = "Import Path was not defined.  Cancelling request.";
+const QString InvoiceNumbers = "You must enter one Invoice Number 10 digits long or two Invoice "
+                               "Numbers separated by a dash.";
 const QString Reset =
     "All Change Numbers and Serial Numbers reset to actual values from Primary Databases.";
 
@@ -268,6 +270,11 @@ const std::vector<WordCase> &Words() {
          {"a*b", "Quit"},
          {"Ha - Turned your a*b into a%b", "Ha - Turned your Quit into Quit"}},
         {"MAKEERROR", {"11"}, {"Division by zero"}},
+        // Erasing invoices: an answer that is no invoice number changes nothing.
+        {"KILLINVOICE", {"x"}, {InvoiceNumbers}},
+        {"KILLINVOICES", {"2026"}, {InvoiceNumbers}},
+        {"ERASEINVOICE", {""}, {InvoiceNumbers}},
+        {"ERASEINVOICES", {"2026000001-"}, {InvoiceNumbers}},
     };
     return words;
 }
@@ -470,7 +477,7 @@ TEST_F(WordsAndMenus, EveryEnabledMenuEntryTwice) {
             ExpectSound(name);
         }
     }
-    EXPECT_EQ(clicked.size(), 33) << clicked.join(" ").toStdString();
+    EXPECT_EQ(clicked.size(), 35) << clicked.join(" ").toStdString();
     menu->MenuItem(10, 90)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *t : QApplication::topLevelWidgets())

@@ -1,0 +1,148 @@
+#include "accounting/KillInvoices.h"
+#include "accounting/InvoicingLock.h"
+#include "accounting/PrintInvoiceModule.h"
+#include "accounting/PrintInvoiceReprint.h"
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
+#include "data/WriteTransaction.h"
+#include "platform/Dialogs.h"
+#include "shared/BoundGrid.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SharedSubs.h"
+
+namespace InvoiceEraser {
+
+namespace {
+constexpr int16_t JobTable = 101, InvoiceTable = 109;
+const QString JobsOfRange =
+    QStringLiteral("SELECT SerialNumber FROM Jobs.Job WHERE InvoiceNumber BETWEEN ? AND ? "
+                   "ORDER BY SerialNumber");
+} // namespace
+
+Outcome Erase(int32_t first, int32_t last) {
+    const std::vector<Value> range{Value::Long(first), Value::Long(last)};
+    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
+    db->Attach(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"), QStringLiteral("Jobs"));
+    db->Attach(MSAccessLayerShared::ChgNumsPath(), QStringLiteral("ChgNums"));
+    // The numbers for the jobs are taken first; should more jobs carry the
+    // numbers by the time the write begins, it starts over with enough.
+    for (int attempt = 0;; ++attempt) {
+        const int64_t expected = db->Query(JobsOfRange, range).rows.size();
+        const int32_t firstChange =
+            expected == 0 ? 0
+                          : MSAccessLayerShared::TakeChangeNumbers(JobTable, int32_t(expected));
+        // The write holds the counter file too, so no invoicing can start
+        // (its marker is taken under that file) until the counter is set back.
+        WriteTransaction tx(*db);
+        Outcome out;
+        if (!InvoicingLock::Current().isEmpty()) {
+            out.Refused = true;
+            return out;
+        }
+        const SqliteResult jobs = db->Query(JobsOfRange, range);
+        if (static_cast<int64_t>(jobs.rows.size()) > expected && attempt < 3)
+            continue;
+        out.Invoices = int(db->Execute(
+            QStringLiteral("DELETE FROM main.Invoice WHERE SerialNumber BETWEEN ? AND ?"), range));
+        if (out.Invoices > 0) {
+            const Value highest =
+                db->Scalar(QStringLiteral("SELECT MAX(SerialNumber) FROM main.Invoice"));
+            out.Highest = highest.IsNull() ? 0 : highest.ToLong();
+            MSAccessLayerShared::SetCounterOn(*db, InvoiceTable, out.Highest, 2);
+        }
+        const QString release = QStringLiteral("UPDATE Jobs.Job SET InvoiceNumber = NULL, "
+                                               "UnInvoiced = -1, ChangeNumber = ? "
+                                               "WHERE SerialNumber = ?");
+        for (size_t i = 0; i < jobs.rows.size() && static_cast<int64_t>(i) < expected; ++i)
+            db->Execute(release, {Value::Long(firstChange + int32_t(i)), jobs.rows[i][0]});
+        out.Jobs = int(std::min<int64_t>(jobs.rows.size(), expected));
+        tx.Commit();
+        return out;
+    }
+}
+
+} // namespace InvoiceEraser
+
+namespace SHARED_DateUtilities {
+
+void KillInvoices() {
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
+
+    const QString answer = Dialogs::InputBox(
+        QStringLiteral("Enter the Invoice Number(s) to erase as shown in the examples below:\r\n"
+                       "\r\nOne Invoice: 1999001234\r\nA range of Invoices: 1999001234-1999001240"),
+        QStringLiteral("Kill Invoices"));
+    const PrintInvoiceModule::InvoiceRange range = PrintInvoiceModule::ParseInvoiceRange(answer, true);
+    if (!range.Ok) {
+        Dialogs::MsgBox(range.Message);
+        return;
+    }
+    const QString refused =
+        QStringLiteral("Invoices cannot be erased while invoicing is running: ");
+    try {
+        const QString marker = InvoicingLock::Current();
+        if (!marker.isEmpty()) {
+            Dialogs::MsgBox(refused + marker, Msg::Exclamation);
+            return;
+        }
+        FormUtilsShared::ShowWaitWindow(QStringLiteral("Searching for matching Invoices"));
+        const std::vector<Value> bounds{Value::Long(range.First), Value::Long(range.Last)};
+        SqliteDb &db = PrintInvoiceModule::LinkedConnection();
+        const int64_t invoices =
+            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE SerialNumber BETWEEN ? AND ?"),
+                      bounds)
+                .ToInt64();
+        const int64_t jobs =
+            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Job WHERE InvoiceNumber BETWEEN ? AND ?"),
+                      bounds)
+                .ToInt64();
+        FormUtilsShared::CloseWaitWindow();
+        if (invoices == 0)
+            Dialogs::MsgBox(QStringLiteral("No Invoices match the Serial Numbers you asked for!"),
+                            Msg::Exclamation);
+        if (invoices == 0 && jobs == 0) {
+            Dialogs::MsgBox(QStringLiteral("No Jobs exist with the Invoice Numbers you asked for!"),
+                            Msg::Exclamation);
+            return;
+        }
+        const QString numbers = range.First == range.Last
+                                    ? QStringLiteral("invoice number %1").arg(range.First)
+                                    : QStringLiteral("invoice numbers %1 to %2")
+                                          .arg(range.First)
+                                          .arg(range.Last);
+        if (Dialogs::MsgBox(QStringLiteral("Erase %1: %2 invoice(s), and make %3 job(s) billable "
+                                           "again?")
+                                .arg(numbers)
+                                .arg(invoices)
+                                .arg(jobs),
+                            Msg::YesNo | Msg::Question | Msg::DefaultButton2,
+                            QStringLiteral("Kill Invoices")) != Msg::Yes)
+            return;
+        FormUtilsShared::ShowWaitWindow(QStringLiteral("Erasing Invoice Headers"));
+        const InvoiceEraser::Outcome out = InvoiceEraser::Erase(range.First, range.Last);
+        FormUtilsShared::CloseWaitWindow();
+        if (out.Refused) {
+            Dialogs::MsgBox(refused + InvoicingLock::Current(), Msg::Exclamation);
+            return;
+        }
+        if (out.Invoices > 0)
+            Dialogs::MsgBox(QStringLiteral("Finished Invoice portion, ") +
+                            QString::number(out.Invoices) + QStringLiteral(" invoices erased."));
+        if (out.Jobs == 0)
+            Dialogs::MsgBox(QStringLiteral("No Jobs exist with the Invoice Numbers you asked for!"),
+                            Msg::Exclamation);
+        Dialogs::MsgBox(QStringLiteral("Kill Invoices Complete"), Msg::Information);
+    } catch (const DataError &e) {
+        FormUtilsShared::CloseWaitWindow();
+        BoundGrid::ReportDataError(QStringLiteral("The invoices could not be erased; nothing was changed."), e);
+    }
+}
+
+} // namespace SHARED_DateUtilities

@@ -1,0 +1,35 @@
+#pragma once
+// The invoicing run: for every client the filter selects that has done,
+// uninvoiced jobs dropped up to the cut-off, one invoice (a new number),
+// printed or previewed, and recorded with its jobs only when it went out.
+#include "accounting/ClientFilter.h"
+#include "accounting/PrintInvoiceModule.h"
+#include <QString>
+#include <vector>
+
+namespace PrintInvoiceModule {
+
+// The client's billable jobs: done (UnDone Null), still to invoice
+// (UnInvoiced -1), dropped at or before the cut-off; by reference and
+// serial number when the client asks, else by serial number. The cut-off
+// is the last second of the thru date and is bound as a date-time.
+std::vector<InvoiceJob> InvoiceJobSelection(int32_t ClientNumber, double CutOff, bool SortByRef);
+// The last second (23:59:59) of a day.
+double CutOffOf(double day);
+
+struct RunSummary {
+    int Clients = 0;  // clients read
+    int Invoices = 0; // invoices produced, printed or not
+    int Recorded = 0;
+    bool Cancelled = false;
+    QString Message; // the closing message shown, if any
+};
+
+// The run over the clients of ClientWhere; Preview 0 prints each invoice
+// directly, -1 shows each in the print preview. The caller holds the
+// invoicing marker. A read or write failure raises DataError; invoices
+// recorded before it stay recorded whole.
+RunSummary CreateInvoices(const ClientFilter::Condition &ClientWhere, double CutOff,
+                          int16_t Preview);
+
+} // namespace PrintInvoiceModule

@@ -1,0 +1,322 @@
+// The invoicing run: which jobs are billed, what is recorded when, the
+// marker that keeps it to one station, and erasing invoices.
+#include "AccountingFixture.h"
+#include "accounting/InvoicingLock.h"
+#include "accounting/KillInvoices.h"
+#include "accounting/PrintInvoiceCreate.h"
+#include "accounting/PrintInvoiceReprint.h"
+#include "accounting/SelClientsToInvoice.h"
+#include "shared/SharedSubs.h"
+#include <QLineEdit>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+
+using namespace PrintInvoiceModule;
+
+namespace {
+const double Thru = 46088; // Saturday 3/7/2026
+double At(double day, int h, int m, int s) {
+    return day + (h * 3600 + m * 60 + s) / 86400.0;
+}
+} // namespace
+
+struct InvoicingTest : AccountingTest {
+    void SetUp() override {
+        AccountingTest::SetUp();
+        AddClient(40, "Acme Legal");
+        AddClient(41, "Baker Supply");
+        AddClient(42, "Cole Freight");
+        SetCounter(101, 500);
+        AddJob(2026000001, 40, At(Thru, 10, 0, 0));
+        AddJob(2026000002, 41, At(Thru, 11, 0, 0));
+        AddJob(2026000003, 42, At(Thru, 12, 0, 0));
+    }
+    int64_t Recorded() { return Count("Invoices.kv3", "Invoice"); }
+    int32_t InvoiceCounter() { return Counter(109, "SerialNum"); }
+    RunSummary Run(int16_t preview) { return CreateInvoices({}, CutOffOf(Thru), preview); }
+    SqliteResult Marks() {
+        return Rows("Jobs.kv3", "SELECT SerialNumber, InvoiceNumber, UnInvoiced, ChangeNumber FROM "
+                                "Job ORDER BY SerialNumber");
+    }
+};
+
+TEST_F(InvoicingTest, BillableJobsTable) {
+    Exec("Jobs.kv3", "DELETE FROM Job");
+    struct Case {
+        int32_t serial;
+        int32_t client;
+        double dropped;
+        const char *reference;
+        const char *extra; // a change to the row
+        bool billed;
+    };
+    const Case cases[] = {
+        {2026000011, 40, At(Thru, 23, 59, 59), "B", "", true},
+        {2026000012, 40, At(Thru + 1, 0, 0, 0), "A", "", false},
+        {2026000013, 40, At(Thru, 8, 0, 0), "A", "UnDone = 40", false},
+        {2026000014, 40, At(Thru, 8, 0, 0), "A", "UnInvoiced = NULL, InvoiceNumber = 2026000001", false},
+        {2026000015, 41, At(Thru, 8, 0, 0), "A", "", false},
+        {2026000016, 40, At(Thru - 30, 8, 0, 0), "A", "", true},
+        {2026000017, 40, At(Thru, 8, 0, 0), "A", "", true},
+        {2026000018, 40, At(Thru, 8, 0, 0), "", "", true},
+    };
+    for (const Case &c : cases) {
+        AddJob(c.serial, c.client, c.dropped, c.reference);
+        if (*c.extra)
+            Exec("Jobs.kv3", QString("UPDATE Job SET %1 WHERE SerialNumber = %2").arg(c.extra).arg(c.serial));
+    }
+    auto serials = [](const std::vector<InvoiceJob> &jobs) {
+        std::vector<int32_t> out;
+        for (const InvoiceJob &j : jobs)
+            out.push_back(j.SerialNumber);
+        return out;
+    };
+    EXPECT_EQ(serials(InvoiceJobSelection(40, CutOffOf(Thru), false)),
+              (std::vector<int32_t>{2026000011, 2026000016, 2026000017, 2026000018}));
+    EXPECT_EQ(serials(InvoiceJobSelection(40, CutOffOf(Thru), true)),
+              (std::vector<int32_t>{2026000018, 2026000016, 2026000017, 2026000011}));
+}
+
+TEST_F(InvoicingTest, PreviewsClosedUnprintedRecordNothingButUseTheirNumbers) {
+    previewAnswer = 4;
+    const RunSummary run = Run(-1);
+    EXPECT_EQ(run.Invoices, 3);
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(InvoiceCounter(), 2026000003);
+    EXPECT_TRUE(dialogs->Messages().isEmpty());
+    for (const auto &row : Marks().rows)
+        EXPECT_EQ(row[2].ToLong(), -1);
+    EXPECT_EQ(previews.size(), 3);
+}
+
+TEST_F(InvoicingTest, PrintOnTheSecondPreviewRecordsOnlyThatInvoice) {
+    int shown = 0;
+    PrintInvoiceModule::ShowPreview = [&](sfrmPPreview *w) {
+        if (++shown == 2)
+            dialogs->texts.push_back(pdfDir.filePath("second.pdf"));
+        w->Command1_Click(shown == 2 ? 3 : 4);
+    };
+    Run(-1);
+    const SqliteResult inv = Rows("Invoices.kv3", "SELECT SerialNumber, ClientNumber, Total, UnPaid, "
+                                                  "Pay1Amt, Pay1Date, CutOffDate, ChangeNumber FROM Invoice");
+    ASSERT_EQ(inv.rows.size(), 1u);
+    EXPECT_EQ(inv.rows[0][0].ToLong(), 2026000002);
+    EXPECT_EQ(inv.rows[0][1].ToLong(), 41);
+    EXPECT_EQ(inv.rows[0][2].ToCurrency(), Currency::FromDouble(26.25));
+    EXPECT_TRUE(inv.rows[0][3].ToBool());
+    EXPECT_EQ(inv.rows[0][4].ToCurrency(), Currency());
+    EXPECT_TRUE(inv.rows[0][5].IsNull());
+    EXPECT_DOUBLE_EQ(inv.rows[0][6].ToDate(), CutOffOf(Thru));
+    const SqliteResult marks = Marks();
+    EXPECT_TRUE(marks.rows[0][1].IsNull());
+    EXPECT_EQ(marks.rows[1][1].ToLong(), 2026000002);
+    EXPECT_TRUE(marks.rows[1][2].IsNull());
+    EXPECT_EQ(marks.rows[1][3].ToLong(), 501);
+    EXPECT_TRUE(marks.rows[2][1].IsNull());
+}
+
+TEST_F(InvoicingTest, DirectPrintingRecordsEveryInvoiceOnce) {
+    for (int i = 0; i < 3; ++i)
+        dialogs->texts.push_back(pdfDir.filePath(QString("inv%1.pdf").arg(i)));
+    EXPECT_EQ(Run(0).Recorded, 3);
+    EXPECT_EQ(Rows("Invoices.kv3", "SELECT MIN(SerialNumber), MAX(SerialNumber) FROM Invoice")
+                  .rows[0][1].ToLong(), 2026000003);
+    EXPECT_TRUE(dialogs->Messages().isEmpty());
+    // Billed jobs are not selected again.
+    EXPECT_EQ(Run(0).Message, "No Jobs fit the date profile for the Selected Clients.");
+    ClientFilter::PanelState nobody{ClientFilter::Mode::OneClient, "Nobody", "", 0};
+    EXPECT_EQ(CreateInvoices(ClientFilter::Build(nobody), CutOffOf(Thru), 0).Message,
+              "No Clients exist that match your selection criteria.");
+}
+
+TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {
+    SelClientsToInvoice::ShowWindow();
+    SelClientsToInvoice *w = SelClientsToInvoice::Instance();
+    w->Text2->setText("2/30/2026");
+    w->Command1_Click(1);
+    EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
+    EXPECT_TRUE(InvoicingLock::Current().isEmpty());
+
+    // Another station is invoicing.
+    SharedSubs::SetStatusSetting(InvoicingLock::Key, "Station: S3 @ 3/10/2026 8:00:00 AM");
+    w->Text2->setText("3/7/2026");
+    w->Command1_Click(1);
+    EXPECT_EQ(dialogs->Messages().last(), "Someone else is already invoicing! Station: S3 @ 3/10/2026 8:00:00 AM");
+    EXPECT_TRUE(previews.isEmpty());
+
+    // While this station's run shows a preview, a second start is refused too.
+    SharedSubs::SetStatusSetting(InvoicingLock::Key, "");
+    QString during;
+    PrintInvoiceModule::ShowPreview = [&](sfrmPPreview *p) {
+        if (during.isEmpty()) {
+            during = InvoicingLock::Current();
+            w->Command1_Click(0);
+        }
+        p->Command1_Click(4);
+    };
+    w->Command1_Click(1);
+    EXPECT_EQ(during, "Station: S7 @ 3/10/2026 9:00:00 AM");
+    EXPECT_EQ(dialogs->Messages().last(), "Someone else is already invoicing! " + during);
+    EXPECT_TRUE(InvoicingLock::Current().isEmpty());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(InvoicingTest, StaleMarkerOfThisStationIsOfferedForClearing) {
+    SharedSubs::SetStatusSetting(InvoicingLock::Key, "Station: S7 @ 3/9/2026 4:00:00 PM");
+    dialogs->answers = {Msg::No};
+    {
+        InvoicingLock::Guard g;
+        EXPECT_FALSE(g.Taken());
+    }
+    EXPECT_TRUE(dialogs->prompts.back().text.contains("Station: S7 @ 3/9/2026 4:00:00 PM"));
+    EXPECT_EQ(InvoicingLock::Current(), "Station: S7 @ 3/9/2026 4:00:00 PM");
+    dialogs->answers = {Msg::Yes};
+    {
+        InvoicingLock::Guard g;
+        EXPECT_TRUE(g.Taken());
+        EXPECT_EQ(InvoicingLock::Current(), "Station: S7 @ 3/10/2026 9:00:00 AM");
+    }
+    EXPECT_TRUE(InvoicingLock::Current().isEmpty());
+}
+
+// --- other workstations ------------------------------------------------------
+
+namespace {
+QProcess *Worker(const QStringList &args) {
+    auto *p = new QProcess;
+    p->start(QV_INVOICING_WORKER, args);
+    EXPECT_TRUE(p->waitForStarted());
+    return p;
+}
+} // namespace
+
+TEST_F(InvoicingTest, TwoStationsStartingAtOnceOnlyOneRuns) {
+    for (int round = 0; round < 3; ++round) {
+        SharedSubs::SetStatusSetting(InvoicingLock::Key, "");
+        const QString go = pdfDir.filePath(QString("go%1").arg(round));
+        std::vector<std::unique_ptr<QProcess>> workers;
+        for (const char *station : {"S1", "S2", "S3"})
+            workers.emplace_back(Worker({dataPath, Seams::ProgramFolder(), station, "take", go}));
+        QThread::msleep(300);
+        QFile(go).open(QIODevice::WriteOnly);
+        int taken = 0;
+        for (auto &w : workers) {
+            ASSERT_TRUE(w->waitForFinished(30000));
+            taken += w->readAllStandardOutput().trimmed() == "TAKEN";
+        }
+        EXPECT_EQ(taken, 1) << "round " << round;
+    }
+}
+
+TEST_F(InvoicingTest, KilledRunLeavesEveryInvoiceWhole) {
+    Exec("Jobs.kv3", "DELETE FROM Job");
+    Exec("Jobs.kv3", "DELETE FROM JobStop");
+    Exec("Jobs.kv3", "DELETE FROM JobLineItem");
+    for (int c = 0; c < 40; ++c) {
+        AddClient(100 + c, QString("Client %1").arg(c, 2, 10, QChar('0')));
+        for (int j = 0; j < 4; ++j)
+            AddJob(2026001000 + c * 10 + j, 100 + c, At(Thru, 9, 0, 0));
+    }
+    std::unique_ptr<QProcess> run(Worker({dataPath, Seams::ProgramFolder(), "S7", "run",
+                                          QString::number(Thru), pdfDir.filePath("run.pdf")}));
+    // Killed once some invoices are recorded, in the middle of the run.
+    for (int i = 0; i < 3000 && Recorded() < 3; ++i)
+        QThread::msleep(10);
+    ::kill(pid_t(run->processId()), SIGKILL);
+    run->waitForFinished();
+    ASSERT_GE(Recorded(), 3);
+    EXPECT_LT(Recorded(), 40);
+    // Every recorded invoice has all of its client's jobs marked; no job is
+    // marked without its invoice row.
+    const SqliteResult inv = Rows("Invoices.kv3", "SELECT SerialNumber, ClientNumber FROM Invoice");
+    for (const auto &row : inv.rows)
+        EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = ? AND "
+                                   "ClientNumber = ? AND UnInvoiced IS NULL",
+                       {row[0], row[1]}).rows[0][0].ToInt64(), 4);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber IS NOT NULL")
+                  .rows[0][0].ToInt64(), Recorded() * 4);
+    // The next start here is offered the stale marker.
+    dialogs->answers = {Msg::Yes};
+    InvoicingLock::Guard g;
+    EXPECT_TRUE(g.Taken());
+    EXPECT_TRUE(dialogs->prompts.back().text.contains("no invoicing is running here"));
+}
+
+// --- erasing -------------------------------------------------------------------
+
+struct EraseTest : InvoicingTest {
+    void SetUp() override {
+        InvoicingTest::SetUp();
+        for (int i = 0; i < 3; ++i)
+            dialogs->texts.push_back(pdfDir.filePath(QString("inv%1.pdf").arg(i)));
+        Run(0); // invoices 2026000001 to 2026000003, one job each
+        dialogs->prompts.clear();
+    }
+    void Kill(const QString &answer, int confirm = Msg::Yes) {
+        dialogs->texts.push_back(answer);
+        dialogs->answers.push_back(confirm);
+        SHARED_DateUtilities::KillInvoices();
+    }
+};
+
+TEST_F(EraseTest, ErasingARangeReleasesItsJobsAndSetsTheCounterBack) {
+    Kill("2026000002-2026000003");
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"Erase invoice numbers 2026000002 to 2026000003: 2 invoice(s), and make "
+                           "2 job(s) billable again?",
+                           "Finished Invoice portion, 2 invoices erased.", "Kill Invoices Complete"}));
+    EXPECT_EQ(Recorded(), 1);
+    EXPECT_EQ(InvoiceCounter(), 2026000001);
+    const SqliteResult marks = Marks();
+    EXPECT_EQ(marks.rows[0][1].ToLong(), 2026000001);
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(marks.rows[i][1].IsNull());
+        EXPECT_EQ(marks.rows[i][2].ToLong(), -1);
+        EXPECT_GT(marks.rows[i][3].ToLong(), 503);
+    }
+    // The next run bills them again under the numbers set free.
+    for (int i = 0; i < 2; ++i)
+        dialogs->texts.push_back(pdfDir.filePath(QString("again%1.pdf").arg(i)));
+    EXPECT_EQ(Run(0).Recorded, 2);
+    EXPECT_EQ(InvoiceCounter(), 2026000003);
+}
+
+TEST_F(EraseTest, RefusalsAndAnswersThatChangeNothing) {
+    struct Case {
+        QString answer;
+        int confirm;
+        QString marker;
+        QString message;
+    };
+    const Case cases[] = {
+        {"202600000", Msg::Yes, "", InvoiceRangeMessage},
+        {"", Msg::Yes, "", InvoiceRangeMessage},
+        {"2026000001", Msg::Yes, "Station: S3 @ 3/10/2026 8:00:00 AM",
+         "Invoices cannot be erased while invoicing is running: Station: S3 @ 3/10/2026 8:00:00 AM"},
+        {"2026000001", Msg::No, "", "Erase invoice number 2026000001: 1 invoice(s), and make 1 job(s) billable again?"},
+        {"2026000009", Msg::Yes, "", "No Jobs exist with the Invoice Numbers you asked for!"},
+    };
+    for (const Case &c : cases) {
+        SharedSubs::SetStatusSetting(InvoicingLock::Key, c.marker);
+        Kill(c.answer, c.confirm);
+        EXPECT_EQ(dialogs->Messages().last(), c.message) << c.answer.toStdString();
+        EXPECT_EQ(Recorded(), 3);
+        EXPECT_EQ(InvoiceCounter(), 2026000003);
+        dialogs->answers.clear();
+    }
+}
+
+TEST_F(EraseTest, JobsOfAMissingInvoiceAreStillReleased) {
+    Exec("Invoices.kv3", "DELETE FROM Invoice WHERE SerialNumber = 2026000003");
+    dialogs->answers.push_back(Msg::OK); // the warning, then the question
+    Kill("2026000003");
+    EXPECT_EQ(dialogs->Messages().first(), "No Invoices match the Serial Numbers you asked for!");
+    EXPECT_EQ(dialogs->Messages().last(), "Kill Invoices Complete");
+    EXPECT_TRUE(Marks().rows[2][1].IsNull());
+    EXPECT_EQ(InvoiceCounter(), 2026000003); // untouched
+    // Erasing every invoice sets the counter to 0: the next is the year's first.
+    Kill("2026000001-2026000002");
+    EXPECT_EQ(InvoiceCounter(), 0);
+}

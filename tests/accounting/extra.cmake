@@ -1,0 +1,6 @@
+# Other workstations for the invoicing tests: processes of their own that
+# take the invoicing marker or run the invoicing on the same data folder.
+add_executable(qv_invoicing_worker ${CMAKE_SOURCE_DIR}/tests/accounting/worker/InvoicingWorker.cpp)
+target_link_libraries(qv_invoicing_worker PRIVATE qv_accounting)
+add_dependencies(test_accounting qv_invoicing_worker)
+target_compile_definitions(test_accounting PRIVATE QV_INVOICING_WORKER="$<TARGET_FILE:qv_invoicing_worker>")

@@ -1,0 +1,71 @@
+// A workstation for the invoicing tests: a process of its own on a data
+// folder (and the program folder holding its LinkedDB.kv3).
+//   qv_invoicing_worker <data> <program> <station> take <go file>
+//       takes the invoicing marker once the go file exists: "TAKEN" or "BUSY"
+//   qv_invoicing_worker <data> <program> <station> run <thru day> <pdf>
+//       takes the marker and runs the invoicing over every client, each
+//       invoice printed straight into the PDF file; "DONE" at the end
+#include "accounting/InvoicingLock.h"
+#include "accounting/PrintInvoiceCreate.h"
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/Dialogs.h"
+#include "platform/EndProgram.h"
+#include "platform/PrintDocument.h"
+#include "platform/Seams.h"
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+// Every file choice answers with the same PDF file.
+struct PdfDialogs : ScriptedDialogs {
+    QString pdf;
+    QString ChooseFile(const QString &, const QString &, const QString &, bool) override {
+        return pdf;
+    }
+};
+void Say(const char *what) {
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 5)
+        return 2;
+    auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
+    auto dialogs = std::make_shared<PdfDialogs>();
+    Dialogs::Install(dialogs);
+    SetEndProgramThrows(true);
+    KVTGlobals::DataPath = arg(1);
+    Seams::SetProgramFolder(arg(2));
+    KVTGlobals::DbUserName = arg(3);
+    Printers::SetListForTests({}, QString());
+    MSAccessLayerShared::InitDataLayer();
+    MSAccessLayerKVT::CreateWorkspaces();
+    const QString mode = arg(4);
+    try {
+        if (mode == QLatin1String("take")) {
+            while (!QFileInfo::exists(arg(5)))
+                Seams::Sleep(1);
+            const auto r = InvoicingLock::TryTake();
+            Say(r.outcome == InvoicingLock::Outcome::Taken ? "TAKEN" : "BUSY");
+        } else if (mode == QLatin1String("run")) {
+            dialogs->pdf = arg(6);
+            if (InvoicingLock::TryTake().outcome != InvoicingLock::Outcome::Taken)
+                return 3;
+            PrintInvoiceModule::CreateInvoices({}, PrintInvoiceModule::CutOffOf(arg(5).toDouble()), 0);
+            InvoicingLock::Release();
+            Say("DONE");
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    MSAccessLayerShared::CloseAllDatabases();
+    return 0;
+}
