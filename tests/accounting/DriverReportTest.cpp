@@ -5,6 +5,13 @@
 #include "accounting/DriverFilter.h"
 #include "accounting/DriverReport.h"
 #include "accounting/ReportPeriod.h"
+#include "accounting/SelDriversReport.h"
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include "platform/Dialogs.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedSubs.h"
@@ -231,6 +238,45 @@ TEST_F(DriverReportTest, PeriodRefusesATextThatIsNoDate) {
         EXPECT_FALSE(ReportPeriod::ReadOrSay(from, thru));
         EXPECT_EQ(dialogs->Messages().last(), SHARED_DateUtilities::BadDateMessage);
     }
+}
+
+TEST_F(DriverReportTest, SelectionWindowDefaultsAndPanelStates) {
+    SelDriversReport::ShowWindow();
+    SelDriversReport *w = SelDriversReport::Instance();
+    ASSERT_TRUE(w);
+    // Opened on Tuesday 3/10/2026: the week that ended on the Saturday before.
+    EXPECT_EQ(w->txtThruDate->text(), "3/7/2026");
+    EXPECT_EQ(w->txtFromDate->text(), "3/1/2026");
+    EXPECT_EQ(w->State().mode, DriverFilter::Mode::AllDrivers);
+    EXPECT_FALSE(w->txtFirstDriver->isEnabled());
+
+    w->chkFilterByName->click();
+    EXPECT_TRUE(w->txtLastDriver->isEnabled());
+    EXPECT_EQ(w->lblFirstDriver->text(), "&First Driver to Print");
+    w->chkOneDriverOnly->click(); // clears the range without running its handler
+    EXPECT_FALSE(w->chkFilterByName->isChecked());
+    EXPECT_TRUE(w->txtFirstDriver->isEnabled());
+    EXPECT_FALSE(w->txtLastDriver->isEnabled());
+    EXPECT_EQ(w->lblFirstDriver->text(), "Single Driver to Print");
+    EXPECT_EQ(w->cmdSelectFirstDriver->text(), "&Select Driver to Print");
+
+    // The search writes the name, then the number; typing forgets the pick.
+    const StartEdit::ReportSelectorBoxes boxes = SelDriversReport::SelectorBoxes();
+    boxes.SetFirstName("Baker");
+    boxes.SetFirstNumber("7");
+    EXPECT_EQ(w->State().HeldNumber, 7);
+    w->txtFirstDriver->setText("Bak");
+    EXPECT_EQ(w->State().HeldNumber, 0);
+    EXPECT_EQ(w->State().mode, DriverFilter::Mode::OneDriver);
+
+    // A period that is no date is refused before anything runs.
+    w->txtFromDate->setText("13/45/2026");
+    w->StartDriverReports(true);
+    EXPECT_EQ(dialogs->Messages().last(), SHARED_DateUtilities::BadDateMessage);
+    EXPECT_TRUE(previews.isEmpty());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(SelDriversReport::Instance(), nullptr);
 }
 
 } // namespace
