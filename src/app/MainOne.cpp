@@ -5,6 +5,7 @@
 #include "app/DispatchWindows.h"
 #include "app/JobWindows.h"
 #include "app/PriceWindows.h"
+#include "app/ReportWindows.h"
 #include "app/MasterDataSearchWindows.h"
 #include "app/ImportWords.h"
 #include "app/InvoiceWindows.h"
@@ -37,6 +38,7 @@ void WireLaterTargets(KVTMenu &menu) {
     WebStatusWindows::Wire(menu);
     LookupWindows::Wire(menu);
     InvoiceWindows::Wire(menu);
+    ReportWindows::Wire(menu);
     ImportWords::Wire();
     sfrmPickDates::SetAcceptHandler([](sfrmPickDates *picker) {
         try {

@@ -1,0 +1,155 @@
+#include "accounting/ActivityReport.h"
+#include "accounting/PrintInvoiceModule.h"
+#include "accounting/ReportOutput.h"
+#include "data/SqliteDb.h"
+#include "platform/Dialogs.h"
+#include "platform/PrintDocument.h"
+#include "platform/Value.h"
+#include "shared/BoundGrid.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SharedFormats.h"
+#include "shared/SharedSubs.h"
+#include "shared/sWebBrowserCode.h"
+#include <cmath>
+
+namespace ActivityReport {
+
+namespace {
+const QString LineFormat = QStringLiteral("<4.5in|>1.5in|>1.5in");
+
+void Rule(PrintDocument &doc) {
+    doc.DrawLine(doc.MarginLeft(), doc.CurrentY(), doc.PageWidth() - doc.MarginRight(),
+                 doc.CurrentY());
+}
+} // namespace
+
+Activity ReadActivity(SqliteDb &db, const ClientFilter::Condition &clients,
+                      const ReportPeriod::Period &period) {
+    // The client filter's own columns stay unqualified inside the inner
+    // select; a client without jobs in the period still counts as matched.
+    const QString where = clients.Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + clients.Where;
+    std::vector<Value> params = clients.Params;
+    params.push_back(Value::Date(period.From));
+    params.push_back(Value::Date(period.Thru));
+    const SqliteResult rows = db.Query(
+        QStringLiteral("SELECT C.SerialNumber, C.FirmName, J.SerialNumber, J.TotalAmt "
+                       "FROM (SELECT SerialNumber, FirmName FROM Client") +
+            where +
+            QStringLiteral(") C LEFT JOIN Job J ON J.ClientNumber = C.SerialNumber "
+                           "AND J.DateTimeDropped BETWEEN ? AND ? "
+                           "ORDER BY C.FirmName, C.SerialNumber, J.SerialNumber"),
+        params);
+    Activity a;
+    int32_t previous = 0;
+    bool first = true;
+    for (const auto &r : rows.rows) {
+        const int32_t client = r[0].IsNull() ? 0 : r[0].ToLong();
+        if (first || client != previous) {
+            ++a.ClientsMatched;
+            previous = client;
+            first = false;
+        }
+        if (r[2].IsNull())
+            continue;
+        if (a.Lines.empty() || a.Lines.back().ClientNumber != client)
+            a.Lines.push_back({client, sWebBrowserCode::NullToEmpty(r[1]), 0, Currency()});
+        ++a.Lines.back().Jobs;
+        if (!r[3].IsNull())
+            a.Lines.back().Amount += r[3].ToCurrency();
+    }
+    return a;
+}
+
+void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QString &fromText,
+                          const QString &thruText, const QStringList &letterhead) {
+    doc.SetDocName(QStringLiteral("Activity Report"));
+    doc.SetMarginLeft(QStringLiteral(".5in"));
+    doc.SetMarginRight(QStringLiteral(".5in"));
+    doc.SetHeader(QStringLiteral("|Activity Report|") +
+                  SharedFormats::ShortDate(std::floor(DayCount::Now())));
+    doc.SetFooter(QStringLiteral("Activity Report||Page %d"));
+    doc.SetTableBorder(false);
+    doc.SetTableRepeatHeader(false);
+    doc.StartDoc();
+    doc.SetTextAlign(Qt::AlignLeft);
+    for (const QString &line : letterhead)
+        doc.Paragraph(line);
+    doc.Paragraph(QString());
+    doc.Paragraph(QString());
+    doc.SetTextAlign(Qt::AlignRight);
+    doc.Paragraph(QStringLiteral("This Report includes Jobs delivered between ") + fromText +
+                  QStringLiteral(" and ") + thruText + QLatin1Char('.'));
+    doc.Paragraph(QString());
+    doc.Font().Bold = true;
+    doc.Paragraph(QStringLiteral("ITEMIZED LISTING"));
+    doc.Font().Bold = false;
+    doc.SetTextAlign(Qt::AlignLeft);
+    doc.Paragraph(QString());
+    Rule(doc);
+    doc.Font().Size = 10;
+
+    int jobs = 0;
+    Currency total;
+    std::vector<QStringList> rows;
+    for (const ClientLine &l : data.Lines) {
+        rows.push_back({l.FirmName, QString::number(l.Jobs), PrintInvoiceModule::CellMoney(l.Amount)});
+        jobs += l.Jobs;
+        total += l.Amount;
+    }
+    doc.AddTable(LineFormat,
+                 {QStringLiteral("Client"), QStringLiteral("Jobs Delivered"),
+                  QStringLiteral("Gross Amount")},
+                 rows);
+    Rule(doc);
+    doc.Font().Bold = true;
+    doc.AddTable(LineFormat, QStringList(),
+                 {{QStringLiteral("Totals: "), QString::number(jobs),
+                   PrintInvoiceModule::CellMoney(total)}});
+    doc.Font().Bold = false;
+    doc.EndDoc();
+}
+
+void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
+         const QString &fromText, const QString &thruText, bool preview) {
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
+    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Clients"));
+    Activity data;
+    try {
+        data = ReadActivity(PrintInvoiceModule::LinkedConnection(), clients, period);
+    } catch (const DataError &e) {
+        FormUtilsShared::CloseWaitWindow();
+        BoundGrid::ReportDataError(QStringLiteral("The activity report could not be made."), e);
+        return;
+    }
+    bool cancelled = false;
+    FormUtilsShared::CheckWaitCancel(cancelled);
+    if (PrintInvoiceModule::CancelRequested)
+        cancelled = cancelled || PrintInvoiceModule::CancelRequested();
+    if (cancelled) {
+        FormUtilsShared::CloseWaitWindow();
+        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+        return;
+    }
+    if (data.ClientsMatched == 0 || data.Lines.empty()) {
+        FormUtilsShared::CloseWaitWindow();
+        Dialogs::MsgBox(data.ClientsMatched == 0
+                            ? QStringLiteral("No Clients exist that match your selection criteria.")
+                            : QStringLiteral("No Outstanding Jobs exist for the Selected Client(s)."));
+        return;
+    }
+    PrintDocument &doc = ReportOutput::BeginDocument();
+    LayOutActivityReport(doc, data, fromText, thruText,
+                         PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead()
+                                                        : QStringList());
+    FormUtilsShared::CloseWaitWindow();
+    ReportOutput::Finish(preview);
+    SharedSubs::SetStatusSetting(QStringLiteral("LastActivityReport"), ReportPeriod::StationStamp());
+}
+
+} // namespace ActivityReport

@@ -1,0 +1,45 @@
+#include "accounting/ReportPeriod.h"
+#include "data/DataGlobals.h"
+#include "platform/Dialogs.h"
+#include "platform/Value.h"
+#include "shared/SHARED_DateUtilities.h"
+#include "shared/SharedFormats.h"
+#include <QWidget>
+#include <cmath>
+
+namespace ReportPeriod {
+
+namespace {
+constexpr double LastSecond = 86399.0 / 86400.0;
+}
+
+std::optional<Period> Read(const QString &fromText, const QString &thruText) {
+    // A time alone is no date.
+    if (!SHARED_DateUtilities::IsDateText(fromText.trimmed()) ||
+        !SHARED_DateUtilities::IsDateText(thruText.trimmed()))
+        return std::nullopt;
+    const std::optional<double> from = SharedFormats::DateValue(fromText.trimmed());
+    const std::optional<double> thru = SharedFormats::DateValue(thruText.trimmed());
+    if (!from || !thru)
+        return std::nullopt;
+    return Period{std::floor(*from), std::floor(*thru) + LastSecond};
+}
+
+std::optional<Period> ReadOrSay(const QString &fromText, const QString &thruText, QWidget *fromBox,
+                                QWidget *thruBox) {
+    const std::optional<Period> p = Read(fromText, thruText);
+    if (p)
+        return p;
+    Dialogs::MsgBox(SHARED_DateUtilities::BadDateMessage, Msg::Exclamation);
+    QWidget *bad = SHARED_DateUtilities::IsDateText(fromText.trimmed()) ? thruBox : fromBox;
+    if (bad)
+        bad->setFocus();
+    return std::nullopt;
+}
+
+QString StationStamp() {
+    return QStringLiteral("Station: ") + KVTGlobals::DbUserName + QStringLiteral(" @ ") +
+           SharedFormats::GeneralDate(DayCount::Now());
+}
+
+} // namespace ReportPeriod
