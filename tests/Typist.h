@@ -11,10 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
-// The window system's key path, as Qt's own key tests use it.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *window, QEvent::Type type, int key,
-                                    Qt::KeyboardModifiers modifiers, const QString &text = QString(),
-                                    bool autorepeat = false, ushort count = 1);
+// The window system's key path, qt_handleKeyEvent, comes with <QTest>.
 
 namespace Typist {
 
