@@ -14,6 +14,7 @@
 #include "platform/PrintDocument.h"
 #include "platform/Seams.h"
 #include "shared/FormUtilsShared.h"
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace InvoiceBench {
@@ -26,6 +27,9 @@ struct PdfDialogs : ScriptedDialogs {
     QString pdf;
     QString ChooseFile(const QString &, const QString &, const QString &, bool) override {
         return pdf;
+    }
+    QString ChooseFolder(const QString &, const QString &) override {
+        return QFileInfo(pdf).path();
     }
 };
 

@@ -3,10 +3,12 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
+#include "platform/PrintDocument.h"
 #include "platform/Value.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
+#include <QDir>
 #include <cmath>
 
 namespace PrintInvoiceModule {
@@ -43,6 +45,19 @@ std::vector<InvoiceJob> InvoiceJobSelection(int32_t clientNumber, double cutOff,
 RunSummary CreateInvoices(const ClientFilter::Condition &clientWhere, double cutOff,
                           int16_t preview) {
     RunSummary run;
+    // Without a printer every invoice becomes a PDF file: the folder is
+    // chosen once for the whole run.
+    QString pdfFolder;
+    if (preview == 0 && Printers::Names().isEmpty()) {
+        pdfFolder = Dialogs::ChooseFolder(
+            QStringLiteral("No printer is set up: the folder for the invoices' PDF files"));
+        if (pdfFolder.isEmpty()) {
+            run.Cancelled = true;
+            run.Message = QStringLiteral("Invoicing Aborted by User");
+            Dialogs::MsgBox(run.Message);
+            return run;
+        }
+    }
     const QString message = InvoiceMessage();
     WaitWindow wait(QStringLiteral("Selecting Clients to Invoice"));
     const SqliteResult clients =
@@ -76,7 +91,10 @@ RunSummary CreateInvoices(const ClientFilter::Condition &clientWhere, double cut
             texts.PeriodText = period;
             texts.FooterLeft = client.FirmName + QStringLiteral(" Invoice");
             texts.PageOnRefChange = client.IsPageInvWhenRefChanges;
-            PrintInvoice(client, jobs, {}, texts, preview != 0, inv.Total, run.Cancelled);
+            PrintInvoice(client, jobs, {}, texts, preview != 0, inv.Total, run.Cancelled,
+                         pdfFolder.isEmpty() ? QString()
+                                             : QDir(pdfFolder).filePath(texts.DocName +
+                                                                        QStringLiteral(".pdf")));
             if (KVTGlobals::InvoicePrinted) {
                 std::vector<int32_t> numbers;
                 numbers.reserve(jobs.size());

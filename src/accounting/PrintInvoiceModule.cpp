@@ -2,6 +2,7 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "data/sfrmCalcC2.h"
+#include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Seams.h"
 #include "shared/FormUtilsShared.h"
@@ -437,7 +438,7 @@ LayoutResult LayOutInvoice(PrintDocument &doc, const InvoiceClient &client,
 
 void PrintInvoice(const InvoiceClient &client, const std::vector<InvoiceJob> &jobs,
                   const std::vector<PaymentEntry> &payments, const InvoiceTexts &texts,
-                  bool preview, Currency &total, bool &cancelled) {
+                  bool preview, Currency &total, bool &cancelled, const QString &pdfFile) {
     QElapsedTimer started;
     started.start();
     KVTGlobals::InvoicePrinted = false;
@@ -473,6 +474,11 @@ void PrintInvoice(const InvoiceClient &client, const std::vector<InvoiceJob> &jo
         else
             window->exec();
         pollCancel();
+    } else if (!pdfFile.isEmpty()) {
+        KVTGlobals::InvoicePrinted = window->VSPrinter1->SavePdf(pdfFile);
+        if (!KVTGlobals::InvoicePrinted)
+            Dialogs::MsgBox(QStringLiteral("The file ") + pdfFile +
+                            QStringLiteral(" could not be written."));
     } else {
         // Print, or without a printer a PDF file the user names.
         window->Command1_Click(3);

@@ -110,10 +110,14 @@ QString CellMoney(Currency amount);
 // printing was cancelled; Cancelled (false on entry) becomes true when the
 // wait window's Cancel was pressed. KVTGlobals::InvoicePrinted is cleared
 // first and set only when the document was printed or saved as a PDF file.
-// A read failure raises DataError (nothing printed).
+// A read failure raises DataError (nothing printed). Printed without
+// preview, the document goes to the printer, or without one to a PDF file
+// the user names; PdfFile names that file beforehand (a run writes each
+// invoice into the folder chosen once).
 void PrintInvoice(const InvoiceClient &Client, const std::vector<InvoiceJob> &Jobs,
                   const std::vector<PaymentEntry> &Payments, const InvoiceTexts &Texts,
-                  bool Preview, Currency &Total, bool &Cancelled);
+                  bool Preview, Currency &Total, bool &Cancelled,
+                  const QString &PdfFile = QString());
 
 // --- hooks the program sets (tests replace them) ---------------------------
 // The owner letterhead lines (the owner record lives with the shell).

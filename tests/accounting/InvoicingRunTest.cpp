@@ -117,13 +117,17 @@ TEST_F(InvoicingTest, PrintOnTheSecondPreviewRecordsOnlyThatInvoice) {
 }
 
 TEST_F(InvoicingTest, DirectPrintingRecordsEveryInvoiceOnce) {
-    for (int i = 0; i < 3; ++i)
-        dialogs->texts.push_back(pdfDir.filePath(QString("inv%1.pdf").arg(i)));
+    // No printer: the folder for the PDF files is asked once.
+    dialogs->texts.push_back(pdfDir.path());
     EXPECT_EQ(Run(0).Recorded, 3);
+    EXPECT_EQ(dialogs->prompts.size(), 1u);
+    for (const char *file : {"KVT Invoice 2026000001.pdf", "KVT Invoice 2026000003.pdf"})
+        EXPECT_TRUE(QFile::exists(pdfDir.filePath(file))) << file;
     EXPECT_EQ(Rows("Invoices.kv3", "SELECT MIN(SerialNumber), MAX(SerialNumber) FROM Invoice")
                   .rows[0][1].ToLong(), 2026000003);
     EXPECT_TRUE(dialogs->Messages().isEmpty());
     // Billed jobs are not selected again.
+    dialogs->texts = {pdfDir.path(), pdfDir.path()};
     EXPECT_EQ(Run(0).Message, "No Jobs fit the date profile for the Selected Clients.");
     ClientFilter::PanelState nobody{ClientFilter::Mode::OneClient, "Nobody", "", 0};
     EXPECT_EQ(CreateInvoices(ClientFilter::Build(nobody), CutOffOf(Thru), 0).Message,
@@ -249,8 +253,7 @@ TEST_F(InvoicingTest, KilledRunLeavesEveryInvoiceWhole) {
 struct EraseTest : InvoicingTest {
     void SetUp() override {
         InvoicingTest::SetUp();
-        for (int i = 0; i < 3; ++i)
-            dialogs->texts.push_back(pdfDir.filePath(QString("inv%1.pdf").arg(i)));
+        dialogs->texts.push_back(pdfDir.path());
         Run(0); // invoices 2026000001 to 2026000003, one job each
         dialogs->prompts.clear();
     }
@@ -277,8 +280,7 @@ TEST_F(EraseTest, ErasingARangeReleasesItsJobsAndSetsTheCounterBack) {
         EXPECT_GT(marks.rows[i][3].ToLong(), 503);
     }
     // The next run bills them again under the numbers set free.
-    for (int i = 0; i < 2; ++i)
-        dialogs->texts.push_back(pdfDir.filePath(QString("again%1.pdf").arg(i)));
+    dialogs->texts.push_back(pdfDir.path());
     EXPECT_EQ(Run(0).Recorded, 2);
     EXPECT_EQ(InvoiceCounter(), 2026000003);
 }

@@ -25,6 +25,9 @@ struct PdfDialogs : ScriptedDialogs {
     QString ChooseFile(const QString &, const QString &, const QString &, bool) override {
         return pdf;
     }
+    QString ChooseFolder(const QString &, const QString &) override {
+        return QFileInfo(pdf).path();
+    }
 };
 void Say(const char *what) {
     std::printf("%s\n", what);
