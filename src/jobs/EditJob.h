@@ -8,16 +8,25 @@
 // The window is thin: the rows, the pricing and the pay live in EditJobModel
 // (screen-free) over the form state State; the window binds the model's two
 // row sets to its grids. Its source is split by concern:
-//   EditJob.cpp                       layout, frame, modes, opening, Cancel
-//   EditJobLoad.cpp                   filling from a stored row or blank, the client block
-//   EditJobFields.cpp                 date and time boxes, plain fields, focus, pricing frame
-//   EditJobGrids.cpp                  the two grids bound to the model, their edit events,
-//                                     the pricing buttons and the driver change
-//   EditJobPendingSave.cpp            Accept and the save, the required marks and checks,
-//                                     erase, web intake, ticket, pager, opener notification
-//   EditJobPendingStopCommands.cpp    the stop commands, the stop menu, the stops grid's
-//                                     edit and focus events, Show Map
-//   EditJobWiring.cpp                 the hooks by which other windows reach the editor
+//   EditJob.cpp              layout, frame, modes, opening, Cancel
+//   EditJobLoad.cpp          filling from a stored row or blank, the client block
+//   EditJobExternal.cpp      taking in a web-entered job
+//   EditJobFields.cpp        date and time boxes, plain fields, focus, pricing frame
+//   EditJobGrids.cpp         the two grids bound to the model, their edit events,
+//                            the pricing buttons and the driver change
+//   EditJobStopCommands.cpp  the stop commands, the stop menu, the stops grid's
+//                            edit and focus events, Show Map
+//   EditJobSave.cpp          Accept: the checks, the "REQUIRED" marks, the
+//                            window's contents gathered for the save
+//   EditJobErase.cpp         Erase
+//   EditJobTicket.cpp        Print Ticket
+//   EditJobPager.cpp         Dispatch Page and Job Acknowledged
+//   EditJobWiring.cpp        the hooks by which other windows reach the editor
+// The work behind them is screen-free: EditJobModel*.cpp (rows, pricing,
+// pay, totals), JobSaveFlow (the save's steps: status by JobStatusRule, the
+// rows by JobWriter in one transaction, its WriteChangedJobStops and
+// WriteChangedLineItems, the messages, the opener told by JobOpeners),
+// JobEraser, JobTicket, PagerMessage, StopCommands and RequiredMarks.
 #include "jobs/EditJobFormState.h"
 #include "jobs/EditJobModel.h"
 #include <QWidget>
@@ -28,7 +37,6 @@
 
 class DataCombo;
 class Grid;
-class IField;
 class JobGridBinder;
 class QAction;
 class QCheckBox;
@@ -130,7 +138,7 @@ class EditJob : public QWidget {
     void ResizeStopsGridColumnsAndRows();
     void vsfgStops_CellChanged(int Row, int Col) { Model.StopCellChanged(Row, Col); }
 
-    // ---- stop commands (EditJobPendingStopCommands.cpp) ---------------------------
+    // ---- stop commands (EditJobStopCommands.cpp) ----------------------------------
     void cmdAddStop_Click();
     void cmdRemoveStop_Click();
     void cmdReselectStop_Click();
@@ -144,7 +152,6 @@ class EditJob : public QWidget {
     void mStop_Click(int Index);
     void lblStopFullAddress_Click();
     void ShowStopPopupMenu(QWidget *GridCtl);
-    void RemoveStop(int Row);
     void UpdateStopCmdButtons();
     void vsfgStops_BeforeEdit(int Row, int Col, bool *Cancel);
     void vsfgStops_AfterEdit(int Row, int Col);
@@ -195,7 +202,7 @@ class EditJob : public QWidget {
     int32_t JobPriority() const;
     int32_t JobDriverId() const;
 
-    // ---- save, checks and marks (EditJobPendingSave.cpp) -------------------------
+    // ---- save, checks and marks (EditJobSave.cpp) ---------------------------------
     void cmdAccept_Click();
     void WriteChanges(bool &Abort);
     // Every arrival cell of an active stop and every date and time box is
@@ -210,12 +217,7 @@ class EditJob : public QWidget {
     void UpdateReferenceRequiredIndication();
     void UpdateDateTimeArrivedRequiredIndication();
     void UpdateContactPersonRequiredIndication();
-    void DetermineDateTimeDropped(IField &Fld);
-    void WriteChangedJobStops(int32_t &JobNumber, bool &Abort);
-    void WriteChangedLineItems(int32_t &JobNumber, bool &Abort);
-    void OpenerNotification();
     void cmdErase_Click();
-    void EraseJob(const QString &JobNumber, int32_t &InvoiceNumber);
     void FillExternalJob(int32_t ExternalJobNumber, bool &Success, bool AskFirst);
     void cmdPrintTicket_Click();
     void PrintTicket();

@@ -15,6 +15,3 @@ void EditJob::cmdErase_Click() {
         Form_Unload();
 }
 
-void EditJob::EraseJob(const QString &JobNumber, int32_t &InvoiceNumber) {
-    InvoiceNumber = JobEraser::EraseAndReport(JobNumber, DayCount::Today()).InvoiceNumber;
-}

@@ -204,18 +204,6 @@ static std::vector<JobWriter::LineItemRow> LineItemRowsOf(const EditJobModel &m)
     return rows;
 }
 
-void EditJob::DetermineDateTimeDropped(IField &Fld) {
-    Fld.SetValue(JobWriter::DateTimeDropped(StopRowsOf(Model)));
-}
-
-// The stop and line-item rows are written with the job row in one
-// transaction by WriteChanges (JobWriter), never on their own, so that a
-// save or an erase is whole or not at all; these two only gather them.
-void EditJob::WriteChangedJobStops(int32_t &, bool &) {}
-void EditJob::WriteChangedLineItems(int32_t &, bool &) {}
-// The opener is told by the save itself, after the commit (JobSaveFlow).
-void EditJob::OpenerNotification() {}
-
 // ---- Accept and the save ---------------------------------------------------------
 
 void EditJob::WriteChanges(bool &Abort) {

@@ -74,10 +74,6 @@ void EditJob::cmdRemoveStop_Click() {
     StopCommands::Remove(Model, vsfgStops->Row());
 }
 
-void EditJob::RemoveStop(int Row) {
-    StopCommands::RemoveStopRow(Model, Row);
-}
-
 void EditJob::cmdMakeRoundTrip_Click() {
     StopCommands::RoundTrip(Model);
 }

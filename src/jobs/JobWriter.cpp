@@ -93,7 +93,7 @@ bool OpenRow(Recordset &rs, DbPtr db, const QString &table, int32_t serial, bool
 }
 
 // Writes the stop rows; false (with the serial) when a changed row is gone.
-bool WriteStops(DbPtr db, const JobRecord &job, int32_t jobNumber, const Numbers &n,
+bool WriteChangedJobStops(DbPtr db, const JobRecord &job, int32_t jobNumber, const Numbers &n,
                 int32_t &missing) {
     size_t k = 0;
     int16_t sort = 1;
@@ -120,7 +120,7 @@ bool WriteStops(DbPtr db, const JobRecord &job, int32_t jobNumber, const Numbers
     return true;
 }
 
-bool WriteLineItems(DbPtr db, const JobRecord &job, int32_t jobNumber, const Numbers &n,
+bool WriteChangedLineItems(DbPtr db, const JobRecord &job, int32_t jobNumber, const Numbers &n,
                     int32_t &missing) {
     size_t k = 0;
     int16_t sort = 1;
@@ -176,7 +176,7 @@ void SetJobFields(Recordset &rs, const JobRecord &job, int32_t change, SaveResul
         rs.SetField(QStringLiteral("DateTimeReceived"), Value::Date(job.CallInDateTime));
         rs.SetField(QStringLiteral("ReleaseDateTime"), Value::Date(job.ReleaseDateTime));
         rs.SetField(QStringLiteral("DateTimeDispatched"), Value::Date(job.DispatchDateTime));
-        rs.SetField(QStringLiteral("DateTimeDropped"), DateTimeDropped(job.Stops));
+        rs.SetField(QStringLiteral("DateTimeDropped"), DetermineDateTimeDropped(job.Stops));
         rs.SetField(QStringLiteral("ExternalJobNumber"),
                     job.ExternalJobNumber != 0 ? Value::Long(job.ExternalJobNumber) : Value());
     }
@@ -278,12 +278,12 @@ SaveResult Save(const JobRecord &job) {
     }
     SetJobFields(rs, job, n.jobChange, r);
     rs.Update();
-    if (!WriteStops(db, job, jobNumber, n, r.MissingSerial)) {
+    if (!WriteChangedJobStops(db, job, jobNumber, n, r.MissingSerial)) {
         r.outcome = Outcome::StopNotFound;
         r.ClearedInvoice = 0;
         return r;
     }
-    if (!WriteLineItems(db, job, jobNumber, n, r.MissingSerial)) {
+    if (!WriteChangedLineItems(db, job, jobNumber, n, r.MissingSerial)) {
         r.outcome = Outcome::LineItemNotFound;
         r.ClearedInvoice = 0;
         return r;
@@ -321,7 +321,7 @@ QString FailureMessage(const JobRecord &job, const SaveResult &r) {
     return QString();
 }
 
-Value DateTimeDropped(const std::vector<StopRow> &stops) {
+Value DetermineDateTimeDropped(const std::vector<StopRow> &stops) {
     const StopRow *last = nullptr;
     for (const StopRow &s : stops)
         if (s.Active)

@@ -124,7 +124,7 @@ SaveResult Save(const JobRecord &job);
 QString FailureMessage(const JobRecord &job, const SaveResult &r);
 
 // Job.DateTimeDropped: the arrival of the last active stop, or Null.
-Value DateTimeDropped(const std::vector<StopRow> &stops);
+Value DetermineDateTimeDropped(const std::vector<StopRow> &stops);
 
 // A scheduled job's ReleaseTime from its two boxes: the combined date and
 // time; a time typed without a date is kept on the zero date, since the

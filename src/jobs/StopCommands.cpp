@@ -18,7 +18,7 @@ void StopsChanged(EditJobModel &M) {
 }
 } // namespace
 
-void RemoveStopRow(EditJobModel &M, int Row) {
+void RemoveStop(EditJobModel &M, int Row) {
     if (Row < 1 || Row >= M.Stops.Rows())
         return;
     const StopColumns &c = M.SC;
@@ -47,7 +47,7 @@ void RemoveStopRow(EditJobModel &M, int Row) {
 bool Remove(EditJobModel &M, int Row) {
     if (Row < 1 || Row >= M.Stops.Rows() || !M.IsOkToUpdateRunPricing())
         return false;
-    RemoveStopRow(M, Row);
+    RemoveStop(M, Row);
     StopsChanged(M);
     return true;
 }

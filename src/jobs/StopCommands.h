@@ -15,7 +15,7 @@ namespace StopCommands {
 // One stop row out of the job: a stop stored in JobStop stays as a hidden,
 // inactive row at the end without destination (the save rewrites it); a
 // stop made in the window is deleted. No question, no pricing.
-void RemoveStopRow(EditJobModel &M, int Row);
+void RemoveStop(EditJobModel &M, int Row);
 // Remove with the question and the pricing; false when nothing changed.
 bool Remove(EditJobModel &M, int Row);
 // Appends a copy of the first active stop (A, B becomes A, B, A); false when

@@ -194,7 +194,7 @@ TEST_F(EditJobSaveWindowTest, AJobSavedOnAnotherWorkstationMeanwhileIsOverwritte
     };
     dialogs->answers = {Msg::No};
     w->cmdAccept_Click();
-    EXPECT_EQ(dialogs->Last().text, question);
+    EXPECT_EQ(dialogs->Messages(), QStringList{question});
     ASSERT_FALSE(Closed());
     EXPECT_EQ(w->txtRequester->text(), "Kim");
     EXPECT_EQ(stored(), "Pat / Call first");

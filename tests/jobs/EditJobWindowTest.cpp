@@ -406,7 +406,7 @@ TEST_F(EditJobWindowTest, TextThatIsNoNumberOrDateIsRefusedAndNeverSaved) {
     Grid *g = w->vsfgLineItem;
     const LineItemColumns &lc = w->Model.LC;
     EditCell(g, 3, lc.Rate, "abc");
-    EXPECT_EQ(dialogs->Last().text, "Rate must be a number, such as 12.50 or 10%.");
+    EXPECT_EQ(dialogs->Messages(), QStringList{"Rate must be a number, such as 12.50 or 10%."});
     EXPECT_EQ(g->TextMatrix(3, lc.Rate), "$3.00");
     EXPECT_EQ(g->TextMatrix(3, lc.Amount), "$3.00");
     EXPECT_EQ(g->CellChecked(3, lc.ManualPrice), Grid::Unchecked);
@@ -414,13 +414,14 @@ TEST_F(EditJobWindowTest, TextThatIsNoNumberOrDateIsRefusedAndNeverSaved) {
     EXPECT_EQ(g->Row(), 3);
     EXPECT_EQ(g->Col(), lc.Rate);
     EditCell(g, 3, lc.Qty, "2x");
-    EXPECT_EQ(dialogs->Last().text, "Qty must be a number, such as 2.");
+    EXPECT_EQ(dialogs->Messages().value(1), "Qty must be a number, such as 2.");
     EXPECT_EQ(w->Model.LineItems.Text(3, "Qty"), "1");
     w->cmdHidePricing->click();
 
     // An arrival date refused in its cell is refused again by Accept.
     const int dateCol = w->Model.SC.DateArrived;
     EditCell(w->vsfgStops, 3, dateCol, "13/45/2026");
+    ASSERT_FALSE(dialogs->prompts.empty());
     EXPECT_EQ(dialogs->Last().text, "This date doesn't make sense!");
     const size_t shown = dialogs->prompts.size();
     w->cmdAccept_Click();

@@ -92,7 +92,7 @@ TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
          [](QWidget *w) { return static_cast<frmEditClient *>(w)->txtFirmName; },
          [](QWidget *w) { static_cast<frmEditClient *>(w)->cmdAccept_Click(); },
          {"Clients.kv3", 105, "Client", "SerialNumber", 5, "City", "Albany"},
-         "SELECT FirmName || ' / ' || City FROM Client"},
+         "SELECT FirmName || ' / ' || COALESCE(City, '-') FROM Client"},
         {"driver",
          [] {
              StartEdit::EditDriver(7);
@@ -101,7 +101,7 @@ TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
          [](QWidget *w) { return static_cast<frmEditDriver *>(w)->txtName; },
          [](QWidget *w) { static_cast<frmEditDriver *>(w)->cmdAccept_Click(); },
          {"Drivers.kv3", 106, "Driver", "SerialNumber", 7, "City", "Albany"},
-         "SELECT DriverName || ' / ' || City FROM Driver"},
+         "SELECT DriverName || ' / ' || COALESCE(City, '-') FROM Driver"},
         {"destination",
          [] {
              frmEditDestination::Launch(nullptr, 0, 3001);
