@@ -251,6 +251,9 @@ void EditJob::BuildStopsFrame() {
 
 void EditJob::BuildPricingFrame() {
     frPricingFrame = Frame(this, "frPricingFrame", "Pricing", 120, 120, 9855, 5235);
+    // The panel lies over the job's fields while shown: opaque, so none of
+    // them shows through it.
+    frPricingFrame->setAutoFillBackground(true);
     vsfgLineItem = Make<Grid>(frPricingFrame, "vsfgLineItem");
     Twips::SetGeometry(vsfgLineItem, 120, 240, 7935, 3855);
     const int left = 8160, width = 1575;

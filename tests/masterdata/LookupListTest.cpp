@@ -310,10 +310,23 @@ TEST_F(LookupTest, LookupByClientAsksForTheReleaseRange) {
     LookupList::StartLookup(106, 4);
     EXPECT_EQ(Listed(), Jobs({J2, J1}));
 
-    AnswerPicker("13/45/2026", "1/31/2026", true);
-    LookupList::StartLookup(106, 4);
+    // A refused date keeps the picker open for correction; the corrected
+    // range is looked up.
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        sfrmPickDates *p = sfrmPickDates::Instance();
+        p->Text1[0]->setText("13/45/2026");
+        p->Text1[1]->setText("1/31/2026");
+        p->Command1[0]->click();
+        stayedOpen = p->isVisible() && sfrmPickDates::Instance() == p;
+        p->Text1[0]->setText("1/1/2026");
+        p->Command1[0]->click();
+    });
+    LookupList::StartLookup(105, 7);
     EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
+    EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(Listed(), Jobs({J2, J1}));
+    EXPECT_EQ(LookupList::Current()->windowTitle(), "Lookup by Client");
 }
 
 // No job: the message, and an open list goes.
@@ -357,4 +370,12 @@ TEST_F(LookupTest, EditTripInfoAndPrint) {
     EXPECT_TRUE(texts.contains("Done"));
     EXPECT_FALSE(texts.contains("Main St")) << "the stop addresses stay hidden";
     EXPECT_EQ(w->vsfgJobs->ColWidth(LookupList::ColSpecialInst), 2000);
+    // Every printed text has the room it needs: the job number, status,
+    // priority and reference whole, never cut at the column's edge.
+    EXPECT_TRUE(texts.contains("2026000001"));
+    for (const DocPage &page : doc.Pages())
+        for (const PageItem &item : page.items)
+            if (item.kind == PageItem::Text)
+                EXPECT_LE(doc.Metrics().TextWidth(item.text, item.font), item.rect.width() + 1)
+                    << item.text.toStdString();
 }
