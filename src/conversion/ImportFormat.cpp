@@ -11,25 +11,34 @@
 
 namespace ImportFormat {
 
-QList<QByteArray> ReadLines(const QString &path) {
+QList<QByteArray> ReadLines(const QString &path, QByteArray &Contents) {
     QFile file(path);
     if (!file.exists())
         throw DataError(53, "File not found");
     if (!file.open(QIODevice::ReadOnly))
         throw DataError(75, "Path/File access error");
-    const QByteArray all = file.readAll();
+    Contents = file.readAll();
+    const QByteArray &all = Contents;
     QList<QByteArray> lines;
     qsizetype start = 0;
     // Only a carriage return ends a record: a line feed of its own is a
     // character of the field it stands in.
     for (qsizetype i = all.indexOf('\r'); i >= 0; i = all.indexOf('\r', start)) {
-        lines << all.mid(start, i - start);
+        lines << QByteArray::fromRawData(all.constData() + start, i - start);
         if (i + 1 < all.size() && all.at(i + 1) == '\n')
             ++i;
         start = i + 1;
     }
     if (start < all.size())
-        lines << all.mid(start);
+        lines << QByteArray::fromRawData(all.constData() + start, all.size() - start);
+    return lines;
+}
+
+QList<QByteArray> ReadLines(const QString &path) {
+    QByteArray contents;
+    QList<QByteArray> lines = ReadLines(path, contents);
+    for (QByteArray &line : lines)
+        line = QByteArray(line.constData(), line.size());
     return lines;
 }
 

@@ -15,6 +15,9 @@ namespace ImportFormat {
 // The last line needs no end. A missing file raises
 // DataError 53 "File not found", an unreadable one 75.
 QList<QByteArray> ReadLines(const QString &path);
+// The same without a copy of each line: the lines point into Contents,
+// which holds the file's bytes for as long as they are used.
+QList<QByteArray> ReadLines(const QString &path, QByteArray &Contents);
 
 // One line cut into its fields once; field N counts from 1 and a field
 // beyond the last reads as "".

@@ -294,7 +294,9 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
     try {
         ImportLocks::Retry([&] { target = Open(); });
         target->SetCounterTable(Plan.CounterTable);
-        const QList<QByteArray> lines = ImportFormat::ReadLines(KVTGlobals::ImportPath + Plan.File);
+        QByteArray contents;
+        const QList<QByteArray> lines =
+            ImportFormat::ReadLines(KVTGlobals::ImportPath + Plan.File, contents);
         // Another workstation that adds or changes a row meanwhile takes
         // numbers past every line of the file, never one a later line holds.
         int32_t change = -1, serial = -1;

@@ -98,8 +98,13 @@ void Bind(sqlite3 *db, sqlite3_stmt *st, int idx, const Value &v)
         rc = sqlite3_bind_double(st, idx, v.ToDouble());
         break;
     case Value::Type::Text: {
-        QString t = v.ToText();
-        rc = sqlite3_bind_text16(st, idx, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        // The text shares the value's own buffer (or a literal's), which
+        // the caller's values keep alive until the statement is reset: no
+        // copy is needed. constData, unlike utf16, never makes a copy of
+        // its own for a terminator; the length is given.
+        const QString t = v.ToText();
+        rc = sqlite3_bind_text16(st, idx, t.isNull() ? u"" : static_cast<const void *>(t.constData()),
+                                 int(t.size() * 2), SQLITE_STATIC);
         break;
     }
     }
