@@ -41,7 +41,7 @@ struct DriverReportTest : AccountingTest {
                      "VALUES (%1, 1, 1, %2, %3, %4, %5)")
                  .arg(serial)
                  .arg(dispatched)
-                 .arg(dropped, 0, 'f', 8)
+                 .arg(QString::number(dropped, 'g', 17))
                  .arg(undone)
                  .arg(total));
         Exec("Jobs.kv3", QString("INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, "
@@ -151,7 +151,7 @@ TEST_F(DriverReportTest, DocumentListsJobsPayAndTotals) {
         {{false, false, false},
          {"|DRIVER REPORT|3/10/2026", "Adams", "4 Oak St",
           "This Report includes Completed Jobs delivered between 2/1/2026 and 2/28/2026.",
-          "201", "2/2/2026 2:30 PM", "25", "$12.55", "* ", "202", "$0.00",
+          "201", "2/2/2026 2:30 pm", "25", "$12.55", "*", "202", "$0.00",
           "Number of Job Line Items:  2", "Driver Total:", "Adams Driver Report"},
          {"Job Amount", "$40.10", "Rush leg", "From:"}},
         {{true, true, true},
