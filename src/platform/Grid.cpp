@@ -1,4 +1,5 @@
 #include "platform/Grid.h"
+#include <QStyle>
 #include "platform/Twips.h"
 #include <QComboBox>
 #include <QHeaderView>
@@ -232,9 +233,11 @@ void Grid::SetTextMatrix(int row, int col, const QString &text) {
         return;
     if (TextMatrix(row, col) == text)
         return;
-    if (row < m_fixedRows)
+    if (row < m_fixedRows) {
         HeaderItem(col)->setText(text);
-    else
+        if (!isColumnHidden(col) && columnWidth(col) > 0 && columnWidth(col) < HeadingWidth(col))
+            setColumnWidth(col, HeadingWidth(col));
+    } else
         EnsureItem(row, col)->setText(text);
     emit CellChanged(row, col);
 }
@@ -460,7 +463,19 @@ void Grid::SetColWidth(int col, int twips) {
         return;
     m_colTwips[col] = twips;
     if (!isColumnHidden(col))
-        setColumnWidth(col, Twips::ToPixels(twips));
+        setColumnWidth(col, std::max(Twips::ToPixels(twips), HeadingWidth(col)));
+}
+
+int Grid::HeadingWidth(int col) const {
+    // A column is never narrower than its heading: the given width counts
+    // as the least, the heading's text in the header's font as the need.
+    const QTableWidgetItem *h = horizontalHeaderItem(col);
+    if (!h || h->text().isEmpty() || horizontalHeader()->isHidden())
+        return 0;
+    int widest = 0;
+    for (const QString &line : h->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, horizontalHeader()->fontMetrics().horizontalAdvance(line));
+    return widest + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 6;
 }
 
 void Grid::SetColHidden(int col, bool hidden) {
@@ -472,7 +487,7 @@ void Grid::SetColHidden(int col, bool hidden) {
         m_colTwips[col] = ColWidth(col);
     setColumnHidden(col, hidden);
     if (!hidden && m_colTwips[col] >= 0)
-        setColumnWidth(col, Twips::ToPixels(m_colTwips[col]));
+        setColumnWidth(col, std::max(Twips::ToPixels(m_colTwips[col]), HeadingWidth(col)));
 }
 
 int Grid::RowHeight(int row) const {

@@ -203,6 +203,8 @@ class Grid : public QTableWidget {
     QTableWidgetItem *ItemAt(int row, int col) const; // nullptr for the heading row
     QTableWidgetItem *EnsureItem(int row, int col);
     QTableWidgetItem *HeaderItem(int col);
+    // The width (pixels) the column's heading needs; 0 without one.
+    int HeadingWidth(int col) const;
     bool IsFixedCell(int row, int col) const;
     void ApplyFixedLook(int row, int col);
     void CommitFromEditor(int row, int col, const QString &text);

@@ -2,7 +2,13 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
 #include <QWidget>
+#include <algorithm>
 
 namespace Twips {
 namespace {
@@ -55,9 +61,45 @@ void SetTop(QWidget *w, int twips) {
     w->move(Outer(w).x(), ToPixels(twips));
 }
 
+namespace {
+// The pixels a caption control needs to show its whole text in its font:
+// a button's, check box's or one-line label's text, its mnemonic "&" left
+// out. 0 for every other control.
+int TextRoom(const QWidget *w) {
+    auto plain = [](QString text) {
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        text.remove(QLatin1Char('&'));
+        return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    };
+    if (auto *c = qobject_cast<const QCheckBox *>(w))
+        return c->text().isEmpty() ? 0 : c->sizeHint().width();
+    if (auto *r = qobject_cast<const QRadioButton *>(w))
+        return r->text().isEmpty() ? 0 : r->sizeHint().width();
+    if (auto *b = qobject_cast<const QPushButton *>(w))
+        return b->text().isEmpty() ? 0
+                                   : b->fontMetrics().horizontalAdvance(plain(b->text())) + 14;
+    if (auto *l = qobject_cast<const QLabel *>(w)) {
+        if (l->text().isEmpty() || l->wordWrap() || Qt::mightBeRichText(l->text()))
+            return 0;
+        int widest = 0;
+        for (const QString &line : plain(l->text()).split(QLatin1Char('\n')))
+            widest = std::max(widest, l->fontMetrics().horizontalAdvance(line));
+        return widest + 2 * l->margin() + 2 * l->frameWidth() + std::max(0, l->indent()) + 2;
+    }
+    return 0;
+}
+} // namespace
+
 void SetWidth(QWidget *w, int twips) {
     w->setProperty("twipsWidth", twips);
-    w->resize(std::max(0, ToPixels(twips) - FrameExtraWidth(w)), w->height());
+    // The given width is the least: a caption never gets less than its
+    // text needs in the font in use.
+    w->resize(std::max({0, ToPixels(twips) - FrameExtraWidth(w), TextRoom(w)}), w->height());
+}
+
+void FitToText(QWidget *w) {
+    if (const int need = TextRoom(w); w->width() < need)
+        w->resize(need, w->height());
 }
 
 void SetHeight(QWidget *w, int twips) {

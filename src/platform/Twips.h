@@ -32,6 +32,9 @@ int InnerHeight(const QWidget *w);
 void SetLeft(QWidget *w, int twips);
 void SetTop(QWidget *w, int twips);
 void SetWidth(QWidget *w, int twips);
+// Widens a caption control (button, check box, one-line label) to the
+// width its text needs in its font, when its text was set after its size.
+void FitToText(QWidget *w);
 void SetHeight(QWidget *w, int twips);
 // Left, top, width and height in one call.
 void SetGeometry(QWidget *w, int left, int top, int width, int height);

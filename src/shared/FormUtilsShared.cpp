@@ -1,4 +1,7 @@
 #include "shared/FormUtilsShared.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include <QWidget>
@@ -15,6 +18,22 @@ void StretchFormToWorkArea(QWidget *frm) {
     if (frm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
         return;
     Twips::SetHeight(frm, Twips::WorkAreaHeight() - Twips::Top(frm));
+    KeepWithinWorkArea(frm);
+}
+
+void KeepWithinWorkArea(QWidget *frm) {
+    const QScreen *screen = frm->screen() ? frm->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame (title bar and borders) counts too: Print and Close at the
+    // bottom of a window stay on the screen.
+    const QRect area = screen->availableGeometry();
+    const int extraW = std::max(0, frm->frameGeometry().width() - frm->width());
+    const int extraH = std::max(0, frm->frameGeometry().height() - frm->height());
+    const QSize fit(std::min(frm->width(), area.width() - extraW),
+                    std::min(frm->height(), area.height() - extraH));
+    if (fit != frm->size())
+        frm->resize(fit);
 }
 
 void CenterInParent(QWidget *ctl) {

@@ -15,6 +15,8 @@ namespace FormUtilsShared {
 void CenterForm(QWidget *frm);
 // Only in the normal state: Height = the work area's height - Top.
 void StretchFormToWorkArea(QWidget *frm);
+// Shrinks a window, frame included, to the available screen area.
+void KeepWithinWorkArea(QWidget *frm);
 // Left = (the parent's outer width - Width) / 2.
 void CenterInParent(QWidget *ctl);
 

@@ -71,6 +71,7 @@ sfrmPPreview::~sfrmPPreview() {
 void sfrmPPreview::Form_Load() {
     FormUtilsShared::StretchFormToWorkArea(this);
     Twips::SetWidth(this, static_cast<int>(1.2 * Twips::Height(this)));
+    FormUtilsShared::KeepWithinWorkArea(this);
     FormUtilsShared::CenterForm(this);
     VSPrinter1->Doc().SetMarginLeft(QStringLiteral(".5in"));
     VSPrinter1->Doc().SetMarginRight(QStringLiteral(".5in"));

@@ -53,33 +53,33 @@ void sfrmPrinterSetup::BuildSlot(int slot, int left, int top) {
         w->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(slot));
         return w;
     };
-    auto label = [frame](const QString &text, int l, int t) {
+    auto label = [frame](const QString &text, int l, int t, int width) {
         auto *lbl = new QLabel(text, frame);
-        Twips::SetGeometry(lbl, l, t, 900, 285);
+        Twips::SetGeometry(lbl, l, t, width, 285);
     };
     cboPrinter[slot] = new QComboBox(frame);
     named(cboPrinter[slot], "cboPrinter");
     Twips::SetGeometry(cboPrinter[slot], 120, 300, 3840, 315);
     if (HasCopiesAndTray(slot)) {
-        label(QStringLiteral("Copies"), 120, 720);
+        label(QStringLiteral("Copies"), 120, 720, 900);
         txtCopies[slot] = new QLineEdit(frame);
         named(txtCopies[slot], "txtCopies");
         Twips::SetGeometry(txtCopies[slot], 1020, 720, 600, 285);
-        label(QStringLiteral("Tray"), 1740, 720);
+        label(QStringLiteral("Tray"), 1740, 720, 600); // ends before its box
         txtTray[slot] = new QLineEdit(frame);
         named(txtTray[slot], "txtTray");
         Twips::SetGeometry(txtTray[slot], 2400, 720, 600, 285);
     }
-    label(QStringLiteral("Font Size"), 120, 1110);
+    label(QStringLiteral("Font Size"), 120, 1110, 900);
     cboFontSize[slot] = new QComboBox(frame);
     named(cboFontSize[slot], "cboFontSize");
     Twips::SetGeometry(cboFontSize[slot], 1020, 1110, 780, 315);
     if (HasMargins(slot)) {
-        label(QStringLiteral("Margins"), 120, 1470);
+        label(QStringLiteral("Margins"), 120, 1470, 900);
         txtMargins[slot] = new QLineEdit(frame);
         named(txtMargins[slot], "txtMargins");
         Twips::SetGeometry(txtMargins[slot], 1020, 1470, 780, 285);
-        label(QStringLiteral("1st Top"), 1920, 1470);
+        label(QStringLiteral("1st Top"), 1920, 1470, 900);
         txt1stTop[slot] = new QLineEdit(frame);
         named(txt1stTop[slot], "txt1stTop");
         Twips::SetGeometry(txt1stTop[slot], 2820, 1470, 780, 285);

@@ -75,6 +75,7 @@ frmWSPMain::frmWSPMain(QWidget *parent) : QWidget(parent) {
     lblNextCycle->setFont(big);
     chkOpenForBusiness = Make<QCheckBox>(this, "chkOpenForBusiness", 5160, 3240, 1695, 315);
     chkOpenForBusiness->setText("Open For Business");
+    Twips::FitToText(chkOpenForBusiness);
     cmdHurry = Button(this, "cmdHurry", "&Hurry", 5280, 3600, 1335, 375);
     tmrUpdate = new QTimer(this);
     tmrUpdate->setObjectName("tmrUpdate");

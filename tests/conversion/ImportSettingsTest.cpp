@@ -140,6 +140,27 @@ TEST_F(ImportTest, AnEmptyPriceEndsThePriceImportKeepingEarlierLines) {
     EXPECT_EQ(Count("Prices.kv3", "ZoneGrid"), 0);
 }
 
+// A zone named in capitals on one line and in small letters on another is
+// one zone, accented letters included, as every other zone lookup finds it.
+TEST_F(ImportTest, ZoneNamesDifferingInCaseAreOneZone) {
+    NewDataFolder();
+    QStringList first(33, "0"), second(33, "0");
+    for (QStringList *f : {&first, &second}) {
+        (*f)[2] = (*f)[4] = (*f)[5] = (*f)[6] = "";
+        for (int code = 9; code < 17; ++code)
+            (*f)[code] = "";
+    }
+    first[0] = QString::fromUtf8("\xc3\x89TOILE");
+    first[1] = "WEST";
+    second[0] = QString::fromUtf8("\xc3\xa9toile");
+    second[1] = "west";
+    ImportFile("Prices.140", {first.join('|'), second.join('|')});
+    Imports::ImportPrices();
+    EXPECT_EQ(Rows("Prices.kv3", "Name", "FROM ZoneName WHERE SerialNumber > 0 ORDER BY 1").size(),
+              2);
+    EXPECT_EQ(Count("Prices.kv3", "ZoneGrid"), 1);
+}
+
 TEST_F(ImportTest, DriversAreNumberedByTheirLines) {
     NewDataFolder();
     Fixture("Drivers.140");

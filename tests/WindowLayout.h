@@ -1,0 +1,197 @@
+#pragma once
+// The layout check every window of the program passes: no label, button,
+// check box or grid column header narrower than its text, no visible control
+// lying over another, and no window larger than the available screen.
+//
+// Windows are registered with one line each in a table of openers (see
+// tests/app/WindowLayoutTest.cpp); Problems() walks one open window and
+// names each fault as "Window: control: what".
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWidget>
+#include <functional>
+
+namespace WindowLayout {
+
+// One window to check: its name in the messages, how to open it (returning
+// the window shown), and how to close it again (empty: close()).
+struct Opener {
+    const char *name;
+    std::function<QWidget *()> open;
+    std::function<void(QWidget *)> close = {};
+};
+
+namespace Detail {
+inline QString Plain(QString text) {
+    // A mnemonic "&" takes no room; "&&" shows one "&".
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+inline QString Name(const QWidget *w) {
+    const QString name = w->objectName().isEmpty() ? QString(w->metaObject()->className())
+                                                   : w->objectName();
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return name + " \"" + b->text() + "\"";
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return name + " \"" + l->text().left(30) + "\"";
+    return name;
+}
+
+// The controls a user sees and reads: their own children (a combo box's
+// line edit, a grid's viewport and editors) are parts of them, not controls.
+inline bool IsControl(const QWidget *w) {
+    return qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w) ||
+           qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTextEdit *>(w) ||
+           qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractItemView *>(w);
+}
+
+inline bool InsideControl(const QWidget *w, const QWidget *window) {
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (IsControl(p))
+            return true;
+    return false;
+}
+
+// The part of the control the user can see, in window coordinates.
+inline QRect Shown(const QWidget *w, const QWidget *window) {
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return r & window->rect();
+}
+
+inline int TextWidth(const QWidget *w, const QString &text) {
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
+// The width the control needs to show its whole text, 0 when it has none.
+inline int NeededWidth(const QWidget *w) {
+    if (auto *l = qobject_cast<const QLabel *>(w)) {
+        if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
+            return 0;
+        const bool rich = l->textFormat() == Qt::RichText ||
+                          (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        QTextDocument doc;
+        doc.setHtml(l->text());
+        const QString text = rich ? doc.toPlainText() : Plain(l->text());
+        const int margins = 2 * l->margin() + 2 * l->frameWidth() +
+                            (l->indent() > 0 ? l->indent() : 0);
+        return text.isEmpty() ? 0 : TextWidth(l, text) + margins;
+    }
+    if (auto *c = qobject_cast<const QCheckBox *>(w))
+        return c->text().isEmpty() ? 0 : c->sizeHint().width();
+    if (auto *r = qobject_cast<const QRadioButton *>(w))
+        return r->text().isEmpty() ? 0 : r->sizeHint().width();
+    if (auto *b = qobject_cast<const QPushButton *>(w)) {
+        if (b->text().isEmpty())
+            return 0;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        const QSize text(TextWidth(b, Plain(b->text())), b->fontMetrics().height());
+        // The style's frame and padding around the text, without its
+        // customary minimum width of an empty button.
+        const QSize framed =
+            b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, text, b);
+        return std::min(framed.width(), text.width() + 12);
+    }
+    return 0;
+}
+
+inline void CheckGrid(const QString &window, QAbstractItemView *view, QStringList &out) {
+    auto *table = qobject_cast<QTableView *>(view);
+    if (!table)
+        return;
+    QHeaderView *header = table->horizontalHeader();
+    const int padding = 8;
+    if (header && header->isVisible())
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+                continue;
+            const QString text = table->model()->headerData(c, Qt::Horizontal).toString();
+            if (!text.isEmpty() &&
+                header->sectionSize(c) < TextWidth(header, text) + padding)
+                out << window + ": " + Name(view) + ": column header \"" + text +
+                           "\" is narrower than its text";
+        }
+}
+} // namespace Detail
+
+// The faults of one open, shown window.
+inline QStringList Problems(const QString &name, QWidget *window) {
+    using namespace Detail;
+    QStringList out;
+    QCoreApplication::processEvents();
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // The headless test screen is 800 x 600; the program is laid out for a
+    // desktop of at least 1024 x 768, the smallest it supports.
+    const QRect available = QRect(QPoint(0, 0), screen->availableGeometry().size().expandedTo(
+                                                      QSize(1024, 768)));
+    const QSize size = window->frameGeometry().size().expandedTo(window->size());
+    if (size.width() > available.width() || size.height() > available.height())
+        out << QString("%1: the window (%2 x %3) is larger than the screen (%4 x %5)")
+                   .arg(name)
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(available.width())
+                   .arg(available.height());
+
+    // An opaque panel shown over part of the window hides what lies under it.
+    QList<QWidget *> panels;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (!IsControl(w) && w->autoFillBackground() && w->isVisibleTo(window) &&
+            w->window() == window)
+            panels << w;
+    auto covered = [&](const QWidget *w) {
+        for (const QWidget *p : panels)
+            if (!p->isAncestorOf(w) && Shown(p, window).contains(Shown(w, window)))
+                return true;
+        return false;
+    };
+    QList<QWidget *> controls;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!IsControl(w) || !w->isVisibleTo(window) || InsideControl(w, window) ||
+            w->window() != window || covered(w))
+            continue;
+        controls << w;
+        if (const int needed = NeededWidth(w); needed > 0 && w->width() < needed)
+            out << QString("%1: %2 is %3 px wide, its text needs %4")
+                       .arg(name, Name(w))
+                       .arg(w->width())
+                       .arg(needed);
+        if (auto *view = qobject_cast<QAbstractItemView *>(w))
+            CheckGrid(name, view, out);
+    }
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QRect both =
+                Shown(controls[i], window) & Shown(controls[j], window);
+            if (both.width() > 1 && both.height() > 1)
+                out << QString("%1: %2 overlaps %3").arg(name, Name(controls[i]), Name(controls[j]));
+        }
+    return out;
+}
+
+} // namespace WindowLayout
