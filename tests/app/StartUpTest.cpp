@@ -101,7 +101,7 @@ TEST_F(StartUpTest, WholeStartUpOnANewWorkstation) {
     EXPECT_TRUE(menu->MinuteTimer->isActive());
     EXPECT_TRUE(menu->MenuItem(50, 70)->isEnabled());
     EXPECT_TRUE(menu->MenuItem(50, 40)->isEnabled()); // wired at program start
-    EXPECT_FALSE(menu->MenuItem(30, 150)->isEnabled());
+    EXPECT_FALSE(menu->MenuItem(30, 120)->isEnabled()); // the receivables report is not built
     EXPECT_FALSE(KVTGeneral::UnwiredSpecialFunctions().contains("DLB"));
 }
 

@@ -2,6 +2,8 @@
 // their own.
 #include "data/DataAccessFixture.h"
 #include "data/MSAccessLayerKVTLookups.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/WriteTransaction.h"
 
 using namespace MSAccessLayerKVT;
 
@@ -237,7 +239,23 @@ TEST_F(PriceLookupsTest, DeactivatingOtherVersionsGivesEachItsOwnChangeNumber) {
     File("Dests.kv3")
         ->Exec("INSERT INTO Destination (SerialNumber, Sequence, IDSequence, Active, ChangeNumber) "
                "VALUES (1, 1, 10, -1, 1), (1, 2, 11, -1, 2), (1, 3, 12, -1, 3), (2, 1, 20, -1, 4)");
-    DeactivateOtherDestinationVersions(1, 3);
+    // The numbers are taken before the transaction, one per active version;
+    // the version beyond them (saved meanwhile elsewhere) takes the spare.
+    std::shared_ptr<SqliteDb> db = File("Dests.kv3");
+    ASSERT_EQ(CountActiveDestinationVersions(*db, 1), 3);
+    std::vector<int32_t> numbers;
+    int32_t spare = 0;
+    MSAccessLayerShared::GetNextChangeNumber(103, spare);
+    for (int i = 0; i < 1; ++i) {
+        int32_t n = 0;
+        MSAccessLayerShared::GetNextChangeNumber(103, n);
+        numbers.push_back(n);
+    }
+    {
+        WriteTransaction transaction(*db);
+        DeactivateOtherDestinationVersions(*db, 1, 3, numbers, spare);
+        transaction.Commit();
+    }
     SqliteResult rows =
         Rows("Dests.kv3",
              "SELECT IDSequence, Active, ChangeNumber FROM Destination ORDER BY IDSequence");
