@@ -78,6 +78,19 @@ void sfrmPPreview::Form_Load() {
     SetNextPrevButtons();
 }
 
+void sfrmPPreview::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    // The load sized the window before it had a frame: once shown, the
+    // frame is known, and Print and Close must stay on the screen with it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FormUtilsShared::KeepWithinWorkArea(this);
+            sFormUtils::KeepFormOnScreen(this);
+        },
+        Qt::QueuedConnection);
+}
+
 void sfrmPPreview::resizeEvent(QResizeEvent *e) {
     QDialog::resizeEvent(e);
     if (isMinimized())

@@ -34,6 +34,7 @@ class sfrmPPreview : public QDialog {
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void reject() override { Command1_Click(4); }
 
   private:

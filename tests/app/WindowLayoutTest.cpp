@@ -99,8 +99,7 @@ std::vector<WindowLayout::Opener> Openers(KVTMenu *menu) {
         {"sfrmLiveBac", [] { sfrmLiveBac::ShowWindow(); return Shown<sfrmLiveBac>(); }},
         {"frmOwnerDat", [] { StartEdit::StartEditOwnerData(); return Shown<frmOwnerDat>(); }},
         {"frmMessageLog", [] { return Show(frmMessageLog::Instance()); }},
-        // sfrmPPreview: still 4 px taller than an 800-px screen; to register once mended:
-        // {"sfrmPPreview", [] { return Show(sfrmPPreview::Instance()); }},
+        {"sfrmPPreview", [] { return Show(sfrmPPreview::Instance()); }},
         {"sfrmPickDates", [] { return Show(sfrmPickDates::Instance()); }},
         {"sfrmPrinterSetup", [] { return Show(new sfrmPrinterSetup()); }},
         {"frmWSPMain", [] { frmWSPMain::ShowWindow(); return Shown<frmWSPMain>(); }},
