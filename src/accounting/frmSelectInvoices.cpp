@@ -121,7 +121,7 @@ frmSelectInvoices::frmSelectInvoices() {
     label(lblFromDate, frFilterInvoices, "lblFromDate", "&Include Invoices Printed From:", 120, 240, 2880);
     box(txtFromDate, frFilterInvoices, "txtFromDate", 120, 480, 1500);
     label(lblThruDate, frFilterInvoices, "lblThruDate", "&Include Invoices Printed Thru:", 120, 840, 2880);
-    box(txtThruDate, frFilterInvoices, "txtThruDate", 120, 1000, 1500);
+    box(txtThruDate, frFilterInvoices, "txtThruDate", 120, 1080, 1500);
     lblFromDate->setBuddy(txtFromDate);
     lblThruDate->setBuddy(txtThruDate);
     Subs::WireDateBox(txtFromDate);

@@ -4,7 +4,7 @@
 //
 // A new window is registered with one line in Openers() below: its name and
 // how to open it, e.g.
-//     {"Dispatch", [] { Dispatch::ShowWindow(); return Shown<Dispatch>(); }},
+//     {"Dispatch", [] { Dispatch::ShowWindow(); return static_cast<QWidget *>(Dispatch::Instance()); }},
 #include "AppFixture.h"
 #include "WindowLayout.h"
 #include "app/DBWatch.h"
@@ -36,6 +36,12 @@
 #include "shared/sfrmPickDates.h"
 #include "shared/sfrmPrinterSetup.h"
 #include "webstatus/frmWSPMain.h"
+#include "dispatch/Dispatch.h"
+#include "dispatch/frmExternalJobList.h"
+#include "dispatch/frmSchedJobs.h"
+#include "accounting/SelClientsToInvoice.h"
+#include "accounting/SelDriversReport.h"
+#include "accounting/frmSelectInvoices.h"
 #include <memory>
 
 namespace {
@@ -103,6 +109,17 @@ std::vector<WindowLayout::Opener> Openers(KVTMenu *menu) {
         {"sfrmPickDates", [] { return Show(sfrmPickDates::Instance()); }},
         {"sfrmPrinterSetup", [] { return Show(new sfrmPrinterSetup()); }},
         {"frmWSPMain", [] { frmWSPMain::ShowWindow(); return Shown<frmWSPMain>(); }},
+        {"Dispatch", [menu] { menu->MenuItem(10, 50)->trigger(); return static_cast<QWidget *>(Dispatch::Instance()); }},
+        {"frmSchedJobs",
+         [menu] { menu->MenuItem(10, 43)->trigger(); return static_cast<QWidget *>(frmSchedJobs::Instance()); }},
+        {"frmExternalJobList",
+         [menu] { menu->MenuItem(10, 55)->trigger(); return static_cast<QWidget *>(frmExternalJobList::Instance()); }},
+        {"SelClientsToInvoice",
+         [] { SelClientsToInvoice::ShowWindow(); return static_cast<QWidget *>(SelClientsToInvoice::Instance()); }},
+        {"SelDriversReport",
+         [] { SelDriversReport::ShowWindow(); return static_cast<QWidget *>(SelDriversReport::Instance()); }},
+        {"frmSelectInvoices",
+         [] { frmSelectInvoices::ShowWindow(); return Shown<frmSelectInvoices>(); }},
     };
 }
 
