@@ -36,6 +36,8 @@
 #include "shared/sfrmPickDates.h"
 #include "shared/sfrmPrinterSetup.h"
 #include "webstatus/frmWSPMain.h"
+#include "shared/frmEditText.h"
+#include "shared/frmReleaseNotes.h"
 #include "dispatch/Dispatch.h"
 #include "dispatch/frmExternalJobList.h"
 #include "dispatch/frmSchedJobs.h"
@@ -118,6 +120,8 @@ std::vector<WindowLayout::Opener> Openers(KVTMenu *menu) {
          [] { SelClientsToInvoice::ShowWindow(); return static_cast<QWidget *>(SelClientsToInvoice::Instance()); }},
         {"SelDriversReport",
          [] { SelDriversReport::ShowWindow(); return static_cast<QWidget *>(SelDriversReport::Instance()); }},
+        {"frmReleaseNotes", [] { return Show(new frmReleaseNotes()); }},
+        {"frmEditText", [] { return Show(new frmEditText()); }},
         {"frmSelectInvoices",
          [] { frmSelectInvoices::ShowWindow(); return Shown<frmSelectInvoices>(); }},
     };
