@@ -7,20 +7,13 @@
 #include "platform/Value.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
-#include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
-#include <cmath>
 
 namespace ActivityReport {
 
 namespace {
-const QString LineFormat = QStringLiteral("<4.5in|>1.5in|>1.5in");
-
-void Rule(PrintDocument &doc) {
-    doc.DrawLine(doc.MarginLeft(), doc.CurrentY(), doc.PageWidth() - doc.MarginRight(),
-                 doc.CurrentY());
-}
+const QString LineFormat = QStringLiteral("<~4.5in|>1.5in|>1.5in");
 } // namespace
 
 Activity ReadActivity(SqliteDb &db, const ClientFilter::Condition &clients,
@@ -62,31 +55,10 @@ Activity ReadActivity(SqliteDb &db, const ClientFilter::Condition &clients,
 
 void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QString &fromText,
                           const QString &thruText, const QStringList &letterhead) {
-    doc.SetDocName(QStringLiteral("Activity Report"));
-    doc.SetMarginLeft(QStringLiteral(".5in"));
-    doc.SetMarginRight(QStringLiteral(".5in"));
-    doc.SetHeader(QStringLiteral("|Activity Report|") +
-                  SharedFormats::ShortDate(std::floor(DayCount::Now())));
-    doc.SetFooter(QStringLiteral("Activity Report||Page %d"));
-    doc.SetTableBorder(false);
-    doc.SetTableRepeatHeader(false);
-    doc.StartDoc();
-    doc.SetTextAlign(Qt::AlignLeft);
-    for (const QString &line : letterhead)
-        doc.Paragraph(line);
-    doc.Paragraph(QString());
-    doc.Paragraph(QString());
-    doc.SetTextAlign(Qt::AlignRight);
-    doc.Paragraph(QStringLiteral("This Report includes Jobs delivered between ") + fromText +
-                  QStringLiteral(" and ") + thruText + QLatin1Char('.'));
-    doc.Paragraph(QString());
-    doc.Font().Bold = true;
-    doc.Paragraph(QStringLiteral("ITEMIZED LISTING"));
-    doc.Font().Bold = false;
-    doc.SetTextAlign(Qt::AlignLeft);
-    doc.Paragraph(QString());
-    Rule(doc);
-    doc.Font().Size = 10;
+    ReportOutput::StartReportFrame(doc, QStringLiteral("Activity Report"), letterhead,
+                                   QStringLiteral("This Report includes Jobs delivered between ") +
+                                       fromText + QStringLiteral(" and ") + thruText +
+                                       QLatin1Char('.'));
 
     int jobs = 0;
     Currency total;
@@ -100,7 +72,7 @@ void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QStrin
                  {QStringLiteral("Client"), QStringLiteral("Jobs Delivered"),
                   QStringLiteral("Gross Amount")},
                  rows);
-    Rule(doc);
+    ReportOutput::Rule(doc);
     doc.Font().Bold = true;
     doc.AddTable(LineFormat, QStringList(),
                  {{QStringLiteral("Totals: "), QString::number(jobs),

@@ -1,5 +1,6 @@
 #include "app/ReportWindows.h"
 #include "accounting/SelDriversReport.h"
+#include "accounting/SelRecReport.h"
 #include "app/KVTMenu.h"
 #include "masterdata/StartEdit.h"
 
@@ -15,6 +16,11 @@ void Wire(KVTMenu &menu) {
         return clients ? clients(callerCode) : StartEdit::ReportSelectorBoxes();
     };
     menu.WireMenuEntry(30, 150, &SelDriversReport::ShowWindow);
+    // The client report window, by report kind.
+    menu.WireMenuEntry(30, 120, [] { SelRecReport::StartClientReportSelection(1); });
+    menu.WireMenuEntry(30, 110, [] { SelRecReport::StartClientReportSelection(2); });
+    menu.WireMenuEntry(20, 100, [] { SelRecReport::StartClientReportSelection(3); });
+    menu.WireMenuEntry(30, 115, [] { SelRecReport::StartClientReportSelection(4); });
 }
 
 } // namespace ReportWindows

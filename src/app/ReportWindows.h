@@ -1,6 +1,6 @@
 #pragma once
-// The main menu's way into the driver report, and the driver search's
-// route back into its selection window.
+// The main menu's way into the driver report and the client reports, and
+// the driver search's route back into its selection window.
 class KVTMenu;
 
 namespace ReportWindows {

@@ -229,10 +229,13 @@ std::vector<PrintDocument::Column> PrintDocument::ParseFormat(const QString &for
     for (QString part : format.split('|')) {
         Column c{Qt::AlignLeft, 1440};
         part = part.trimmed();
-        while (!part.isEmpty() && QStringLiteral("<^>").contains(part[0])) {
-            c.align = part[0] == '<'   ? Qt::AlignLeft
-                      : part[0] == '^' ? Qt::AlignHCenter
-                                       : Qt::AlignRight;
+        while (!part.isEmpty() && QStringLiteral("<^>~").contains(part[0])) {
+            if (part[0] == '~')
+                c.noWrap = true;
+            else
+                c.align = part[0] == '<'   ? Qt::AlignLeft
+                          : part[0] == '^' ? Qt::AlignHCenter
+                                           : Qt::AlignRight;
             part.remove(0, 1);
         }
         if (!part.isEmpty())
@@ -259,7 +262,8 @@ PrintDocument::RowLayout PrintDocument::LayoutRow(const std::vector<Column> &col
     int lines = 1;
     for (size_t c = 0; c < cols.size(); ++c) {
         const QString cell = c < static_cast<size_t>(cells.size()) ? cells[c] : QString();
-        row.wrapped.push_back(Wrap(cell, cols[c].width - 2 * CellPadding, row.font));
+        row.wrapped.push_back(cols[c].noWrap ? QStringList{cell}
+                                             : Wrap(cell, cols[c].width - 2 * CellPadding, row.font));
         lines = std::max<int>(lines, row.wrapped.back().size());
     }
     row.height = lines * m_metrics->LineHeight(row.font);

@@ -172,6 +172,7 @@ class PrintDocument : public QObject {
     struct Column {
         Qt::Alignment align;
         double width;
+        bool noWrap = false; // "~": the cell stays on one line
     };
     static std::vector<Column> ParseFormat(const QString &format);
     struct RowLayout {

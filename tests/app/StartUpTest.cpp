@@ -101,7 +101,10 @@ TEST_F(StartUpTest, WholeStartUpOnANewWorkstation) {
     EXPECT_TRUE(menu->MinuteTimer->isActive());
     EXPECT_TRUE(menu->MenuItem(50, 70)->isEnabled());
     EXPECT_TRUE(menu->MenuItem(50, 40)->isEnabled()); // wired at program start
-    EXPECT_FALSE(menu->MenuItem(30, 120)->isEnabled()); // the receivables report is not built
+    // An entry whose window is not built yet stays disabled.
+    for (const KVTMenu::MenuEntry &e : menu->MenuEntries())
+        if (!e.action && e.caption != "-")
+            EXPECT_FALSE(e.qaction->isEnabled()) << e.caption.toStdString();
     EXPECT_FALSE(KVTGeneral::UnwiredSpecialFunctions().contains("DLB"));
 }
 

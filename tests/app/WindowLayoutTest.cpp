@@ -43,6 +43,7 @@
 #include "dispatch/frmSchedJobs.h"
 #include "accounting/SelClientsToInvoice.h"
 #include "accounting/SelDriversReport.h"
+#include "accounting/SelRecReport.h"
 #include "accounting/frmSelectInvoices.h"
 #include <memory>
 
@@ -120,6 +121,8 @@ std::vector<WindowLayout::Opener> Openers(KVTMenu *menu) {
          [] { SelClientsToInvoice::ShowWindow(); return static_cast<QWidget *>(SelClientsToInvoice::Instance()); }},
         {"SelDriversReport",
          [] { SelDriversReport::ShowWindow(); return static_cast<QWidget *>(SelDriversReport::Instance()); }},
+        {"SelRecReport",
+         [menu] { menu->MenuItem(30, 120)->trigger(); return static_cast<QWidget *>(SelRecReport::Instance()); }},
         {"frmReleaseNotes", [] { return Show(new frmReleaseNotes()); }},
         {"frmEditText", [] { return Show(new frmEditText()); }},
         {"frmSelectInvoices",

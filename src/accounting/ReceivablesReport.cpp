@@ -1,0 +1,153 @@
+#include "accounting/ReceivablesReport.h"
+#include "accounting/InvoiceAmounts.h"
+#include "accounting/PrintInvoiceModule.h"
+#include "accounting/ReportOutput.h"
+#include "data/SqliteDb.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "platform/PrintDocument.h"
+#include "platform/Value.h"
+#include "shared/BoundGrid.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SharedSubs.h"
+#include "shared/sWebBrowserCode.h"
+#include <QHash>
+#include <cmath>
+
+namespace ReceivablesReport {
+
+namespace {
+const QString LineFormat = QStringLiteral("<~2.5in|>1in|>1in|>1in|>1in|>1in");
+
+Currency Amount(const Value &v) {
+    // A missing amount is not expected on a recorded invoice; it counts 0.
+    return v.IsNull() ? Currency() : v.ToCurrency();
+}
+
+QStringList Cells(const QString &first, const Sums &s) {
+    QStringList cells{first};
+    for (const Currency &c : s)
+        cells << PrintInvoiceModule::CellMoney(c);
+    cells << PrintInvoiceModule::CellMoney(Total(s));
+    return cells;
+}
+} // namespace
+
+Column AgeColumn(int age) {
+    if (age <= 30)
+        return Current;
+    if (age <= 60)
+        return Past30;
+    if (age <= 120)
+        return Past60;
+    return Past120;
+}
+
+int AgeInDays(double invoiced, double today) {
+    return static_cast<int>(std::floor(today) - std::floor(invoiced));
+}
+
+Currency Total(const Sums &s) {
+    Currency t;
+    for (const Currency &c : s)
+        t += c;
+    return t;
+}
+
+Receivables ReadReceivables(SqliteDb &db, const ClientFilter::Condition &clients,
+                            const ReportPeriod::Period &period, double today) {
+    const QString where = clients.Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + clients.Where;
+    Receivables r;
+    const SqliteResult chosen = db.Query(QStringLiteral("SELECT SerialNumber, FirmName FROM Client") +
+                                             where + QStringLiteral(" ORDER BY FirmName, SerialNumber"),
+                                         clients.Params);
+    r.ClientsMatched = static_cast<int>(chosen.rows.size());
+    if (chosen.rows.empty())
+        return r;
+
+    // The invoice table has no index on the client: one pass over the
+    // period's unpaid invoices of the chosen clients, summed by client.
+    std::vector<Value> params{Value::Date(period.From), Value::Date(period.Thru)};
+    params.insert(params.end(), clients.Params.begin(), clients.Params.end());
+    const SqliteResult invoices = db.Query(
+        QStringLiteral("SELECT ClientNumber, DateTimeInvoiced, Total, Pay1Amt, Pay2Amt, Pay3Amt "
+                       "FROM Invoice WHERE UnPaid <> 0 AND DateTimeInvoiced BETWEEN ? AND ? "
+                       "AND ClientNumber IN (SELECT SerialNumber FROM Client") +
+            where + QStringLiteral(")"),
+        params);
+    QHash<int32_t, Sums> due;
+    for (const auto &row : invoices.rows) {
+        Sums &s = due[row[0].ToLong()];
+        const Currency amount = InvoiceAmounts::AmountDue(Amount(row[2]), Amount(row[3]),
+                                                          Amount(row[4]), Amount(row[5]));
+        const Column c = AgeColumn(AgeInDays(row[1].ToDate(), today));
+        s[c] += amount;
+        r.Totals[c] += amount;
+        ++r.InvoicesCounted;
+    }
+    for (const auto &row : chosen.rows) {
+        const int32_t client = row[0].ToLong();
+        const auto found = due.constFind(client);
+        if (found != due.constEnd())
+            r.Lines.push_back({client, sWebBrowserCode::NullToEmpty(row[1]), *found});
+    }
+    return r;
+}
+
+void LayOutReceivablesReport(PrintDocument &doc, const Receivables &data, const QString &fromText,
+                             const QString &thruText, const QStringList &letterhead) {
+    ReportOutput::StartReportFrame(doc, QStringLiteral("Receivables Report"), letterhead,
+                                   QStringLiteral("This Report includes Invoices first printed between ") +
+                                       fromText + QStringLiteral(" and ") + thruText +
+                                       QLatin1Char('.'));
+
+    std::vector<QStringList> rows;
+    rows.reserve(data.Lines.size());
+    for (const ClientLine &l : data.Lines)
+        rows.push_back(Cells(l.FirmName, l.Due));
+    doc.AddTable(LineFormat,
+                 {QStringLiteral("Client"), QStringLiteral("Current"), QStringLiteral("Past 30"),
+                  QStringLiteral("Past 60"), QStringLiteral("Past 120"), QStringLiteral("Total")},
+                 rows);
+    ReportOutput::Rule(doc);
+    doc.Font().Bold = true;
+    doc.AddTable(LineFormat, QStringList(), {Cells(QStringLiteral("Totals: "), data.Totals)});
+    doc.Font().Bold = false;
+    doc.EndDoc();
+}
+
+void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
+         const QString &fromText, const QString &thruText, bool preview) {
+    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Clients"));
+    Receivables data;
+    try {
+        data = ReadReceivables(PrintInvoiceModule::LinkedConnection(), clients, period,
+                               DayCount::Today());
+    } catch (const DataError &e) {
+        FormUtilsShared::CloseWaitWindow();
+        BoundGrid::ReportDataError(QStringLiteral("The receivables report could not be made."), e);
+        return;
+    }
+    FormUtilsShared::UpdateWaitWindow(QStringLiteral("Totaling Invoices"));
+    bool cancelled = false;
+    FormUtilsShared::CheckWaitCancel(cancelled);
+    if (PrintInvoiceModule::CancelRequested)
+        cancelled = cancelled || PrintInvoiceModule::CancelRequested();
+    if (cancelled || data.ClientsMatched == 0 || data.InvoicesCounted == 0) {
+        FormUtilsShared::CloseWaitWindow();
+        Dialogs::MsgBox(cancelled ? QStringLiteral("Report Aborted by User")
+                        : data.ClientsMatched == 0
+                            ? QStringLiteral("No Clients exist that match your selection criteria.")
+                            : QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
+        return;
+    }
+    PrintDocument &doc = ReportOutput::BeginDocument();
+    LayOutReceivablesReport(doc, data, fromText, thruText,
+                            PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead()
+                                                           : QStringList());
+    FormUtilsShared::CloseWaitWindow();
+    ReportOutput::Finish(preview);
+    SharedSubs::SetStatusSetting(QStringLiteral("LastReceivableReport"), ReportPeriod::StationStamp());
+}
+
+} // namespace ReceivablesReport
