@@ -2,8 +2,11 @@
 // laid out and written to a PDF file, on a data folder of 1,000,000 jobs:
 // 20,000 of them done in the month, 400 a driver, each with 3 stops and 4
 // line items carrying the driver's pay.
+// The receivables report over 5,000 clients and 200,000 invoices, three in
+// four still unpaid, aged over 200 days, in one document to a PDF file.
 #include "InvoiceBench.h"
 #include "accounting/DriverReport.h"
+#include "accounting/ReceivablesReport.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -32,6 +35,36 @@ void BM_DriverReport50DriversMonth(benchmark::State &state) {
     state.counters["drivers"] = 50;
 }
 BENCHMARK(BM_DriverReport50DriversMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_Receivables5000Clients200000Invoices(benchmark::State &state) {
+    InvoiceBench::Folder folder(0, 5000, 1);
+    constexpr double today = 46091; // 3/10/2026
+    Seams::SetClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC); });
+    {
+        auto invoices = SqliteDb::Open(KVTGlobals::DataPath + "Invoices.kv3");
+        invoices->Execute(
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200000) "
+            "INSERT INTO Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, UnPaid, "
+            "Pay1Amt, Pay2Amt, Pay3Amt, ChangeNumber, CutOffDate) "
+            "SELECT 2025000000 + x, ? - x % 200 + 0.4, 1 + x % 5000, 100 + x % 97, "
+            "CASE WHEN x % 4 = 0 THEN 0 ELSE -1 END, CASE WHEN x % 3 = 0 THEN 40 END, NULL, NULL, "
+            "x, ? - x % 200 FROM n",
+            {Value::Date(today), Value::Date(today)});
+    }
+    const ReportPeriod::Period ever{32509, today + 86399.0 / 86400.0}; // 1/1/1989 to 3/10/2026
+    for (auto _ : state)
+        ReceivablesReport::Run(ClientFilter::Build({}), ever, "1/1/1989", "3/10/2026", false);
+    if (!folder.dialogs->Messages().isEmpty())
+        state.SkipWithError(folder.dialogs->Messages().join(" | ").toStdString().c_str());
+    if (!QFileInfo::exists(folder.dialogs->pdf))
+        state.SkipWithError("no PDF file was written");
+    state.counters["pdf_kB"] = QFileInfo(folder.dialogs->pdf).size() / 1024.0;
+    Seams::SetClock(nullptr);
+}
+BENCHMARK(BM_Receivables5000Clients200000Invoices)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 } // namespace
 
 int main(int argc, char **argv) {
