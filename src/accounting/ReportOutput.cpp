@@ -1,5 +1,6 @@
 #include "accounting/ReportOutput.h"
 #include "accounting/PrintInvoiceModule.h"
+#include "platform/Dialogs.h"
 #include "platform/DocumentView.h"
 #include "platform/PrintDocument.h"
 #include "shared/sfrmPPreview.h"
@@ -26,6 +27,14 @@ void Finish(bool preview) {
         window->Command1_Click(3);
     }
     sfrmPPreview::Unload();
+}
+
+bool FinishToPdf(const QString &path) {
+    const bool written = sfrmPPreview::Instance()->VSPrinter1->SavePdf(path);
+    sfrmPPreview::Unload();
+    if (!written)
+        Dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" could not be written."));
+    return written;
 }
 
 void Abandon() {

@@ -3,6 +3,7 @@
 // (through the same hook the invoices use, so tests read the pages), or
 // the printer, which without a printer is a PDF file the user names.
 class PrintDocument;
+class QString;
 
 namespace ReportOutput {
 
@@ -10,6 +11,10 @@ namespace ReportOutput {
 PrintDocument &BeginDocument();
 // Shows (Preview) or prints the ended document, then releases the window.
 void Finish(bool Preview);
+// Writes the ended document to the PDF file Path (a run without a printer
+// that chose its folder once), then releases the window; false, after
+// saying so, when the file cannot be written.
+bool FinishToPdf(const QString &Path);
 // Drops a document that was begun but is not to go out.
 void Abandon();
 
