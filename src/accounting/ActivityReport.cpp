@@ -1,5 +1,6 @@
 #include "accounting/ActivityReport.h"
 #include "accounting/PrintInvoiceModule.h"
+#include "accounting/ReportFrame.h"
 #include "accounting/ReportOutput.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
@@ -7,20 +8,13 @@
 #include "platform/Value.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
-#include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
-#include <cmath>
 
 namespace ActivityReport {
 
 namespace {
 const QString LineFormat = QStringLiteral("<4.5in|>1.5in|>1.5in");
-
-void Rule(PrintDocument &doc) {
-    doc.DrawLine(doc.MarginLeft(), doc.CurrentY(), doc.PageWidth() - doc.MarginRight(),
-                 doc.CurrentY());
-}
 } // namespace
 
 Activity ReadActivity(SqliteDb &db, const ClientFilter::Condition &clients,
@@ -62,18 +56,8 @@ Activity ReadActivity(SqliteDb &db, const ClientFilter::Condition &clients,
 
 void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QString &fromText,
                           const QString &thruText, const QStringList &letterhead) {
-    doc.SetDocName(QStringLiteral("Activity Report"));
-    doc.SetMarginLeft(QStringLiteral(".5in"));
-    doc.SetMarginRight(QStringLiteral(".5in"));
-    doc.SetHeader(QStringLiteral("|Activity Report|") +
-                  SharedFormats::ShortDate(std::floor(DayCount::Now())));
-    doc.SetFooter(QStringLiteral("Activity Report||Page %d"));
-    doc.SetTableBorder(false);
-    doc.SetTableRepeatHeader(false);
-    doc.StartDoc();
-    doc.SetTextAlign(Qt::AlignLeft);
-    for (const QString &line : letterhead)
-        doc.Paragraph(line);
+    const QString name = QStringLiteral("Activity Report");
+    ReportFrame::Start(doc, name, name, name, letterhead);
     doc.Paragraph(QString());
     doc.Paragraph(QString());
     doc.SetTextAlign(Qt::AlignRight);
@@ -85,7 +69,7 @@ void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QStrin
     doc.Font().Bold = false;
     doc.SetTextAlign(Qt::AlignLeft);
     doc.Paragraph(QString());
-    Rule(doc);
+    ReportFrame::Rule(doc);
     doc.Font().Size = 10;
 
     int jobs = 0;
@@ -100,7 +84,7 @@ void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QStrin
                  {QStringLiteral("Client"), QStringLiteral("Jobs Delivered"),
                   QStringLiteral("Gross Amount")},
                  rows);
-    Rule(doc);
+    ReportFrame::Rule(doc);
     doc.Font().Bold = true;
     doc.AddTable(LineFormat, QStringList(),
                  {{QStringLiteral("Totals: "), QString::number(jobs),

@@ -1,5 +1,6 @@
 #include "accounting/ClientStatements.h"
 #include "accounting/InvoiceAmounts.h"
+#include "accounting/ReportFrame.h"
 #include "accounting/ReportOutput.h"
 #include "data/SqliteDb.h"
 #include "platform/DataError.h"
@@ -7,6 +8,7 @@
 #include "platform/PrintDocument.h"
 #include "platform/Value.h"
 #include "shared/BoundGrid.h"
+#include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
@@ -101,18 +103,9 @@ bool LayOutStatement(PrintDocument &doc, const Statement &data, const QString &f
                      const QString &thruText, const QStringList &letterhead,
                      const std::function<bool()> &cancelled) {
     const PrintInvoiceModule::InvoiceClient &client = data.Client;
-    doc.SetDocName(QStringLiteral("Client Statement"));
-    doc.SetMarginLeft(QStringLiteral(".5in"));
-    doc.SetMarginRight(QStringLiteral(".5in"));
-    doc.SetHeader(QStringLiteral("|Statement of Outstanding Invoices|") +
-                  SharedFormats::ShortDate(DayCount::Today()));
-    doc.SetFooter(client.FirmName + QStringLiteral(" Statement||Page %d"));
-    doc.SetTableBorder(false);
-    doc.SetTableRepeatHeader(false);
-    doc.StartDoc();
-    doc.SetTextAlign(Qt::AlignLeft);
-    for (const QString &line : letterhead)
-        doc.Paragraph(line);
+    ReportFrame::Start(doc, QStringLiteral("Client Statement"),
+                       QStringLiteral("Statement of Outstanding Invoices"),
+                       client.FirmName + QStringLiteral(" Statement"), letterhead);
 
     doc.Paragraph(QString());
     doc.Paragraph(QString());
@@ -136,8 +129,7 @@ bool LayOutStatement(PrintDocument &doc, const Statement &data, const QString &f
     doc.Font().Bold = false;
     doc.SetTextAlign(Qt::AlignLeft);
     doc.Paragraph(QString());
-    doc.DrawLine(doc.MarginLeft(), doc.CurrentY(), doc.PageWidth() - doc.MarginRight(),
-                 doc.CurrentY());
+    ReportFrame::Rule(doc);
     doc.Font().Size = 10;
 
     const QStringList headings{QStringLiteral("Invoice Number"), QStringLiteral("Date Invoiced"),
@@ -179,12 +171,9 @@ void PrintStatements(const ClientFilter::Condition &clients, const ReportPeriod:
     // One document at a time in the preview window: a second press waits
     // for nothing and starts nothing.
     static bool running = false;
-    if (running)
+    CommandGuard guard(running);
+    if (!guard.Entered())
         return;
-    running = true;
-    struct Done {
-        ~Done() { running = false; }
-    } done;
 
     // Without a printer each statement becomes a PDF file of its own: the
     // folder is chosen once for the whole run.
