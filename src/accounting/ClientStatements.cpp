@@ -168,8 +168,8 @@ bool LayOutStatement(PrintDocument &doc, const Statement &data, const QString &f
 
 void PrintStatements(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
                      const QString &fromText, const QString &thruText, bool preview) {
-    // One document at a time in the preview window: a second press waits
-    // for nothing and starts nothing.
+    // One run at a time: a preview lets window events run, and a second
+    // press meanwhile starts nothing.
     static bool running = false;
     CommandGuard guard(running);
     if (!guard.Entered())

@@ -4,6 +4,7 @@
 #include "accounting/ClientStatements.h"
 #include "platform/Dialogs.h"
 #include "shared/SharedSubs.h"
+#include "shared/WinWaitWin.h"
 #include <QFileInfo>
 
 namespace {
@@ -154,8 +155,16 @@ TEST_F(ClientStatementsTest, RunGivesEachClientWithUnpaidInvoicesAStatementThenS
     AddInvoice(302, 2, Today - 3, "10", "10", "0", "0", false);
     AddInvoice(303, 3, Today - 100, "-4.25");
     SharedSubs::SetStatusSetting("LastStatements", "");
+    // The wait window, closed for each preview, is back for the clients after it.
+    QList<bool> waitShown;
+    PrintInvoiceModule::CancelRequested = [&] {
+        const WinWaitWin *w = WinWaitWin::Instance(false);
+        waitShown << (w && w->isVisible());
+        return false;
+    };
 
     ClientStatements::PrintStatements(ClientFilter::Build({}), Always, "1/1/1989", "3/10/2026", true);
+    EXPECT_EQ(waitShown, QList<bool>(5, true)); // Alpha and its invoice, Beta, Gamma and its invoice
     ASSERT_EQ(previews.size(), 2);
     EXPECT_TRUE(previews[0].contains("Alpha Statement"));
     EXPECT_TRUE(previews[1].contains("Gamma Statement"));
@@ -200,6 +209,13 @@ TEST_F(ClientStatementsTest, RunEndingsWithoutStamp) {
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].contains("Alpha Statement"));
     EXPECT_FALSE(sfrmPPreview::IsLoaded());
+
+    // Invoices that cannot be read: said so, nothing shown, no stamp.
+    PrintInvoiceModule::CancelRequested = nullptr;
+    Exec("Invoices.kv3", "DROP TABLE Invoice");
+    ClientStatements::PrintStatements(ClientFilter::Build({}), Always, from, thru, true);
+    EXPECT_TRUE(dialogs->Messages().last().startsWith("The client statements could not be made."));
+    EXPECT_EQ(previews.size(), 1);
     EXPECT_EQ(SharedSubs::GetStatusSetting("LastStatements"), "");
 }
 
