@@ -65,7 +65,8 @@ std::vector<QStringList> InvoiceRows(const PaidInvoice &inv) {
                    SlotCells(row.Slots[2]));
     for (int slot : {1, 0})
         if (row.Slots[slot].Amt != Currency())
-            rows.push_back(QStringList{QString(), QString(), QString()} + SlotCells(row.Slots[slot]));
+            rows.push_back(QStringList{QString(), QString(), QString()} +
+                           SlotCells(row.Slots[slot]));
     return rows;
 }
 
@@ -200,9 +201,11 @@ void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &per
     else if (clientsSelected == 0)
         Dialogs::MsgBox(QStringLiteral("No Clients exist that match your selection criteria."));
     else if (invoicesPrinted == 0)
-        Dialogs::MsgBox(QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
+        Dialogs::MsgBox(
+            QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
     else
-        SharedSubs::SetStatusSetting(QStringLiteral("LastStatements"), ReportPeriod::StationStamp());
+        SharedSubs::SetStatusSetting(QStringLiteral("LastStatements"),
+                                     ReportPeriod::StationStamp());
 }
 
 } // namespace ClientCheckReport

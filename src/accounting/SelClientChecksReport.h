@@ -20,8 +20,8 @@ class SelClientChecksReport : public QDialog {
     static void ShowWindow();
 
     ClientSelectionPanel *Panel;
-    QGroupBox *Frame3;               // "Filter Invoices"
-    std::array<QLabel *, 2> Label2;  // captions of the date boxes
+    QGroupBox *Frame3;                // "Filter Invoices"
+    std::array<QLabel *, 2> Label2;   // captions of the date boxes
     std::array<QLineEdit *, 2> Text2; // 0 from, 1 thru
     // 0 Start Printing, 1 Print Preview, 2 Cancel.
     std::array<QPushButton *, 3> Command1;

@@ -1,8 +1,8 @@
 // The client check report: which paid invoices it selects, the rows an
 // invoice's payment slots give, the laid-out document, the closing
 // messages and its selection window.
-#include "AccountingFixture.h"
 #include "accounting/ClientCheckReport.h"
+#include "AccountingFixture.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/SelClientChecksReport.h"
 #include "platform/Dialogs.h"
@@ -41,14 +41,13 @@ struct ClientCheckReportTest : AccountingTest {
                  .arg(invoiced, 0, 'g', 17)
                  .arg(client)
                  .arg(unPaid));
-        Exec("Invoices.kv3", QString("UPDATE Invoice SET %1 WHERE SerialNumber = %2")
-                                 .arg(paid)
-                                 .arg(serial));
+        Exec("Invoices.kv3",
+             QString("UPDATE Invoice SET %1 WHERE SerialNumber = %2").arg(paid).arg(serial));
     }
     void AddData() {
         AddClient(1, "Alpha");
         AddClient(2, "Beta", "IsWeekPay = 0");
-        AddClient(3, "Gamma"); // nothing paid in the period
+        AddClient(3, "Gamma");                            // nothing paid in the period
         AddInvoice(101, 1, Day(2026, 2, 28, 23, 59, 59)); // the thru date's last second
         AddInvoice(102, 1, Day(2026, 1, 31, 23, 59, 59)); // the day before the from date
         AddInvoice(103, 1, Day(2026, 2, 10), -1);         // unpaid
@@ -130,8 +129,9 @@ TEST_F(ClientCheckReportTest, RowsOfAnInvoice) {
 }
 
 TEST_F(ClientCheckReportTest, DocumentOfAClient) {
-    ClientCheckReport::ClientRow client{1, "Alpha", Value(" 5 Elm St "), Value(), Value("Springfield"),
-                                        Value("IL"), Value("62704")};
+    ClientCheckReport::ClientRow client{
+        1,           "Alpha",       Value(" 5 Elm St "), Value(), Value("Springfield"),
+        Value("IL"), Value("62704")};
     std::vector<ClientCheckReport::PaidInvoice> invoices;
     for (int i = 0; i < 60; ++i) {
         ClientCheckReport::PaidInvoice inv;
@@ -190,7 +190,8 @@ TEST_F(ClientCheckReportTest, ClosingMessagesAndStamp) {
     AddData();
     const auto all = ClientFilter::Build({}, ClientFilter::Wildcards::StarIsPercent);
     ClientCheckReport::Run(all, February, "2/1/2026", "2/28/2026", true);
-    ASSERT_EQ(previews.size(), 2) << previews.join("\n----\n").toStdString(); // Alpha and Beta; Gamma none
+    ASSERT_EQ(previews.size(), 2)
+        << previews.join("\n----\n").toStdString(); // Alpha and Beta; Gamma none
     EXPECT_TRUE(previews[0].contains("Alpha Check Report"));
     EXPECT_TRUE(previews[1].contains("Beta Check Report"));
     EXPECT_TRUE(previews[1].contains("Page 1"));
@@ -249,7 +250,19 @@ TEST_F(ClientCheckReportTest, SelectionWindow) {
     boxes.SetFirstNumber("2");
     EXPECT_EQ(w->Panel->State().HeldNumber, 2);
     w->Panel->Option1[0]->setChecked(true); // ignored: the type frame is off
+    // While the preview is up, a second press starts nothing and the
+    // window refuses to close under its run.
+    const auto show = PrintInvoiceModule::ShowPreview;
+    PrintInvoiceModule::ShowPreview = [&](sfrmPPreview *preview) {
+        w->Command1[0]->click();
+        w->Command1[1]->click();
+        w->Command1[2]->click();
+        show(preview);
+    };
     w->Command1[1]->click();
+    PrintInvoiceModule::ShowPreview = show;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(SelClientChecksReport::Instance(), w);
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].contains("Beta Check Report"));
 
@@ -270,7 +283,8 @@ TEST_F(ClientCheckReportTest, DefaultPeriodIsThePreviousMonth) {
                  {{2026, 3, 31}, {2026, 2, 1}, {2026, 2, 28}},
                  {{2024, 3, 1}, {2024, 2, 1}, {2024, 2, 29}}};
     for (const auto &c : cases) {
-        const ReportPeriod::Period p = ReportPeriod::PreviousMonth(DayCount::FromDate(c.today) + 0.5);
+        const ReportPeriod::Period p =
+            ReportPeriod::PreviousMonth(DayCount::FromDate(c.today) + 0.5);
         EXPECT_EQ(p.From, DayCount::FromDate(c.first));
         EXPECT_NEAR(p.Thru, DayCount::FromDate(c.last) + 86399.0 / 86400.0, 1e-9);
     }
