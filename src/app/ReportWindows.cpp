@@ -1,4 +1,5 @@
 #include "app/ReportWindows.h"
+#include "accounting/SelClientChecksReport.h"
 #include "accounting/SelDriversReport.h"
 #include "app/KVTMenu.h"
 #include "masterdata/StartEdit.h"
@@ -15,6 +16,7 @@ void Wire(KVTMenu &menu) {
         return clients ? clients(callerCode) : StartEdit::ReportSelectorBoxes();
     };
     menu.WireMenuEntry(30, 150, &SelDriversReport::ShowWindow);
+    menu.WireMenuEntry(30, 170, &SelClientChecksReport::ShowWindow);
 }
 
 } // namespace ReportWindows

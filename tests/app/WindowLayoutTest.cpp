@@ -42,6 +42,7 @@
 #include "dispatch/frmExternalJobList.h"
 #include "dispatch/frmSchedJobs.h"
 #include "accounting/SelClientsToInvoice.h"
+#include "accounting/SelClientChecksReport.h"
 #include "accounting/SelDriversReport.h"
 #include "accounting/frmSelectInvoices.h"
 #include <memory>
@@ -120,6 +121,8 @@ std::vector<WindowLayout::Opener> Openers(KVTMenu *menu) {
          [] { SelClientsToInvoice::ShowWindow(); return static_cast<QWidget *>(SelClientsToInvoice::Instance()); }},
         {"SelDriversReport",
          [] { SelDriversReport::ShowWindow(); return static_cast<QWidget *>(SelDriversReport::Instance()); }},
+        {"SelClientChecksReport",
+         [] { SelClientChecksReport::ShowWindow(); return static_cast<QWidget *>(SelClientChecksReport::Instance()); }},
         {"frmReleaseNotes", [] { return Show(new frmReleaseNotes()); }},
         {"frmEditText", [] { return Show(new frmEditText()); }},
         {"frmSelectInvoices",
