@@ -68,13 +68,10 @@ inline void Settle(int ms = 200) {
 inline void Enter() { Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }
 inline void Backspace() { Key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")); }
 
-
-// Keys through Qt Test to the focused widget (shortcuts, then the focused
-// control, then its parents); the events each key causes run before the next.
-// Shows the window, makes it the active one and gives Focus the focus.
+// Shows the window, makes it the active one and gives Focus the focus;
+// false when the window never became active.
 inline bool Open(QWidget *window, QWidget *focus = nullptr) {
-    window->show();
-    window->activateWindow();
+    Activate(window);
     const bool active = QTest::qWaitForWindowActive(window);
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
@@ -82,22 +79,11 @@ inline bool Open(QWidget *window, QWidget *focus = nullptr) {
     return active;
 }
 
-inline QWidget *FocusTarget() {
-    QWidget *w = QApplication::focusWidget();
-    return w ? w : QApplication::activeWindow();
-}
-
+// A named key (Return, Tab, F4, arrows) with the text it types, if any.
 inline void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    if (QWidget *w = FocusTarget())
-        QTest::keyClick(w, key, mods);
-    QCoreApplication::processEvents();
+    const char ascii = QTest::keyToAscii(key);
+    Key(key, mods, ascii ? QString(QChar::fromLatin1(ascii)) : QString());
 }
 
-inline void Type(const QString &text) {
-    for (QChar c : text) {
-        if (QWidget *w = FocusTarget())
-            QTest::keyClick(w, c.toLatin1());
-        QCoreApplication::processEvents();
-    }
-}
+inline void Type(const QString &text) { Text(text); }
 } // namespace Typist

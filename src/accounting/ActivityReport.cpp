@@ -1,5 +1,6 @@
 #include "accounting/ActivityReport.h"
 #include "accounting/PrintInvoiceModule.h"
+#include "accounting/ReportFrame.h"
 #include "accounting/ReportOutput.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
@@ -55,10 +56,10 @@ Activity ReadActivity(SqliteDb &db, const ClientFilter::Condition &clients,
 
 void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QString &fromText,
                           const QString &thruText, const QStringList &letterhead) {
-    ReportOutput::StartReportFrame(doc, QStringLiteral("Activity Report"), letterhead,
-                                   QStringLiteral("This Report includes Jobs delivered between ") +
-                                       fromText + QStringLiteral(" and ") + thruText +
-                                       QLatin1Char('.'));
+    const QString name = QStringLiteral("Activity Report");
+    ReportFrame::Start(doc, name, name, name, letterhead);
+    ReportFrame::Listing(doc, QStringLiteral("This Report includes Jobs delivered between ") +
+                                  fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
 
     int jobs = 0;
     Currency total;
@@ -72,7 +73,7 @@ void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QStrin
                  {QStringLiteral("Client"), QStringLiteral("Jobs Delivered"),
                   QStringLiteral("Gross Amount")},
                  rows);
-    ReportOutput::Rule(doc);
+    ReportFrame::Rule(doc);
     doc.Font().Bold = true;
     doc.AddTable(LineFormat, QStringList(),
                  {{QStringLiteral("Totals: "), QString::number(jobs),

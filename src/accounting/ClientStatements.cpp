@@ -1,8 +1,261 @@
 #include "accounting/ClientStatements.h"
+#include "accounting/InvoiceAmounts.h"
+#include "accounting/ReportFrame.h"
+#include "accounting/ReportOutput.h"
+#include "data/SqliteDb.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "platform/PrintDocument.h"
+#include "platform/Value.h"
+#include "shared/BoundGrid.h"
+#include "shared/CommandGuard.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SharedFormats.h"
+#include "shared/SharedSubs.h"
+#include <QDir>
+#include <cmath>
 
 namespace ClientStatements {
 
-void PrintStatements(const ClientFilter::Condition &, const ReportPeriod::Period &,
-                     const QString &, const QString &, bool) {}
+namespace {
+const QString InvoiceFormat = QStringLiteral("<1.75in|>1.25in|>1.5in|>1.5in|^1.5in");
+const QString SummaryFormat = QStringLiteral("^.9in|>1.1in|>1.1in|>1.1in|>1.1in|>1.1in|>1.1in");
+// Room kept below the last invoice row before the listing goes on to a new page.
+constexpr double PageReserve = 800;
+
+// One file a client and day, so a run never writes over another client's statement.
+QString PdfFileName(int32_t clientNumber, double today) {
+    return QStringLiteral("Client Statement ") + QString::number(clientNumber) +
+           DayCount::ToDate(today).toString(QStringLiteral(" yyyy-MM-dd")) + QStringLiteral(".pdf");
+}
+
+Currency MoneyOrZero(const Value &v) {
+    return v.IsNull() ? Currency() : v.ToCurrency();
+}
+} // namespace
+
+int AgeInDays(double dateTimeInvoiced, double today) {
+    return static_cast<int>(std::floor(today) - std::floor(dateTimeInvoiced));
+}
+
+AgeClass ClassOfAge(int days) {
+    if (days <= 30)
+        return AgeClass::Current;
+    if (days <= 60)
+        return AgeClass::Past30;
+    if (days <= 90)
+        return AgeClass::Past60;
+    if (days <= 120)
+        return AgeClass::Past90;
+    return AgeClass::Past120;
+}
+
+QString StatusText(AgeClass c) {
+    switch (c) {
+    case AgeClass::Current:
+        return QStringLiteral("Current");
+    case AgeClass::Past30:
+        return QStringLiteral("Past 30");
+    case AgeClass::Past60:
+        return QStringLiteral("Past 60");
+    case AgeClass::Past90:
+        return QStringLiteral("Past 90");
+    case AgeClass::Past120:
+        break;
+    }
+    return QStringLiteral("Past 120");
+}
+
+Currency Statement::TotalDue() const {
+    Currency total;
+    for (const Currency &s : Sums)
+        total += s;
+    return total;
+}
+
+Statement ReadStatement(SqliteDb &db, const PrintInvoiceModule::InvoiceClient &client,
+                        const ReportPeriod::Period &period, double today) {
+    // Up to the next midnight, so the whole thru day counts whatever the
+    // fraction of a second a stored time carries.
+    const SqliteResult rows = db.Query(
+        QStringLiteral("SELECT SerialNumber, DateTimeInvoiced, Total, Pay1Amt, Pay2Amt, Pay3Amt "
+                       "FROM Invoice WHERE ClientNumber = ? AND UnPaid <> 0 "
+                       "AND DateTimeInvoiced >= ? AND DateTimeInvoiced < ? ORDER BY SerialNumber"),
+        {Value::Long(client.SerialNumber), Value::Date(std::floor(period.From)),
+         Value::Date(std::floor(period.Thru) + 1)});
+    Statement s;
+    s.Client = client;
+    for (const auto &r : rows.rows) {
+        StatementInvoice inv;
+        inv.SerialNumber = r[0].ToLong();
+        inv.DateTimeInvoiced = r[1].ToDate();
+        inv.Total = MoneyOrZero(r[2]);
+        inv.Due = InvoiceAmounts::AmountDue(inv.Total, MoneyOrZero(r[3]), MoneyOrZero(r[4]),
+                                            MoneyOrZero(r[5]));
+        inv.Class = ClassOfAge(AgeInDays(inv.DateTimeInvoiced, today));
+        s.Sums[static_cast<size_t>(inv.Class)] += inv.Due;
+        s.Invoices.push_back(inv);
+    }
+    return s;
+}
+
+bool LayOutStatement(PrintDocument &doc, const Statement &data, const QString &fromText,
+                     const QString &thruText, const QStringList &letterhead,
+                     const std::function<bool()> &cancelled) {
+    const PrintInvoiceModule::InvoiceClient &client = data.Client;
+    ReportFrame::Start(doc, QStringLiteral("Client Statement"),
+                       QStringLiteral("Statement of Outstanding Invoices"),
+                       client.FirmName + QStringLiteral(" Statement"), letterhead);
+
+    doc.Paragraph(QString());
+    doc.Paragraph(QString());
+    doc.Paragraph(client.FirmName);
+    for (const QString &line : {client.Addr1, client.Addr2}) {
+        const QString text = SharedSubs::WrapIfNotEmpty(Value(line), QString(), QString());
+        if (!text.isEmpty())
+            doc.Paragraph(text);
+    }
+    doc.Paragraph(client.City.trimmed() + QStringLiteral(", ") + client.State.trimmed() +
+                  QStringLiteral("  ") + client.Zip.trimmed());
+
+    doc.Paragraph(QString());
+    doc.Paragraph(QString());
+    doc.SetTextAlign(Qt::AlignRight);
+    doc.Paragraph(QStringLiteral("This Statement includes Invoices first printed between ") +
+                  fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
+    doc.Paragraph(QString());
+    doc.Font().Bold = true;
+    doc.Paragraph(QStringLiteral("ITEMIZED LISTING"));
+    doc.Font().Bold = false;
+    doc.SetTextAlign(Qt::AlignLeft);
+    doc.Paragraph(QString());
+    ReportFrame::Rule(doc);
+    doc.Font().Size = 10;
+
+    const QStringList headings{QStringLiteral("Invoice Number"), QStringLiteral("Date Invoiced"),
+                               QStringLiteral("Amount Charged"), QStringLiteral("Amount Due"),
+                               QStringLiteral("Status")};
+    bool headed = false;
+    for (const StatementInvoice &inv : data.Invoices) {
+        if (cancelled && cancelled())
+            return false;
+        doc.AddTable(InvoiceFormat, headed ? QStringList() : headings,
+                     {{QString::number(inv.SerialNumber),
+                       SharedFormats::ShortDate(std::floor(inv.DateTimeInvoiced)),
+                       PrintInvoiceModule::CellMoney(inv.Total),
+                       PrintInvoiceModule::CellMoney(inv.Due), StatusText(inv.Class)}});
+        headed = true;
+        if (doc.CurrentY() > doc.PageHeight() - doc.MarginBottom() - PageReserve) {
+            doc.NewPage();
+            headed = false;
+        }
+    }
+
+    doc.Paragraph(QString());
+    QStringList summary{QString::number(data.Invoices.size())};
+    for (const Currency &sum : data.Sums)
+        summary << PrintInvoiceModule::CellMoney(sum);
+    summary << PrintInvoiceModule::CellMoney(data.TotalDue());
+    doc.AddTable(SummaryFormat,
+                 {QStringLiteral("Invoices"), StatusText(AgeClass::Current),
+                  StatusText(AgeClass::Past30), StatusText(AgeClass::Past60),
+                  StatusText(AgeClass::Past90), StatusText(AgeClass::Past120),
+                  QStringLiteral("Total")},
+                 {summary});
+    doc.EndDoc();
+    return true;
+}
+
+void PrintStatements(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
+                     const QString &fromText, const QString &thruText, bool preview) {
+    // One run at a time: a preview lets window events run, and a second
+    // press meanwhile starts nothing.
+    static bool running = false;
+    CommandGuard guard(running);
+    if (!guard.Entered())
+        return;
+
+    // Without a printer each statement becomes a PDF file of its own: the
+    // folder is chosen once for the whole run.
+    QString pdfFolder;
+    if (!preview && Printers::Names().isEmpty()) {
+        pdfFolder = Dialogs::ChooseFolder(
+            QStringLiteral("No printer is set up: the folder for the statements' PDF files"));
+        if (pdfFolder.isEmpty()) {
+            Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+            return;
+        }
+    }
+    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Clients"));
+    bool cancelled = false, clientReached = false, invoiceListed = false, failed = false;
+    bool waitClosed = false; // closed for a preview; shown again for the next client
+    const auto userCancelled = [&](const QString &text) {
+        if (waitClosed) {
+            FormUtilsShared::ShowWaitWindow(text);
+            waitClosed = false;
+        } else {
+            FormUtilsShared::UpdateWaitWindow(text);
+        }
+        FormUtilsShared::CheckWaitCancel(cancelled);
+        if (PrintInvoiceModule::CancelRequested && PrintInvoiceModule::CancelRequested())
+            cancelled = true;
+        return cancelled;
+    };
+    const double today = DayCount::Today();
+    const QStringList letterhead =
+        PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
+    bool documentOpen = false;
+    try {
+        SqliteDb &db = PrintInvoiceModule::LinkedConnection();
+        const SqliteResult rows = db.Query(ClientFilter::ClientQuery(clients), clients.Params);
+        for (size_t i = 0; i < rows.rows.size(); ++i) {
+            if (userCancelled(QStringLiteral("Selecting Invoices")))
+                break;
+            clientReached = true;
+            const Statement data =
+                ReadStatement(db, PrintInvoiceModule::ClientFromRow(rows, i), period, today);
+            if (data.Invoices.empty())
+                continue;
+            invoiceListed = true;
+            PrintDocument &doc = ReportOutput::BeginDocument();
+            documentOpen = true;
+            if (!LayOutStatement(doc, data, fromText, thruText, letterhead,
+                                 [&] { return userCancelled(QStringLiteral("Preparing Statement")); })) {
+                ReportOutput::Abandon();
+                documentOpen = false;
+                break;
+            }
+            if (preview) {
+                FormUtilsShared::CloseWaitWindow();
+                waitClosed = true;
+            }
+            documentOpen = false;
+            if (pdfFolder.isEmpty()) {
+                ReportOutput::Finish(preview);
+            } else if (!ReportOutput::FinishToPdf(QDir(pdfFolder).filePath(
+                           PdfFileName(data.Client.SerialNumber, today)))) {
+                failed = true;
+                break;
+            }
+        }
+    } catch (const DataError &e) {
+        if (documentOpen)
+            ReportOutput::Abandon();
+        FormUtilsShared::CloseWaitWindow();
+        BoundGrid::ReportDataError(QStringLiteral("The client statements could not be made."), e);
+        return;
+    }
+    FormUtilsShared::CloseWaitWindow();
+    if (failed)
+        return; // the file that could not be written has been named
+    if (cancelled)
+        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+    else if (!clientReached)
+        Dialogs::MsgBox(QStringLiteral("No Clients exist that match your selection criteria."));
+    else if (!invoiceListed)
+        Dialogs::MsgBox(QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
+    else
+        SharedSubs::SetStatusSetting(QStringLiteral("LastStatements"), ReportPeriod::StationStamp());
+}
 
 } // namespace ClientStatements

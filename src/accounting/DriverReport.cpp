@@ -1,5 +1,6 @@
 #include "accounting/DriverReport.h"
 #include "accounting/PrintInvoiceModule.h"
+#include "accounting/ReportFrame.h"
 #include "accounting/ReportOutput.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
@@ -39,11 +40,6 @@ const QString JobFormat = QStringLiteral("<1.25in|<2.25in|>1in|>1.4in|>1.4in|>.2
 const QString ItemFormat = QStringLiteral("<0.2in|<4.3in|>1.4in|>1.4in|>.2in");
 const QString StopFormat = QStringLiteral(".2in|<.6in|<6in");
 const QString TotalFormat = QStringLiteral("<4in|>1.9in|>1.4in|>.2in");
-
-void Rule(PrintDocument &doc) {
-    doc.DrawLine(doc.MarginLeft(), doc.CurrentY(), doc.PageWidth() - doc.MarginRight(),
-                 doc.CurrentY());
-}
 } // namespace
 
 std::vector<DriverRow> ReadDrivers(SqliteDb &db, const DriverFilter::Condition &filter) {
@@ -136,19 +132,8 @@ Totals LayOutDriverReport(PrintDocument &doc, const DriverRow &driver, const Dri
                           const ReportPeriod::Period &period, const Options &opts,
                           const QStringList &letterhead) {
     Totals t;
-    doc.SetDocName(QStringLiteral("Driver Report"));
-    doc.SetMarginLeft(QStringLiteral(".5in"));
-    doc.SetMarginRight(QStringLiteral(".5in"));
-    doc.SetHeader(QStringLiteral("|DRIVER REPORT|") +
-                  SharedFormats::ShortDate(std::floor(DayCount::Now())));
-    doc.SetFooter(driver.DriverName + QStringLiteral(" Driver Report||Page %d"));
-    doc.SetTableBorder(false);
-    doc.SetTableRepeatHeader(false);
-    doc.StartDoc();
-
-    doc.SetTextAlign(Qt::AlignLeft);
-    for (const QString &line : letterhead)
-        doc.Paragraph(line);
+    ReportFrame::Start(doc, QStringLiteral("Driver Report"), QStringLiteral("DRIVER REPORT"),
+                       driver.DriverName + QStringLiteral(" Driver Report"), letterhead);
     doc.Paragraph(QString());
     doc.Paragraph(QString());
     const QString block = SHARED_FieldUtilities::FormatAddressBlock(
@@ -169,7 +154,7 @@ Totals LayOutDriverReport(PrintDocument &doc, const DriverRow &driver, const Dri
     doc.Paragraph(QStringLiteral("ITEMIZED LISTING"));
     doc.SetTextAlign(Qt::AlignLeft);
     doc.Paragraph(QString());
-    Rule(doc);
+    ReportFrame::Rule(doc);
 
     const QStringList heading =
         QStringList{QStringLiteral("JobNumber"), QStringLiteral("Delivered Date/Time"),
@@ -236,7 +221,7 @@ Totals LayOutDriverReport(PrintDocument &doc, const DriverRow &driver, const Dri
     }
 
     doc.Paragraph(QString());
-    Rule(doc);
+    ReportFrame::Rule(doc);
     doc.Font().Bold = true;
     doc.AddTable(TotalFormat, QStringList(),
                  {{QStringLiteral("Number of Job Line Items:  ") + QString::number(t.JobRows),

@@ -1,6 +1,7 @@
 #include "accounting/ReceivablesReport.h"
 #include "accounting/InvoiceAmounts.h"
 #include "accounting/PrintInvoiceModule.h"
+#include "accounting/ReportFrame.h"
 #include "accounting/ReportOutput.h"
 #include "data/SqliteDb.h"
 #include "platform/DataError.h"
@@ -96,10 +97,10 @@ Receivables ReadReceivables(SqliteDb &db, const ClientFilter::Condition &clients
 
 void LayOutReceivablesReport(PrintDocument &doc, const Receivables &data, const QString &fromText,
                              const QString &thruText, const QStringList &letterhead) {
-    ReportOutput::StartReportFrame(doc, QStringLiteral("Receivables Report"), letterhead,
-                                   QStringLiteral("This Report includes Invoices first printed between ") +
-                                       fromText + QStringLiteral(" and ") + thruText +
-                                       QLatin1Char('.'));
+    const QString name = QStringLiteral("Receivables Report");
+    ReportFrame::Start(doc, name, name, name, letterhead);
+    ReportFrame::Listing(doc, QStringLiteral("This Report includes Invoices first printed between ") +
+                                  fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
 
     std::vector<QStringList> rows;
     rows.reserve(data.Lines.size());
@@ -109,7 +110,7 @@ void LayOutReceivablesReport(PrintDocument &doc, const Receivables &data, const 
                  {QStringLiteral("Client"), QStringLiteral("Current"), QStringLiteral("Past 30"),
                   QStringLiteral("Past 60"), QStringLiteral("Past 120"), QStringLiteral("Total")},
                  rows);
-    ReportOutput::Rule(doc);
+    ReportFrame::Rule(doc);
     doc.Font().Bold = true;
     doc.AddTable(LineFormat, QStringList(), {Cells(QStringLiteral("Totals: "), data.Totals)});
     doc.Font().Bold = false;

@@ -4,6 +4,7 @@
 #include "platform/Value.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
+#include <QDate>
 #include <QWidget>
 #include <cmath>
 
@@ -35,6 +36,13 @@ std::optional<Period> ReadOrSay(const QString &fromText, const QString &thruText
     if (bad)
         bad->setFocus();
     return std::nullopt;
+}
+
+Period PreviousMonth(double today) {
+    const QDate d = DayCount::ToDate(std::floor(today));
+    const QDate first = QDate(d.year(), d.month(), 1).addMonths(-1);
+    return Period{DayCount::FromDate(first),
+                  DayCount::FromDate(first.addDays(first.daysInMonth() - 1)) + LastSecond};
 }
 
 QString StationStamp() {

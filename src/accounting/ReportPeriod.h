@@ -22,6 +22,10 @@ std::optional<Period> Read(const QString &fromText, const QString &thruText);
 std::optional<Period> ReadOrSay(const QString &fromText, const QString &thruText,
                                 QWidget *fromBox = nullptr, QWidget *thruBox = nullptr);
 
+// The whole month before the month of Today (a day count): what a report
+// window offers when it opens.
+Period PreviousMonth(double Today);
+
 // "Station: <station> @ <now>": the stamp a finished report leaves in the
 // shared status file.
 QString StationStamp();

@@ -55,14 +55,11 @@ std::optional<SelRecReport::KindSetup> SelRecReport::SetupFor(int16_t kind, doub
                          QStringLiteral("Filter Jobs"), QStringLiteral("&Include Jobs Delivered From:"),
                          QStringLiteral("&Include Jobs Delivered Thru:"), day, day};
     case 4: {
-        // The previous calendar month.
-        const QDate d = DayCount::ToDate(day);
-        const QDate last = QDate(d.year(), d.month(), 1).addDays(-1);
+        const ReportPeriod::Period month = ReportPeriod::PreviousMonth(day);
         return KindSetup{QStringLiteral("Select Clients for the Activity Report"),
                          QStringLiteral("Filter Jobs"), QStringLiteral("&Include Jobs Delivered From:"),
-                         QStringLiteral("&Include Jobs Delivered Thru:"),
-                         DayCount::FromDate(QDate(last.year(), last.month(), 1)),
-                         DayCount::FromDate(last)};
+                         QStringLiteral("&Include Jobs Delivered Thru:"), month.From,
+                         std::floor(month.Thru)};
     }
     default:
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "masterdata/StartEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
@@ -188,9 +189,10 @@ void frmSelectInvoices::EnableTypes(bool enabled) {
 }
 
 void frmSelectInvoices::chkFilterByName_Click() {
-    if (m_busy)
+    // Ticking one box unticks the other, which must not run its own click.
+    CommandGuard guard(m_busy);
+    if (!guard.Entered())
         return;
-    m_busy = true;
     if (chkFilterByName->isChecked()) {
         chkOneClientOnly->setChecked(false);
         lblFirstClientName->setText(QStringLiteral("&First Client Name"));
@@ -201,13 +203,13 @@ void frmSelectInvoices::chkFilterByName_Click() {
     } else {
         EnableNames(false, false);
     }
-    m_busy = false;
 }
 
 void frmSelectInvoices::chkOneClientOnly_Click() {
-    if (m_busy)
+    // Ticking one box unticks the other, which must not run its own click.
+    CommandGuard guard(m_busy);
+    if (!guard.Entered())
         return;
-    m_busy = true;
     if (chkOneClientOnly->isChecked()) {
         chkFilterByName->setChecked(false);
         lblFirstClientName->setText(QStringLiteral("Single Client Name"));
@@ -219,7 +221,6 @@ void frmSelectInvoices::chkOneClientOnly_Click() {
         EnableNames(false, false);
         EnableTypes(true);
     }
-    m_busy = false;
 }
 
 void frmSelectInvoices::cmdOk_Click() {

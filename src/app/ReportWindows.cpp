@@ -1,4 +1,5 @@
 #include "app/ReportWindows.h"
+#include "accounting/SelClientChecksReport.h"
 #include "accounting/SelDriversReport.h"
 #include "accounting/SelRecReport.h"
 #include "app/KVTMenu.h"
@@ -16,6 +17,7 @@ void Wire(KVTMenu &menu) {
         return clients ? clients(callerCode) : StartEdit::ReportSelectorBoxes();
     };
     menu.WireMenuEntry(30, 150, &SelDriversReport::ShowWindow);
+    menu.WireMenuEntry(30, 170, &SelClientChecksReport::ShowWindow);
     // The client report window, by report kind.
     menu.WireMenuEntry(30, 120, [] { SelRecReport::StartClientReportSelection(1); });
     menu.WireMenuEntry(30, 110, [] { SelRecReport::StartClientReportSelection(2); });

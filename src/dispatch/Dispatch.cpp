@@ -1,7 +1,7 @@
 #include "dispatch/Dispatch.h"
-#include "dispatch/JobListInfo.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
+#include "dispatch/JobListInfo.h"
 #include "jobs/EditJob.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -249,7 +249,8 @@ void Dispatch::CalcTimeLeft() {
         LogFailure(QStringLiteral("Dispatch.CalcTimeLeft"), e);
         return;
     }
-    LastChangeNumber = std::max(LastChangeNumber, m_board.CalcTimeLeft(priorities, DayCount::Now()));
+    LastChangeNumber =
+        std::max(LastChangeNumber, m_board.CalcTimeLeft(priorities, DayCount::Now()));
 }
 
 // --- the job editor's answers ---------------------------------------------------
@@ -264,7 +265,8 @@ void Dispatch::UpdateJob(int32_t SerialNumber, int16_t Status, int32_t PriorityN
     g->SetTextMatrix(row, ColStatus, QString::number(Status));
     g->SetTextMatrix(row, ColPriority, QString::number(PriorityNumber));
     g->SetTextMatrix(row, ColReleased,
-                     ReleaseDateTime == 0 ? QString() : SharedFormats::DateDashTime(ReleaseDateTime));
+                     ReleaseDateTime == 0 ? QString()
+                                          : SharedFormats::DateDashTime(ReleaseDateTime));
     g->SetTextMatrix(row, ColReleasedDay, QString::number(ReleaseDateTime, 'f', 6));
     g->SetTextMatrix(row, ColCourier, QString::number(CourierNumber));
     g->SetTextMatrix(row, ColSI, IsSpecialInstructions ? QStringLiteral("SI") : QString());
@@ -273,8 +275,9 @@ void Dispatch::UpdateJob(int32_t SerialNumber, int16_t Status, int32_t PriorityN
         g->SetTextMatrix(row, c, QStringLiteral("?"));
     g->SetCellForeColor(row, ColMinutes, QColor());
     try {
-        RefreshJobStopDetails({QStringLiteral("Select SerialNumber from Job WHERE SerialNumber = ?"),
-                               {Value::Long(SerialNumber)}});
+        RefreshJobStopDetails(
+            {QStringLiteral("Select SerialNumber from Job WHERE SerialNumber = ?"),
+             {Value::Long(SerialNumber)}});
     } catch (const DataError &e) {
         LogFailure(QStringLiteral("Dispatch.UpdateJob"), e);
     }
@@ -350,8 +353,8 @@ void Dispatch::RefreshChangedJobs(const DispatchRefreshResult &Rs) {
 void Dispatch::UpdateExternalJobsStatus() {
     Value oldest;
     try {
-        oldest = SharedLinkedConnection()->Scalar(
-            QStringLiteral("Select SerialNumber from ExternalJob order by SerialNumber ASC LIMIT 1"));
+        oldest = SharedLinkedConnection()->Scalar(QStringLiteral(
+            "Select SerialNumber from ExternalJob order by SerialNumber ASC LIMIT 1"));
     } catch (const DataError &e) {
         LogFailure(QStringLiteral("Dispatch.UpdateExternalJobsStatus"), e);
         return;
@@ -381,9 +384,8 @@ void Dispatch::SortBoard(int C, int O) {
     IsSorting = true;
     FormUtilsShared::UnhighlightGridRow(vsfgJobs);
     const int current = vsfgJobs->Row();
-    SortJobNumber = current >= vsfgJobs->FixedRows()
-                        ? vsfgJobs->TextMatrix(current, ColJob).toInt()
-                        : 0;
+    SortJobNumber =
+        current >= vsfgJobs->FixedRows() ? vsfgJobs->TextMatrix(current, ColJob).toInt() : 0;
     if (C == ColStatus)
         vsfgJobs->Sort(ColStatNum, true);
     else if (C == ColPriority)
@@ -456,14 +458,9 @@ void Dispatch::showEvent(QShowEvent *e) {
 
 void Dispatch::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
-    if (isMinimized())
-        return;
-    const int w = Twips::InnerWidth(this), h = Twips::InnerHeight(this);
-    Twips::SetGeometry(vsfgJobs, 100, 240, std::max(w - 200, 300), std::max(h - 700, 300));
-    Twips::SetGeometry(lblActivityBanner, 100, 0, std::max(w - 200, 300), 240);
-    for (QWidget *b : std::initializer_list<QWidget *>{cmdEditJob, cmdAddJob, cmdFullRefresh,
-                                                       cmdClose, txtRefreshTime})
-        Twips::SetTop(b, h - 425);
+    JobListInfo::LayOutListWindow(
+        this, vsfgJobs, lblActivityBanner,
+        {cmdEditJob, cmdAddJob, cmdFullRefresh, cmdClose, txtRefreshTime});
     Twips::SetLeft(lblExternalJobsWarning,
                    (Twips::Width(vsfgJobs) - Twips::Width(lblExternalJobsWarning)) / 2);
 }

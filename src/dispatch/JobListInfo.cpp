@@ -73,4 +73,15 @@ void OnLeftClick(Grid *grid, QWidget *window, const std::function<void()> &onLef
     });
 }
 
+void LayOutListWindow(QWidget *window, QWidget *grid, QWidget *banner,
+                      std::initializer_list<QWidget *> bottomRow) {
+    if (window->isMinimized())
+        return;
+    const int w = Twips::InnerWidth(window), h = Twips::InnerHeight(window);
+    Twips::SetGeometry(grid, 100, 240, std::max(w - 200, 300), std::max(h - 700, 300));
+    Twips::SetGeometry(banner, 100, 0, std::max(w - 200, 300), 240);
+    for (QWidget *b : bottomRow)
+        Twips::SetTop(b, h - 425);
+}
+
 } // namespace JobListInfo

@@ -5,6 +5,7 @@
 // when the mouse moves over it.
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class Grid;
 class QLabel;
@@ -21,5 +22,9 @@ void ShowAtCurrentCell(Grid *grid, QLabel *label, QString text);
 // Watches the grid for left presses: onLeftClick runs at the click that
 // follows a left press (the clicked cell is current by then).
 void OnLeftClick(Grid *grid, QWidget *window, const std::function<void()> &onLeftClick);
+// The job list windows' shape after a resize: the banner on top, the grid
+// filling the window, the buttons in a row along the bottom.
+void LayOutListWindow(QWidget *window, QWidget *grid, QWidget *banner,
+                      std::initializer_list<QWidget *> bottomRow);
 
 } // namespace JobListInfo

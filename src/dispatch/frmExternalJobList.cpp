@@ -1,4 +1,5 @@
 #include "dispatch/frmExternalJobList.h"
+#include "dispatch/JobListInfo.h"
 #include "data/SqliteDb.h"
 #include "dispatch/DispatchBoardRows.h"
 #include "jobs/EditJob.h"
@@ -24,8 +25,8 @@ frmExternalJobList *frmExternalJobList::s_instance = nullptr;
 namespace {
 constexpr int16_t EditJobModeWebJob = 6;
 constexpr int RefreshIntervalMs = 30000;
-const char *const Headings[frmExternalJobList::ColumnCount] = {
-    "Confirmation Number", "Client", "Priority", "Received", "Release"};
+const char *const Headings[frmExternalJobList::ColumnCount] = {"Confirmation Number", "Client",
+                                                               "Priority", "Received", "Release"};
 
 QString TimeText(const Value &v) {
     return v.IsNull() ? QString() : SharedFormats::ShortYearDateTime(v.ToDate());
@@ -66,8 +67,7 @@ frmExternalJobList::frmExternalJobList() {
     button(cmdClose, "cmdClose", "Close", 3120);
     cmdEditJob->setDefault(true);
     connect(cmdEditJob, &QPushButton::clicked, this, &frmExternalJobList::cmdEditJob_Click);
-    connect(cmdFullRefresh, &QPushButton::clicked, this,
-            &frmExternalJobList::cmdFullRefresh_Click);
+    connect(cmdFullRefresh, &QPushButton::clicked, this, &frmExternalJobList::cmdFullRefresh_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 
     lblActivityBanner = new QLabel(QStringLiteral("Refreshing External Job List"), this);
@@ -188,13 +188,8 @@ void frmExternalJobList::showEvent(QShowEvent *e) {
 
 void frmExternalJobList::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
-    if (isMinimized())
-        return;
-    const int w = Twips::InnerWidth(this), h = Twips::InnerHeight(this);
-    Twips::SetGeometry(vsfgJobs, 100, 240, std::max(w - 200, 300), std::max(h - 700, 300));
-    Twips::SetGeometry(lblActivityBanner, 100, 0, std::max(w - 200, 300), 240);
-    for (QWidget *b : std::initializer_list<QWidget *>{cmdEditJob, cmdFullRefresh, cmdClose})
-        Twips::SetTop(b, h - 425);
+    JobListInfo::LayOutListWindow(this, vsfgJobs, lblActivityBanner,
+                                  {cmdEditJob, cmdFullRefresh, cmdClose});
 }
 
 void frmExternalJobList::closeEvent(QCloseEvent *e) {

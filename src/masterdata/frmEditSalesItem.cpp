@@ -1,6 +1,7 @@
 #include "masterdata/frmEditSalesItem.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "data/RowChangeCheck.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/EditorWindows.h"
 #include "masterdata/MasterDataInput.h"
@@ -186,6 +187,7 @@ void frmEditSalesItem::Launch(int32_t SalesItemNumber, int16_t FromWhere) {
         MousePointer::PopBusyCursor();
         return;
     }
+    m_loadedChangeNumber = RowChangeCheck::NumberOf(rs.Field("ChangeNumber"));
     const int32_t method = MSAccessLayerShared::NullToZero(rs.Field("PricingMethod")).ToLong();
     Currency rate = MSAccessLayerShared::NullToZero(rs.Field("Rate")).ToCurrency();
     txtName->setText(sWebBrowserCode::NullToEmpty(rs.Field("Name")));
@@ -235,6 +237,7 @@ void frmEditSalesItem::cmdAccept_Click() {
     const int32_t n = LeadingNumber(lblSalesItemNumber->text());
     int32_t serial = n;
     bool found = true;
+    bool declined = false;
     const bool saved = EditorWindows::SaveOrTell("Sales Item", [&] {
         Recordset rs;
         if (n != 0)
@@ -245,6 +248,14 @@ void frmEditSalesItem::cmdAccept_Click() {
                 rs, " Select * from SalesItem where SerialNumber=1 AND SerialNumber=2");
         if (n != 0 && rs.Eof()) {
             found = false;
+            return;
+        }
+        if (n != 0 &&
+            !RowChangeCheck::Unchanged(*rs.Connection(), "SalesItem", Value::Long(n),
+                                       m_loadedChangeNumber) &&
+            !RowChangeCheck::AskOverwrite("sales item")) {
+            // Nothing written; the window and its typing stay.
+            declined = true;
             return;
         }
         int32_t changeNum = 0;
@@ -271,7 +282,7 @@ void frmEditSalesItem::cmdAccept_Click() {
         rs.Update();
         rs.Close();
     });
-    if (!saved)
+    if (!saved || declined)
         return;
     if (found)
         ReportSaved(serial);

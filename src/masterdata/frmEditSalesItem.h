@@ -52,4 +52,5 @@ class frmEditSalesItem : public QDialog {
     void ReportSaved(int32_t serial);
 
     QString m_kind; // "Sales " or "Credit "
+    int32_t m_loadedChangeNumber = 0; // the row's change number when it was shown
 };

@@ -260,6 +260,11 @@ TEST_F(SelRecReportTest, EachKindRunsItsReportFromTheBoxesAsTheyStand) {
         EXPECT_FALSE(previews[0].contains(c.absent));
     }
     EXPECT_TRUE(previews[0].contains("Alpha") && previews[0].contains("A*lpha"));
+    // The statements read an asterisk as a percent sign that matches only itself.
+    previews.clear();
+    Open(2)->Command1[1]->click();
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(dialogs->Messages().last(), "No Clients exist that match your selection criteria.");
 
     // A period that is no date is refused before anything runs.
     previews.clear();

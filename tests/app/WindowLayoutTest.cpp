@@ -42,6 +42,7 @@
 #include "dispatch/frmExternalJobList.h"
 #include "dispatch/frmSchedJobs.h"
 #include "accounting/SelClientsToInvoice.h"
+#include "accounting/SelClientChecksReport.h"
 #include "accounting/SelDriversReport.h"
 #include "accounting/SelRecReport.h"
 #include "accounting/frmSelectInvoices.h"
@@ -121,6 +122,8 @@ std::vector<WindowLayout::Opener> Openers(KVTMenu *menu) {
          [] { SelClientsToInvoice::ShowWindow(); return static_cast<QWidget *>(SelClientsToInvoice::Instance()); }},
         {"SelDriversReport",
          [] { SelDriversReport::ShowWindow(); return static_cast<QWidget *>(SelDriversReport::Instance()); }},
+        {"SelClientChecksReport",
+         [] { SelClientChecksReport::ShowWindow(); return static_cast<QWidget *>(SelClientChecksReport::Instance()); }},
         {"SelRecReport",
          [menu] { menu->MenuItem(30, 120)->trigger(); return static_cast<QWidget *>(SelRecReport::Instance()); }},
         {"frmReleaseNotes", [] { return Show(new frmReleaseNotes()); }},

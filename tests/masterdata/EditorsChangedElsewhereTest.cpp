@@ -1,10 +1,11 @@
-// Another workstation saving the same client, driver or destination while
+// Another workstation saving the same client, driver, destination or sales item while
 // this one has it open in its editor. The test program runs itself again as
 // that workstation: the worker test works only when it is given the write
 // in its environment.
 #include "data/SqliteDb.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/frmEditDestination.h"
+#include "masterdata/frmEditSalesItem.h"
 #include <QLineEdit>
 #include <QProcess>
 
@@ -47,7 +48,10 @@ struct EditorsChangedElsewhere : EditorTest {
                             "VALUES (7, 50, 'Zed', -1)");
         Exec("Dests.kv3", "INSERT INTO Destination (SerialNumber, Sequence, IDSequence, "
                           "ChangeNumber, Active, FullName) VALUES (3, 1, 3001, 50, -1, 'Gamma')");
-        for (int16_t table : {103, 105, 106})
+        Exec("Jobs.kv3",
+             "INSERT INTO SalesItem (SerialNumber, ChangeNumber, Name, Description, "
+             "IsActive, PricingMethod, Rate) VALUES (9, 50, 'Wait', 'Wait time', -1, 2, 5)");
+        for (int16_t table : {103, 105, 106, 120})
             SetCounter(table, 60);
     }
     void TearDown() override {
@@ -112,6 +116,16 @@ TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
          {"Dests.kv3", 103, "Destination", "IDSequence", 3001, "City", "Albany"},
          "SELECT FullName || ' / ' || COALESCE(City, '-') FROM Destination "
          "ORDER BY Active, Sequence DESC LIMIT 1"},
+        {"sales item",
+         [] {
+             StartEdit::EditSalesItem(9, 2);
+             return frmEditSalesItem::Current();
+         },
+         [](QWidget *w) { return static_cast<frmEditSalesItem *>(w)->txtName; },
+         [](QWidget *w) { static_cast<frmEditSalesItem *>(w)->cmdAccept_Click(); },
+         {"Jobs.kv3", 120, "SalesItem", "SerialNumber", 9, "Description", "Albany"},
+         "SELECT Name || ' / ' || COALESCE(Description, '-') FROM SalesItem WHERE SerialNumber = "
+         "9"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.record);

@@ -7,15 +7,8 @@
 //       until killed: each check pays the <count> lowest unpaid invoices in
 //       full, check numbers <prefix>1, <prefix>2, ...; prints "P <n>" after
 //       check n
+#include "../../TestWorkstation.h"
 #include "accounting/PaymentPost.h"
-#include "data/DataGlobals.h"
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
-#include "platform/Dialogs.h"
-#include "platform/EndProgram.h"
-#include "platform/Seams.h"
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -36,18 +29,9 @@ std::vector<InvoicePayments::MarkedInvoice> Unpaid(int limit, int32_t only = 0) 
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    if (argc < 3)
-        return 2;
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    SetEndProgramThrows(true);
-    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
-    KVTGlobals::DbUserName = QStringLiteral("S9");
-    const QString mode = QString::fromLocal8Bit(argv[2]);
-    auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
-    MSAccessLayerShared::InitDataLayer();
-    MSAccessLayerKVT::CreateWorkspaces();
-    try {
+    return TestWorkstation::Run(argc, argv, [](const TestWorkstation &station) {
+        const QString mode = station.Mode();
+        auto arg = [&](int i) { return station.Arg(i); };
         if (mode == QLatin1String("pay")) {
             PaymentPost::Check check;
             check.Date = DayCount::Today();
@@ -56,8 +40,7 @@ int main(int argc, char **argv) {
             const auto r = PaymentPost::PostCheck(check, Unpaid(1, arg(3).toInt()));
             std::printf(r.Posted ? "POSTED\n" : "CHANGED\n");
         } else if (mode == QLatin1String("forever")) {
-            while (!QFileInfo::exists(arg(4)))
-                Seams::Sleep(1);
+            TestWorkstation::WaitFor(arg(4));
             for (int n = 1;; ++n) {
                 const auto marked = Unpaid(arg(3).toInt());
                 if (marked.empty())
@@ -75,13 +58,6 @@ int main(int argc, char **argv) {
         } else {
             return 2;
         }
-    } catch (const ProgramEnded &e) {
-        std::fprintf(stderr, "ended: %s\n", qPrintable(e.Text));
-        return 3;
-    } catch (const DataError &e) {
-        std::fprintf(stderr, "data error %d: %s\n", e.Number, qPrintable(e.Description));
-        return 4;
-    }
-    MSAccessLayerShared::CloseAllDatabases();
-    return 0;
+        return 0;
+    });
 }

@@ -9,17 +9,10 @@
 //       today's scheduled runs again and again until killed
 // With a go file the work starts only once that file exists, so that
 // several workers start at once.
-#include "data/DataGlobals.h"
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
+#include "../../TestWorkstation.h"
 #include "dispatch/ScheduledJobsModule.h"
 #include "jobs/JobWriter.h"
 #include "jobs/SampleJob.h"
-#include "platform/Dialogs.h"
-#include "platform/EndProgram.h"
-#include "platform/Seams.h"
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -31,10 +24,6 @@ JobWriter::JobRecord Existing(int32_t serial, int16_t status) {
     j.PriorityNumber = Value::Long(8);
     return j;
 }
-void WaitFor(const QString &file) {
-    while (!QFileInfo::exists(file))
-        Seams::Sleep(1);
-}
 
 void RunDay() {
     ScheduledJobsModule::AddRunsForDay(QDate::currentDate(), [](int added) {
@@ -45,18 +34,9 @@ void RunDay() {
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    if (argc < 3)
-        return 2;
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    SetEndProgramThrows(true);
-    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
-    KVTGlobals::DbUserName = QStringLiteral("S9");
-    const QString mode = QString::fromLocal8Bit(argv[2]);
-    auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
-    MSAccessLayerShared::InitDataLayer();
-    MSAccessLayerKVT::CreateWorkspaces();
-    try {
+    return TestWorkstation::Run(argc, argv, [](const TestWorkstation &station) {
+        const QString mode = station.Mode();
+        auto arg = [&](int i) { return station.Arg(i); };
         if (mode == QLatin1String("change")) {
             JobWriter::JobRecord fresh = SampleJob::NewJob(2, 0);
             fresh.PriorityNumber = Value::Long(8);
@@ -64,23 +44,15 @@ int main(int argc, char **argv) {
             JobWriter::Save(Existing(arg(3).toInt(), 20));
             JobWriter::Save(Existing(arg(4).toInt(), 50));
         } else if (mode == QLatin1String("daily")) {
-            WaitFor(arg(3));
+            TestWorkstation::WaitFor(arg(3));
             RunDay();
         } else if (mode == QLatin1String("dailyforever")) {
-            WaitFor(arg(3));
+            TestWorkstation::WaitFor(arg(3));
             for (;;)
                 RunDay();
         } else {
             return 2;
         }
-    } catch (const ProgramEnded &e) {
-        std::fprintf(stderr, "ended: %s\n", qPrintable(e.Text));
-        return 3;
-    } catch (const DataError &e) {
-        std::fprintf(stderr, "data error %d: %s\n", e.Number, qPrintable(e.Description));
-        return 4;
-    }
-    std::fflush(stdout);
-    MSAccessLayerShared::CloseAllDatabases();
-    return 0;
+        return 0;
+    });
 }

@@ -12,76 +12,50 @@
 // Each job is a new job with 3 stops and 4 line items. With a go file the
 // work starts only once that file exists, so that several workers start at
 // once.
+#include "../../TestWorkstation.h"
 #include "data/DBStructure.h"
-#include "data/DataGlobals.h"
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "jobs/JobEraser.h"
 #include "jobs/JobWriter.h"
 #include "jobs/SampleJob.h"
-#include "platform/Dialogs.h"
-#include "platform/EndProgram.h"
-#include "platform/Seams.h"
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <cstdio>
 
-namespace {
-void Say(const char *what, int32_t serial) {
-    std::printf("%s %d\n", what, serial);
-    std::fflush(stdout);
-}
-
-void WaitFor(const QString &file) {
-    while (!QFileInfo::exists(file))
-        Seams::Sleep(1);
-}
-} // namespace
-
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    if (argc < 3)
-        return 2;
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    SetEndProgramThrows(true);
-    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
-    KVTGlobals::DbUserName = QStringLiteral("S9");
-    const QString mode = QString::fromLocal8Bit(argv[2]);
-    auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
-    MSAccessLayerShared::InitDataLayer();
-    MSAccessLayerKVT::CreateWorkspaces();
-    try {
+    return TestWorkstation::Run(argc, argv, [](const TestWorkstation &station) {
+        const QString mode = station.Mode();
+        auto arg = [&](int i) { return station.Arg(i); };
         if (mode == QLatin1String("create")) {
             DBDefinition::CreateDatabasesAt(KVTGlobals::DataPath);
         } else if (mode == QLatin1String("save")) {
-            WaitFor(arg(4));
+            TestWorkstation::WaitFor(arg(4));
             for (int i = 0, n = arg(3).toInt(); i < n; ++i)
-                Say("J", JobWriter::Save(SampleJob::NewJob()).JobNumber);
+                TestWorkstation::Say("J", JobWriter::Save(SampleJob::NewJob()).JobNumber);
         } else if (mode == QLatin1String("forever")) {
-            WaitFor(arg(3));
+            TestWorkstation::WaitFor(arg(3));
             for (;;)
-                Say("J", JobWriter::Save(SampleJob::NewJob()).JobNumber);
+                TestWorkstation::Say("J", JobWriter::Save(SampleJob::NewJob()).JobNumber);
         } else if (mode == QLatin1String("erase")) {
-            WaitFor(arg(4));
+            TestWorkstation::WaitFor(arg(4));
             auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"));
             while (!QFileInfo::exists(arg(3))) {
-                const Value next = db->Scalar(QStringLiteral(
-                    "SELECT SerialNumber FROM Job WHERE Reference = 'PO 1' ORDER BY random() LIMIT 1"));
+                const Value next =
+                    db->Scalar(QStringLiteral("SELECT SerialNumber FROM Job WHERE Reference = 'PO "
+                                              "1' ORDER BY random() LIMIT 1"));
                 if (next.IsNull()) {
                     Seams::Sleep(2);
                     continue;
                 }
                 if (JobEraser::EraseJob(next.ToLong(), DayCount::Today()).Found)
-                    Say("E", next.ToLong());
+                    TestWorkstation::Say("E", next.ToLong());
             }
         } else if (mode == QLatin1String("take")) {
-            WaitFor(arg(4));
-            const JobWriter::SaveResult r = JobWriter::Save(SampleJob::NewJob(3, 4, arg(3).toInt()));
+            TestWorkstation::WaitFor(arg(4));
+            const JobWriter::SaveResult r =
+                JobWriter::Save(SampleJob::NewJob(3, 4, arg(3).toInt()));
             if (r.outcome == JobWriter::Outcome::Saved)
-                Say("SAVED", r.JobNumber);
+                TestWorkstation::Say("SAVED", r.JobNumber);
             else
-                Say("TAKEN", r.LocalJob);
+                TestWorkstation::Say("TAKEN", r.LocalJob);
         } else if (mode == QLatin1String("note")) {
             int32_t change = 0;
             MSAccessLayerShared::GetNextChangeNumber(101, change);
@@ -92,13 +66,6 @@ int main(int argc, char **argv) {
         } else {
             return 2;
         }
-    } catch (const ProgramEnded &e) {
-        std::fprintf(stderr, "ended: %s\n", qPrintable(e.Text));
-        return 3;
-    } catch (const DataError &e) {
-        std::fprintf(stderr, "data error %d: %s\n", e.Number, qPrintable(e.Description));
-        return 4;
-    }
-    MSAccessLayerShared::CloseAllDatabases();
-    return 0;
+        return 0;
+    });
 }

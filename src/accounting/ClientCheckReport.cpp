@@ -1,0 +1,211 @@
+#include "accounting/ClientCheckReport.h"
+#include "accounting/PrintInvoiceModule.h"
+#include "accounting/ReportOutput.h"
+#include "data/SqliteDb.h"
+#include "platform/Dialogs.h"
+#include "platform/PrintDocument.h"
+#include "shared/BoundGrid.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/SharedFormats.h"
+#include "shared/SharedSubs.h"
+#include "shared/sWebBrowserCode.h"
+#include <cmath>
+
+namespace ClientCheckReport {
+
+namespace {
+const QString TableFormat = QStringLiteral("<1.25in|>1.25in|>1.3in|>1.2in|>1.2in|>1.3in");
+const QStringList Heading{QStringLiteral("Invoice Number"), QStringLiteral("Date Invoiced"),
+                          QStringLiteral("Amt. Charged"),   QStringLiteral("Check Num."),
+                          QStringLiteral("Check Date"),     QStringLiteral("Check Amount")};
+// Below this many twips above the bottom margin the next invoice starts a page.
+constexpr double PageReserve = 800;
+
+QString DateCell(const Value &v) {
+    return v.IsNull() ? QString() : SharedFormats::ShortDate(std::floor(v.ToDate()));
+}
+QStringList SlotCells(const InvoicePayments::Slot &s) {
+    return {sWebBrowserCode::NullToEmpty(s.Chk), DateCell(s.Date),
+            PrintInvoiceModule::CellMoney(s.Amt)};
+}
+} // namespace
+
+std::vector<ClientRow> ReadClients(SqliteDb &db, const ClientFilter::Condition &clients) {
+    const SqliteResult rows = db.Query(ClientFilter::ClientQuery(clients), clients.Params);
+    const auto col = [&](const char *n) { return rows.ColumnIndex(QString::fromLatin1(n)); };
+    const int serial = col("SerialNumber"), name = col("FirmName"), a1 = col("Addr1"),
+              a2 = col("Addr2"), city = col("City"), state = col("State"), zip = col("Zip");
+    std::vector<ClientRow> out;
+    for (const auto &r : rows.rows)
+        out.push_back({r[serial].IsNull() ? 0 : r[serial].ToLong(),
+                       sWebBrowserCode::NullToEmpty(r[name]), r[a1], r[a2], r[city], r[state],
+                       r[zip]});
+    return out;
+}
+
+std::vector<PaidInvoice> ReadPaidInvoices(SqliteDb &db, int32_t client,
+                                          const ReportPeriod::Period &period) {
+    // DateTimeInvoiced follows the columns InvoicePayments::ReadRow reads.
+    const SqliteResult rows = db.Query(
+        QStringLiteral("SELECT ") + InvoicePayments::RowColumns() +
+            QStringLiteral(", DateTimeInvoiced FROM Invoice WHERE ClientNumber = ? AND UnPaid = 0 "
+                           "AND DateTimeInvoiced BETWEEN ? AND ? ORDER BY SerialNumber"),
+        {Value::Long(client), Value::Date(period.From), Value::Date(period.Thru)});
+    std::vector<PaidInvoice> out;
+    for (size_t i = 0; i < rows.rows.size(); ++i)
+        out.push_back({InvoicePayments::ReadRow(rows, i), rows.rows[i][13]});
+    return out;
+}
+
+std::vector<QStringList> InvoiceRows(const PaidInvoice &inv) {
+    const InvoicePayments::InvoiceRow &row = inv.Row;
+    std::vector<QStringList> rows;
+    rows.push_back(QStringList{QString::number(row.SerialNumber), DateCell(inv.DateTimeInvoiced),
+                               PrintInvoiceModule::CellMoney(row.Total)} +
+                   SlotCells(row.Slots[2]));
+    for (int slot : {1, 0})
+        if (row.Slots[slot].Amt != Currency())
+            rows.push_back(QStringList{QString(), QString(), QString()} +
+                           SlotCells(row.Slots[slot]));
+    return rows;
+}
+
+void StartClientDocument(PrintDocument &doc, const ClientRow &client, const QString &fromText,
+                         const QString &thruText, const QStringList &letterhead) {
+    doc.SetDocName(QStringLiteral("Client Check Report"));
+    doc.SetMarginLeft(QStringLiteral(".5in"));
+    doc.SetMarginRight(QStringLiteral(".5in"));
+    doc.SetHeader(QStringLiteral("|Client Check Report|") +
+                  SharedFormats::ShortDate(std::floor(DayCount::Now())));
+    doc.SetFooter(client.FirmName + QStringLiteral(" Check Report||Page %d"));
+    doc.SetTableBorder(false);
+    doc.SetTableRepeatHeader(false);
+    doc.StartDoc();
+    doc.SetTextAlign(Qt::AlignLeft);
+    for (const QString &line : letterhead)
+        doc.Paragraph(line);
+    doc.Paragraph(QString());
+    doc.Paragraph(QString());
+    const QString newline = QStringLiteral("\n");
+    doc.Paragraph(client.FirmName);
+    doc.Paragraph(SharedSubs::WrapIfNotEmpty(client.Addr1, QString(), newline) +
+                  SharedSubs::WrapIfNotEmpty(client.Addr2, QString(), newline) +
+                  sWebBrowserCode::NullToEmpty(client.City) + QStringLiteral(", ") +
+                  sWebBrowserCode::NullToEmpty(client.State) + QStringLiteral("  ") +
+                  sWebBrowserCode::NullToEmpty(client.Zip));
+    doc.Paragraph(QString());
+    doc.Paragraph(QString());
+    doc.SetTextAlign(Qt::AlignRight);
+    doc.Paragraph(QStringLiteral("This Report includes Paid Invoices first printed between ") +
+                  fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
+    doc.Paragraph(QString());
+    doc.Font().Bold = true;
+    doc.Paragraph(QStringLiteral("ITEMIZED LISTING"));
+    doc.Font().Bold = false;
+    doc.SetTextAlign(Qt::AlignLeft);
+    doc.Paragraph(QString());
+    doc.DrawLine(doc.MarginLeft(), doc.CurrentY(), doc.PageWidth() - doc.MarginRight(),
+                 doc.CurrentY());
+    doc.Font().Size = 10;
+}
+
+void AddInvoice(PrintDocument &doc, const PaidInvoice &invoice, bool append) {
+    doc.AddTable(TableFormat, append ? QStringList() : Heading, InvoiceRows(invoice));
+}
+
+bool BreakPageIfFull(PrintDocument &doc) {
+    if (doc.CurrentY() <= doc.PageHeight() - doc.MarginBottom() - PageReserve)
+        return true;
+    doc.NewPage();
+    return false;
+}
+
+void LayOutClientChecks(PrintDocument &doc, const ClientRow &client,
+                        const std::vector<PaidInvoice> &invoices, const QString &fromText,
+                        const QString &thruText, const QStringList &letterhead) {
+    StartClientDocument(doc, client, fromText, thruText, letterhead);
+    bool append = false;
+    for (size_t i = 0; i < invoices.size(); ++i) {
+        AddInvoice(doc, invoices[i], append);
+        append = i + 1 == invoices.size() || BreakPageIfFull(doc);
+    }
+    doc.EndDoc();
+}
+
+void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
+         const QString &fromText, const QString &thruText, bool preview) {
+    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Clients"));
+    const QStringList letterhead =
+        PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
+    bool cancelled = false, waitShown = true;
+    PrintDocument *doc = nullptr; // the client's document under way
+    int clientsSelected = 0, invoicesPrinted = 0;
+    // Each update lets the wait window's Cancel be seen.
+    const auto update = [&](const QString &text) {
+        if (!waitShown)
+            FormUtilsShared::ShowWaitWindow(text);
+        waitShown = true;
+        int16_t action = 3;
+        bool goOn = true;
+        FormUtilsShared::WaitWindow(action, text, goOn);
+        cancelled = cancelled || !goOn;
+        if (PrintInvoiceModule::CancelRequested && PrintInvoiceModule::CancelRequested())
+            cancelled = true;
+        return !cancelled;
+    };
+    try {
+        SqliteDb &db = PrintInvoiceModule::LinkedConnection();
+        for (const ClientRow &client : ReadClients(db, clients)) {
+            if (!update(QStringLiteral("Selecting Invoices")))
+                break;
+            ++clientsSelected;
+            const std::vector<PaidInvoice> invoices =
+                ReadPaidInvoices(db, client.SerialNumber, period);
+            bool append = false;
+            for (size_t i = 0; i < invoices.size(); ++i) {
+                if (!update(QStringLiteral("Preparing Report")))
+                    break;
+                ++invoicesPrinted;
+                if (!doc) {
+                    doc = &ReportOutput::BeginDocument();
+                    StartClientDocument(*doc, client, fromText, thruText, letterhead);
+                }
+                AddInvoice(*doc, invoices[i], append);
+                // No page of its own for nothing after the last invoice.
+                append = i + 1 == invoices.size() || BreakPageIfFull(*doc);
+            }
+            if (cancelled)
+                break;
+            if (doc) {
+                doc->EndDoc();
+                doc = nullptr;
+                if (preview) {
+                    FormUtilsShared::CloseWaitWindow();
+                    waitShown = false;
+                }
+                ReportOutput::Finish(preview);
+            }
+        }
+    } catch (const DataError &e) {
+        ReportOutput::Abandon();
+        FormUtilsShared::CloseWaitWindow();
+        BoundGrid::ReportDataError(QStringLiteral("The client check report could not be made."), e);
+        return;
+    }
+    // A cancelled client's document never goes out.
+    if (doc)
+        ReportOutput::Abandon();
+    FormUtilsShared::CloseWaitWindow();
+    if (cancelled)
+        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+    else if (clientsSelected == 0)
+        Dialogs::MsgBox(QStringLiteral("No Clients exist that match your selection criteria."));
+    else if (invoicesPrinted == 0)
+        Dialogs::MsgBox(
+            QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
+    else
+        SharedSubs::SetStatusSetting(QStringLiteral("LastStatements"),
+                                     ReportPeriod::StationStamp());
+}
+
+} // namespace ClientCheckReport

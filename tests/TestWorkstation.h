@@ -1,0 +1,62 @@
+#pragma once
+// The start and end of a test workstation: a process of its own working on
+// the data folder named first on its command line, with its mode second.
+// Boxes are answered with their default button and ending the program
+// throws, so the exit code tells the test how the work ended: 2 bad
+// arguments, 3 the program ended, 4 a data error, else what the work says.
+#include "data/DataGlobals.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/DataError.h"
+#include "platform/Dialogs.h"
+#include "platform/EndProgram.h"
+#include "platform/Seams.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
+
+struct TestWorkstation {
+    int argc;
+    char **argv;
+
+    QString Arg(int i) const { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); }
+    QString Mode() const { return Arg(2); }
+
+    // Lets several workstations start together: waits until the file exists.
+    static void WaitFor(const QString &file) {
+        while (!QFileInfo::exists(file))
+            Seams::Sleep(1);
+    }
+
+    static void Say(const char *what, int32_t number) {
+        std::printf("%s %d\n", what, number);
+        std::fflush(stdout);
+    }
+
+    static int Run(int argc, char **argv, const std::function<int(const TestWorkstation &)> &work) {
+        QCoreApplication app(argc, argv);
+        if (argc < 3)
+            return 2;
+        const TestWorkstation station{argc, argv};
+        Dialogs::Install(std::make_shared<ScriptedDialogs>());
+        SetEndProgramThrows(true);
+        KVTGlobals::DataPath = station.Arg(1);
+        KVTGlobals::DbUserName = QStringLiteral("S9");
+        MSAccessLayerShared::InitDataLayer();
+        MSAccessLayerKVT::CreateWorkspaces();
+        int code = 0;
+        try {
+            code = work(station);
+        } catch (const ProgramEnded &e) {
+            std::fprintf(stderr, "ended: %s\n", qPrintable(e.Text));
+            return 3;
+        } catch (const DataError &e) {
+            std::fprintf(stderr, "data error %d: %s\n", e.Number, qPrintable(e.Description));
+            return 4;
+        }
+        std::fflush(stdout);
+        MSAccessLayerShared::CloseAllDatabases();
+        return code;
+    }
+};
