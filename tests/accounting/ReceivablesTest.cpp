@@ -83,12 +83,14 @@ TEST_F(ReceivablesTest, AgesEachInvoiceIntoItsColumnInExactCents) {
     AddClient(51, "M outside");
     AddInvoice(51, 51, Day(2025, 9, 30, 23, 59, 59), "9.00");
     AddInvoice(52, 51, Day(2025, 10, 1), "1.00"); // the first second of the period
+    AddInvoice(53, 51, Day(2026, 3, 20, 23, 59, 59), "2.00"); // its last second
+    AddInvoice(54, 51, Day(2026, 3, 21), "4.00");
 
     const ReportPeriod::Period since{Day(2025, 10, 1), Day(2026, 3, 20, 23, 59, 59)};
     const ReceivablesReport::Receivables r = ReceivablesReport::ReadReceivables(
         PrintInvoiceModule::LinkedConnection(), ClientFilter::Build({}), since, today);
     EXPECT_EQ(r.ClientsMatched, 13);
-    EXPECT_EQ(r.InvoicesCounted, 12);
+    EXPECT_EQ(r.InvoicesCounted, 13);
     ASSERT_EQ(r.Lines.size(), std::size(cases) + 1); // L gets no line
     ReceivablesReport::Sums want;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -99,10 +101,12 @@ TEST_F(ReceivablesTest, AgesEachInvoiceIntoItsColumnInExactCents) {
         want[cases[i].column] += Money(cases[i].due);
     }
     EXPECT_EQ(r.Lines.back().FirmName, "M outside");
+    EXPECT_EQ(r.Lines.back().Due, (ReceivablesReport::Sums{Money(2), {}, {}, Money(1)}));
     want[RR::Past120] += Money(1.00);
+    want[RR::Current] += Money(2.00);
     EXPECT_EQ(r.Totals, want);
     EXPECT_EQ(ReceivablesReport::Total(r.Totals), Money(10 + 11.11 + 30 + 31 + 60 + 61 + 100 + 120 +
-                                                        121 + 33.43 - 10 + 1));
+                                                        121 + 33.43 - 10 + 1 + 2));
 }
 
 TEST_F(ReceivablesTest, DocumentListsClientsOverPagesWithHeadingsOnceAndTotals) {
