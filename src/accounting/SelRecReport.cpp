@@ -151,6 +151,11 @@ void SelRecReport::closeEvent(QCloseEvent *event) {
     QDialog::closeEvent(event);
 }
 
+void SelRecReport::reject() {
+    if (!m_running)
+        QDialog::reject();
+}
+
 void SelRecReport::Command1_Click(int index) {
     switch (index) {
     case 0:

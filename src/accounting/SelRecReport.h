@@ -52,6 +52,9 @@ class SelRecReport : public QDialog {
     // True while a report started here runs.
     bool ReportRunning() const { return m_running; }
 
+    // Esc, like Cancel, does nothing while a report started here runs.
+    void reject() override;
+
   protected:
     void closeEvent(QCloseEvent *event) override;
 

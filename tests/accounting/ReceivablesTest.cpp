@@ -289,6 +289,7 @@ TEST_F(SelRecReportTest, PrintButtonsWaitWhileAReportFromTheWindowRuns) {
         EXPECT_TRUE(w->ReportRunning());
         w->Command1[1]->click(); // a second report would take the same document
         w->Command1[2]->click(); // and the window stays while its report runs
+        w->reject();             // Esc
         show(p);
     };
     w->Command1[1]->click();
@@ -296,6 +297,7 @@ TEST_F(SelRecReportTest, PrintButtonsWaitWhileAReportFromTheWindowRuns) {
     EXPECT_EQ(previews.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(SelRecReport::Instance(), w);
+    EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->ReportRunning());
     w->Command1[1]->click();
     EXPECT_EQ(nested, 2);
