@@ -1,13 +1,13 @@
 #include "accounting/DriverReport.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "accounting/ReportFrame.h"
-#include "accounting/ReportOutput.h"
+#include "accounting/ReportRun.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Seams.h"
 #include "shared/BoundGrid.h"
-#include "shared/FormUtilsShared.h"
+#include "shared/CommandGuard.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
@@ -237,55 +237,44 @@ void Run(const DriverFilter::Condition &filter, const ReportPeriod::Period &peri
          const Options &opts, bool preview) {
     // Previews and the wait window let events run: a second start waits its turn.
     static bool running = false;
-    if (running)
+    CommandGuard guard(running);
+    if (!guard.Entered())
         return;
-    running = true;
-    struct Done {
-        ~Done() { running = false; }
-    } done;
 
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Drivers"));
+    ReportRun run(preview, QStringLiteral("Driver Report"));
+    if (!run.Start(QStringLiteral("Selecting Drivers"))) {
+        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+        return;
+    }
     const QStringList letterhead =
         PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
-    bool cancelled = false;
     int driversRead = 0, documents = 0;
-    const auto pollCancel = [&cancelled] {
-        if (PrintInvoiceModule::CancelRequested)
-            cancelled = cancelled || PrintInvoiceModule::CancelRequested();
-        else
-            FormUtilsShared::CheckWaitCancel(cancelled);
-    };
     try {
         SqliteDb &db = PrintInvoiceModule::LinkedConnection();
         const std::vector<DriverRow> drivers = ReadDrivers(db, filter);
-        pollCancel();
         for (const DriverRow &driver : drivers) {
-            if (cancelled)
+            if (preview && documents > 0 &&
+                run.Cancelled(QStringLiteral("Next Driver Report...")))
                 break;
-            if (preview && documents > 0)
-                FormUtilsShared::ShowWaitWindow(QStringLiteral("Next Driver Report..."));
-            FormUtilsShared::UpdateWaitWindow(QStringLiteral("Preparing Report\nfor\n") +
-                                              driver.DriverName);
+            if (run.Cancelled(QStringLiteral("Preparing Report\nfor\n") + driver.DriverName))
+                break;
             ++driversRead;
             const DriverJobs jobs = ReadDriverJobs(db, driver.SerialNumber, period);
-            pollCancel();
-            if (jobs.Jobs.empty() || cancelled)
+            if (jobs.Jobs.empty())
                 continue;
-            PrintDocument &doc = ReportOutput::BeginDocument();
-            LayOutDriverReport(doc, driver, jobs, period, opts, letterhead);
-            if (preview)
-                FormUtilsShared::CloseWaitWindow();
-            ReportOutput::Finish(preview);
+            LayOutDriverReport(run.Begin(), driver, jobs, period, opts, letterhead);
+            if (!run.Send(driver.SerialNumber))
+                return; // the file that could not be written has been named
             ++documents;
         }
     } catch (const DataError &e) {
-        ReportOutput::Abandon();
-        FormUtilsShared::CloseWaitWindow();
+        run.Abandon();
+        run.Close();
         BoundGrid::ReportDataError(QStringLiteral("The driver report could not be made."), e);
         return;
     }
-    FormUtilsShared::CloseWaitWindow();
-    if (cancelled)
+    run.Close();
+    if (run.WasCancelled())
         Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
     else if (driversRead == 0)
         Dialogs::MsgBox(QStringLiteral("No Drivers exist that match your selection criteria."));
