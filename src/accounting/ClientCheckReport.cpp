@@ -4,7 +4,6 @@
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
-#include "shared/BoundGrid.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
@@ -172,24 +171,14 @@ void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &per
             }
         }
     } catch (const DataError &e) {
-        run.Abandon();
-        run.Close();
-        BoundGrid::ReportDataError(QStringLiteral("The client check report could not be made."), e);
+        run.Failed(QStringLiteral("The client check report could not be made."), e);
         return;
     }
-    // A cancelled client's document never goes out.
-    run.Abandon();
-    run.Close();
-    if (run.WasCancelled())
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
-    else if (clientsSelected == 0)
-        Dialogs::MsgBox(QStringLiteral("No Clients exist that match your selection criteria."));
-    else if (invoicesPrinted == 0)
-        Dialogs::MsgBox(
-            QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
-    else
-        SharedSubs::SetStatusSetting(QStringLiteral("LastStatements"),
-                                     ReportPeriod::StationStamp());
+    run.End(clientsSelected > 0,
+            QStringLiteral("No Clients exist that match your selection criteria."),
+            invoicesPrinted > 0,
+            QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."),
+            QStringLiteral("LastStatements"));
 }
 
 } // namespace ClientCheckReport

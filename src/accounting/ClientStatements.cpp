@@ -7,7 +7,6 @@
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Value.h"
-#include "shared/BoundGrid.h"
 #include "shared/CommandGuard.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
@@ -188,29 +187,21 @@ void PrintStatements(const ClientFilter::Condition &clients, const ReportPeriod:
             if (data.Invoices.empty())
                 continue;
             invoiceListed = true;
-            if (!LayOutStatement(run.Begin(), data, fromText, thruText, letterhead,
-                                 [&] { return run.Cancelled(QStringLiteral("Preparing Statement")); }))
+            if (!LayOutStatement(run.Begin(), data, fromText, thruText, letterhead, [&] {
+                    return run.Cancelled(QStringLiteral("Preparing Statement"));
+                }))
                 break;
             if (!run.Send(data.Client.SerialNumber))
                 return; // the file that could not be written has been named
         }
     } catch (const DataError &e) {
-        run.Abandon();
-        run.Close();
-        BoundGrid::ReportDataError(QStringLiteral("The client statements could not be made."), e);
+        run.Failed(QStringLiteral("The client statements could not be made."), e);
         return;
     }
-    // A cancelled client's statement never goes out.
-    run.Abandon();
-    run.Close();
-    if (run.WasCancelled())
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
-    else if (!clientReached)
-        Dialogs::MsgBox(QStringLiteral("No Clients exist that match your selection criteria."));
-    else if (!invoiceListed)
-        Dialogs::MsgBox(QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
-    else
-        SharedSubs::SetStatusSetting(QStringLiteral("LastStatements"), ReportPeriod::StationStamp());
+    run.End(clientReached, QStringLiteral("No Clients exist that match your selection criteria."),
+            invoiceListed,
+            QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."),
+            QStringLiteral("LastStatements"));
 }
 
 } // namespace ClientStatements

@@ -1,10 +1,13 @@
 #include "accounting/ReportRun.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "accounting/ReportOutput.h"
-#include "platform/PrintDocument.h"
+#include "accounting/ReportPeriod.h"
 #include "platform/Dialogs.h"
+#include "platform/PrintDocument.h"
 #include "platform/Value.h"
+#include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/SharedSubs.h"
 #include "shared/sfrmPPreview.h"
 #include <QDir>
 
@@ -57,9 +60,10 @@ bool ReportRun::Send(int32_t number) {
         ReportOutput::Finish(m_preview);
         return true;
     }
-    const QString file = m_name + QLatin1Char(' ') + QString::number(number) +
-                         DayCount::ToDate(DayCount::Today()).toString(QStringLiteral(" yyyy-MM-dd")) +
-                         QStringLiteral(".pdf");
+    const QString file =
+        m_name + QLatin1Char(' ') + QString::number(number) +
+        DayCount::ToDate(DayCount::Today()).toString(QStringLiteral(" yyyy-MM-dd")) +
+        QStringLiteral(".pdf");
     return ReportOutput::FinishToPdf(QDir(m_folder).filePath(file));
 }
 
@@ -73,4 +77,24 @@ void ReportRun::Close() {
     if (m_waitShown)
         FormUtilsShared::CloseWaitWindow();
     m_waitShown = false;
+}
+
+void ReportRun::Failed(const QString &what, const DataError &error) {
+    Abandon();
+    Close();
+    BoundGrid::ReportDataError(what, error);
+}
+
+void ReportRun::End(bool matched, const QString &noMatch, bool printed,
+                    const QString &nothingToPrint, const QString &stampKey) {
+    Abandon();
+    Close();
+    if (m_cancelled)
+        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+    else if (!matched)
+        Dialogs::MsgBox(noMatch);
+    else if (!printed)
+        Dialogs::MsgBox(nothingToPrint);
+    else
+        SharedSubs::SetStatusSetting(stampKey, ReportPeriod::StationStamp());
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 
+class DataError;
 class PrintDocument;
 
 class ReportRun {
@@ -33,8 +34,19 @@ class ReportRun {
     bool Send(int32_t Number);
     // Drops the document under way, if any.
     void Abandon();
-    // Closes the wait window before the run's closing message.
+    // Closes the wait window.
     void Close();
+
+    // A read that failed: the document under way is dropped, the wait
+    // window closes, and What is said with the error.
+    void Failed(const QString &What, const DataError &Error);
+    // The run's end: a cancelled document never goes out, the wait window
+    // closes, and the user reads "Report Aborted by User", NoMatch when
+    // nothing matched the selection, or NothingToPrint when nothing had a
+    // document; only a run that sent its documents writes the StampKey
+    // stamp into the shared status file.
+    void End(bool Matched, const QString &NoMatch, bool Printed, const QString &NothingToPrint,
+             const QString &StampKey);
 
   private:
     bool m_preview;
