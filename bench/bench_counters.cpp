@@ -1,5 +1,6 @@
 // Numbers taken per second from ChgNums.kv3: by one workstation alone, and
 // by each of four workstations (processes) taking from the same counter.
+#include "ForkedWorkstations.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
@@ -8,9 +9,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 // A data folder with an empty counter file, the data layer started on it.
@@ -39,31 +37,12 @@ BENCHMARK(BM_TakeOneWorkstation)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_TakeFourWorkstations(benchmark::State &state) {
     constexpr int Workstations = 4, PerProcess = 250;
     CounterFolder folder;
-    MSAccessLayerShared::CloseAllDatabases(); // no connection crosses the fork
     for (auto _ : state) {
-        pid_t pids[Workstations];
-        for (pid_t &pid : pids) {
-            pid = ::fork();
-            if (pid == 0) {
-                SetEndProgramThrows(true);
-                try {
-                    MSAccessLayerShared::InitDataLayer();
-                    for (int i = 0; i < PerProcess; ++i)
-                        MSAccessLayerShared::GetNextChangeNumber(105);
-                    MSAccessLayerShared::CloseAllDatabases();
-                } catch (const ProgramEnded &e) {
-                    std::fprintf(stderr, "%s\n", qPrintable(e.Text));
-                    ::_exit(1);
-                }
-                ::_exit(0);
-            }
-        }
-        for (pid_t pid : pids) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                state.SkipWithError("a workstation failed");
-        }
+        if (!RunForkedWorkstations(Workstations, [] {
+                for (int i = 0; i < PerProcess; ++i)
+                    MSAccessLayerShared::GetNextChangeNumber(105);
+            }))
+            state.SkipWithError("a workstation failed");
     }
     state.SetItemsProcessed(state.iterations() * Workstations * PerProcess);
     state.counters["per_process"] =

@@ -3,6 +3,7 @@
 // counters included): by one workstation alone, and by four workstations
 // (processes) saving into the same data folder at once.
 #include "../tests/jobs/SampleJob.h"
+#include "ForkedWorkstations.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
@@ -12,9 +13,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 // A data folder with every data file created, the data layer started on it.
@@ -43,31 +41,12 @@ BENCHMARK(BM_SaveJobOneWorkstation)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_SaveJobFourWorkstations(benchmark::State &state) {
     constexpr int Workstations = 4, PerProcess = 25;
     JobsFolder folder;
-    MSAccessLayerShared::CloseAllDatabases(); // no connection crosses the fork
     for (auto _ : state) {
-        pid_t pids[Workstations];
-        for (pid_t &pid : pids) {
-            pid = ::fork();
-            if (pid == 0) {
-                SetEndProgramThrows(true);
-                try {
-                    MSAccessLayerShared::InitDataLayer();
-                    for (int i = 0; i < PerProcess; ++i)
-                        JobWriter::Save(SampleJob::NewJob());
-                    MSAccessLayerShared::CloseAllDatabases();
-                } catch (const std::exception &e) {
-                    std::fprintf(stderr, "%s\n", e.what());
-                    ::_exit(1);
-                }
-                ::_exit(0);
-            }
-        }
-        for (pid_t pid : pids) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                state.SkipWithError("a workstation failed");
-        }
+        if (!RunForkedWorkstations(Workstations, [] {
+                for (int i = 0; i < PerProcess; ++i)
+                    JobWriter::Save(SampleJob::NewJob());
+            }))
+            state.SkipWithError("a workstation failed");
     }
     state.SetItemsProcessed(state.iterations() * Workstations * PerProcess);
     state.counters["per_process"] =

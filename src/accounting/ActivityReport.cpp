@@ -7,6 +7,7 @@
 #include "platform/PrintDocument.h"
 #include "platform/Value.h"
 #include "shared/BoundGrid.h"
+#include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
@@ -85,12 +86,9 @@ void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QStrin
 void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
          const QString &fromText, const QString &thruText, bool preview) {
     static bool running = false;
-    if (running)
+    CommandGuard guard(running);
+    if (!guard.Entered())
         return;
-    running = true;
-    struct Done {
-        ~Done() { running = false; }
-    } done;
     FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Clients"));
     Activity data;
     try {

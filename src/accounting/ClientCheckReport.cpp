@@ -1,11 +1,9 @@
 #include "accounting/ClientCheckReport.h"
 #include "accounting/PrintInvoiceModule.h"
-#include "accounting/ReportOutput.h"
+#include "accounting/ReportRun.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
-#include "shared/BoundGrid.h"
-#include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
@@ -134,78 +132,53 @@ void LayOutClientChecks(PrintDocument &doc, const ClientRow &client,
 
 void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
          const QString &fromText, const QString &thruText, bool preview) {
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Clients"));
+    ReportRun run(preview, QStringLiteral("Client Check Report"));
+    if (!run.Start(QStringLiteral("Selecting Clients"))) {
+        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+        return;
+    }
     const QStringList letterhead =
         PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
-    bool cancelled = false, waitShown = true;
-    PrintDocument *doc = nullptr; // the client's document under way
     int clientsSelected = 0, invoicesPrinted = 0;
-    // Each update lets the wait window's Cancel be seen.
-    const auto update = [&](const QString &text) {
-        if (!waitShown)
-            FormUtilsShared::ShowWaitWindow(text);
-        waitShown = true;
-        int16_t action = 3;
-        bool goOn = true;
-        FormUtilsShared::WaitWindow(action, text, goOn);
-        cancelled = cancelled || !goOn;
-        if (PrintInvoiceModule::CancelRequested && PrintInvoiceModule::CancelRequested())
-            cancelled = true;
-        return !cancelled;
-    };
     try {
         SqliteDb &db = PrintInvoiceModule::LinkedConnection();
         for (const ClientRow &client : ReadClients(db, clients)) {
-            if (!update(QStringLiteral("Selecting Invoices")))
+            if (run.Cancelled(QStringLiteral("Selecting Invoices")))
                 break;
             ++clientsSelected;
             const std::vector<PaidInvoice> invoices =
                 ReadPaidInvoices(db, client.SerialNumber, period);
+            PrintDocument *doc = nullptr; // the client's document under way
             bool append = false;
             for (size_t i = 0; i < invoices.size(); ++i) {
-                if (!update(QStringLiteral("Preparing Report")))
+                if (run.Cancelled(QStringLiteral("Preparing Report")))
                     break;
                 ++invoicesPrinted;
                 if (!doc) {
-                    doc = &ReportOutput::BeginDocument();
+                    doc = &run.Begin();
                     StartClientDocument(*doc, client, fromText, thruText, letterhead);
                 }
                 AddInvoice(*doc, invoices[i], append);
                 // No page of its own for nothing after the last invoice.
                 append = i + 1 == invoices.size() || BreakPageIfFull(*doc);
             }
-            if (cancelled)
+            if (run.WasCancelled())
                 break;
             if (doc) {
                 doc->EndDoc();
-                doc = nullptr;
-                if (preview) {
-                    FormUtilsShared::CloseWaitWindow();
-                    waitShown = false;
-                }
-                ReportOutput::Finish(preview);
+                if (!run.Send(client.SerialNumber))
+                    return; // the file that could not be written has been named
             }
         }
     } catch (const DataError &e) {
-        ReportOutput::Abandon();
-        FormUtilsShared::CloseWaitWindow();
-        BoundGrid::ReportDataError(QStringLiteral("The client check report could not be made."), e);
+        run.Failed(QStringLiteral("The client check report could not be made."), e);
         return;
     }
-    // A cancelled client's document never goes out.
-    if (doc)
-        ReportOutput::Abandon();
-    FormUtilsShared::CloseWaitWindow();
-    if (cancelled)
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
-    else if (clientsSelected == 0)
-        Dialogs::MsgBox(QStringLiteral("No Clients exist that match your selection criteria."));
-    else if (invoicesPrinted == 0)
-        Dialogs::MsgBox(
-            QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
-    else
-        SharedSubs::SetStatusSetting(QStringLiteral("LastStatements"),
-                                     ReportPeriod::StationStamp());
+    run.End(clientsSelected > 0,
+            QStringLiteral("No Clients exist that match your selection criteria."),
+            invoicesPrinted > 0,
+            QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."),
+            QStringLiteral("LastStatements"));
 }
 
 } // namespace ClientCheckReport

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Value.h"
 #include "shared/BoundGrid.h"
+#include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include <cmath>
@@ -41,12 +42,9 @@ PrintInvoiceModule::InvoiceTexts Texts(const PrintInvoiceModule::InvoiceClient &
 void PrintClientJobsDelivered(const ClientFilter::Condition &clients,
                               const ReportPeriod::Period &period, bool preview) {
     static bool running = false;
-    if (running)
+    CommandGuard guard(running);
+    if (!guard.Entered())
         return;
-    running = true;
-    struct Done {
-        ~Done() { running = false; }
-    } done;
     FormUtilsShared::ShowWaitWindow(QStringLiteral("Preparing Report"));
     bool cancelled = false;
     int clientsRead = 0, documents = 0;

@@ -1,18 +1,15 @@
 #include "accounting/ClientStatements.h"
 #include "accounting/InvoiceAmounts.h"
 #include "accounting/ReportFrame.h"
-#include "accounting/ReportOutput.h"
+#include "accounting/ReportRun.h"
 #include "data/SqliteDb.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Value.h"
-#include "shared/BoundGrid.h"
 #include "shared/CommandGuard.h"
-#include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
-#include <QDir>
 #include <cmath>
 
 namespace ClientStatements {
@@ -22,12 +19,6 @@ const QString InvoiceFormat = QStringLiteral("<1.75in|>1.25in|>1.5in|>1.5in|^1.5
 const QString SummaryFormat = QStringLiteral("^.9in|>1.1in|>1.1in|>1.1in|>1.1in|>1.1in|>1.1in");
 // Room kept below the last invoice row before the listing goes on to a new page.
 constexpr double PageReserve = 800;
-
-// One file a client and day, so a run never writes over another client's statement.
-QString PdfFileName(int32_t clientNumber, double today) {
-    return QStringLiteral("Client Statement ") + QString::number(clientNumber) +
-           DayCount::ToDate(today).toString(QStringLiteral(" yyyy-MM-dd")) + QStringLiteral(".pdf");
-}
 
 Currency MoneyOrZero(const Value &v) {
     return v.IsNull() ? Currency() : v.ToCurrency();
@@ -175,41 +166,20 @@ void PrintStatements(const ClientFilter::Condition &clients, const ReportPeriod:
     if (!guard.Entered())
         return;
 
-    // Without a printer each statement becomes a PDF file of its own: the
-    // folder is chosen once for the whole run.
-    QString pdfFolder;
-    if (!preview && Printers::Names().isEmpty()) {
-        pdfFolder = Dialogs::ChooseFolder(
-            QStringLiteral("No printer is set up: the folder for the statements' PDF files"));
-        if (pdfFolder.isEmpty()) {
-            Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
-            return;
-        }
+    ReportRun run(preview, QStringLiteral("Client Statement"));
+    if (!run.Start(QStringLiteral("Selecting Clients"))) {
+        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+        return;
     }
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Clients"));
-    bool cancelled = false, clientReached = false, invoiceListed = false, failed = false;
-    bool waitClosed = false; // closed for a preview; shown again for the next client
-    const auto userCancelled = [&](const QString &text) {
-        if (waitClosed) {
-            FormUtilsShared::ShowWaitWindow(text);
-            waitClosed = false;
-        } else {
-            FormUtilsShared::UpdateWaitWindow(text);
-        }
-        FormUtilsShared::CheckWaitCancel(cancelled);
-        if (PrintInvoiceModule::CancelRequested && PrintInvoiceModule::CancelRequested())
-            cancelled = true;
-        return cancelled;
-    };
+    bool clientReached = false, invoiceListed = false;
     const double today = DayCount::Today();
     const QStringList letterhead =
         PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
-    bool documentOpen = false;
     try {
         SqliteDb &db = PrintInvoiceModule::LinkedConnection();
         const SqliteResult rows = db.Query(ClientFilter::ClientQuery(clients), clients.Params);
         for (size_t i = 0; i < rows.rows.size(); ++i) {
-            if (userCancelled(QStringLiteral("Selecting Invoices")))
+            if (run.Cancelled(QStringLiteral("Selecting Invoices")))
                 break;
             clientReached = true;
             const Statement data =
@@ -217,45 +187,21 @@ void PrintStatements(const ClientFilter::Condition &clients, const ReportPeriod:
             if (data.Invoices.empty())
                 continue;
             invoiceListed = true;
-            PrintDocument &doc = ReportOutput::BeginDocument();
-            documentOpen = true;
-            if (!LayOutStatement(doc, data, fromText, thruText, letterhead,
-                                 [&] { return userCancelled(QStringLiteral("Preparing Statement")); })) {
-                ReportOutput::Abandon();
-                documentOpen = false;
+            if (!LayOutStatement(run.Begin(), data, fromText, thruText, letterhead, [&] {
+                    return run.Cancelled(QStringLiteral("Preparing Statement"));
+                }))
                 break;
-            }
-            if (preview) {
-                FormUtilsShared::CloseWaitWindow();
-                waitClosed = true;
-            }
-            documentOpen = false;
-            if (pdfFolder.isEmpty()) {
-                ReportOutput::Finish(preview);
-            } else if (!ReportOutput::FinishToPdf(QDir(pdfFolder).filePath(
-                           PdfFileName(data.Client.SerialNumber, today)))) {
-                failed = true;
-                break;
-            }
+            if (!run.Send(data.Client.SerialNumber))
+                return; // the file that could not be written has been named
         }
     } catch (const DataError &e) {
-        if (documentOpen)
-            ReportOutput::Abandon();
-        FormUtilsShared::CloseWaitWindow();
-        BoundGrid::ReportDataError(QStringLiteral("The client statements could not be made."), e);
+        run.Failed(QStringLiteral("The client statements could not be made."), e);
         return;
     }
-    FormUtilsShared::CloseWaitWindow();
-    if (failed)
-        return; // the file that could not be written has been named
-    if (cancelled)
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
-    else if (!clientReached)
-        Dialogs::MsgBox(QStringLiteral("No Clients exist that match your selection criteria."));
-    else if (!invoiceListed)
-        Dialogs::MsgBox(QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
-    else
-        SharedSubs::SetStatusSetting(QStringLiteral("LastStatements"), ReportPeriod::StationStamp());
+    run.End(clientReached, QStringLiteral("No Clients exist that match your selection criteria."),
+            invoiceListed,
+            QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."),
+            QStringLiteral("LastStatements"));
 }
 
 } // namespace ClientStatements

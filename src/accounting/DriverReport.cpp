@@ -1,17 +1,15 @@
 #include "accounting/DriverReport.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "accounting/ReportFrame.h"
-#include "accounting/ReportOutput.h"
+#include "accounting/ReportRun.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Seams.h"
-#include "shared/BoundGrid.h"
-#include "shared/FormUtilsShared.h"
+#include "shared/CommandGuard.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
-#include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
 #include <cmath>
 
@@ -49,8 +47,8 @@ std::vector<DriverRow> ReadDrivers(SqliteDb &db, const DriverFilter::Condition &
               a2 = col("Addr2"), city = col("City"), state = col("State"), zip = col("Zip");
     std::vector<DriverRow> drivers;
     for (const auto &r : rows.rows)
-        drivers.push_back({Long(r[serial]), Text(r[name]), Text(r[a1]), Text(r[a2]),
-                           Text(r[city]), Text(r[state]), Text(r[zip])});
+        drivers.push_back({Long(r[serial]), Text(r[name]), Text(r[a1]), Text(r[a2]), Text(r[city]),
+                           Text(r[state]), Text(r[zip])});
     return drivers;
 }
 
@@ -70,11 +68,12 @@ DriverJobs ReadDriverJobs(SqliteDb &db, int32_t driver, const ReportPeriod::Peri
 
     // Only this driver's own items: another driver's pay on the same job is never read.
     const SqliteResult items = db.Query(
-        QStringLiteral("SELECT L.JobNumber, L.Amount, L.PricingMethod, L.Description, L.Name, "
-                       "L.IsTaxable, L.DriverAmt, L.IsManualDriverAmt FROM JobLineItem L "
-                       "JOIN Job J ON J.SerialNumber = L.JobNumber "
-                       "WHERE L.DriverNumber = ?1 AND J.UnDone IS NULL "
-                       "AND J.DateTimeDropped BETWEEN ?2 AND ?3 ORDER BY L.SortOrder, L.SerialNumber"),
+        QStringLiteral(
+            "SELECT L.JobNumber, L.Amount, L.PricingMethod, L.Description, L.Name, "
+            "L.IsTaxable, L.DriverAmt, L.IsManualDriverAmt FROM JobLineItem L "
+            "JOIN Job J ON J.SerialNumber = L.JobNumber "
+            "WHERE L.DriverNumber = ?1 AND J.UnDone IS NULL "
+            "AND J.DateTimeDropped BETWEEN ?2 AND ?3 ORDER BY L.SortOrder, L.SerialNumber"),
         params);
     for (const auto &r : items.rows) {
         JobUtilities::PrintLineItem li;
@@ -175,13 +174,13 @@ Totals LayOutDriverReport(PrintDocument &doc, const DriverRow &driver, const Dri
             itemRows == data.LineItems.constEnd() ? noItems : *itemRows);
 
         const double dropped = job.DateTimeDropped.IsNull() ? 0 : job.DateTimeDropped.ToDate();
-        const QStringList cells{
-            QString::number(job.SerialNumber),
-            SharedFormats::ShortDate(dropped) + QLatin1Char(' ') + SharedFormats::Time12(dropped),
-            MinutesText(job.DateTimeDispatched, job.DateTimeDropped),
-            opts.IncludeClientCharges ? FormatMoney(job.TotalAmt) : QString(),
-            FormatMoney(items.DriverTotal),
-            items.AnyManual ? QStringLiteral("* ") : QString()};
+        const QStringList cells{QString::number(job.SerialNumber),
+                                SharedFormats::ShortDate(dropped) + QLatin1Char(' ') +
+                                    SharedFormats::Time12(dropped),
+                                MinutesText(job.DateTimeDispatched, job.DateTimeDropped),
+                                opts.IncludeClientCharges ? FormatMoney(job.TotalAmt) : QString(),
+                                FormatMoney(items.DriverTotal),
+                                items.AnyManual ? QStringLiteral("* ") : QString()};
         if (opts.IncludeClientCharges)
             t.JobAmounts += job.TotalAmt;
         t.DriverAmounts += items.DriverTotal;
@@ -192,12 +191,12 @@ Totals LayOutDriverReport(PrintDocument &doc, const DriverRow &driver, const Dri
 
         if (opts.LineItemDetails)
             for (int i = 0; i < items.ItemCount; ++i)
-                doc.AddTable(ItemFormat, QStringList(),
-                             {{QString(), items.Names[i],
-                               opts.IncludeClientCharges ? FormatMoney(items.Amounts[i])
-                                                         : QString(),
-                               FormatMoney(items.DriverAmts[i]),
-                               items.IsManual[i] ? QStringLiteral("* ") : QString()}});
+                doc.AddTable(
+                    ItemFormat, QStringList(),
+                    {{QString(), items.Names[i],
+                      opts.IncludeClientCharges ? FormatMoney(items.Amounts[i]) : QString(),
+                      FormatMoney(items.DriverAmts[i]),
+                      items.IsManual[i] ? QStringLiteral("* ") : QString()}});
 
         if (opts.IncludeDestinations) {
             const int n = stops.StopCount;
@@ -207,9 +206,9 @@ Totals LayOutDriverReport(PrintDocument &doc, const DriverRow &driver, const Dri
                               {QString(), QStringLiteral("To:"), stops.Addresses[1]}});
             } else {
                 for (int i = 0; i < n; ++i)
-                    doc.AddTable(StopFormat, QStringList(),
-                                 {{QString(), QStringLiteral("Stop %1:").arg(i + 1),
-                                   stops.Addresses[i]}});
+                    doc.AddTable(
+                        StopFormat, QStringList(),
+                        {{QString(), QStringLiteral("Stop %1:").arg(i + 1), stops.Addresses[i]}});
             }
         }
 
@@ -223,11 +222,11 @@ Totals LayOutDriverReport(PrintDocument &doc, const DriverRow &driver, const Dri
     doc.Paragraph(QString());
     ReportFrame::Rule(doc);
     doc.Font().Bold = true;
-    doc.AddTable(TotalFormat, QStringList(),
-                 {{QStringLiteral("Number of Job Line Items:  ") + QString::number(t.JobRows),
-                   opts.IncludeClientCharges ? FormatMoney(t.JobAmounts)
-                                             : QStringLiteral("Driver Total:"),
-                   FormatMoney(t.DriverAmounts), QString()}});
+    doc.AddTable(
+        TotalFormat, QStringList(),
+        {{QStringLiteral("Number of Job Line Items:  ") + QString::number(t.JobRows),
+          opts.IncludeClientCharges ? FormatMoney(t.JobAmounts) : QStringLiteral("Driver Total:"),
+          FormatMoney(t.DriverAmounts), QString()}});
     doc.Font().Bold = false;
     doc.EndDoc();
     return t;
@@ -237,63 +236,42 @@ void Run(const DriverFilter::Condition &filter, const ReportPeriod::Period &peri
          const Options &opts, bool preview) {
     // Previews and the wait window let events run: a second start waits its turn.
     static bool running = false;
-    if (running)
+    CommandGuard guard(running);
+    if (!guard.Entered())
         return;
-    running = true;
-    struct Done {
-        ~Done() { running = false; }
-    } done;
 
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Drivers"));
+    ReportRun run(preview, QStringLiteral("Driver Report"));
+    if (!run.Start(QStringLiteral("Selecting Drivers"))) {
+        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+        return;
+    }
     const QStringList letterhead =
         PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
-    bool cancelled = false;
     int driversRead = 0, documents = 0;
-    const auto pollCancel = [&cancelled] {
-        if (PrintInvoiceModule::CancelRequested)
-            cancelled = cancelled || PrintInvoiceModule::CancelRequested();
-        else
-            FormUtilsShared::CheckWaitCancel(cancelled);
-    };
     try {
         SqliteDb &db = PrintInvoiceModule::LinkedConnection();
         const std::vector<DriverRow> drivers = ReadDrivers(db, filter);
-        pollCancel();
         for (const DriverRow &driver : drivers) {
-            if (cancelled)
+            if (preview && documents > 0 && run.Cancelled(QStringLiteral("Next Driver Report...")))
                 break;
-            if (preview && documents > 0)
-                FormUtilsShared::ShowWaitWindow(QStringLiteral("Next Driver Report..."));
-            FormUtilsShared::UpdateWaitWindow(QStringLiteral("Preparing Report\nfor\n") +
-                                              driver.DriverName);
+            if (run.Cancelled(QStringLiteral("Preparing Report\nfor\n") + driver.DriverName))
+                break;
             ++driversRead;
             const DriverJobs jobs = ReadDriverJobs(db, driver.SerialNumber, period);
-            pollCancel();
-            if (jobs.Jobs.empty() || cancelled)
+            if (jobs.Jobs.empty())
                 continue;
-            PrintDocument &doc = ReportOutput::BeginDocument();
-            LayOutDriverReport(doc, driver, jobs, period, opts, letterhead);
-            if (preview)
-                FormUtilsShared::CloseWaitWindow();
-            ReportOutput::Finish(preview);
+            LayOutDriverReport(run.Begin(), driver, jobs, period, opts, letterhead);
+            if (!run.Send(driver.SerialNumber))
+                return; // the file that could not be written has been named
             ++documents;
         }
     } catch (const DataError &e) {
-        ReportOutput::Abandon();
-        FormUtilsShared::CloseWaitWindow();
-        BoundGrid::ReportDataError(QStringLiteral("The driver report could not be made."), e);
+        run.Failed(QStringLiteral("The driver report could not be made."), e);
         return;
     }
-    FormUtilsShared::CloseWaitWindow();
-    if (cancelled)
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
-    else if (driversRead == 0)
-        Dialogs::MsgBox(QStringLiteral("No Drivers exist that match your selection criteria."));
-    else if (documents > 0)
-        SharedSubs::SetStatusSetting(QStringLiteral("LastDriverReport"),
-                                     ReportPeriod::StationStamp());
-    else
-        Dialogs::MsgBox(QStringLiteral("No Jobs were delivered for the Selected Drivers."));
+    run.End(driversRead > 0, QStringLiteral("No Drivers exist that match your selection criteria."),
+            documents > 0, QStringLiteral("No Jobs were delivered for the Selected Drivers."),
+            QStringLiteral("LastDriverReport"));
 }
 
 } // namespace DriverReport

@@ -8,6 +8,7 @@
 #include "data/WriteTransaction.h"
 #include "platform/Dialogs.h"
 #include "shared/BoundGrid.h"
+#include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedSubs.h"
 
@@ -68,12 +69,9 @@ namespace SHARED_DateUtilities {
 
 void KillInvoices() {
     static bool running = false;
-    if (running)
+    CommandGuard guard(running);
+    if (!guard.Entered())
         return;
-    running = true;
-    struct Done {
-        ~Done() { running = false; }
-    } done;
 
     const QString answer = Dialogs::InputBox(
         QStringLiteral("Enter the Invoice Number(s) to erase as shown in the examples below:\r\n"

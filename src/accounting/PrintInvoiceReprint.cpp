@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
 #include "shared/BoundGrid.h"
+#include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
@@ -151,12 +152,9 @@ InvoiceRange ParseInvoiceRange(const QString &answer, bool anySeparator) {
 void ReprintInvoices() {
     // Previews and the wait window let events run: a second start waits its turn.
     static bool running = false;
-    if (running)
+    CommandGuard guard(running);
+    if (!guard.Entered())
         return;
-    running = true;
-    struct Done {
-        ~Done() { running = false; }
-    } done;
     const QString answer = Dialogs::InputBox(
         QStringLiteral("Enter the Invoice Number(s) to reprint as shown in the examples below:\r\n"
                        "\r\nOne Invoice: 1999001234\r\nA range of Invoices: "

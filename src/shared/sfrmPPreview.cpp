@@ -141,10 +141,11 @@ void sfrmPPreview::Command1_Click(int index) {
 
 namespace {
 const QString LastPdfFolderKey = QStringLiteral("Printing/LastPdfFolder");
+} // namespace
 
 // Where a PDF file is offered: the folder chosen last time while it still
 // exists, else the user's documents folder (never the program's own).
-QString PdfFolder() {
+QString sfrmPPreview::PdfFolder() {
     const QString last = sFormUtils::PositionStore()->value(LastPdfFolderKey).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
@@ -152,7 +153,10 @@ QString PdfFolder() {
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
-} // namespace
+
+void sfrmPPreview::RememberPdfFolder(const QString &folder) {
+    sFormUtils::PositionStore()->setValue(LastPdfFolderKey, folder);
+}
 
 // Prints, or without any printer offers a PDF file instead. Only a document
 // that really went out counts as printed; when it did not, the window stays
@@ -172,8 +176,7 @@ void sfrmPPreview::PrintDocument() {
             return;
         printed = VSPrinter1->SavePdf(path);
         if (printed)
-            sFormUtils::PositionStore()->setValue(LastPdfFolderKey,
-                                                  QFileInfo(path).absolutePath());
+            RememberPdfFolder(QFileInfo(path).absolutePath());
         if (!printed)
             Dialogs::MsgBox(QStringLiteral("The file ") + path +
                             QStringLiteral(" could not be written."));

@@ -21,6 +21,9 @@ class sfrmPPreview : public QDialog {
     static bool IsLoaded() { return s_instance != nullptr; }
     // Releases the window; the next Instance has an empty document.
     static void Unload();
+    // The folder a PDF file is offered in, and the one chosen last.
+    static QString PdfFolder();
+    static void RememberPdfFolder(const QString &folder);
 
     DocumentView *VSPrinter1;
     QFrame *Frame1;

@@ -198,11 +198,14 @@ TEST_F(ClientCheckReportTest, ClosingMessagesAndStamp) {
     EXPECT_TRUE(dialogs->Messages().isEmpty()) << dialogs->Messages().join('|').toStdString();
     EXPECT_TRUE(SharedSubs::GetStatusSetting("LastStatements").startsWith("Station: "));
 
-    // Printed without a printer: each client's document becomes a PDF file.
-    dialogs->texts = {pdfDir.filePath("alpha.pdf"), pdfDir.filePath("beta.pdf")};
+    // Printed without a printer: each client's document becomes a PDF file
+    // of its own in the folder chosen once for the run.
+    dialogs->texts = {pdfDir.path()};
     ClientCheckReport::Run(all, February, "2/1/2026", "2/28/2026", false);
-    EXPECT_TRUE(QFile::exists(pdfDir.filePath("alpha.pdf")));
-    EXPECT_TRUE(QFile::exists(pdfDir.filePath("beta.pdf")));
+    const QString day = DayCount::ToDate(DayCount::Today()).toString(" yyyy-MM-dd");
+    EXPECT_TRUE(QFile::exists(pdfDir.filePath("Client Check Report 1" + day + ".pdf")));
+    EXPECT_TRUE(QFile::exists(pdfDir.filePath("Client Check Report 2" + day + ".pdf")));
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(previews.size(), 2);
 
     SharedSubs::SetStatusSetting("LastStatements", "");
