@@ -98,6 +98,11 @@ void SelClientChecksReport::closeEvent(QCloseEvent *event) {
     QDialog::closeEvent(event);
 }
 
+void SelClientChecksReport::reject() {
+    if (!m_running)
+        QDialog::reject();
+}
+
 void SelClientChecksReport::Command1_Click(int index) {
     switch (index) {
     case 0:

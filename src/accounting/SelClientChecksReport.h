@@ -16,6 +16,8 @@ class QPushButton;
 
 class SelClientChecksReport : public QDialog {
   public:
+    // Esc closes without a close event: it too waits for the run.
+    void reject() override;
     static SelClientChecksReport *Instance(); // nullptr when not open
     static void ShowWindow();
 

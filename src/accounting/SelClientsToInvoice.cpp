@@ -95,6 +95,11 @@ void SelClientsToInvoice::closeEvent(QCloseEvent *event) {
     QDialog::closeEvent(event);
 }
 
+void SelClientsToInvoice::reject() {
+    if (!InvoicingLock::HeldHere())
+        QDialog::reject();
+}
+
 double SelClientsToInvoice::DefaultThruDate(double today, bool monthly) {
     const QDate d = DayCount::ToDate(today);
     if (monthly)

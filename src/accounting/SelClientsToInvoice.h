@@ -14,6 +14,8 @@ class QPushButton;
 
 class SelClientsToInvoice : public QDialog {
   public:
+    // Esc closes without a close event: it too waits for the run.
+    void reject() override;
     static SelClientsToInvoice *Instance(); // nullptr when not open
     static void ShowWindow();
 

@@ -260,6 +260,7 @@ TEST_F(ClientCheckReportTest, SelectionWindow) {
         w->Command1[0]->click();
         w->Command1[1]->click();
         w->Command1[2]->click();
+        w->reject(); // Esc
         show(preview);
     };
     w->Command1[1]->click();

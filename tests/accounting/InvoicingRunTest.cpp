@@ -156,10 +156,13 @@ TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {
         if (during.isEmpty()) {
             during = InvoicingLock::Current();
             w->Command1_Click(0);
+            w->reject(); // Esc: the window stays under its run
         }
         p->Command1_Click(4);
     };
     w->Command1_Click(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(SelClientsToInvoice::Instance(), w);
     EXPECT_EQ(during, "Station: S7 @ 3/10/2026 9:00:00 AM");
     EXPECT_EQ(dialogs->Messages().last(), "Someone else is already invoicing! " + during);
     EXPECT_TRUE(InvoicingLock::Current().isEmpty());
