@@ -6,6 +6,7 @@
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/Subs.h"
+#include "shared/sFormUtils.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -96,6 +97,15 @@ frmEditInvoice::frmEditInvoice() {
     Twips::SetGeometry(cmdCancel, 3120, 4320, 1215, 375);
     connect(cmdAccept, &QPushButton::clicked, this, &frmEditInvoice::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditInvoice::cmdCancel_Click);
+
+    // Captions as wide as their text push the values right of them; "Paid"
+    // keeps its place over the amounts, and the window grows to hold them.
+    const int amountsLeft = lblTotal->x();
+    sFormUtils::KeepColumnsApart({{Label4, Label5}, {lblInvoiceDateTime, lblCutOffDate}, {In, Label2},
+                                  {lblTotal, lblAmtPaid}});
+    chkPaid->move(chkPaid->x() + lblTotal->x() - amountsLeft, chkPaid->y());
+    sFormUtils::KeepColumnsApart({{Label3}, {lblClientName}, {chkPaid}});
+    sFormUtils::GrowToHoldControls(this, 175);
 }
 
 frmEditInvoice::~frmEditInvoice() {
