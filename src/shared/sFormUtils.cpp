@@ -234,10 +234,11 @@ void KeepColumnsApart(const std::vector<std::vector<QWidget *>> &columns, int ga
     }
 }
 
-void GrowToHoldControls(QWidget *frm, int margin) {
+void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &controls) {
     const int room = Twips::ToPixels(margin);
     QSize need = frm->size();
-    for (QWidget *c : frm->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    const QList<QWidget *> all = frm->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *c : controls.empty() ? std::vector<QWidget *>(all.begin(), all.end()) : controls) {
         if (c->isWindow() || c->isHidden())
             continue;
         need = need.expandedTo(QSize(c->geometry().right() + 1 + room, c->geometry().bottom() + 1 + room));

@@ -44,9 +44,10 @@ void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> 
 // widest control of the column before it (a caption widened for its text)
 // moves right, with the columns after it; no column moves left.
 void KeepColumnsApart(const std::vector<std::vector<QWidget *>> &columns, int gap = 60);
-// Widens and heightens a window (never narrows it) until every control in
-// it that is not hidden ends at least Margin inside its inner edges.
-void GrowToHoldControls(QWidget *frm, int margin);
+// Widens and heightens a window or frame (never narrows it) until each of
+// the controls (with none given: every control in it that is not hidden)
+// ends at least Margin inside its inner edges.
+void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &controls = {});
 // Whole-row selection in light cyan, a single heading row, resizable
 // columns; sorting and type-ahead search (read-only) or editing.
 void SetupGrid(Grid *grid, bool editable, bool bound);
