@@ -194,4 +194,21 @@ inline QStringList Problems(const QString &name, QWidget *window) {
     return out;
 }
 
+// The application font at another point size for the life of a scope, as
+// a desktop with larger text sets it; windows opened meanwhile use it.
+class ScopedFontSize {
+  public:
+    explicit ScopedFontSize(double points) : m_saved(QApplication::font()) {
+        QFont f = m_saved;
+        f.setPointSizeF(points);
+        QApplication::setFont(f);
+    }
+    ~ScopedFontSize() { QApplication::setFont(m_saved); }
+    ScopedFontSize(const ScopedFontSize &) = delete;
+    ScopedFontSize &operator=(const ScopedFontSize &) = delete;
+
+  private:
+    QFont m_saved;
+};
+
 } // namespace WindowLayout
