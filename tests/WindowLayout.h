@@ -176,10 +176,10 @@ inline QStringList Problems(const QString &name, QWidget *window) {
             w->window() != window || covered(w))
             continue;
         controls << w;
-        if (const int needed = NeededWidth(w); needed > 0 && w->width() < needed)
+        if (const int needed = NeededWidth(w); needed > 0 && Shown(w, window).width() < needed)
             out << QString("%1: %2 is %3 px wide, its text needs %4")
                        .arg(name, Name(w))
-                       .arg(w->width())
+                       .arg(Shown(w, window).width())
                        .arg(needed);
         if (auto *view = qobject_cast<QAbstractItemView *>(w))
             CheckGrid(name, view, out);

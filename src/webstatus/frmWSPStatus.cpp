@@ -1,5 +1,6 @@
 #include "webstatus/frmWSPStatus.h"
 #include "platform/Twips.h"
+#include "shared/sFormUtils.h"
 #include "webstatus/WSPShell.h"
 #include <QGuiApplication>
 #include <QLabel>
@@ -33,6 +34,8 @@ frmWSPStatus::frmWSPStatus(QWidget *parent)
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         Command1.push_back(b);
     }
+    // Buttons as wide as their text keep the window's margin beside them.
+    sFormUtils::GrowToHoldControls(this, 345, {Command1[0], Command1[1]});
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
