@@ -181,6 +181,12 @@ inline QStringList Problems(const QString &name, QWidget *window) {
                        .arg(name, Name(w))
                        .arg(Shown(w, window).width())
                        .arg(needed);
+        if (auto *l = qobject_cast<QLabel *>(w); l && l->wordWrap() && !l->text().isEmpty())
+            if (const int high = l->heightForWidth(l->width()); Shown(w, window).height() < high)
+                out << QString("%1: %2 is %3 px high, its wrapped text needs %4")
+                           .arg(name, Name(w))
+                           .arg(Shown(w, window).height())
+                           .arg(high);
         if (auto *view = qobject_cast<QAbstractItemView *>(w))
             CheckGrid(name, view, out);
     }
