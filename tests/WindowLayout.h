@@ -176,11 +176,17 @@ inline QStringList Problems(const QString &name, QWidget *window) {
             w->window() != window || covered(w))
             continue;
         controls << w;
-        if (const int needed = NeededWidth(w); needed > 0 && w->width() < needed)
+        if (const int needed = NeededWidth(w); needed > 0 && Shown(w, window).width() < needed)
             out << QString("%1: %2 is %3 px wide, its text needs %4")
                        .arg(name, Name(w))
-                       .arg(w->width())
+                       .arg(Shown(w, window).width())
                        .arg(needed);
+        if (auto *l = qobject_cast<QLabel *>(w); l && l->wordWrap() && !l->text().isEmpty())
+            if (const int high = l->heightForWidth(l->width()); Shown(w, window).height() < high)
+                out << QString("%1: %2 is %3 px high, its wrapped text needs %4")
+                           .arg(name, Name(w))
+                           .arg(Shown(w, window).height())
+                           .arg(high);
         if (auto *view = qobject_cast<QAbstractItemView *>(w))
             CheckGrid(name, view, out);
     }
@@ -193,5 +199,22 @@ inline QStringList Problems(const QString &name, QWidget *window) {
         }
     return out;
 }
+
+// The application font at another point size for the life of a scope, as
+// a desktop with larger text sets it; windows opened meanwhile use it.
+class ScopedFontSize {
+  public:
+    explicit ScopedFontSize(double points) : m_saved(QApplication::font()) {
+        QFont f = m_saved;
+        f.setPointSizeF(points);
+        QApplication::setFont(f);
+    }
+    ~ScopedFontSize() { QApplication::setFont(m_saved); }
+    ScopedFontSize(const ScopedFontSize &) = delete;
+    ScopedFontSize &operator=(const ScopedFontSize &) = delete;
+
+  private:
+    QFont m_saved;
+};
 
 } // namespace WindowLayout

@@ -6,6 +6,7 @@
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/Subs.h"
+#include "shared/sFormUtils.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -96,6 +97,28 @@ frmEditInvoice::frmEditInvoice() {
     Twips::SetGeometry(cmdCancel, 3120, 4320, 1215, 375);
     connect(cmdAccept, &QPushButton::clicked, this, &frmEditInvoice::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditInvoice::cmdCancel_Click);
+
+    MakeRoomForTexts();
+}
+
+void frmEditInvoice::MakeRoomForTexts() {
+    // Captions and values as wide as their text push what stands right of
+    // them further right; the two amounts keep one right edge, "Paid" its
+    // place over them, and the window grows to hold it all.
+    for (QLabel *l : {lblClientName, lblInvoiceDateTime, lblCutOffDate, lblTotal, lblAmtPaid})
+        Twips::FitToText(l);
+    const int amountWidth = std::max(lblTotal->width(), lblAmtPaid->width());
+    for (QLabel *l : {lblTotal, lblAmtPaid})
+        l->resize(amountWidth, l->height());
+    sFormUtils::KeepColumnsApart({{Label4, Label5}, {lblInvoiceDateTime, lblCutOffDate}, {In, Label2},
+                                  {lblTotal, lblAmtPaid}});
+    chkPaid->move(std::max(chkPaid->x(), lblTotal->x() + Twips::ToPixels(120)), chkPaid->y());
+    sFormUtils::KeepColumnsApart({{Label3}, {lblClientName}, {chkPaid}});
+    sFormUtils::KeepColumnsApart({{Label1[0], txtAmount[0], txtAmount[1], txtAmount[2]},
+                                  {Label1[1], txtCheck[0], txtCheck[1], txtCheck[2]},
+                                  {Label1[2], txtDate[0], txtDate[1], txtDate[2]}});
+    sFormUtils::GrowToHoldControls(frPayments, 240);
+    sFormUtils::GrowToHoldControls(this, 175);
 }
 
 frmEditInvoice::~frmEditInvoice() {
@@ -172,6 +195,7 @@ void frmEditInvoice::RecalcAmountPaid() {
         sum += amount;
     }
     lblAmtPaid->setText(SharedFormats::CurrencyText(sum));
+    MakeRoomForTexts();
     const bool same = lblTotal->text() == lblAmtPaid->text();
     const QColor colour = same && !chkPaid->isChecked()   ? ColorFromBGR(0xFF00)
                           : !same && chkPaid->isChecked() ? ColorFromBGR(0xFF)

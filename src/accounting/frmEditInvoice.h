@@ -46,6 +46,7 @@ class frmEditInvoice : public QDialog {
     frmEditInvoice();
     ~frmEditInvoice() override;
     void Show(const InvoicePaymentsEdit::Loaded &l);
+    void MakeRoomForTexts();
     static frmEditInvoice *s_instance;
     InvoicePaymentsEdit::Loaded m_loaded;
     // The amount boxes' texts as shown after loading: an untouched box

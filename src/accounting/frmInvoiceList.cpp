@@ -183,6 +183,7 @@ void frmInvoiceList::LoadInvoiceList() {
     lblMonthly->setText(l.Monthly);
     lblDateStart->setText(l.DateStart);
     lblDateEnd->setText(l.DateEnd);
+    MakeRoomForTexts();
 
     const InvoiceListQuery::Statement s = InvoiceListQuery::Build(m_filter);
     Recordset rs;
@@ -198,6 +199,25 @@ void frmInvoiceList::LoadInvoiceList() {
     MergeInvoiceCells();
     vsfgInvoices->AutoSize(ColDate, ColDate);
     vsfgInvoices->SetRedraw(true);
+}
+
+void frmInvoiceList::MakeRoomForTexts() {
+    // In each filter frame the values stand right of their captions, each
+    // as wide as its text; the frames grow to hold them and keep apart,
+    // and the window grows to hold the frames.
+    const std::array<std::pair<QGroupBox *, std::array<QLabel *, 4>>, 3> frames = {{
+        {frClient, {lblFirst, lblLast, lblClientStart, lblClientEnd}},
+        {frType, {lblWeeklyCaption, lblMonthlyCaption, lblWeekly, lblMonthly}},
+        {frDate, {lblFromCaption, lblThruCaption, lblDateStart, lblDateEnd}},
+    }};
+    for (const auto &[frame, labels] : frames) {
+        for (QLabel *l : labels)
+            Twips::FitToText(l);
+        sFormUtils::KeepColumnsApart({{labels[0], labels[1]}, {labels[2], labels[3]}});
+        sFormUtils::GrowToHoldControls(frame, 120, {labels.begin(), labels.end()});
+    }
+    sFormUtils::KeepColumnsApart({{frClient}, {frType}, {frDate}}, 150);
+    sFormUtils::GrowToHoldControls(this, 150, {frClient, frType, frDate});
 }
 
 // The client's name once over its invoices, and an invoice's number, date

@@ -48,6 +48,7 @@ class frmInvoiceList : public QDialog {
     ~frmInvoiceList() override;
     static void Open(const InvoiceListQuery::Filter &f);
     void MergeInvoiceCells();
+    void MakeRoomForTexts();
     static frmInvoiceList *s_instance;
     InvoiceListQuery::Filter m_filter;
 };

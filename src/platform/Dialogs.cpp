@@ -48,9 +48,28 @@ QString ChooseFileToUse(const QString &title, const QString &preset, const QStri
 }
 } // namespace Dialogs
 
-int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
+namespace {
+struct BoxButton {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+std::vector<BoxButton> ButtonsOf(int style)
 {
-    QMessageBox box(QApplication::activeWindow());
+    switch (Msg::Buttons(style)) {
+    case Msg::OKCancel: return {{QMessageBox::Ok, Msg::OK}, {QMessageBox::Cancel, Msg::Cancel}};
+    case Msg::AbortRetryIgnore:
+        return {{QMessageBox::Abort, Msg::Abort}, {QMessageBox::Retry, Msg::Retry}, {QMessageBox::Ignore, Msg::Ignore}};
+    case Msg::YesNoCancel:
+        return {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}, {QMessageBox::Cancel, Msg::Cancel}};
+    case Msg::YesNo: return {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}};
+    case Msg::RetryCancel: return {{QMessageBox::Retry, Msg::Retry}, {QMessageBox::Cancel, Msg::Cancel}};
+    default: return {{QMessageBox::Ok, Msg::OK}};
+    }
+}
+} // namespace
+
+void QtDialogs::Prepare(QMessageBox &box, const QString &text, int style, const QString &title)
+{
     box.setWindowTitle(title);
     // The text often holds what a user typed or a file held: shown exactly
     // as passed, never read as markup.
@@ -63,21 +82,8 @@ int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
     case Msg::Information: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    struct B { QMessageBox::StandardButton b; int answer; };
-    std::vector<B> buttons;
-    switch (Msg::Buttons(style)) {
-    case Msg::OKCancel: buttons = {{QMessageBox::Ok, Msg::OK}, {QMessageBox::Cancel, Msg::Cancel}}; break;
-    case Msg::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, Msg::Abort}, {QMessageBox::Retry, Msg::Retry}, {QMessageBox::Ignore, Msg::Ignore}};
-        break;
-    case Msg::YesNoCancel:
-        buttons = {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}, {QMessageBox::Cancel, Msg::Cancel}};
-        break;
-    case Msg::YesNo: buttons = {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}}; break;
-    case Msg::RetryCancel: buttons = {{QMessageBox::Retry, Msg::Retry}, {QMessageBox::Cancel, Msg::Cancel}}; break;
-    default: buttons = {{QMessageBox::Ok, Msg::OK}}; break;
-    }
-    for (auto &b : buttons) box.addButton(b.b);
+    const std::vector<BoxButton> buttons = ButtonsOf(style);
+    for (const BoxButton &b : buttons) box.addButton(b.button);
     // Room for the caption: the window manager cuts a title wider than the
     // box ("Quorvane" shown as ".").
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
@@ -85,13 +91,20 @@ int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
                                       QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     size_t def = size_t(Msg::DefaultButton(style) / 256);
-    if (def < buttons.size()) box.setDefaultButton(buttons[def].b);
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
+}
+
+int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    Prepare(box, text, style, title);
     box.exec();
+    const std::vector<BoxButton> buttons = ButtonsOf(style);
     auto clicked = box.standardButton(box.clickedButton());
-    for (auto &b : buttons)
-        if (b.b == clicked) return b.answer;
+    for (const BoxButton &b : buttons)
+        if (b.button == clicked) return b.answer;
     // Closed with Escape or the close box: Cancel where there is one.
-    for (auto &b : buttons)
+    for (const BoxButton &b : buttons)
         if (b.answer == Msg::Cancel) return Msg::Cancel;
     return buttons.back().answer;
 }

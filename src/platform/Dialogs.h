@@ -62,9 +62,14 @@ QString ChooseFileToUse(const QString &title, const QString &preset, const QStri
                         bool mustExist, const QString &acceptLabel);
 } // namespace Dialogs
 
+class QMessageBox;
+
 // The Qt implementation (modal boxes on the active window).
 class QtDialogs : public IDialogs {
 public:
+    // Fills a box as MsgBox shows it (title, text, icon, buttons, default
+    // button, room for the title) without showing it.
+    static void Prepare(QMessageBox &box, const QString &text, int style, const QString &title);
     int MsgBox(const QString &text, int style, const QString &title) override;
     QString InputBox(const QString &prompt, const QString &title, const QString &deflt) override;
     QString ChooseFolder(const QString &title, const QString &start) override;

@@ -4,6 +4,9 @@
 #include "shared/FormUtilsShared.h"
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 
 MyMessageBox::MyMessageBox(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -25,8 +28,18 @@ MyMessageBox::MyMessageBox(QWidget *owner)
 void MyMessageBox::Prepare(const QString &text) {
     setWindowTitle(QString::fromLatin1(ProductName));
     Label1->setText(text);
-    // The width of the longest line and the height of all lines.
-    const QRect bounds = QFontMetrics(font()).boundingRect(QRect(), Qt::AlignLeft, text);
+    // The width of the longest line and the height of all lines; a line
+    // longer than the screen holds (the box being 1.3 times the text's
+    // width, its frame besides) wraps.
+    const QFontMetrics metrics(font());
+    QRect bounds = metrics.boundingRect(QRect(), Qt::AlignLeft, text);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int widest = screen ? static_cast<int>((screen->availableGeometry().width() - 40) / 1.3) : 0;
+    Label1->setWordWrap(widest > 0 && bounds.width() > widest);
+    if (Label1->wordWrap()) {
+        bounds = metrics.boundingRect(QRect(0, 0, widest, 0), Qt::AlignLeft | Qt::TextWordWrap, text);
+        bounds.setHeight(std::max(bounds.height(), Label1->heightForWidth(bounds.width())));
+    }
     const int textWidth = Twips::FromPixels(bounds.width());
     const int textHeight = Twips::FromPixels(bounds.height());
     Twips::SetWidth(this, static_cast<int>(1.3 * textWidth));

@@ -217,6 +217,36 @@ void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> 
     }
 }
 
+void KeepColumnsApart(const std::vector<std::vector<QWidget *>> &columns, int gap) {
+    int reach = 0; // the right edge of the column before, pixels
+    for (const std::vector<QWidget *> &column : columns) {
+        if (column.empty())
+            continue;
+        int left = column.front()->x();
+        if (reach > 0)
+            left = std::max(left, reach + Twips::ToPixels(gap));
+        reach = 0;
+        for (QWidget *c : column) {
+            if (c->x() != left)
+                c->move(left, c->y());
+            reach = std::max(reach, c->geometry().right() + 1);
+        }
+    }
+}
+
+void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &controls) {
+    const int room = Twips::ToPixels(margin);
+    QSize need = frm->size();
+    const QList<QWidget *> all = frm->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *c : controls.empty() ? std::vector<QWidget *>(all.begin(), all.end()) : controls) {
+        if (c->isWindow() || c->isHidden())
+            continue;
+        need = need.expandedTo(QSize(c->geometry().right() + 1 + room, c->geometry().bottom() + 1 + room));
+    }
+    if (need != frm->size())
+        frm->resize(need);
+}
+
 void SetupGrid(Grid *grid, bool editable, bool bound) {
     grid->SetSelectionModeValue(Grid::SelByRow);
     grid->SetAllowSelection(false);

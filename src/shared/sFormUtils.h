@@ -39,6 +39,15 @@ void FillParentWidth(QWidget *ctl, int top, int bottomMargin);
 // their container; with BottomMargin given and not 0 their top is the
 // container's inner height - BottomMargin.
 void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> bottomMargin = {});
+// Columns of controls, left to right, each column's controls sharing one
+// left edge: a column whose left lies within Gap of the right edge of the
+// widest control of the column before it (a caption widened for its text)
+// moves right, with the columns after it; no column moves left.
+void KeepColumnsApart(const std::vector<std::vector<QWidget *>> &columns, int gap = 60);
+// Widens and heightens a window or frame (never narrows it) until each of
+// the controls (with none given: every control in it that is not hidden)
+// ends at least Margin inside its inner edges.
+void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &controls = {});
 // Whole-row selection in light cyan, a single heading row, resizable
 // columns; sorting and type-ahead search (read-only) or editing.
 void SetupGrid(Grid *grid, bool editable, bool bound);

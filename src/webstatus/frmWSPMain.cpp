@@ -76,6 +76,8 @@ frmWSPMain::frmWSPMain(QWidget *parent) : QWidget(parent) {
     chkOpenForBusiness = Make<QCheckBox>(this, "chkOpenForBusiness", 5160, 3240, 1695, 315);
     chkOpenForBusiness->setText("Open For Business");
     Twips::FitToText(chkOpenForBusiness);
+    // A check box as wide as its text may reach past the window's edge.
+    sFormUtils::GrowToHoldControls(this, 60, {chkOpenForBusiness});
     cmdHurry = Button(this, "cmdHurry", "&Hurry", 5280, 3600, 1335, 375);
     tmrUpdate = new QTimer(this);
     tmrUpdate->setObjectName("tmrUpdate");

@@ -1,11 +1,13 @@
 #include "webstatus/frmWSPStatus.h"
 #include "platform/Twips.h"
+#include "shared/sFormUtils.h"
 #include "webstatus/WSPShell.h"
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 QPointer<frmWSPStatus> &TheAlert() {
@@ -33,6 +35,7 @@ frmWSPStatus::frmWSPStatus(QWidget *parent)
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         Command1.push_back(b);
     }
+    MakeRoomForText();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -50,8 +53,20 @@ void frmWSPStatus::ShowAlert(const QString &text) {
     if (!TheAlert())
         TheAlert() = new frmWSPStatus;
     TheAlert()->lblStatus->setText(text);
+    TheAlert()->MakeRoomForText();
     TheAlert()->show();
     TheAlert()->raise();
+}
+
+void frmWSPStatus::MakeRoomForText() {
+    // The message's wrapped lines all show, the buttons below them; buttons
+    // as wide as their text widen the window.
+    const int textHeight = std::max(Twips::ToPixels(1095), lblStatus->heightForWidth(lblStatus->width()));
+    lblStatus->resize(lblStatus->width(), textHeight);
+    const int gap = Twips::ToPixels(1680 - 1335);
+    Command1[0]->move(Command1[0]->x(), lblStatus->geometry().bottom() + 1 + gap);
+    Command1[1]->move(Command1[1]->x(), Command1[0]->y() + Twips::ToPixels(480));
+    sFormUtils::GrowToHoldControls(this, 135, {Command1[0], Command1[1]});
 }
 
 void frmWSPStatus::Command1_Click(int Index) {

@@ -22,4 +22,7 @@ class frmWSPStatus : public QWidget {
     QLabel *lblStatus;
     std::vector<QPushButton *> Command1;
     void Command1_Click(int Index);
+
+  private:
+    void MakeRoomForText();
 };

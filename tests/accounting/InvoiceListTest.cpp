@@ -5,6 +5,7 @@
 #include "accounting/frmEditInvoice.h"
 #include "accounting/frmInvoiceList.h"
 #include "accounting/frmSelectInvoices.h"
+#include "WindowLayout.h"
 #include "masterdata/StartEdit.h"
 #include "platform/Grid.h"
 #include <QCheckBox>
@@ -85,6 +86,16 @@ TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
     w->Command1_Click(0);
     ASSERT_TRUE(frmEditInvoice::Current());
     EXPECT_EQ(frmEditInvoice::Current()->windowTitle(), "Edit Invoice 2026000003 Payments");
+}
+
+// At a desktop's larger font each filter value stands whole right of its
+// caption, and the frames keep apart.
+TEST_F(InvoiceListTest, FilterCaptionsAndValuesKeepApartAtALargerFont) {
+    AddInvoice(2026000001, 40, "100");
+    WindowLayout::ScopedFontSize larger(14);
+    frmInvoiceList::Launch("Acme", "Baker's Dozen", "12/01/2026", "12/31/2026", -1, -1);
+    ASSERT_TRUE(frmInvoiceList::Current());
+    EXPECT_EQ(WindowLayout::Problems("frmInvoiceList", frmInvoiceList::Current()), QStringList());
 }
 
 TEST_F(InvoiceListTest, FiltersByClientTypeNameAndInvoiceDate) {

@@ -3,6 +3,7 @@
 // changed the invoice since the window opened.
 #include "accounting/PaymentsFixture.h"
 #include "accounting/frmEditInvoice.h"
+#include "WindowLayout.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,20 @@ TEST_F(frmEditInvoiceTest, MissingInvoiceAndMissingClient) {
     Open(2026000002);
     EXPECT_EQ(w->lblClientName->text(), "77 Not Found");
     EXPECT_TRUE(w->chkPaid->isChecked()); // UnPaid Null counts as paid
+}
+
+// At a desktop's larger font the longest client name and amounts in the
+// millions show whole, each value right of its caption.
+TEST_F(frmEditInvoiceTest, LongNameAndLargeAmountsShowWholeAtALargerFont) {
+    AddClient(41, QString(40, 'W'));
+    AddInvoice(2026000001, 41, "9999999.99", "8888888.88");
+    WindowLayout::ScopedFontSize larger(14);
+    Open(2026000001);
+    EXPECT_EQ(WindowLayout::Problems("frmEditInvoice", w), QStringList());
+    // Typed amounts as large widen the total paid too.
+    w->txtAmount[1]->setText("7777777.77");
+    w->RecalcAmountPaid();
+    EXPECT_EQ(WindowLayout::Problems("frmEditInvoice", w), QStringList());
 }
 
 TEST_F(frmEditInvoiceTest, AcceptWritesWhatTheWindowShowsWithANewChangeNumber) {

@@ -46,6 +46,20 @@
 #include "accounting/SelDriversReport.h"
 #include "accounting/SelRecReport.h"
 #include "accounting/frmSelectInvoices.h"
+#include "accounting/Markpaid.h"
+#include "accounting/frmEditInvoice.h"
+#include "accounting/frmInvoiceList.h"
+#include "data/SqliteDb.h"
+#include "platform/Grid.h"
+#include "platform/Dialogs.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/MyMessageBox.h"
+#include "shared/WinWaitWin.h"
+#include "shared/frmWinWait.h"
+#include "shared/sfrmWatchForms.h"
+#include "shared/sfrmWebPage.h"
+#include "webstatus/frmWSPStatus.h"
+#include <QMessageBox>
 #include <memory>
 
 namespace {
@@ -61,6 +75,27 @@ template <class W> QWidget *Show(W *w) {
     w->show();
     return w;
 }
+
+// The smallest data the payment windows open on: one client and one unpaid
+// invoice of it with one payment made. Stored once.
+constexpr int32_t FixtureInvoice = 2026000001;
+void StoreOneInvoice() {
+    const QString folder = KVTGlobals::DataPath;
+    SqliteDb::Open(folder + "Clients.kv3")
+        ->Execute("INSERT OR IGNORE INTO Client (SerialNumber, FirmName) VALUES (40, ?)",
+                  {Value::Text("Acme Legal Services of Springfield")});
+    SqliteDb::Open(folder + "Invoices.kv3")
+        ->Execute("INSERT OR IGNORE INTO Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, "
+                  "Total, UnPaid, Pay1Amt, Pay1Date, Pay1Chk, ChangeNumber) "
+                  "VALUES (?, ?, 40, 1234.5, -1, 100, ?, 'CHK 1001', 1)",
+                  {Value::Long(FixtureInvoice), Value::Date(DayCount::FromParts(2026, 12, 1, 9)),
+                   Value::Date(DayCount::FromParts(2026, 12, 5))});
+}
+
+// A message as long as the program's longest, on several lines.
+const QString LongMessage =
+    "The Destination was not saved because another workstation changed it meanwhile.\r\n\r\n"
+    "Do you want to keep your changes and write them over the other workstation's?";
 
 void CloseJob(QWidget *) {
     if (EditJob *job = EditJob::Instance())
@@ -130,6 +165,68 @@ std::vector<WindowLayout::Opener> Openers(KVTMenu *menu) {
         {"frmEditText", [] { return Show(new frmEditText()); }},
         {"frmSelectInvoices",
          [] { frmSelectInvoices::ShowWindow(); return Shown<frmSelectInvoices>(); }},
+        // Shared boxes, wait windows, diagnostics and the payment windows.
+        {"QtDialogs message box",
+         [] {
+             auto *box = new QMessageBox();
+             box->setAttribute(Qt::WA_DeleteOnClose);
+             QtDialogs::Prepare(*box, LongMessage, Msg::YesNoCancel | Msg::Question,
+                                QString::fromLatin1(ProductName));
+             return Show(box);
+         }},
+        {"MyMessageBox",
+         [] {
+             auto *box = new MyMessageBox();
+             box->setAttribute(Qt::WA_DeleteOnClose);
+             box->Prepare(LongMessage);
+             return Show(box);
+         }},
+        {"WinWaitWin",
+         [] {
+             FormUtilsShared::ShowWaitWindow("Retrieving Unpaid Invoices Number Found: 1500");
+             return static_cast<QWidget *>(WinWaitWin::Instance(false));
+         },
+         [](QWidget *) { FormUtilsShared::CloseWaitWindow(); }},
+        {"frmWinWait",
+         [] {
+             frmWinWait::Instance()->Begin("Updating Database to Version 3.3a", true, true);
+             frmWinWait::Instance()->UpdateStatus("Converting table JobLineItem");
+             return static_cast<QWidget *>(frmWinWait::Instance());
+         },
+         [](QWidget *w) { static_cast<frmWinWait *>(w)->done(); }},
+        {"sfrmWatchForms",
+         [] {
+             auto *w = new sfrmWatchForms();
+             w->Timer1_Timer();
+             return Show(w);
+         }},
+        {"sfrmWebPage", [] { return Show(sfrmWebPage::Instance()); }},
+        {"frmWSPStatus",
+         [] {
+             frmWSPStatus::ShowAlert(WspMonitor::AlertText("12/14/2026 9:45:00 AM"));
+             return static_cast<QWidget *>(frmWSPStatus::Current());
+         }},
+        {"Markpaid",
+         [menu] {
+             StoreOneInvoice();
+             menu->MenuItem(30, 30)->trigger();
+             EXPECT_TRUE(Markpaid::Current() && Markpaid::Current()->vsFlexGrid1->Rows() == 2);
+             return static_cast<QWidget *>(Markpaid::Current());
+         }},
+        {"frmInvoiceList",
+         [] {
+             StoreOneInvoice();
+             frmInvoiceList::Launch("", "", "", "", -1, -1);
+             EXPECT_TRUE(frmInvoiceList::Current() &&
+                         frmInvoiceList::Current()->vsfgInvoices->Rows() == 2);
+             return static_cast<QWidget *>(frmInvoiceList::Current());
+         }},
+        {"frmEditInvoice",
+         [] {
+             StoreOneInvoice();
+             frmEditInvoice::Launch(FixtureInvoice);
+             return static_cast<QWidget *>(frmEditInvoice::Current());
+         }},
     };
 }
 

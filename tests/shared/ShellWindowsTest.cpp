@@ -6,6 +6,7 @@
 #include "shared/frmReleaseNotes.h"
 #include "shared/sfrmWatchForms.h"
 #include "shared/sfrmWebPage.h"
+#include "WindowLayout.h"
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -39,6 +40,19 @@ TEST(MyMessageBoxTest, SizedToItsText) {
                                          QFontMetrics(wide.font())
                                              .boundingRect(QRect(), Qt::AlignLeft, QString(120, 'w'))
                                              .width())));
+}
+
+// A line longer than the screen holds wraps: the box stays on the screen,
+// the whole text shows and the button stays clear of it.
+TEST(MyMessageBoxTest, ALineWiderThanTheScreenWraps) {
+    MyMessageBox box;
+    const QString text = QString("A long line of words that will not end soon. ").repeated(20);
+    box.Prepare(text);
+    box.show();
+    EXPECT_TRUE(box.Label1->wordWrap());
+    EXPECT_LE(box.frameGeometry().width(), box.screen()->availableGeometry().width());
+    EXPECT_GE(box.Label1->height(), box.Label1->heightForWidth(box.Label1->width()));
+    EXPECT_EQ(WindowLayout::Problems("MyMessageBox", &box), QStringList());
 }
 
 // Typed text and data are shown exactly as passed, never read as markup.

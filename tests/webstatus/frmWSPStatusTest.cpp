@@ -2,6 +2,7 @@
 // alert reuses the window shown.
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPStatus.h"
+#include "WindowLayout.h"
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -37,4 +38,17 @@ TEST(frmWSPStatus, ButtonsCloseAndTheSecondSilencesAlerts) {
     w->Command1_Click(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     WSPShell::SuppressWspAlerts = nullptr;
+}
+
+// At a desktop's larger font the whole message shows above the buttons and
+// the buttons show their whole captions.
+TEST(frmWSPStatus, TheWholeMessageAndCaptionsShowAtALargerFont) {
+    WindowLayout::ScopedFontSize larger(14);
+    frmWSPStatus::ShowAlert("The last WSP Update was at 12/14/2026 9:45:00 AM.  Please check the "
+                            "computer running the WSP updates.");
+    frmWSPStatus *w = frmWSPStatus::Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(WindowLayout::Problems("frmWSPStatus", w), QStringList());
+    w->Command1_Click(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
