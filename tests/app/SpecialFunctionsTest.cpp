@@ -66,6 +66,16 @@ TEST_F(SpecialFunctionsTest, SpacedLowerCaseNameRunsTheFolderChoice) {
 }
 
 TEST_F(SpecialFunctionsTest, UnknownOrUnwiredNamesAreNamedAsTyped) {
+    // A word of the table whose target is not wired (yet) reads as unknown;
+    // an earlier test of this program may have wired it, so it is unwired
+    // here and wired again after.
+    const auto &table = KVTGeneral::SpecialFunctions();
+    const auto fix = std::find_if(table.begin(), table.end(), [](const auto &f) {
+        return f.Word == "FIXZEROINVOICES";
+    });
+    ASSERT_NE(fix, table.end());
+    const std::function<void()> wired = fix->Handler;
+    KVTGeneral::WireSpecialFunction("FIXZEROINVOICES", nullptr);
     for (QString typed : {"SELECT-DATAPATH", " frobnicate ", "fixzeroinvoices"}) {
         dialogs->prompts.clear();
         KVTGeneral::RunSpecialFunction(typed);
@@ -73,6 +83,7 @@ TEST_F(SpecialFunctionsTest, UnknownOrUnwiredNamesAreNamedAsTyped) {
         EXPECT_EQ(dialogs->Last().text, "No function exists with the name '" + typed + "'");
         EXPECT_EQ(dialogs->Last().title, "Quorvane");
     }
+    KVTGeneral::WireSpecialFunction("FIXZEROINVOICES", wired);
 }
 
 TEST_F(SpecialFunctionsTest, SwitchesAndAcknowledgements) {
