@@ -1,11 +1,11 @@
 #include "accounting/ClientCheckReport.h"
 #include "accounting/PrintInvoiceModule.h"
+#include "accounting/ReportFrame.h"
 #include "accounting/ReportRun.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "shared/SharedFormats.h"
-#include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
 #include <cmath>
 
@@ -70,41 +70,16 @@ std::vector<QStringList> InvoiceRows(const PaidInvoice &inv) {
 
 void StartClientDocument(PrintDocument &doc, const ClientRow &client, const QString &fromText,
                          const QString &thruText, const QStringList &letterhead) {
-    doc.SetDocName(QStringLiteral("Client Check Report"));
-    doc.SetMarginLeft(QStringLiteral(".5in"));
-    doc.SetMarginRight(QStringLiteral(".5in"));
-    doc.SetHeader(QStringLiteral("|Client Check Report|") +
-                  SharedFormats::ShortDate(std::floor(DayCount::Now())));
-    doc.SetFooter(client.FirmName + QStringLiteral(" Check Report||Page %d"));
-    doc.SetTableBorder(false);
-    doc.SetTableRepeatHeader(false);
-    doc.StartDoc();
-    doc.SetTextAlign(Qt::AlignLeft);
-    for (const QString &line : letterhead)
-        doc.Paragraph(line);
-    doc.Paragraph(QString());
-    doc.Paragraph(QString());
-    const QString newline = QStringLiteral("\n");
-    doc.Paragraph(client.FirmName);
-    doc.Paragraph(SharedSubs::WrapIfNotEmpty(client.Addr1, QString(), newline) +
-                  SharedSubs::WrapIfNotEmpty(client.Addr2, QString(), newline) +
-                  sWebBrowserCode::NullToEmpty(client.City) + QStringLiteral(", ") +
-                  sWebBrowserCode::NullToEmpty(client.State) + QStringLiteral("  ") +
-                  sWebBrowserCode::NullToEmpty(client.Zip));
-    doc.Paragraph(QString());
-    doc.Paragraph(QString());
-    doc.SetTextAlign(Qt::AlignRight);
-    doc.Paragraph(QStringLiteral("This Report includes Paid Invoices first printed between ") +
-                  fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
-    doc.Paragraph(QString());
-    doc.Font().Bold = true;
-    doc.Paragraph(QStringLiteral("ITEMIZED LISTING"));
-    doc.Font().Bold = false;
-    doc.SetTextAlign(Qt::AlignLeft);
-    doc.Paragraph(QString());
-    doc.DrawLine(doc.MarginLeft(), doc.CurrentY(), doc.PageWidth() - doc.MarginRight(),
-                 doc.CurrentY());
-    doc.Font().Size = 10;
+    ReportFrame::Start(doc, QStringLiteral("Client Check Report"),
+                       QStringLiteral("Client Check Report"),
+                       client.FirmName + QStringLiteral(" Check Report"), letterhead);
+    ReportFrame::AddressBlock(
+        doc, client.FirmName, sWebBrowserCode::NullToEmpty(client.Addr1),
+        sWebBrowserCode::NullToEmpty(client.Addr2), sWebBrowserCode::NullToEmpty(client.City),
+        sWebBrowserCode::NullToEmpty(client.State), sWebBrowserCode::NullToEmpty(client.Zip));
+    ReportFrame::Listing(
+        doc, QStringLiteral("This Report includes Paid Invoices first printed between ") +
+                 fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
 }
 
 void AddInvoice(PrintDocument &doc, const PaidInvoice &invoice, bool append) {

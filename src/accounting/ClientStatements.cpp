@@ -9,7 +9,6 @@
 #include "platform/Value.h"
 #include "shared/CommandGuard.h"
 #include "shared/SharedFormats.h"
-#include "shared/SharedSubs.h"
 #include <cmath>
 
 namespace ClientStatements {
@@ -98,30 +97,11 @@ bool LayOutStatement(PrintDocument &doc, const Statement &data, const QString &f
                        QStringLiteral("Statement of Outstanding Invoices"),
                        client.FirmName + QStringLiteral(" Statement"), letterhead);
 
-    doc.Paragraph(QString());
-    doc.Paragraph(QString());
-    doc.Paragraph(client.FirmName);
-    for (const QString &line : {client.Addr1, client.Addr2}) {
-        const QString text = SharedSubs::WrapIfNotEmpty(Value(line), QString(), QString());
-        if (!text.isEmpty())
-            doc.Paragraph(text);
-    }
-    doc.Paragraph(client.City.trimmed() + QStringLiteral(", ") + client.State.trimmed() +
-                  QStringLiteral("  ") + client.Zip.trimmed());
-
-    doc.Paragraph(QString());
-    doc.Paragraph(QString());
-    doc.SetTextAlign(Qt::AlignRight);
-    doc.Paragraph(QStringLiteral("This Statement includes Invoices first printed between ") +
-                  fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
-    doc.Paragraph(QString());
-    doc.Font().Bold = true;
-    doc.Paragraph(QStringLiteral("ITEMIZED LISTING"));
-    doc.Font().Bold = false;
-    doc.SetTextAlign(Qt::AlignLeft);
-    doc.Paragraph(QString());
-    ReportFrame::Rule(doc);
-    doc.Font().Size = 10;
+    ReportFrame::AddressBlock(doc, client.FirmName, client.Addr1, client.Addr2, client.City,
+                              client.State, client.Zip);
+    ReportFrame::Listing(doc,
+                         QStringLiteral("This Statement includes Invoices first printed between ") +
+                             fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
 
     const QStringList headings{QStringLiteral("Invoice Number"), QStringLiteral("Date Invoiced"),
                                QStringLiteral("Amount Charged"), QStringLiteral("Amount Due"),

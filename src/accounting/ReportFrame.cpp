@@ -21,6 +21,19 @@ void Start(PrintDocument &doc, const QString &docName, const QString &title,
         doc.Paragraph(line);
 }
 
+void AddressBlock(PrintDocument &doc, const QString &firmName, const QString &addr1,
+                  const QString &addr2, const QString &city, const QString &state,
+                  const QString &zip) {
+    doc.Paragraph(QString());
+    doc.Paragraph(QString());
+    doc.Paragraph(firmName);
+    for (const QString &line : {addr1.trimmed(), addr2.trimmed()})
+        if (!line.isEmpty())
+            doc.Paragraph(line);
+    doc.Paragraph(city.trimmed() + QStringLiteral(", ") + state.trimmed() + QStringLiteral("  ") +
+                  zip.trimmed());
+}
+
 void Listing(PrintDocument &doc, const QString &periodLine) {
     doc.Paragraph(QString());
     doc.Paragraph(QString());
