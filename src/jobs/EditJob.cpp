@@ -212,6 +212,39 @@ void EditJob::BuildControls() {
     actionTimer->setObjectName("actionTimer");
     actionTimer->setInterval(500);
     actionTimer->setSingleShot(true);
+    FitToFont();
+}
+
+// The captions were widened to their texts in the font in use: frames grow
+// to hold them, the columns of the window keep apart, and the window grows
+// to hold all. The designed places and sizes stay the least.
+void EditJob::FitToFont() {
+    const int margin = 120;
+    sFormUtils::GrowToHoldControls(frStops, margin);
+    sFormUtils::KeepColumnsApart({{chkCOD, chkFinishWithZeroTotal, chkJobHasBeenInvoiced},
+                                  {lblTotalDriverAmtCaption, lblTotalChargesCaption,
+                                   lblTotalCreditsCaption},
+                                  {lblTotalDriverAmt, lblTotalCharges, lblTotalCredits}});
+    const std::vector<QWidget *> pricingButtons{cmdAddSalesItem,   cmdAddCredit,   cmdDeleteLineItem,
+                                                cmdSplitDriver,    cmdSetZonePricing,
+                                                cmdHidePricing};
+    sFormUtils::KeepColumnsApart({{lblTotalDriverAmt, lblTotalCharges, lblTotalCredits}, pricingButtons},
+                                 105);
+    sFormUtils::GrowToHoldControls(frPricingFrame, margin);
+    const std::vector<QWidget *> left{frRequester, frClient, frReference, frSpecialInstructions};
+    const std::vector<QWidget *> middle{frCallIn, frRelease, frPriority, frDispatched};
+    const std::vector<QWidget *> right{cmdShowPricing,  cmdReselect,        cmdEdit,
+                                       cmdPrintTicket,  cmdDispatchPage,    cmdJobAcknowledged,
+                                       cmdErase,        cmdAccept,          cmdCancel,
+                                       frSchedule};
+    const int gap = 225;
+    sFormUtils::KeepColumnsApart({left, middle, right}, gap);
+    sFormUtils::KeepColumnsApart({{frStops}, right}, gap);
+    sFormUtils::GrowToHoldControls(this, 255);
+    // The pricing panel lies over all the job's fields, however wide they grew.
+    const int panelRight = width() - Twips::ToPixels(255);
+    if (frPricingFrame->geometry().right() + 1 < panelRight)
+        frPricingFrame->resize(panelRight - frPricingFrame->x(), frPricingFrame->height());
 }
 
 void EditJob::BuildStopsFrame() {

@@ -46,7 +46,8 @@ void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> 
 void KeepColumnsApart(const std::vector<std::vector<QWidget *>> &columns, int gap = 60);
 // Widens and heightens a window or frame (never narrows it) until each of
 // the controls (with none given: every control in it that is not hidden)
-// ends at least Margin inside its inner edges.
+// ends at least Margin inside its inner edges. A window of fixed size keeps
+// a fixed size, the larger one.
 void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &controls = {});
 // Whole-row selection in light cyan, a single heading row, resizable
 // columns; sorting and type-ahead search (read-only) or editing.

@@ -240,38 +240,55 @@ struct WindowLayoutTest : AppFolderTest {
         menu.reset();
         AppFolderTest::TearDown();
     }
+
+    // Starts the program on the working data folder, opens every window in
+    // turn (but those named in Skip) and gathers the faults of all.
+    QStringList ProblemsOfEveryWindow(const QStringList &skip = {}) {
+        WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
+        dialogs->answers = {Msg::Yes};
+        {
+            MessageBoxAnswerer about;
+            menu.reset(MainOne::Main());
+            menu->Timer1_Timer();
+        }
+        StartEdit::WireEditors();
+        QStringList problems;
+        for (const WindowLayout::Opener &o : Openers(menu.get())) {
+            if (skip.contains(o.name))
+                continue;
+            QWidget *w = nullptr;
+            SCOPED_TRACE(o.name);
+            try {
+                w = o.open();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << o.name << " did not open: " << e.what();
+                continue;
+            }
+            if (!w) {
+                ADD_FAILURE() << o.name << " did not open";
+                continue;
+            }
+            problems << WindowLayout::Problems(o.name, w);
+            if (o.close)
+                o.close(w);
+            else
+                w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return problems;
+    }
 };
 
 TEST_F(WindowLayoutTest, EveryWindowShowsItsTextsWithoutOverlapAndFitsTheScreen) {
-    WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
-    dialogs->answers = {Msg::Yes};
-    {
-        MessageBoxAnswerer about;
-        menu.reset(MainOne::Main());
-        menu->Timer1_Timer();
-    }
-    StartEdit::WireEditors();
-    QStringList problems;
-    for (const WindowLayout::Opener &o : Openers(menu.get())) {
-        QWidget *w = nullptr;
-        SCOPED_TRACE(o.name);
-        try {
-            w = o.open();
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << o.name << " did not open: " << e.what();
-            continue;
-        }
-        if (!w) {
-            ADD_FAILURE() << o.name << " did not open";
-            continue;
-        }
-        problems << WindowLayout::Problems(o.name, w);
-        if (o.close)
-            o.close(w);
-        else
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    const QStringList problems = ProblemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// A desktop set to larger text: every window sizes its controls from the
+// font and grows to hold them.
+TEST_F(WindowLayoutTest, EveryWindowHoldsItsTextsAtA12PointFont) {
+    WindowLayout::ScopedFontSize larger(12);
+    const QStringList problems = ProblemsOfEveryWindow();
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
 
