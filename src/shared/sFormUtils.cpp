@@ -234,6 +234,13 @@ void KeepColumnsApart(const std::vector<std::vector<QWidget *>> &columns, int ga
     }
 }
 
+void KeepRowApart(const std::vector<QWidget *> &row, int gap) {
+    std::vector<std::vector<QWidget *>> columns;
+    for (QWidget *c : row)
+        columns.push_back({c});
+    KeepColumnsApart(columns, gap);
+}
+
 void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &controls) {
     const int room = Twips::ToPixels(margin);
     QSize need = frm->size();
