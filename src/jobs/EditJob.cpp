@@ -221,6 +221,7 @@ void EditJob::BuildControls() {
 void EditJob::FitToFont() {
     const int margin = 120;
     sFormUtils::GrowToHoldControls(frStops, margin);
+    sFormUtils::GrowToHoldControls(frRelease, margin);
     sFormUtils::KeepColumnsApart({{chkCOD, chkFinishWithZeroTotal, chkJobHasBeenInvoiced},
                                   {lblTotalDriverAmtCaption, lblTotalChargesCaption,
                                    lblTotalCreditsCaption},
