@@ -1,6 +1,7 @@
 // Every window of the program, opened on a working data folder at the
-// default font: no label, button, check box or column header narrower than
-// its text, no control over another, no window larger than the screen.
+// default font and again at larger ones: no label, button, check box or
+// column header narrower than its text, no control over another, no window
+// larger than the screen.
 //
 // A new window is registered with one line in Openers() below: its name and
 // how to open it, e.g.
@@ -242,8 +243,8 @@ struct WindowLayoutTest : AppFolderTest {
     }
 
     // Starts the program on the working data folder, opens every window in
-    // turn (but those named in Skip) and gathers the faults of all.
-    QStringList ProblemsOfEveryWindow(const QStringList &skip = {}) {
+    // turn and gathers the faults of all.
+    QStringList ProblemsOfEveryWindow() {
         WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
         dialogs->answers = {Msg::Yes};
         {
@@ -254,8 +255,6 @@ struct WindowLayoutTest : AppFolderTest {
         StartEdit::WireEditors();
         QStringList problems;
         for (const WindowLayout::Opener &o : Openers(menu.get())) {
-            if (skip.contains(o.name))
-                continue;
             QWidget *w = nullptr;
             SCOPED_TRACE(o.name);
             try {
@@ -288,6 +287,12 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsTextsWithoutOverlapAndFitsTheScreen)
 // font and grows to hold them.
 TEST_F(WindowLayoutTest, EveryWindowHoldsItsTextsAtA12PointFont) {
     WindowLayout::ScopedFontSize larger(12);
+    const QStringList problems = ProblemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+TEST_F(WindowLayoutTest, EveryWindowHoldsItsTextsAtA14PointFont) {
+    WindowLayout::ScopedFontSize larger(14);
     const QStringList problems = ProblemsOfEveryWindow();
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
