@@ -141,10 +141,10 @@ frmSelectInvoices::frmSelectInvoices() {
     // Captions widened for a larger font: the frames grow to hold them and
     // keep apart, and the window grows to hold the frames.
     sFormUtils::KeepColumnsApart({{chkFilterByName}, {chkOneClientOnly}}, 120);
-    sFormUtils::KeepColumnsApart({{lblFirstClientName, txtFirstClientName, lblLastClientName,
-                                   txtLastClientName},
-                                  {cmdSelectFirstClient, cmdSelectLastClient}},
-                                 120);
+    sFormUtils::KeepColumnsApart(
+        {{lblFirstClientName, txtFirstClientName, lblLastClientName, txtLastClientName},
+         {cmdSelectFirstClient, cmdSelectLastClient}},
+        120);
     for (QWidget *frame : {frFilterClients, frTypeOfClients, frFilterInvoices})
         sFormUtils::GrowToHoldControls(frame, 120);
     sFormUtils::KeepColumnsApart({{frTypeOfClients}, {frFilterInvoices}}, 120);

@@ -3,9 +3,9 @@
 #include "platform/Twips.h"
 #include "shared/sFormUtils.h"
 #include <QEvent>
-#include <QWidget>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWidget>
 #include <algorithm>
 
 namespace JobListInfo {
@@ -89,9 +89,8 @@ void KeepBottomRowApart(QWidget *window, const std::vector<QWidget *> &bottomRow
     const int margin = 100;
     sFormUtils::KeepRowApart(bottomRow, 120);
     sFormUtils::GrowToHoldControls(window, margin, {bottomRow.back()});
-    window->setMinimumWidth(
-        std::max(window->minimumWidth(),
-                 bottomRow.back()->geometry().right() + 1 + Twips::ToPixels(margin)));
+    window->setMinimumWidth(std::max(window->minimumWidth(), bottomRow.back()->geometry().right() +
+                                                                 1 + Twips::ToPixels(margin)));
 }
 
 } // namespace JobListInfo

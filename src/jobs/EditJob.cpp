@@ -222,22 +222,21 @@ void EditJob::FitToFont() {
     const int margin = 120;
     sFormUtils::GrowToHoldControls(frStops, margin);
     sFormUtils::GrowToHoldControls(frRelease, margin);
-    sFormUtils::KeepColumnsApart({{chkCOD, chkFinishWithZeroTotal, chkJobHasBeenInvoiced},
-                                  {lblTotalDriverAmtCaption, lblTotalChargesCaption,
-                                   lblTotalCreditsCaption},
-                                  {lblTotalDriverAmt, lblTotalCharges, lblTotalCredits}});
-    const std::vector<QWidget *> pricingButtons{cmdAddSalesItem,   cmdAddCredit,   cmdDeleteLineItem,
-                                                cmdSplitDriver,    cmdSetZonePricing,
-                                                cmdHidePricing};
-    sFormUtils::KeepColumnsApart({{lblTotalDriverAmt, lblTotalCharges, lblTotalCredits}, pricingButtons},
-                                 105);
+    sFormUtils::KeepColumnsApart(
+        {{chkCOD, chkFinishWithZeroTotal, chkJobHasBeenInvoiced},
+         {lblTotalDriverAmtCaption, lblTotalChargesCaption, lblTotalCreditsCaption},
+         {lblTotalDriverAmt, lblTotalCharges, lblTotalCredits}});
+    const std::vector<QWidget *> pricingButtons{cmdAddSalesItem,   cmdAddCredit,
+                                                cmdDeleteLineItem, cmdSplitDriver,
+                                                cmdSetZonePricing, cmdHidePricing};
+    sFormUtils::KeepColumnsApart(
+        {{lblTotalDriverAmt, lblTotalCharges, lblTotalCredits}, pricingButtons}, 105);
     sFormUtils::GrowToHoldControls(frPricingFrame, margin);
     const std::vector<QWidget *> left{frRequester, frClient, frReference, frSpecialInstructions};
     const std::vector<QWidget *> middle{frCallIn, frRelease, frPriority, frDispatched};
-    const std::vector<QWidget *> right{cmdShowPricing,  cmdReselect,        cmdEdit,
-                                       cmdPrintTicket,  cmdDispatchPage,    cmdJobAcknowledged,
-                                       cmdErase,        cmdAccept,          cmdCancel,
-                                       frSchedule};
+    const std::vector<QWidget *> right{
+        cmdShowPricing,     cmdReselect, cmdEdit,   cmdPrintTicket, cmdDispatchPage,
+        cmdJobAcknowledged, cmdErase,    cmdAccept, cmdCancel,      frSchedule};
     const int gap = 225;
     sFormUtils::KeepColumnsApart({left, middle, right}, gap);
     sFormUtils::KeepColumnsApart({{frStops}, right}, gap);

@@ -130,7 +130,8 @@ void frmMessageLog::resizeEvent(QResizeEvent *e) {
 // and the list and the window with it. The log lives as long as the
 // program, so it fits again when the desktop's font changes.
 void frmMessageLog::FitToFont() {
-    for (QWidget *w : std::initializer_list<QWidget *>{chkLogToFile, cmdAdd, cmdErase, cmdClear, cmdClose})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{chkLogToFile, cmdAdd, cmdErase, cmdClear, cmdClose})
         Twips::FitToText(w);
     sFormUtils::KeepRowApart({chkLogToFile, cmdAdd, cmdErase, cmdClear, cmdClose}, 120);
     const int rowRight = cmdClose->geometry().right() + 1;

@@ -3,9 +3,9 @@
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Twips.h"
-#include "shared/sFormUtils.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedSubs.h"
+#include "shared/sFormUtils.h"
 #include <QLabel>
 
 namespace {

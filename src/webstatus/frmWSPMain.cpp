@@ -194,12 +194,13 @@ void frmWSPMain::showEvent(QShowEvent *event) {
 void frmWSPMain::FitToFont() {
     int need = 0;
     for (const char *alert : {PendingAlert, AbortingAlert})
-        need = std::max(need, lblStatus->fontMetrics().horizontalAdvance(QString::fromLatin1(alert)));
+        need =
+            std::max(need, lblStatus->fontMetrics().horizontalAdvance(QString::fromLatin1(alert)));
     const int grow = std::max(0, need + 2 * lblStatus->margin() + 8 - lblStatus->width());
     for (QWidget *w : std::initializer_list<QWidget *>{frStatus, vsfgStatus, lblStatus})
         w->resize(w->width() + grow, w->height());
-    const std::vector<QWidget *> right{cmdStart,     cmdStop,           cmdClose, lblNextCylceLabel,
-                                       lblNextCycle, chkOpenForBusiness, cmdHurry};
+    const std::vector<QWidget *> right{
+        cmdStart, cmdStop, cmdClose, lblNextCylceLabel, lblNextCycle, chkOpenForBusiness, cmdHurry};
     for (QWidget *w : right)
         w->move(w->x() + grow, w->y());
     Twips::FitToText(lblNextCylceLabel);

@@ -5,7 +5,8 @@
 //
 // A new window is registered with one line in Openers() below: its name and
 // how to open it, e.g.
-//     {"Dispatch", [] { Dispatch::ShowWindow(); return static_cast<QWidget *>(Dispatch::Instance()); }},
+//     {"Dispatch", [] { Dispatch::ShowWindow(); return static_cast<QWidget
+//     *>(Dispatch::Instance()); }},
 #include "AppFixture.h"
 #include "WindowLayout.h"
 #include "app/DBWatch.h"
