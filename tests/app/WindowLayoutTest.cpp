@@ -115,6 +115,12 @@ std::vector<WindowLayout::Opener> Openers(KVTMenu *menu) {
              return Shown<EditJob>();
          },
          CloseJob},
+        {"EditJob for a scheduled job",
+         [] {
+             EditJob::Launch(0, frmSchedJobs::FromSchedJobs, 5);
+             return Shown<EditJob>();
+         },
+         CloseJob},
         {"GetAny", [] { StartEdit::StartFind(105, 2, 0); return Shown<GetAny>(); }},
         {"frmGetDestination",
          [] {
