@@ -8,6 +8,7 @@
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/Subs.h"
+#include "shared/sFormUtils.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -137,6 +138,17 @@ frmSelectInvoices::frmSelectInvoices() {
     button(cmdOk, this, "cmdOk", "Ok", 1800, 4200, 1215);
     button(cmdCancel, this, "cmdCancel", "Cancel", 3600, 4200, 1215);
     cmdOk->setDefault(true);
+    // Captions widened for a larger font: the frames grow to hold them and
+    // keep apart, and the window grows to hold the frames.
+    sFormUtils::KeepColumnsApart({{chkFilterByName}, {chkOneClientOnly}}, 120);
+    sFormUtils::KeepColumnsApart(
+        {{lblFirstClientName, txtFirstClientName, lblLastClientName, txtLastClientName},
+         {cmdSelectFirstClient, cmdSelectLastClient}},
+        120);
+    for (QWidget *frame : {frFilterClients, frTypeOfClients, frFilterInvoices})
+        sFormUtils::GrowToHoldControls(frame, 120);
+    sFormUtils::KeepColumnsApart({{frTypeOfClients}, {frFilterInvoices}}, 120);
+    sFormUtils::GrowToHoldControls(this, 240, {frFilterClients, frFilterInvoices});
 
     connect(chkFilterByName, &QCheckBox::clicked, this, &frmSelectInvoices::chkFilterByName_Click);
     connect(chkOneClientOnly, &QCheckBox::clicked, this, &frmSelectInvoices::chkOneClientOnly_Click);

@@ -87,9 +87,12 @@ frmDatabaseTestBench::frmDatabaseTestBench() : QWidget(nullptr, Qt::Window) {
     Twips::SetHeight(this, 4200);
 
     int row = 0;
+    std::vector<QWidget *> labels, boxes, buttons;
     auto labelled = [&](auto *control, const char *name, const QString &label) {
         control->setObjectName(QLatin1String(name));
         auto *l = new QLabel(label, this);
+        labels.push_back(l);
+        boxes.push_back(control);
         Twips::SetGeometry(l, 120, 150 + 450 * row, 1400, 315);
         Twips::SetGeometry(control, 1560, 120 + 450 * row, 2000, 315);
         ++row;
@@ -109,6 +112,7 @@ frmDatabaseTestBench::frmDatabaseTestBench() : QWidget(nullptr, Qt::Window) {
         b->setObjectName(QLatin1String(name));
         Twips::SetGeometry(b, 4200, top, 2000, 375);
         top += 450;
+        buttons.push_back(b);
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };
@@ -126,6 +130,8 @@ frmDatabaseTestBench::frmDatabaseTestBench() : QWidget(nullptr, Qt::Window) {
         button("cmdCloseRecordset", "Close RS", &frmDatabaseTestBench::cmdCloseRecordset_Click);
     cmdDestroyRecordset = button("cmdDestroyRecordset", "Destroy RS",
                                  &frmDatabaseTestBench::cmdDestroyRecordset_Click);
+    sFormUtils::KeepColumnsApart({labels, boxes, buttons}, 40);
+    sFormUtils::GrowToHoldControls(this, 120);
 }
 
 frmDatabaseTestBench::~frmDatabaseTestBench() {

@@ -94,10 +94,15 @@ void sfrmLiveBac::Form_Load() {
 void sfrmLiveBac::Form_Resize() {
     if (isMinimized())
         return;
-    Twips::SetGeometry(vsFlexGrid1, 100, 100, std::max(0, Twips::InnerWidth(this) - 2500),
+    // The buttons' column is 2000 twips wide, or as wide as its widest
+    // caption needs in the font in use.
+    int column = 2000;
+    for (QPushButton *b : Command1)
+        column = std::max(column, Twips::Width(b));
+    Twips::SetGeometry(vsFlexGrid1, 100, 100, std::max(0, Twips::InnerWidth(this) - 500 - column),
                        std::max(0, Twips::InnerHeight(this) - 200));
     for (QPushButton *b : Command1)
-        Twips::SetLeft(b, Twips::InnerWidth(this) - 2200);
+        Twips::SetLeft(b, Twips::InnerWidth(this) - 200 - column);
     setWindowTitle(Caption);
 }
 

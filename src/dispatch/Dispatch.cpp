@@ -144,6 +144,8 @@ Dispatch::Dispatch() : m_board(nullptr) {
     txtRefreshTime = new QLineEdit(QStringLiteral("Refresh Time"), this);
     txtRefreshTime->setObjectName(QStringLiteral("txtRefreshTime"));
     Twips::SetGeometry(txtRefreshTime, 7755, 6255, 1545, 375);
+    JobListInfo::KeepBottomRowApart(
+        this, {cmdEditJob, cmdAddJob, cmdFullRefresh, cmdClose, txtRefreshTime});
 
     lblActivityBanner = new QLabel(QStringLiteral("Refreshing Dispatch Screen"), this);
     lblActivityBanner->setObjectName(QStringLiteral("lblActivityBanner"));

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWidget>
 #include <algorithm>
 
 namespace JobListInfo {
@@ -82,6 +83,14 @@ void LayOutListWindow(QWidget *window, QWidget *grid, QWidget *banner,
     Twips::SetGeometry(banner, 100, 0, std::max(w - 200, 300), 240);
     for (QWidget *b : bottomRow)
         Twips::SetTop(b, h - 425);
+}
+
+void KeepBottomRowApart(QWidget *window, const std::vector<QWidget *> &bottomRow) {
+    const int margin = 100;
+    sFormUtils::KeepRowApart(bottomRow, 120);
+    sFormUtils::GrowToHoldControls(window, margin, {bottomRow.back()});
+    window->setMinimumWidth(std::max(window->minimumWidth(), bottomRow.back()->geometry().right() +
+                                                                 1 + Twips::ToPixels(margin)));
 }
 
 } // namespace JobListInfo

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 class Grid;
 class QLabel;
@@ -26,5 +27,8 @@ void OnLeftClick(Grid *grid, QWidget *window, const std::function<void()> &onLef
 // filling the window, the buttons in a row along the bottom.
 void LayOutListWindow(QWidget *window, QWidget *grid, QWidget *banner,
                       std::initializer_list<QWidget *> bottomRow);
+// The buttons along the bottom keep apart when the font widens them; the
+// window grows to hold the row and is never made narrower than it.
+void KeepBottomRowApart(QWidget *window, const std::vector<QWidget *> &bottomRow);
 
 } // namespace JobListInfo

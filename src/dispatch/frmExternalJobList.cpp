@@ -69,6 +69,7 @@ frmExternalJobList::frmExternalJobList() {
     connect(cmdEditJob, &QPushButton::clicked, this, &frmExternalJobList::cmdEditJob_Click);
     connect(cmdFullRefresh, &QPushButton::clicked, this, &frmExternalJobList::cmdFullRefresh_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    JobListInfo::KeepBottomRowApart(this, {cmdEditJob, cmdFullRefresh, cmdClose});
 
     lblActivityBanner = new QLabel(QStringLiteral("Refreshing External Job List"), this);
     lblActivityBanner->setObjectName(QStringLiteral("lblActivityBanner"));

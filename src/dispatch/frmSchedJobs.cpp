@@ -65,6 +65,8 @@ frmSchedJobs::frmSchedJobs() {
             &frmSchedJobs::cmdAddScheduledJob_Click);
     connect(cmdRefreshList, &QPushButton::clicked, this, &frmSchedJobs::cmdRefreshList_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmSchedJobs::cmdClose_Click);
+    JobListInfo::KeepBottomRowApart(
+        this, {cmdEditScheduledJob, cmdAddScheduledJob, cmdRefreshList, cmdClose});
 
     sFormUtils::CascadeForm(this);
 }

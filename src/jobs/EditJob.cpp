@@ -145,7 +145,10 @@ void EditJob::BuildControls() {
     int top = 240;
     auto scheduleBox = [&](const char *name, const QString &caption) {
         QCheckBox *c = Check(frSchedule, name, caption, 120, top, 1515);
-        top += 230;
+        // One under the other, each as high as its text in the font in use.
+        const int high = std::max(230, Twips::FromPixels(c->fontMetrics().height()));
+        Twips::SetHeight(c, high);
+        top += high;
         return c;
     };
     chkSun = scheduleBox("chkSun", "Sunday");
@@ -212,6 +215,52 @@ void EditJob::BuildControls() {
     actionTimer->setObjectName("actionTimer");
     actionTimer->setInterval(500);
     actionTimer->setSingleShot(true);
+    FitToFont();
+}
+
+// The captions were widened to their texts in the font in use: frames grow
+// to hold them, the columns of the window keep apart, and the window grows
+// to hold all. The designed places and sizes stay the least.
+void EditJob::FitToFont() {
+    const int margin = 120;
+    sFormUtils::GrowToHoldControls(frStops, margin);
+    sFormUtils::GrowToHoldControls(frRelease, margin);
+    // The days and weeks of a scheduled job: the frame grows to hold them,
+    // and the buttons under it move down.
+    sFormUtils::GrowToHoldControls(frSchedule, 15);
+    const int below = frSchedule->geometry().bottom() + 1 + Twips::ToPixels(45);
+    if (const int down = below - cmdErase->y(); down > 0)
+        for (QWidget *w : std::initializer_list<QWidget *>{cmdErase, cmdAccept, cmdCancel})
+            w->move(w->x(), w->y() + down);
+    sFormUtils::KeepColumnsApart(
+        {{chkCOD, chkFinishWithZeroTotal, chkJobHasBeenInvoiced},
+         {lblTotalDriverAmtCaption, lblTotalChargesCaption, lblTotalCreditsCaption},
+         {lblTotalDriverAmt, lblTotalCharges, lblTotalCredits}});
+    const std::vector<QWidget *> pricingButtons{cmdAddSalesItem,   cmdAddCredit,
+                                                cmdDeleteLineItem, cmdSplitDriver,
+                                                cmdSetZonePricing, cmdHidePricing};
+    sFormUtils::KeepColumnsApart(
+        {{lblTotalDriverAmt, lblTotalCharges, lblTotalCredits}, pricingButtons}, 105);
+    sFormUtils::GrowToHoldControls(frPricingFrame, margin);
+    const std::vector<QWidget *> left{frRequester, frClient, frReference, frSpecialInstructions};
+    const std::vector<QWidget *> middle{frCallIn, frRelease, frPriority, frDispatched};
+    const std::vector<QWidget *> right{
+        cmdShowPricing,     cmdReselect, cmdEdit,   cmdPrintTicket, cmdDispatchPage,
+        cmdJobAcknowledged, cmdErase,    cmdAccept, cmdCancel,      frSchedule};
+    const int gap = 225;
+    const int rightWas = cmdShowPricing->x();
+    sFormUtils::KeepColumnsApart({left, middle, right}, gap);
+    sFormUtils::KeepColumnsApart({{frStops}, right}, gap);
+    chkScheduledJobIsActive->move(chkScheduledJobIsActive->x() + cmdShowPricing->x() - rightWas,
+                                  chkScheduledJobIsActive->y());
+    sFormUtils::GrowToHoldControls(this, margin);
+    // The pricing panel lies over all the job's fields, however wide they
+    // grew, and the window holds it.
+    const int edge = Twips::ToPixels(255);
+    const int panelRight = std::max(frPricingFrame->geometry().right() + 1, width() - edge);
+    frPricingFrame->resize(panelRight - frPricingFrame->x(), frPricingFrame->height());
+    if (width() < panelRight + edge)
+        setFixedSize(panelRight + edge, height());
 }
 
 void EditJob::BuildStopsFrame() {

@@ -278,6 +278,7 @@ class EditJob : public QWidget {
     void BuildControls();
     void BuildPricingFrame();
     void BuildStopsFrame();
+    void FitToFont();
     void ConnectHandlers();
     void ConnectFieldHandlers();
     void ConnectGridHandlers();

@@ -38,8 +38,9 @@ PriceOnePair::PriceOnePair() : QDialog(nullptr) {
         Twips::SetGeometry(Label1[i], 200, 150 + i * 350, 4400, 300);
     }
     const char *labels[2] = {"Base Service Fee:", "Extra Leg Fee:"};
+    QLabel *captions[2];
     for (int i = 0; i < 2; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(labels[i]), this);
+        auto *label = captions[i] = new QLabel(QString::fromLatin1(labels[i]), this);
         Twips::SetGeometry(label, 200, 1350 + i * 450, 1800, 300);
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
@@ -47,15 +48,17 @@ PriceOnePair::PriceOnePair() : QDialog(nullptr) {
         Text1[i]->installEventFilter(this);
         Twips::SetGeometry(Text1[i], 2100, 1300 + i * 450, 2000, 375);
     }
-    const char *captions[2] = {"Accept", "Cancel"};
+    const char *buttons[2] = {"Accept", "Cancel"};
     for (int i = 0; i < 2; ++i) {
-        Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        Command1[i] = new QPushButton(QString::fromLatin1(buttons[i]), this);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
         Twips::SetGeometry(Command1[i], 900 + i * 1700, 2400, 1300, 450);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     Command1[0]->setDefault(true);
     Command1[1]->setAutoDefault(false);
+    sFormUtils::KeepColumnsApart({{captions[0], captions[1]}, {Text1[0], Text1[1]}}, 100);
+    sFormUtils::GrowToHoldControls(this, 200);
 }
 
 PriceOnePair::~PriceOnePair() {

@@ -15,10 +15,12 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,6 +152,15 @@ frmEditClient::frmEditClient() : QDialog(nullptr) {
     layout->addLayout(checks);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // At a large font the rows would reach below the screen: they close up
+    // (the title bar's height left free) rather than leave Accept off it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() - 40 : 728;
+    if (layout->sizeHint().height() > room) {
+        form->setVerticalSpacing(1);
+        checks->setVerticalSpacing(0);
+        layout->setSpacing(4);
+    }
 }
 
 frmEditClient::~frmEditClient() {

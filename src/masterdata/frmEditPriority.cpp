@@ -53,6 +53,9 @@ frmEditPriority::frmEditPriority() : QWidget(nullptr, Qt::Window) {
     }
     Command1[0]->setVisible(false);
     WindowKeys::SetCancelButton(this, Command1[1]);
+    sFormUtils::KeepRowApart({Command1[0], Command1[1], Command1[2], Command1[3], Command1[4]},
+                             100);
+    sFormUtils::GrowToHoldControls(this, 100, {Command1[4]});
     connect(vsFlexGrid1, &Grid::RowColChange, this, [this] {
         if (m_highlighted != vsFlexGrid1->Row()) {
             // The highlight follows the current row.

@@ -82,6 +82,8 @@ frmPriceEdits::frmPriceEdits() : QWidget(nullptr, Qt::Window) {
     WindowKeys::SetCancelButton(this, Command1[1]);
     for (int i = 1; i < 4; ++i)
         Command1[i]->setEnabled(false);
+    sFormUtils::KeepRowApart({Command1[0], Command1[1], Command1[2], Command1[3]}, 100);
+    sFormUtils::GrowToHoldControls(this, 100, {Command1[3]});
 
     connect(vsfgFromZone, &Grid::RowColChange, this, [this] { ZoneChanged(vsfgFromZone); });
     connect(vsfgToZone, &Grid::RowColChange, this, [this] { ZoneChanged(vsfgToZone); });

@@ -62,6 +62,9 @@ frmPriceSheet::frmPriceSheet() : QWidget(nullptr, Qt::Window) {
     WindowKeys::SetCancelButton(this, Command1[3]);
     Twips::SetGeometry(Label1, 100, 150, 2400, 300);
     Twips::SetGeometry(DBCombo1, 2600, 100, 3000, 375);
+    sFormUtils::KeepRowApart({Label1, DBCombo1}, 100);
+    sFormUtils::KeepRowApart({Command1[0], Command1[1], Command1[2], Command1[3]}, 100);
+    sFormUtils::GrowToHoldControls(this, 100, {DBCombo1, Command1[3]});
 }
 
 frmPriceSheet::~frmPriceSheet() {

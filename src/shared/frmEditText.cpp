@@ -156,10 +156,15 @@ void frmEditText::Form_Resize() {
     if (Twips::Width(this) < 4000)
         Twips::SetWidth(this, 3000);
     const int width = Twips::Width(this);
-    Twips::SetHeight(Text1, qMax(0, Twips::Height(this) - 1500));
-    Twips::SetWidth(Text1, qMax(0, width - 2000));
+    // The buttons' column is 1500 twips wide, or as wide as its widest
+    // caption needs in the font in use.
+    int column = 1500;
     for (QPushButton *button : {cmdAccept, cmdAutoCap, cmdUpperCase, cmdCancel})
-        Twips::SetLeft(button, width - 1700);
+        column = qMax(column, Twips::Width(button));
+    Twips::SetHeight(Text1, qMax(0, Twips::Height(this) - 1500));
+    Twips::SetWidth(Text1, qMax(0, width - 500 - column));
+    for (QPushButton *button : {cmdAccept, cmdAutoCap, cmdUpperCase, cmdCancel})
+        Twips::SetLeft(button, width - 200 - column);
     m_resizing = false;
 }
 

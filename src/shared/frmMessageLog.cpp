@@ -51,6 +51,7 @@ frmMessageLog::frmMessageLog() : QWidget(nullptr, Qt::Window) {
     cmdErase->setEnabled(false);
     cmdClear = button("cmdClear", QStringLiteral("Clear"), 4080);
     cmdClose = button("cmdClose", QStringLiteral("Close"), 5160);
+    FitToFont();
 
     connect(theMessages, &QListWidget::itemDoubleClicked, this,
             &frmMessageLog::theMessages_DblClick);
@@ -123,6 +124,27 @@ void frmMessageLog::closeEvent(QCloseEvent *e) {
 void frmMessageLog::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
     Form_Resize();
+}
+
+// At a larger font the row of check box and buttons grows to the right,
+// and the list and the window with it. The log lives as long as the
+// program, so it fits again when the desktop's font changes.
+void frmMessageLog::FitToFont() {
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{chkLogToFile, cmdAdd, cmdErase, cmdClear, cmdClose})
+        Twips::FitToText(w);
+    sFormUtils::KeepRowApart({chkLogToFile, cmdAdd, cmdErase, cmdClear, cmdClose}, 120);
+    const int rowRight = cmdClose->geometry().right() + 1;
+    if (theMessages->geometry().right() + 1 < rowRight)
+        theMessages->resize(rowRight - theMessages->x(), theMessages->height());
+    if (const int need = rowRight + Twips::ToPixels(198); width() < need)
+        resize(need, height());
+}
+
+void frmMessageLog::changeEvent(QEvent *e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        FitToFont();
 }
 
 void frmMessageLog::Form_Resize() {

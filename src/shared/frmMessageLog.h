@@ -37,12 +37,14 @@ class frmMessageLog : public QWidget {
   protected:
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
   private:
     frmMessageLog();
     ~frmMessageLog() override;
     void Form_Load();
     void Form_Resize();
+    void FitToFont();
 
     bool m_offsetsKnown = false;
     bool m_resizing = false;

@@ -234,6 +234,13 @@ void KeepColumnsApart(const std::vector<std::vector<QWidget *>> &columns, int ga
     }
 }
 
+void KeepRowApart(const std::vector<QWidget *> &row, int gap) {
+    std::vector<std::vector<QWidget *>> columns;
+    for (QWidget *c : row)
+        columns.push_back({c});
+    KeepColumnsApart(columns, gap);
+}
+
 void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &controls) {
     const int room = Twips::ToPixels(margin);
     QSize need = frm->size();
@@ -243,8 +250,13 @@ void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &
             continue;
         need = need.expandedTo(QSize(c->geometry().right() + 1 + room, c->geometry().bottom() + 1 + room));
     }
-    if (need != frm->size())
-        frm->resize(need);
+    if (need == frm->size())
+        return;
+    // A window of fixed size stays fixed, at the larger size.
+    if (frm->minimumSize() == frm->maximumSize())
+        frm->setFixedSize(need);
+    else
+        frm->resize(need.boundedTo(frm->maximumSize()).expandedTo(frm->minimumSize()));
 }
 
 void SetupGrid(Grid *grid, bool editable, bool bound) {

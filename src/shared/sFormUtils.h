@@ -44,9 +44,13 @@ void ArrangeButtonRow(const std::vector<QWidget *> &buttons, std::optional<int> 
 // widest control of the column before it (a caption widened for its text)
 // moves right, with the columns after it; no column moves left.
 void KeepColumnsApart(const std::vector<std::vector<QWidget *>> &columns, int gap = 60);
+// A row of controls, left to right, each starting at least Gap right of the
+// one before (a button widened for its text pushes the rest right).
+void KeepRowApart(const std::vector<QWidget *> &row, int gap = 60);
 // Widens and heightens a window or frame (never narrows it) until each of
 // the controls (with none given: every control in it that is not hidden)
-// ends at least Margin inside its inner edges.
+// ends at least Margin inside its inner edges. A window of fixed size keeps
+// a fixed size, the larger one.
 void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &controls = {});
 // Whole-row selection in light cyan, a single heading row, resizable
 // columns; sorting and type-ahead search (read-only) or editing.

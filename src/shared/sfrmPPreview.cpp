@@ -55,6 +55,11 @@ sfrmPPreview::sfrmPPreview() : QDialog(nullptr, Qt::Window) {
         Twips::SetGeometry(Command1[i], design[i].left, 0, 960, 450);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
+    // Left to right as designed; a button widened for a larger font pushes
+    // the ones right of it, and the bar grows to hold them.
+    sFormUtils::KeepRowApart(
+        {Command1[0], Command1[5], Command1[1], Command1[2], Command1[3], Command1[4]}, 60);
+    sFormUtils::GrowToHoldControls(Frame1, 0);
 
     connect(VSPrinter1, &DocumentView::PageCountChanged, this, &sfrmPPreview::SetNextPrevButtons);
     // Later pages start as far from the top as from the left edge.

@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedSubs.h"
+#include "shared/sFormUtils.h"
 #include <QLabel>
 
 namespace {
@@ -38,6 +39,11 @@ sfrmPrinterSetup::sfrmPrinterSetup(QWidget *parent) : QDialog(parent) {
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     Twips::SetGeometry(cmdCancel, 4680, 6060, 1215, 375);
+    std::vector<QWidget *> leftFrames, rightFrames;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        (slot % 2 ? rightFrames : leftFrames).push_back(fraSlot[slot]);
+    sFormUtils::KeepColumnsApart({leftFrames, rightFrames}, 120);
+    sFormUtils::GrowToHoldControls(this, 120);
     connect(cmdAccept, &QPushButton::clicked, this, &sfrmPrinterSetup::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &sfrmPrinterSetup::cmdCancel_Click);
     FormUtilsShared::CenterForm(this);
@@ -56,34 +62,48 @@ void sfrmPrinterSetup::BuildSlot(int slot, int left, int top) {
     auto label = [frame](const QString &text, int l, int t, int width) {
         auto *lbl = new QLabel(text, frame);
         Twips::SetGeometry(lbl, l, t, width, 285);
+        return lbl;
     };
     cboPrinter[slot] = new QComboBox(frame);
     named(cboPrinter[slot], "cboPrinter");
     Twips::SetGeometry(cboPrinter[slot], 120, 300, 3840, 315);
+    // Captions and boxes in columns: a caption widened for a larger font
+    // pushes the boxes right of it, and the frame grows to hold them.
+    std::vector<QWidget *> captions, boxes;
+    std::vector<std::vector<QWidget *>> rowEnds;
     if (HasCopiesAndTray(slot)) {
-        label(QStringLiteral("Copies"), 120, 720, 900);
+        captions.push_back(label(QStringLiteral("Copies"), 120, 720, 900));
         txtCopies[slot] = new QLineEdit(frame);
         named(txtCopies[slot], "txtCopies");
         Twips::SetGeometry(txtCopies[slot], 1020, 720, 600, 285);
-        label(QStringLiteral("Tray"), 1740, 720, 600); // ends before its box
+        boxes.push_back(txtCopies[slot]);
+        QLabel *tray = label(QStringLiteral("Tray"), 1740, 720, 600); // ends before its box
         txtTray[slot] = new QLineEdit(frame);
         named(txtTray[slot], "txtTray");
         Twips::SetGeometry(txtTray[slot], 2400, 720, 600, 285);
+        rowEnds.push_back({txtCopies[slot], tray, txtTray[slot]});
     }
-    label(QStringLiteral("Font Size"), 120, 1110, 900);
+    captions.push_back(label(QStringLiteral("Font Size"), 120, 1110, 900));
     cboFontSize[slot] = new QComboBox(frame);
     named(cboFontSize[slot], "cboFontSize");
     Twips::SetGeometry(cboFontSize[slot], 1020, 1110, 780, 315);
+    boxes.push_back(cboFontSize[slot]);
     if (HasMargins(slot)) {
-        label(QStringLiteral("Margins"), 120, 1470, 900);
+        captions.push_back(label(QStringLiteral("Margins"), 120, 1470, 900));
         txtMargins[slot] = new QLineEdit(frame);
         named(txtMargins[slot], "txtMargins");
         Twips::SetGeometry(txtMargins[slot], 1020, 1470, 780, 285);
-        label(QStringLiteral("1st Top"), 1920, 1470, 900);
+        boxes.push_back(txtMargins[slot]);
+        QLabel *firstTop = label(QStringLiteral("1st Top"), 1920, 1470, 900);
         txt1stTop[slot] = new QLineEdit(frame);
         named(txt1stTop[slot], "txt1stTop");
         Twips::SetGeometry(txt1stTop[slot], 2820, 1470, 780, 285);
+        rowEnds.push_back({txtMargins[slot], firstTop, txt1stTop[slot]});
     }
+    sFormUtils::KeepColumnsApart({captions, boxes}, 0);
+    for (const std::vector<QWidget *> &row : rowEnds)
+        sFormUtils::KeepRowApart(row, 60);
+    sFormUtils::GrowToHoldControls(frame, 120);
 }
 
 void sfrmPrinterSetup::Form_Load() {

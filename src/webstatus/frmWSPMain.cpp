@@ -65,7 +65,10 @@ frmWSPMain::frmWSPMain(QWidget *parent) : QWidget(parent) {
     cmdStop = Button(this, "cmdStop", "Sto&p", 5280, 960, 1335, 495);
     cmdClose = Button(this, "cmdClose", "Close", 5280, 1680, 1335, 495);
     lblNextCylceLabel = Make<QLabel>(this, "lblNextCylceLabel", 5280, 2400, 1335, 255);
-    lblNextCylceLabel->setText("<u>Next Cycle</u>");
+    lblNextCylceLabel->setText("Next Cycle");
+    QFont underlined = lblNextCylceLabel->font();
+    underlined.setUnderline(true);
+    lblNextCylceLabel->setFont(underlined);
     lblNextCylceLabel->setAlignment(Qt::AlignCenter);
     lblNextCycle = Make<QLabel>(this, "lblNextCycle", 5520, 2660, 855, 420);
     lblNextCycle->setAlignment(Qt::AlignCenter);
@@ -75,10 +78,8 @@ frmWSPMain::frmWSPMain(QWidget *parent) : QWidget(parent) {
     lblNextCycle->setFont(big);
     chkOpenForBusiness = Make<QCheckBox>(this, "chkOpenForBusiness", 5160, 3240, 1695, 315);
     chkOpenForBusiness->setText("Open For Business");
-    Twips::FitToText(chkOpenForBusiness);
-    // A check box as wide as its text may reach past the window's edge.
-    sFormUtils::GrowToHoldControls(this, 60, {chkOpenForBusiness});
     cmdHurry = Button(this, "cmdHurry", "&Hurry", 5280, 3600, 1335, 375);
+    FitToFont();
     tmrUpdate = new QTimer(this);
     tmrUpdate->setObjectName("tmrUpdate");
     tmrUpdate->setSingleShot(true);
@@ -185,6 +186,27 @@ void frmWSPMain::Form_Activate() {
 void frmWSPMain::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     Form_Activate();
+}
+
+// The status column is as wide as the widest fixed alert needs; the
+// right-hand column moves right by as much, its captions as wide as their
+// texts, and the window grows to hold them.
+void frmWSPMain::FitToFont() {
+    int need = 0;
+    for (const char *alert : {PendingAlert, AbortingAlert})
+        need =
+            std::max(need, lblStatus->fontMetrics().horizontalAdvance(QString::fromLatin1(alert)));
+    const int grow = std::max(0, need + 2 * lblStatus->margin() + 8 - lblStatus->width());
+    for (QWidget *w : std::initializer_list<QWidget *>{frStatus, vsfgStatus, lblStatus})
+        w->resize(w->width() + grow, w->height());
+    const std::vector<QWidget *> right{
+        cmdStart, cmdStop, cmdClose, lblNextCylceLabel, lblNextCycle, chkOpenForBusiness, cmdHurry};
+    for (QWidget *w : right)
+        w->move(w->x() + grow, w->y());
+    Twips::FitToText(lblNextCylceLabel);
+    Twips::FitToText(chkOpenForBusiness);
+    // A check box as wide as its text may reach past the window's edge.
+    sFormUtils::GrowToHoldControls(this, 60, right);
 }
 
 void frmWSPMain::Form_Resize() {
@@ -391,7 +413,7 @@ void frmWSPMain::ShowOpenForBusinessPending() {
     if (OpenForBusinessState == 4)
         ClearStatusLabel();
     else
-        ShowStatusAlert("'Open for Business' update pending.");
+        ShowStatusAlert(PendingAlert);
 }
 
 void frmWSPMain::DropConnection() {

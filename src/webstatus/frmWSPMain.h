@@ -107,6 +107,10 @@ class frmWSPMain : public QWidget {
     void SetStatusRecords(int32_t Count);
     void ClearStatusLabel();
     void ShowStatusAlert(const QString &Text);
+    // The fixed alerts of the status label, which is made wide enough for
+    // each of them in the font in use.
+    static constexpr const char *PendingAlert = "'Open for Business' update pending.";
+    static constexpr const char *AbortingAlert = "Aborting connection ... this could take a minute";
     void ShowOpenForBusinessPending();
     void DropConnection();
 
@@ -144,6 +148,7 @@ class frmWSPMain : public QWidget {
     void showEvent(QShowEvent *event) override;
 
   private:
+    void FitToFont();
     // Paints the window when the last paint is a few tenths of a second old.
     void PaintNow(bool always = false);
     qint64 m_lastPaint = -1;

@@ -106,7 +106,7 @@ void frmWSPMain::OpenWSPConnection() {
         QCoreApplication::processEvents();
         if (StopRequested) {
             SetHistoryStatus("Connection aborting...");
-            ShowStatusAlert("Aborting connection ... this could take a minute");
+            ShowStatusAlert(AbortingAlert);
             MousePointer::PushBusyCursor();
             Connection->Close();
             SetHistoryStatus("Connection aborted.");

@@ -1,10 +1,12 @@
 // Every window of the program, opened on a working data folder at the
-// default font: no label, button, check box or column header narrower than
-// its text, no control over another, no window larger than the screen.
+// default font and again at larger ones: no label, button, check box or
+// column header narrower than its text, no control over another, no window
+// larger than the screen.
 //
 // A new window is registered with one line in Openers() below: its name and
 // how to open it, e.g.
-//     {"Dispatch", [] { Dispatch::ShowWindow(); return static_cast<QWidget *>(Dispatch::Instance()); }},
+//     {"Dispatch", [] { Dispatch::ShowWindow(); return static_cast<QWidget
+//     *>(Dispatch::Instance()); }},
 #include "AppFixture.h"
 #include "WindowLayout.h"
 #include "app/DBWatch.h"
@@ -110,6 +112,12 @@ std::vector<WindowLayout::Opener> Openers(KVTMenu *menu) {
          [] {
              EditJob::Launch(-1, 3, 2);
              EditJob::Instance()->cmdShowPricing->click();
+             return Shown<EditJob>();
+         },
+         CloseJob},
+        {"EditJob for a scheduled job",
+         [] {
+             EditJob::Launch(0, frmSchedJobs::FromSchedJobs, 5);
              return Shown<EditJob>();
          },
          CloseJob},
@@ -240,38 +248,59 @@ struct WindowLayoutTest : AppFolderTest {
         menu.reset();
         AppFolderTest::TearDown();
     }
+
+    // Starts the program on the working data folder, opens every window in
+    // turn and gathers the faults of all.
+    QStringList ProblemsOfEveryWindow() {
+        WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
+        dialogs->answers = {Msg::Yes};
+        {
+            MessageBoxAnswerer about;
+            menu.reset(MainOne::Main());
+            menu->Timer1_Timer();
+        }
+        StartEdit::WireEditors();
+        QStringList problems;
+        for (const WindowLayout::Opener &o : Openers(menu.get())) {
+            QWidget *w = nullptr;
+            SCOPED_TRACE(o.name);
+            try {
+                w = o.open();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << o.name << " did not open: " << e.what();
+                continue;
+            }
+            if (!w) {
+                ADD_FAILURE() << o.name << " did not open";
+                continue;
+            }
+            problems << WindowLayout::Problems(o.name, w);
+            if (o.close)
+                o.close(w);
+            else
+                w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return problems;
+    }
 };
 
 TEST_F(WindowLayoutTest, EveryWindowShowsItsTextsWithoutOverlapAndFitsTheScreen) {
-    WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
-    dialogs->answers = {Msg::Yes};
-    {
-        MessageBoxAnswerer about;
-        menu.reset(MainOne::Main());
-        menu->Timer1_Timer();
-    }
-    StartEdit::WireEditors();
-    QStringList problems;
-    for (const WindowLayout::Opener &o : Openers(menu.get())) {
-        QWidget *w = nullptr;
-        SCOPED_TRACE(o.name);
-        try {
-            w = o.open();
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << o.name << " did not open: " << e.what();
-            continue;
-        }
-        if (!w) {
-            ADD_FAILURE() << o.name << " did not open";
-            continue;
-        }
-        problems << WindowLayout::Problems(o.name, w);
-        if (o.close)
-            o.close(w);
-        else
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    const QStringList problems = ProblemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// A desktop set to larger text: every window sizes its controls from the
+// font and grows to hold them.
+TEST_F(WindowLayoutTest, EveryWindowHoldsItsTextsAtA12PointFont) {
+    WindowLayout::ScopedFontSize larger(12);
+    const QStringList problems = ProblemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+TEST_F(WindowLayoutTest, EveryWindowHoldsItsTextsAtA14PointFont) {
+    WindowLayout::ScopedFontSize larger(14);
+    const QStringList problems = ProblemsOfEveryWindow();
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
 
