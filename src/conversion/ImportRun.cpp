@@ -104,6 +104,9 @@ int32_t HighestNumber(const QList<QByteArray> &lines, int field, int32_t offset 
 }
 
 std::function<void(const QString &)> g_progressObserver;
+// When a progress step last drew the wait window.
+QElapsedTimer g_shown;
+constexpr qint64 ShowEveryMs = 40;
 } // namespace
 
 // ---- ImportTarget -----------------------------------------------------------
@@ -259,6 +262,7 @@ void ReportError(const DataError &E, const QString &Closing) {
 }
 
 void OpenWait(const QString &Text) {
+    g_shown.invalidate();
     int16_t action = 1;
     bool result = false;
     FormUtilsShared::WaitWindow(action, Text, result);
@@ -273,6 +277,13 @@ void CloseWait() {
 bool Progress(const QString &Text) {
     if (g_progressObserver)
         g_progressObserver(Text);
+    // The window is drawn and its events run at most every few hundredths
+    // of a second: a fast import reaches a step far more often than a
+    // screen can show it. Cancel, pressed only while events run, is read
+    // at every step.
+    if (g_shown.isValid() && g_shown.elapsed() < ShowEveryMs)
+        return KVTGlobals::WaitWindowFlags[0];
+    g_shown.start();
     int16_t action = 3;
     bool result = false;
     FormUtilsShared::WaitWindow(action, Text, result);

@@ -113,7 +113,9 @@ QString ErrorText(const DataError &E, const QString &Closing);
 void ReportError(const DataError &E, const QString &Closing);
 
 // The wait window (action 1 open, 2 close) and a progress step: the text
-// shown, pending events run; false once the user has cancelled.
+// shown, pending events run (a step that follows the last shown within a
+// few hundredths of a second only reads Cancel); false once the user has
+// cancelled.
 void OpenWait(const QString &Text);
 void CloseWait();
 bool Progress(const QString &Text);
