@@ -44,8 +44,9 @@ QList<QByteArray> ReadLines(const QString &path) {
 
 Line::Line(const QByteArray &bytes) : m_fields(SharedSubs::SeparatedFields(bytes)) {}
 
-QString Line::Field(int n) const {
-    return n >= 1 && n <= m_fields.size() ? m_fields.at(n - 1) : QString();
+const QString &Line::Field(int n) const {
+    static const QString beyond;
+    return n >= 1 && n <= m_fields.size() ? m_fields.at(n - 1) : beyond;
 }
 
 double LeadingNumber(const QString &text) {

@@ -24,7 +24,7 @@ QList<QByteArray> ReadLines(const QString &path, QByteArray &Contents);
 class Line {
   public:
     explicit Line(const QByteArray &bytes);
-    QString Field(int n) const;
+    const QString &Field(int n) const;
 
   private:
     QStringList m_fields;

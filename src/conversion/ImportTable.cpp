@@ -84,20 +84,68 @@ void ImportTable::AddNew() {
     m_lastPosition = 0;
 }
 
-void ImportTable::Set(int Index, const Value &V) {
+namespace {
+// The value is already what a column of the kind stores (the column's
+// conversion would give it back unchanged).
+bool StoredAs(const Value &v, StoredValue::Kind kind, int size) {
+    using K = StoredValue::Kind;
+    using T = Value::Type;
+    switch (v.type()) {
+    case T::Null:
+        return kind != K::YesNo;
+    case T::Boolean:
+        return kind == K::YesNo;
+    case T::Integer:
+        return kind == K::Integer;
+    case T::Long:
+        return kind == K::Long || kind == K::Counter;
+    case T::Currency:
+        return kind == K::Currency;
+    case T::Double:
+        return kind == K::Double;
+    case T::Date:
+        return kind == K::DateTime;
+    case T::Text:
+        return kind == K::Memo || (kind == K::Text && (size <= 0 || v.ToText().size() <= size));
+    default:
+        return false;
+    }
+}
+} // namespace
+
+template <class V> void ImportTable::Store(int Index, V &&Given) {
     const SqliteColumn &c = m_columns[size_t(Checked(Index))];
     m_lastPosition = Index + 1;
-    // A Yes/No field given Null stores No, as the old engine's did.
-    const Value v = V.IsNull() && c.kind == StoredValue::Kind::YesNo ? Value::Bool(false) : V;
-    m_values[size_t(Index)] = StoredValue::ToColumn(v, c.kind, m_sizes[size_t(Index)]);
+    Value &stored = m_values[size_t(Index)];
+    // The column's conversion (a Yes/No field given Null stores No, as the
+    // old engine's did) for a value not already of its kind.
+    if (StoredAs(Given, c.kind, m_sizes[size_t(Index)]))
+        stored = std::forward<V>(Given);
+    else
+        stored = StoredValue::ToColumn(Given, c.kind, m_sizes[size_t(Index)]);
     m_set[size_t(Index)] = true;
+}
+
+void ImportTable::Set(int Index, const Value &V) {
+    Store(Index, V);
+}
+
+void ImportTable::Set(int Index, Value &&V) {
+    Store(Index, std::move(V));
 }
 
 void ImportTable::Set(const QString &Name, const Value &V) {
     const int i = IndexOf(Name);
     if (i < 0)
         throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
-    Set(i, V);
+    Store(i, V);
+}
+
+void ImportTable::Set(const QString &Name, Value &&V) {
+    const int i = IndexOf(Name);
+    if (i < 0)
+        throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
+    Store(i, std::move(V));
 }
 
 Value ImportTable::Get(int Index) const {
@@ -111,19 +159,36 @@ Value ImportTable::Get(const QString &Name) const {
     return m_values[size_t(i)];
 }
 
-bool ImportTable::Insert(const std::vector<Value> &values, const std::vector<bool> &set) {
+bool ImportTable::Insert(std::vector<Value> &values, const std::vector<bool> &set) {
     QByteArray &written = m_written;
     written.fill('0', qsizetype(m_columns.size()));
     std::vector<Value> &params = m_params;
     params.clear();
+    // The values are lent to the statement and given back after it, so
+    // the row can be written again (after a lock pause) or read on.
+    std::vector<size_t> &lent = m_lent;
+    lent.clear();
+    struct GiveBack {
+        std::vector<Value> &values, &params;
+        std::vector<size_t> &lent;
+        ~GiveBack() {
+            for (size_t k = 0; k < lent.size(); ++k)
+                if (lent[k] != size_t(-1))
+                    values[lent[k]] = std::move(params[k]);
+        }
+    } giveBack{values, params, lent};
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (set[i] && m_targetKind[i] >= 0) {
             written[int(i)] = '1';
             const auto kind = StoredValue::Kind(m_targetKind[i]);
             // A field the table declares otherwise than the row's layout.
-            params.push_back(kind == m_columns[i].kind
-                                 ? values[i]
-                                 : StoredValue::ToColumn(values[i], kind, m_sizes[i]));
+            if (kind == m_columns[i].kind) {
+                params.push_back(std::move(values[i]));
+                lent.push_back(i);
+            } else {
+                params.push_back(StoredValue::ToColumn(values[i], kind, m_sizes[i]));
+                lent.push_back(size_t(-1));
+            }
         }
     auto sql = m_inserts.find(written);
     if (sql == m_inserts.end()) {

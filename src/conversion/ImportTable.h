@@ -47,7 +47,9 @@ class ImportTable {
     // Index counts from 0. A field the table lacks raises 3265; a value the
     // field refuses raises the engine's error (13, 6, 3163).
     void Set(int Index, const Value &V);
+    void Set(int Index, Value &&V);
     void Set(const QString &Name, const Value &V);
+    void Set(const QString &Name, Value &&V);
     Value Get(int Index) const;
     Value Get(const QString &Name) const;
 
@@ -82,7 +84,8 @@ class ImportTable {
     };
     void Describe(std::vector<SqliteColumn> rowColumns);
     int Checked(int Index) const;
-    bool Insert(const std::vector<Value> &values, const std::vector<bool> &set);
+    template <class V> void Store(int Index, V &&Given);
+    bool Insert(std::vector<Value> &values, const std::vector<bool> &set);
     std::shared_ptr<SqliteDb> m_db;
     QString m_table;
     QString m_schema;
@@ -98,6 +101,7 @@ class ImportTable {
     int m_lastPosition = 0;
     QByteArray m_written;         // the fields of the row being written
     std::vector<Value> m_params;  // their values
+    std::vector<size_t> m_lent;   // the row's field of each value lent
 };
 
 namespace ImportLocks {

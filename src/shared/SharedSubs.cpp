@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace SharedSubs {
 
@@ -370,6 +371,7 @@ QStringList SeparatedFields(const QByteArray &line) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(line.constData());
     const qsizetype size = line.size();
     QStringList fields;
+    fields.reserve(std::count(bytes, bytes + size, 0x8C) + 1);
     qsizetype start = size > 0 && bytes[0] == 0x8C ? 1 : 0;
     for (;;) {
         qsizetype end = start;
