@@ -86,21 +86,13 @@ int Index(const ImportTable &t, const char *name) {
     return i;
 }
 
-// The highest number that the lines give by a plan's rule (ImportPlan); a
-// number no row can store (its line fails) counts for nothing.
-int32_t HighestNumber(const QList<QByteArray> &lines, int field, int32_t offset = 0) {
-    if (field < 0)
-        return int32_t(lines.size());
-    double highest = 0;
-    for (const QByteArray &line : lines) {
-        double n = std::floor(
-            SharedFormats::Val(SharedSubs::GetSeparatedField(line, int16_t(field))));
-        if (n > 0)
-            n += offset;
-        if (n <= 2147483647.0)
-            highest = std::max(highest, n);
-    }
-    return int32_t(highest);
+// The number in a line's field by a plan's rule (ImportPlan); a number no
+// row can store (its line fails) counts for nothing.
+double NumberIn(const QByteArray &line, int field, int32_t offset) {
+    double n = std::floor(SharedFormats::Val(SharedSubs::GetSeparatedField(line, int16_t(field))));
+    if (n > 0)
+        n += offset;
+    return n <= 2147483647.0 ? n : 0;
 }
 
 std::function<void(const QString &)> g_progressObserver;
@@ -305,19 +297,37 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
     try {
         ImportLocks::Retry([&] { target = Open(); });
         target->SetCounterTable(Plan.CounterTable);
-        QByteArray contents;
-        const QList<QByteArray> lines =
-            ImportFormat::ReadLines(KVTGlobals::ImportPath + Plan.File, contents);
+        ImportFormat::LineReader lines(KVTGlobals::ImportPath + Plan.File);
         // Another workstation that adds or changes a row meanwhile takes
-        // numbers past every line of the file, never one a later line holds.
+        // numbers past every line of the file, never one a later line holds:
+        // the file is read once for its highest numbers first.
         int32_t change = -1, serial = -1;
-        if (Plan.ChangeField != 0 && !lines.isEmpty()) {
-            change = HighestNumber(lines, Plan.ChangeField);
-            RaiseCounter(Plan.CounterTable, change, 1);
-        }
-        if (Plan.SerialField != 0 && !lines.isEmpty()) {
-            serial = HighestNumber(lines, Plan.SerialField, Plan.SerialOffset);
-            RaiseCounter(Plan.CounterTable, serial, 2);
+        if (Plan.ChangeField != 0 || Plan.SerialField != 0) {
+            int32_t count = 0;
+            double highChange = 0, highSerial = 0;
+            QByteArray line;
+            while (lines.Next(line)) {
+                ++count;
+                if (Plan.ChangeField > 0)
+                    highChange = std::max(highChange, NumberIn(line, Plan.ChangeField, 0));
+                if (Plan.SerialField > 0)
+                    highSerial = std::max(
+                        highSerial, NumberIn(line, Plan.SerialField, Plan.SerialOffset));
+            }
+            lines.Rewind();
+            // -1: the line number.
+            if (Plan.ChangeField < 0)
+                highChange = count;
+            if (Plan.SerialField < 0)
+                highSerial = count;
+            if (Plan.ChangeField != 0 && count > 0) {
+                change = int32_t(highChange);
+                RaiseCounter(Plan.CounterTable, change, 1);
+            }
+            if (Plan.SerialField != 0 && count > 0) {
+                serial = int32_t(highSerial);
+                RaiseCounter(Plan.CounterTable, serial, 2);
+            }
         }
         target->Raised(change, serial);
         const int changeAt = target->Row().IndexOf("ChangeNumber");
@@ -328,7 +338,8 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
         int32_t done = 0;
         QElapsedTimer batch;
         batch.start();
-        for (const QByteArray &bytes : lines) {
+        QByteArray bytes;
+        while (lines.Next(bytes)) {
             ImportTable &row = target->Row();
             row.AddNew();
             const int32_t lineNo = done + 1;
