@@ -58,17 +58,28 @@ int32_t LongOf(const Value &v) {
 
 // The older row as the 3.3a conversion reads it, and a table whose new
 // rows are kept until the batch's numbers are known.
+int Known(const ImportTable &t, QLatin1String name) {
+    const int i = t.IndexOf(name);
+    if (i < 0)
+        throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
+    return i;
+}
 struct OlderRow : DBConvert33a::OldRow33a {
     const ImportTable &row;
     explicit OlderRow(const ImportTable &r) : row(r) {}
-    Value Field(const QString &Name) const override { return row.Get(Name); }
+    Value Field(QLatin1String Name) const override { return row.Get(Known(row, Name)); }
 };
 struct KeptRows : DBConvert33a::NewRows33a {
     ImportTable &table;
     explicit KeptRows(ImportTable &t) : table(t) {}
     void AddNew() override { table.AddNew(); }
-    void SetField(const QString &Name, const Value &V) override { table.Set(Name, V); }
-    int DefinedSize(const QString &Name) const override { return table.DefinedSize(Name); }
+    void SetField(QLatin1String Name, const Value &V) override {
+        table.Set(Known(table, Name), V);
+    }
+    int DefinedSize(QLatin1String Name) const override {
+        const int i = table.IndexOf(Name);
+        return i < 0 ? 0 : table.DefinedSize(table.FieldName(i));
+    }
     void Update() override { table.Keep(); }
 };
 

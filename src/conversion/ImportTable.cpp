@@ -32,7 +32,11 @@ void ImportTable::Describe(std::vector<SqliteColumn> rowColumns) {
         m_exactIndexOf.insert(m_columns[i].name, int(i));
         m_targetKind.push_back(targetKind.value(folded, -1));
         m_sizes.push_back(StoredValue::SizeOfDeclType(m_columns[i].declType));
+        m_latinNames.push_back(m_columns[i].name.toLatin1());
     }
+    for (size_t i = 0; i < m_latinNames.size(); ++i)
+        m_latinIndexOf.emplace(
+            std::string_view(m_latinNames[i].constData(), size_t(m_latinNames[i].size())), int(i));
     AddNew();
 }
 
@@ -65,6 +69,13 @@ int ImportTable::IndexOf(const QString &Name) const {
     if (exact != m_exactIndexOf.constEnd())
         return *exact;
     return m_indexOf.value(Name.toCaseFolded(), -1);
+}
+
+int ImportTable::IndexOf(QLatin1String Name) const {
+    const auto exact = m_latinIndexOf.find(std::string_view(Name.data(), size_t(Name.size())));
+    if (exact != m_latinIndexOf.end())
+        return exact->second;
+    return IndexOf(QString(Name));
 }
 
 int ImportTable::DefinedSize(const QString &Name) const {
@@ -220,19 +231,24 @@ bool ImportTable::Update() {
 }
 
 void ImportTable::Keep() {
-    m_kept.push_back({m_values, m_set});
+    // The row's values move to the kept row; the row is new again.
+    m_kept.push_back({std::move(m_values), m_set});
+    m_values.assign(m_columns.size(), Value());
 }
 
 void ImportTable::WriteKept(const std::function<void(std::vector<Value> &)> &Adjust) {
-    // The rows written are forgotten as they go, so a step tried again
-    // after a lock conflict writes each row once.
+    // The rows written are forgotten as they go, and a row is adjusted
+    // once, so a step tried again after a lock conflict writes each row
+    // once, as it was adjusted the first time.
     size_t done = 0;
     try {
         for (; done < m_kept.size(); ++done) {
-            std::vector<Value> values = m_kept[done].values;
-            if (Adjust)
-                Adjust(values);
-            if (!Insert(values, m_kept[done].set))
+            KeptRow &row = m_kept[done];
+            if (Adjust && !row.adjusted) {
+                Adjust(row.values);
+                row.adjusted = true;
+            }
+            if (!Insert(row.values, row.set))
                 throw DataError(ErrNo::DuplicateKey,
                                 "The changes you requested to the table were not successful "
                                 "because they would create duplicate values in the index, primary "

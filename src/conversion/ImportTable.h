@@ -16,6 +16,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class ImportTable {
@@ -36,6 +38,8 @@ class ImportTable {
     bool HasField(const QString &Name) const { return IndexOf(Name) >= 0; }
     // The index (from 0) of a field of the row; -1 when it has none.
     int IndexOf(const QString &Name) const;
+    // The same for a name without a text of its own (a literal).
+    int IndexOf(QLatin1String Name) const;
     // The field's defined size as a recordset field gives it.
     int DefinedSize(const QString &Name) const;
     // The position (from 1) of the field set last since AddNew; 0 none.
@@ -81,6 +85,7 @@ class ImportTable {
     struct KeptRow {
         std::vector<Value> values;
         std::vector<bool> set;
+        bool adjusted = false; // passed to WriteKept's Adjust already
     };
     void Describe(std::vector<SqliteColumn> rowColumns);
     int Checked(int Index) const;
@@ -92,6 +97,8 @@ class ImportTable {
     std::vector<SqliteColumn> m_columns;
     QHash<QString, int> m_exactIndexOf;   // name as declared -> index
     QHash<QString, int> m_indexOf;        // folded name -> index
+    std::vector<QByteArray> m_latinNames; // the names as declared, in Latin-1
+    std::unordered_map<std::string_view, int> m_latinIndexOf; // -> index
     std::vector<int> m_targetKind;        // the table's kind of each field; -1 not written
     std::vector<int> m_sizes;             // defined text sizes
     QHash<QByteArray, QString> m_inserts; // the written fields -> their INSERT
