@@ -84,10 +84,10 @@ struct KeptRows : DBConvert33a::NewRows33a {
 };
 
 // Moves a number counted from 1 within the batch to the one taken.
-void Renumber(std::vector<Value> &values, int index, int32_t first) {
-    const int32_t n = LongOf(values[size_t(index)]);
+void Renumber(Value *values, int index, int32_t first) {
+    const int32_t n = LongOf(values[index]);
     if (n > 0)
-        values[size_t(index)] = Value::Long(first + n - 1);
+        values[index] = Value::Long(first + n - 1);
 }
 
 int Index(const ImportTable &t, const char *name) {
@@ -208,14 +208,14 @@ void ImportTarget::WriteBatch() {
             m_itemFirst = MSAccessLayerShared::TakeNumbers(121, int32_t(m_items->KeptCount()));
         const int stopSerial = Index(*m_stops, "SerialNumber");
         const int stopChange = Index(*m_stops, "ChangeNumber");
-        m_stops->WriteKept([&](std::vector<Value> &v) {
+        m_stops->WriteKept([&](Value *v) {
             Renumber(v, stopSerial, m_stopFirst);
             Renumber(v, stopChange, m_stopFirst);
         });
         const int itemSerial = Index(*m_items, "SerialNumber");
         const int itemChange = Index(*m_items, "ChangeNumber");
         const int stop1 = Index(*m_items, "Stop1"), stop2 = Index(*m_items, "Stop2");
-        m_items->WriteKept([&](std::vector<Value> &v) {
+        m_items->WriteKept([&](Value *v) {
             Renumber(v, itemSerial, m_itemFirst);
             Renumber(v, itemChange, m_itemFirst);
             Renumber(v, stop1, m_stopFirst);

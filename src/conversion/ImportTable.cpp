@@ -4,6 +4,8 @@
 #include "shared/SharedField.h"
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema)
     : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
@@ -170,7 +172,7 @@ Value ImportTable::Get(const QString &Name) const {
     return m_values[size_t(i)];
 }
 
-bool ImportTable::Insert(std::vector<Value> &values, const std::vector<bool> &set) {
+bool ImportTable::Insert(Value *values, const char *set) {
     QByteArray &written = m_written;
     written.fill('0', qsizetype(m_columns.size()));
     std::vector<Value> &params = m_params;
@@ -180,7 +182,8 @@ bool ImportTable::Insert(std::vector<Value> &values, const std::vector<bool> &se
     std::vector<size_t> &lent = m_lent;
     lent.clear();
     struct GiveBack {
-        std::vector<Value> &values, &params;
+        Value *values;
+        std::vector<Value> &params;
         std::vector<size_t> &lent;
         ~GiveBack() {
             for (size_t k = 0; k < lent.size(); ++k)
@@ -227,38 +230,58 @@ bool ImportTable::Insert(std::vector<Value> &values, const std::vector<bool> &se
 }
 
 bool ImportTable::Update() {
-    return Insert(m_values, m_set);
+    return Insert(m_values.data(), m_set.data());
 }
 
 void ImportTable::Keep() {
-    // The row's values move to the kept row; the row is new again.
-    m_kept.push_back({std::move(m_values), m_set});
-    m_values.assign(m_columns.size(), Value());
+    // The row's values move to the kept rows; the row is new again.
+    m_keptValues.insert(m_keptValues.end(), std::make_move_iterator(m_values.begin()),
+                        std::make_move_iterator(m_values.end()));
+    m_keptSet.insert(m_keptSet.end(), m_set.begin(), m_set.end());
+    ++m_keptRows;
+    AddNew();
 }
 
-void ImportTable::WriteKept(const std::function<void(std::vector<Value> &)> &Adjust) {
+void ImportTable::TruncateKept(size_t Count) {
+    if (m_keptRows <= Count)
+        return;
+    m_keptRows = Count;
+    m_keptAdjusted = std::min(m_keptAdjusted, Count);
+    m_keptValues.resize(Count * m_columns.size());
+    m_keptSet.resize(Count * m_columns.size());
+}
+
+void ImportTable::WriteKept(const std::function<void(Value *)> &Adjust) {
     // The rows written are forgotten as they go, and a row is adjusted
     // once, so a step tried again after a lock conflict writes each row
     // once, as it was adjusted the first time.
+    const size_t n = m_columns.size();
     size_t done = 0;
     try {
-        for (; done < m_kept.size(); ++done) {
-            KeptRow &row = m_kept[done];
-            if (Adjust && !row.adjusted) {
-                Adjust(row.values);
-                row.adjusted = true;
+        for (; done < m_keptRows; ++done) {
+            Value *values = m_keptValues.data() + done * n;
+            if (Adjust && done >= m_keptAdjusted) {
+                Adjust(values);
+                m_keptAdjusted = done + 1;
             }
-            if (!Insert(row.values, row.set))
+            if (!Insert(values, m_keptSet.data() + done * n))
                 throw DataError(ErrNo::DuplicateKey,
                                 "The changes you requested to the table were not successful "
                                 "because they would create duplicate values in the index, primary "
                                 "key, or relationship.");
         }
     } catch (...) {
-        m_kept.erase(m_kept.begin(), m_kept.begin() + std::ptrdiff_t(done));
+        m_keptValues.erase(m_keptValues.begin(),
+                           m_keptValues.begin() + std::ptrdiff_t(done * n));
+        m_keptSet.erase(m_keptSet.begin(), m_keptSet.begin() + std::ptrdiff_t(done * n));
+        m_keptRows -= done;
+        m_keptAdjusted -= std::min(m_keptAdjusted, done);
         throw;
     }
-    m_kept.clear();
+    m_keptValues.clear();
+    m_keptSet.clear();
+    m_keptRows = 0;
+    m_keptAdjusted = 0;
 }
 
 void ImportTable::Execute(const QString &Sql, const std::vector<Value> &Params) {

@@ -62,15 +62,12 @@ class ImportTable {
     bool Update();
     // Keeps the row in memory instead (rows whose numbers are given later).
     void Keep();
-    size_t KeptCount() const { return m_kept.size(); }
+    size_t KeptCount() const { return m_keptRows; }
     // Writes the kept rows, each first passed to Adjust (its values by the
     // row's field index), and forgets them; an existing key raises 3022.
-    void WriteKept(const std::function<void(std::vector<Value> &)> &Adjust);
+    void WriteKept(const std::function<void(Value *)> &Adjust);
     // Forgets the kept rows after the first Count.
-    void TruncateKept(size_t Count) {
-        if (m_kept.size() > Count)
-            m_kept.resize(Count);
-    }
+    void TruncateKept(size_t Count);
 
     // Another write of the batch (an update by key), in its transaction.
     void Execute(const QString &Sql, const std::vector<Value> &Params);
@@ -82,15 +79,10 @@ class ImportTable {
     void Rollback();
 
   private:
-    struct KeptRow {
-        std::vector<Value> values;
-        std::vector<bool> set;
-        bool adjusted = false; // passed to WriteKept's Adjust already
-    };
     void Describe(std::vector<SqliteColumn> rowColumns);
     int Checked(int Index) const;
     template <class V> void Store(int Index, V &&Given);
-    bool Insert(std::vector<Value> &values, const std::vector<bool> &set);
+    bool Insert(Value *values, const char *set);
     std::shared_ptr<SqliteDb> m_db;
     QString m_table;
     QString m_schema;
@@ -103,8 +95,13 @@ class ImportTable {
     std::vector<int> m_sizes;             // defined text sizes
     QHash<QByteArray, QString> m_inserts; // the written fields -> their INSERT
     std::vector<Value> m_values;
-    std::vector<bool> m_set;
-    std::vector<KeptRow> m_kept;
+    std::vector<char> m_set;
+    // The kept rows one after another, FieldCount values (and set marks)
+    // each; the memory is used again by the next batch.
+    std::vector<Value> m_keptValues;
+    std::vector<char> m_keptSet;
+    size_t m_keptRows = 0;
+    size_t m_keptAdjusted = 0; // the first rows, passed to Adjust already
     int m_lastPosition = 0;
     QByteArray m_written;         // the fields of the row being written
     std::vector<Value> m_params;  // their values
