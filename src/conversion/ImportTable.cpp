@@ -233,22 +233,31 @@ bool ImportTable::Update() {
     return Insert(m_values.data(), m_set.data());
 }
 
+Value *ImportTable::KeptValues(size_t Row) {
+    return m_keptValues[Row / KeptBlockRows].get() + (Row % KeptBlockRows) * m_columns.size();
+}
+
+char *ImportTable::KeptSet(size_t Row) {
+    return m_keptSet[Row / KeptBlockRows].get() + (Row % KeptBlockRows) * m_columns.size();
+}
+
 void ImportTable::Keep() {
+    const size_t n = m_columns.size();
+    if (m_keptRows == m_keptValues.size() * KeptBlockRows) {
+        m_keptValues.push_back(std::make_unique<Value[]>(KeptBlockRows * n));
+        m_keptSet.push_back(std::make_unique<char[]>(KeptBlockRows * n));
+    }
     // The row's values move to the kept rows; the row is new again.
-    m_keptValues.insert(m_keptValues.end(), std::make_move_iterator(m_values.begin()),
-                        std::make_move_iterator(m_values.end()));
-    m_keptSet.insert(m_keptSet.end(), m_set.begin(), m_set.end());
+    std::move(m_values.begin(), m_values.end(), KeptValues(m_keptRows));
+    std::copy(m_set.begin(), m_set.end(), KeptSet(m_keptRows));
     ++m_keptRows;
     AddNew();
 }
 
 void ImportTable::TruncateKept(size_t Count) {
-    if (m_keptRows <= Count)
-        return;
-    m_keptRows = Count;
+    for (; m_keptRows > Count; --m_keptRows)
+        std::fill_n(KeptValues(m_keptRows - 1), m_columns.size(), Value());
     m_keptAdjusted = std::min(m_keptAdjusted, Count);
-    m_keptValues.resize(Count * m_columns.size());
-    m_keptSet.resize(Count * m_columns.size());
 }
 
 void ImportTable::WriteKept(const std::function<void(Value *)> &Adjust) {
@@ -259,27 +268,28 @@ void ImportTable::WriteKept(const std::function<void(Value *)> &Adjust) {
     size_t done = 0;
     try {
         for (; done < m_keptRows; ++done) {
-            Value *values = m_keptValues.data() + done * n;
+            Value *values = KeptValues(done);
             if (Adjust && done >= m_keptAdjusted) {
                 Adjust(values);
                 m_keptAdjusted = done + 1;
             }
-            if (!Insert(values, m_keptSet.data() + done * n))
+            if (!Insert(values, KeptSet(done)))
                 throw DataError(ErrNo::DuplicateKey,
                                 "The changes you requested to the table were not successful "
                                 "because they would create duplicate values in the index, primary "
                                 "key, or relationship.");
         }
     } catch (...) {
-        m_keptValues.erase(m_keptValues.begin(),
-                           m_keptValues.begin() + std::ptrdiff_t(done * n));
-        m_keptSet.erase(m_keptSet.begin(), m_keptSet.begin() + std::ptrdiff_t(done * n));
-        m_keptRows -= done;
+        for (size_t row = done; row < m_keptRows; ++row) {
+            std::move(KeptValues(row), KeptValues(row) + n, KeptValues(row - done));
+            std::copy_n(KeptSet(row), n, KeptSet(row - done));
+        }
         m_keptAdjusted -= std::min(m_keptAdjusted, done);
+        TruncateKept(m_keptRows - done);
         throw;
     }
-    m_keptValues.clear();
-    m_keptSet.clear();
+    // The values written stay in their blocks until the rows of a later
+    // batch take their places.
     m_keptRows = 0;
     m_keptAdjusted = 0;
 }

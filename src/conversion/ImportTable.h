@@ -97,9 +97,13 @@ class ImportTable {
     std::vector<Value> m_values;
     std::vector<char> m_set;
     // The kept rows one after another, FieldCount values (and set marks)
-    // each; the memory is used again by the next batch.
-    std::vector<Value> m_keptValues;
-    std::vector<char> m_keptSet;
+    // each, in blocks of KeptBlockRows rows that the next batch uses again
+    // (a block is never moved).
+    static constexpr size_t KeptBlockRows = 1024;
+    Value *KeptValues(size_t Row);
+    char *KeptSet(size_t Row);
+    std::vector<std::unique_ptr<Value[]>> m_keptValues;
+    std::vector<std::unique_ptr<char[]>> m_keptSet;
     size_t m_keptRows = 0;
     size_t m_keptAdjusted = 0; // the first rows, passed to Adjust already
     int m_lastPosition = 0;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -17,7 +18,7 @@ struct ImportTableTest : ::testing::Test {
         db->Exec("CREATE TABLE Stop (SerialNumber LONG PRIMARY KEY, Name TEXT(10), "
                  "SortOrder INTEGER)");
     }
-    QStringList Stored() {
+    QStringList Stored() const {
         QStringList rows;
         for (const auto &r :
              db->Query("SELECT SerialNumber, Name, SortOrder FROM Stop ORDER BY SerialNumber")
@@ -27,42 +28,57 @@ struct ImportTableTest : ::testing::Test {
     }
 };
 
-// The first write stops at the second row's existing key; once that row is
-// gone the rest is written, each row numbered once (an adjusted row is not
+// The first write stops at a row's existing key; once that row is gone
+// the rest is written, each row numbered once (an adjusted row is not
 // adjusted again), and the rows written before are not written twice.
+// Many rows fill more than one block of kept rows.
 TEST_F(ImportTableTest, KeptRowsWrittenAgainAfterAFailureAreAdjustedOnce) {
-    ImportTable t(db, "Stop");
-    for (int n = 1; n <= 3; ++n) {
-        t.AddNew();
-        t.Set("SerialNumber", Value::Long(n));
-        t.Set("Name", Value(QString("Stop %1").arg(n)));
-        t.Set("SortOrder", Value::Integer(int16_t(n)));
-        t.Keep();
-    }
-    EXPECT_EQ(t.KeptCount(), 3u);
-    t.Execute("INSERT INTO Stop (SerialNumber, Name) VALUES (102, 'Other')", {});
-    int adjusted = 0;
-    const auto renumber = [&](Value *v) {
-        ++adjusted;
-        v[0] = Value::Long(v[0].ToLong() + 100);
-    };
-    try {
+    for (const auto &[rows, clash] : {std::pair{3, 2}, std::pair{2500, 1100}}) {
+        db->Exec("DELETE FROM Stop");
+        ImportTable t(db, "Stop");
+        for (int n = 1; n <= rows; ++n) {
+            t.AddNew();
+            t.Set("SerialNumber", Value::Long(n));
+            t.Set("Name", Value(QString("Stop %1").arg(n)));
+            t.Set("SortOrder", Value::Integer(int16_t(n % 1000)));
+            t.Keep();
+        }
+        EXPECT_EQ(t.KeptCount(), size_t(rows));
+        t.Execute("INSERT INTO Stop (SerialNumber, Name) VALUES (?, 'Other')",
+                  {Value::Long(100000 + clash)});
+        int adjusted = 0;
+        const auto renumber = [&](Value *v) {
+            ++adjusted;
+            v[0] = Value::Long(v[0].ToLong() + 100000);
+        };
+        try {
+            t.WriteKept(renumber);
+            ADD_FAILURE() << "the existing key was written over";
+        } catch (const DataError &e) {
+            EXPECT_EQ(e.Number, ErrNo::DuplicateKey);
+        }
+        EXPECT_EQ(t.KeptCount(), size_t(rows - clash + 1));
+        t.Execute("DELETE FROM Stop WHERE Name = 'Other'", {});
         t.WriteKept(renumber);
-        ADD_FAILURE() << "the existing key was written over";
-    } catch (const DataError &e) {
-        EXPECT_EQ(e.Number, ErrNo::DuplicateKey);
+        t.Commit();
+        EXPECT_EQ(adjusted, rows);
+        EXPECT_EQ(t.KeptCount(), 0u);
+        const auto r = db->Query("SELECT count(*), min(SerialNumber), max(SerialNumber), "
+                                 "count(DISTINCT SerialNumber), "
+                                 "sum(Name = 'Stop ' || (SerialNumber - 100000)), "
+                                 "sum(SortOrder = (SerialNumber - 100000) % 1000) FROM Stop")
+                           .rows.at(0);
+        EXPECT_EQ(r[0].ToLong(), rows);
+        EXPECT_EQ(r[1].ToLong(), 100001);
+        EXPECT_EQ(r[2].ToLong(), 100000 + rows);
+        EXPECT_EQ(r[3].ToLong(), rows);
+        EXPECT_EQ(r[4].ToLong(), rows);
+        EXPECT_EQ(r[5].ToLong(), rows);
     }
-    EXPECT_EQ(t.KeptCount(), 2u);
-    t.Execute("DELETE FROM Stop WHERE SerialNumber = 102", {});
-    t.WriteKept(renumber);
-    t.Commit();
-    EXPECT_EQ(adjusted, 3);
-    EXPECT_EQ(t.KeptCount(), 0u);
-    EXPECT_EQ(Stored(), QStringList({"101|Stop 1|1", "102|Stop 2|2", "103|Stop 3|3"}));
 }
 
-// Rows forgotten again (their job was not written) leave no trace, and a
-// row given its column's kind already is stored as given.
+// Rows forgotten again (their job was not written) leave no trace; a row
+// kept after them takes their place.
 TEST_F(ImportTableTest, ForgottenKeptRowsAreNotWritten) {
     ImportTable t(db, "Stop");
     for (int n = 1; n <= 3; ++n) {
