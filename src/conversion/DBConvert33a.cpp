@@ -425,8 +425,7 @@ void ConvertRow(const OldRow33a &src, bool jobPass, bool taxable, NewRows33a &st
         const bool toDriver = jobPass && j == 5 && IsTrue(Field(src, "IsAllLine5ToDriver"));
         if (toDriver)
             share = amount;
-        const QString text =
-            sWebBrowserCode::NullToEmpty(Field(src, "Other", j, "Text")).trimmed();
+        const QString text = sWebBrowserCode::NullToEmpty(Field(src, "Other", j, "Text")).trimmed();
         addLine(
             {{"Name", Value("Historic")},
              {"PricingMethod", Value::Integer(autoPriced ? 3 : 2)},

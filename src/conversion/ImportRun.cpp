@@ -73,9 +73,7 @@ struct KeptRows : DBConvert33a::NewRows33a {
     ImportTable &table;
     explicit KeptRows(ImportTable &t) : table(t) {}
     void AddNew() override { table.AddNew(); }
-    void SetField(QLatin1String Name, const Value &V) override {
-        table.Set(Known(table, Name), V);
-    }
+    void SetField(QLatin1String Name, const Value &V) override { table.Set(Known(table, Name), V); }
     int DefinedSize(QLatin1String Name) const override {
         const int i = table.IndexOf(Name);
         return i < 0 ? 0 : table.DefinedSize(table.FieldName(i));
@@ -322,8 +320,8 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
                 if (Plan.ChangeField > 0)
                     highChange = std::max(highChange, NumberIn(line, Plan.ChangeField, 0));
                 if (Plan.SerialField > 0)
-                    highSerial = std::max(
-                        highSerial, NumberIn(line, Plan.SerialField, Plan.SerialOffset));
+                    highSerial =
+                        std::max(highSerial, NumberIn(line, Plan.SerialField, Plan.SerialOffset));
             }
             lines.Rewind();
             // -1: the line number.

@@ -100,12 +100,9 @@ TEST(ImportFormat, LinesEndAtCarriageReturns) {
     };
     // A line feed of its own belongs to the field it stands in.
     const std::vector<std::pair<QByteArray, QList<QByteArray>>> cases = {
-        {"a\r\nb\rc\nd", {"a", "b", "c\nd"}},
-        {"\na\n\r\nb\n", {"\na\n", "b\n"}},
-        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
-        {"long line one\r\nx\r", {"long line one", "x"}},
-        {"\r\r\n\n", {"", "", "\n"}},
-        {"", {}},
+        {"a\r\nb\rc\nd", {"a", "b", "c\nd"}}, {"\na\n\r\nb\n", {"\na\n", "b\n"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},   {"long line one\r\nx\r", {"long line one", "x"}},
+        {"\r\r\n\n", {"", "", "\n"}},         {"", {}},
     };
     for (const auto &[bytes, expected] : cases) {
         EXPECT_EQ(lines(bytes), expected) << bytes.toStdString();
@@ -119,7 +116,8 @@ TEST(ImportFormat, LinesEndAtCarriageReturns) {
                 QByteArray line;
                 while (reader.Next(line))
                     read << QByteArray(line.constData(), line.size());
-                EXPECT_EQ(read, expected) << bytes.toStdString() << " in " << chunk << "-byte reads";
+                EXPECT_EQ(read, expected)
+                    << bytes.toStdString() << " in " << chunk << "-byte reads";
                 reader.Rewind();
             }
         }

@@ -21,8 +21,7 @@ struct ImportTableTest : ::testing::Test {
     QStringList Stored() const {
         QStringList rows;
         for (const auto &r :
-             db->Query("SELECT SerialNumber, Name, SortOrder FROM Stop ORDER BY SerialNumber")
-                 .rows)
+             db->Query("SELECT SerialNumber, Name, SortOrder FROM Stop ORDER BY SerialNumber").rows)
             rows << NullToEmpty(r[0]) + "|" + NullToEmpty(r[1]) + "|" + NullToEmpty(r[2]);
         return rows;
     }
