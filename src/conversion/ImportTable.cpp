@@ -74,10 +74,18 @@ int ImportTable::IndexOf(const QString &Name) const {
 }
 
 int ImportTable::IndexOf(QLatin1String Name) const {
-    const auto exact = m_latinIndexOf.find(std::string_view(Name.data(), size_t(Name.size())));
-    if (exact != m_latinIndexOf.end())
-        return exact->second;
-    return IndexOf(QString(Name));
+    const std::string_view name(Name.data(), size_t(Name.size()));
+    Recent &recent = m_recent[(reinterpret_cast<quintptr>(Name.data()) >> 3) % m_recent.size()];
+    if (recent.at == Name.data()) {
+        const QByteArray &found = m_latinNames[size_t(recent.index)];
+        if (std::string_view(found.constData(), size_t(found.size())) == name)
+            return recent.index;
+    }
+    const auto exact = m_latinIndexOf.find(name);
+    if (exact == m_latinIndexOf.end())
+        return IndexOf(QString(Name));
+    recent = {Name.data(), exact->second};
+    return exact->second;
 }
 
 int ImportTable::DefinedSize(const QString &Name) const {

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -91,6 +92,13 @@ class ImportTable {
     QHash<QString, int> m_indexOf;        // folded name -> index
     std::vector<QByteArray> m_latinNames; // the names as declared, in Latin-1
     std::unordered_map<std::string_view, int> m_latinIndexOf; // -> index
+    // The names found last by where their text lies (a literal's place
+    // never changes), each checked against the name found before use.
+    struct Recent {
+        const char *at = nullptr;
+        int index = -1;
+    };
+    mutable std::array<Recent, 64> m_recent;
     std::vector<int> m_targetKind;        // the table's kind of each field; -1 not written
     std::vector<int> m_sizes;             // defined text sizes
     QHash<QByteArray, QString> m_inserts; // the written fields -> their INSERT

@@ -5,6 +5,7 @@
 #include "platform/DataError.h"
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -95,4 +96,16 @@ TEST_F(ImportTableTest, ForgottenKeptRowsAreNotWritten) {
     EXPECT_EQ(Stored(), QStringList({"1|Stop 1|", "4||"}));
 }
 
+// A name found by where its text lies is still checked by its text: one
+// buffer holding different names in turn finds each (case aside) or none.
+TEST_F(ImportTableTest, NamesInOneBufferAreFoundByTheirText) {
+    ImportTable t(db, "Stop");
+    char buffer[16];
+    for (const auto &[name, index] :
+         {std::pair{"Name", 1}, std::pair{"SortOrder", 2}, std::pair{"Nothing", -1},
+          std::pair{"sortorder", 2}, std::pair{"SerialNumber", 0}, std::pair{"Name", 1}}) {
+        std::snprintf(buffer, sizeof buffer, "%s", name);
+        EXPECT_EQ(t.IndexOf(QLatin1String(buffer)), index) << name;
+    }
+}
 } // namespace
