@@ -100,8 +100,17 @@ int ImportTable::Checked(int Index) const {
 }
 
 void ImportTable::AddNew() {
-    m_values.assign(m_columns.size(), Value());
-    m_set.assign(m_columns.size(), false);
+    // Only a field set since the last AddNew holds a value (or what is left
+    // of one moved away): the others are unset already.
+    if (m_values.size() != m_columns.size()) {
+        m_values.assign(m_columns.size(), Value());
+        m_set.assign(m_columns.size(), false);
+    }
+    for (size_t i = 0; i < m_set.size(); ++i)
+        if (m_set[i]) {
+            m_values[i] = Value();
+            m_set[i] = false;
+        }
     m_lastPosition = 0;
 }
 
