@@ -195,10 +195,37 @@ void ImportTarget::Flush() {
     ImportLocks::Retry([&] { WriteBatch(); });
 }
 
+void ImportTarget::Spill() {
+    using ImportRun::SpillRows;
+    if (m_stops && (m_stops->KeptCount() >= SpillRows || m_items->KeptCount() >= SpillRows))
+        ImportLocks::Retry([&] { WriteKeptRows(); });
+}
+
 // Each part is done once, so the step can be tried again after a lock
 // conflict: the numbers are taken once, kept rows are forgotten as they are
 // written, a counter raised again stays where it is.
 void ImportTarget::WriteBatch() {
+    WriteKeptRows();
+    // The counters first: no other workstation reads the batch's rows
+    // while their numbers are still above the counters.
+    // A counter already past the batch's numbers is left alone (each raise
+    // is a write of the counter file).
+    if (m_counterTable != 0) {
+        if (m_highChange > m_raisedChange) {
+            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highChange, 1);
+            m_raisedChange = m_highChange;
+        }
+        if (m_highSerial > m_raisedSerial) {
+            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highSerial, 2);
+            m_raisedSerial = m_highSerial;
+        }
+    }
+    m_row->Commit();
+}
+
+// The stops and line items kept take their numbers and are written, the
+// stops and the line items that name them together.
+void ImportTarget::WriteKeptRows() {
     if (m_stops) {
         if (m_stops->KeptCount() > 0 && m_stopFirst == 0)
             m_stopFirst = MSAccessLayerShared::TakeNumbers(122, int32_t(m_stops->KeptCount()));
@@ -221,21 +248,6 @@ void ImportTarget::WriteBatch() {
         });
         m_stopFirst = m_itemFirst = 0;
     }
-    // The counters first: no other workstation reads the batch's rows
-    // while their numbers are still above the counters.
-    // A counter already past the batch's numbers is left alone (each raise
-    // is a write of the counter file).
-    if (m_counterTable != 0) {
-        if (m_highChange > m_raisedChange) {
-            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highChange, 1);
-            m_raisedChange = m_highChange;
-        }
-        if (m_highSerial > m_raisedSerial) {
-            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highSerial, 2);
-            m_raisedSerial = m_highSerial;
-        }
-    }
-    m_row->Commit();
 }
 
 // ---- The run ----------------------------------------------------------------
@@ -372,6 +384,7 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
                 throw;
             }
             ++done;
+            target->Spill();
             if (batch.elapsed() >= BatchMilliseconds) {
                 target->Flush();
                 batch.restart();
