@@ -75,7 +75,9 @@ int ImportTable::IndexOf(const QString &Name) const {
 
 int ImportTable::IndexOf(QLatin1String Name) const {
     const std::string_view name(Name.data(), size_t(Name.size()));
-    Recent &recent = m_recent[(reinterpret_cast<quintptr>(Name.data()) >> 3) % m_recent.size()];
+    // The place's bits mixed, so that literals side by side share no slot.
+    const quint64 mixed = quint64(reinterpret_cast<quintptr>(Name.data())) * 0x9E3779B97F4A7C15ULL;
+    Recent &recent = m_recent[size_t(mixed >> 56)];
     if (recent.at == Name.data()) {
         const QByteArray &found = m_latinNames[size_t(recent.index)];
         if (std::string_view(found.constData(), size_t(found.size())) == name)

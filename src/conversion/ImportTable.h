@@ -98,7 +98,7 @@ class ImportTable {
         const char *at = nullptr;
         int index = -1;
     };
-    mutable std::array<Recent, 64> m_recent;
+    mutable std::array<Recent, 256> m_recent;
     std::vector<int> m_targetKind;        // the table's kind of each field; -1 not written
     std::vector<int> m_sizes;             // defined text sizes
     QHash<QByteArray, QString> m_inserts; // the written fields -> their INSERT
