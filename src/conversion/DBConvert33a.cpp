@@ -22,6 +22,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -281,15 +282,15 @@ double SecondsOfDay() {
 struct RecordsetRow : OldRow33a {
     Recordset &rs;
     explicit RecordsetRow(Recordset &r) : rs(r) {}
-    Value Field(const QString &Name) const override { return rs.Field(Name); }
+    Value Field(QLatin1String Name) const override { return rs.Field(QString(Name)); }
 };
 struct RecordsetRows : NewRows33a {
     Recordset &rs;
     explicit RecordsetRows(Recordset &r) : rs(r) {}
     void AddNew() override { rs.AddNew(); }
-    void SetField(const QString &Name, const Value &V) override { rs.SetField(Name, V); }
-    int DefinedSize(const QString &Name) const override {
-        return RecordsetField(rs, Name).DefinedSize();
+    void SetField(QLatin1String Name, const Value &V) override { rs.SetField(QString(Name), V); }
+    int DefinedSize(QLatin1String Name) const override {
+        return RecordsetField(rs, QString(Name)).DefinedSize();
     }
     void Update() override { rs.Update(); }
 };
@@ -297,8 +298,8 @@ struct RecordsetRows : NewRows33a {
 // A field of the old row, read as the field routines read one.
 struct OldField : IField {
     const OldRow33a &row;
-    QString name;
-    OldField(const OldRow33a &r, QString n) : row(r), name(std::move(n)) {}
+    QLatin1String name;
+    OldField(const OldRow33a &r, const char *n) : row(r), name(n) {}
     Value GetValue() const override { return row.Field(name); }
     void SetValue(const Value &) override {}
     int DefinedSize() const override { return 0; }
@@ -306,12 +307,22 @@ struct OldField : IField {
 // A field of the new row being added.
 struct NewField : IField {
     NewRows33a &rows;
-    QString name;
-    NewField(NewRows33a &r, QString n) : rows(r), name(std::move(n)) {}
+    QLatin1String name;
+    NewField(NewRows33a &r, const char *n) : rows(r), name(n) {}
     Value GetValue() const override { return Value(); }
     void SetValue(const Value &v) override { rows.SetField(name, v); }
     int DefinedSize() const override { return rows.DefinedSize(name); }
 };
+
+// A field of the old row by name: a literal, or Prefix, a digit and Suffix.
+Value Field(const OldRow33a &row, const char *name) {
+    return row.Field(QLatin1String(name));
+}
+Value Field(const OldRow33a &row, const char *prefix, int digit, const char *suffix) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%s%d%s", prefix, digit, suffix);
+    return row.Field(QLatin1String(name));
+}
 
 struct RowWriter {
     NewRows33a &rs;
@@ -321,11 +332,11 @@ struct RowWriter {
     int32_t Add(Fields fields, const std::function<void(NewRows33a &)> &more = {}) {
         const int32_t serial = counter;
         rs.AddNew();
-        rs.SetField("SerialNumber", Value::Long(serial));
-        rs.SetField("ChangeNumber", Value::Long(serial));
-        rs.SetField("JobNumber", jobNumber);
+        rs.SetField(QLatin1String("SerialNumber"), Value::Long(serial));
+        rs.SetField(QLatin1String("ChangeNumber"), Value::Long(serial));
+        rs.SetField(QLatin1String("JobNumber"), jobNumber);
         for (const auto &[name, value] : fields)
-            rs.SetField(name, value);
+            rs.SetField(QLatin1String(name), value);
         if (more)
             more(rs);
         ++counter;
@@ -336,7 +347,7 @@ struct RowWriter {
 
 void ConvertRow(const OldRow33a &src, bool jobPass, bool taxable, NewRows33a &stops,
                 NewRows33a &items) {
-    const Value serial = src.Field("SerialNumber");
+    const Value serial = Field(src, "SerialNumber");
     const Value none;
     const Value dropTime =
         jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(OldField(src, "DateTimeDropped"))
@@ -344,9 +355,9 @@ void ConvertRow(const OldRow33a &src, bool jobPass, bool taxable, NewRows33a &st
     const Value pickupTime =
         jobPass ? SHARED_FieldUtilities::FieldToDateOrNull(OldField(src, "DateTimePickedUp"))
                 : none;
-    const Value acceptedBy = jobPass ? src.Field("AcceptedBy") : none;
-    const bool roundTrip = IsTrue(src.Field("IsRoundTrip"));
-    const Value fromId = src.Field("FromID"), toId = src.Field("ToID");
+    const Value acceptedBy = jobPass ? Field(src, "AcceptedBy") : none;
+    const bool roundTrip = IsTrue(Field(src, "IsRoundTrip"));
+    const Value fromId = Field(src, "FromID"), toId = Field(src, "ToID");
 
     RowWriter stop{stops, JobStopCounter33a, serial};
     auto addStop = [&](const Value &dest, const Value &arrived, const Value &contact,
@@ -364,15 +375,15 @@ void ConvertRow(const OldRow33a &src, bool jobPass, bool taxable, NewRows33a &st
 
     int16_t lineNo = 1;
     RowWriter line{items, JobLineItemCounter33a, serial};
-    const Value courier = src.Field("CourierNumber");
+    const Value courier = Field(src, "CourierNumber");
     const Value tax = Value::Bool(taxable);
     const Value no = Value::Bool(false);
     const Value zero = Value::Integer(0);
     const Value one = Value::Integer(1);
     auto addLine = [&](Fields fields, const std::function<void(NewRows33a &)> &more = {}) {
         line.Add(fields, [&](NewRows33a &rs) {
-            rs.SetField("DriverNumber", courier);
-            rs.SetField("SortOrder", Value::Integer(lineNo));
+            rs.SetField(QLatin1String("DriverNumber"), courier);
+            rs.SetField(QLatin1String("SortOrder"), Value::Integer(lineNo));
             if (more)
                 more(rs);
         });
@@ -397,32 +408,30 @@ void ConvertRow(const OldRow33a &src, bool jobPass, bool taxable, NewRows33a &st
                  {"DriverAmt", zero},
                  {"IsManualDriverAmt", no}});
     };
-    serviceFee("One Way", pickup, drop, MSAccessLayerShared::NullToZero(src.Field("ServiceAmt")),
-               src.Field("IsManualServiceAmt"));
+    serviceFee("One Way", pickup, drop, MSAccessLayerShared::NullToZero(Field(src, "ServiceAmt")),
+               Field(src, "IsManualServiceAmt"));
     if (roundTrip)
         serviceFee("Round Trip", drop, back,
-                   MSAccessLayerShared::NullToZero(src.Field("RoundTripAmt")),
-                   src.Field("IsManualRTAmt"));
+                   MSAccessLayerShared::NullToZero(Field(src, "RoundTripAmt")),
+                   Field(src, "IsManualRTAmt"));
 
     Currency share;
     for (int j = 1; j <= 5; ++j) {
         share = Currency();
-        const QString n = QString::number(j);
-        const Currency amount = AmountOf(src.Field("Other" + n + "Amt"));
+        const Currency amount = AmountOf(Field(src, "Other", j, "Amt"));
         if (amount == Currency())
             continue;
-        const bool autoPriced = jobPass && j == 5 && IsTrue(src.Field("IsLine5AutoPrice"));
-        const bool toDriver = jobPass && j == 5 && IsTrue(src.Field("IsAllLine5ToDriver"));
+        const bool autoPriced = jobPass && j == 5 && IsTrue(Field(src, "IsLine5AutoPrice"));
+        const bool toDriver = jobPass && j == 5 && IsTrue(Field(src, "IsAllLine5ToDriver"));
         if (toDriver)
             share = amount;
-        const QString text =
-            sWebBrowserCode::NullToEmpty(src.Field("Other" + n + "Text")).trimmed();
+        const QString text = sWebBrowserCode::NullToEmpty(Field(src, "Other", j, "Text")).trimmed();
         addLine(
             {{"Name", Value("Historic")},
              {"PricingMethod", Value::Integer(autoPriced ? 3 : 2)},
              {"Stop1", zero},
              {"Stop2", zero},
-             {"Rate", autoPriced ? MSAccessLayerShared::NullToZero(src.Field("AutoLine5PerCent"))
+             {"Rate", autoPriced ? MSAccessLayerShared::NullToZero(Field(src, "AutoLine5PerCent"))
                                  : Money(amount)},
              {"Quantity", one},
              {"Amount", Money(amount)},
@@ -439,7 +448,7 @@ void ConvertRow(const OldRow33a &src, bool jobPass, bool taxable, NewRows33a &st
             });
     }
 
-    const Currency pay = AmountOf(src.Field("CourierFee")) - share;
+    const Currency pay = AmountOf(Field(src, "CourierFee")) - share;
     if (pay != Currency())
         addLine({{"Name", Value("Historic")},
                  {"Description", Value("Driver Pay")},
@@ -455,16 +464,15 @@ void ConvertRow(const OldRow33a &src, bool jobPass, bool taxable, NewRows33a &st
                  {"DriverRate", Money(pay)},
                  {"DriverRateType", one},
                  {"DriverAmt", Money(pay)},
-                 {"IsManualDriverAmt", Flag(src.Field("ManualCourierFee"))}});
+                 {"IsManualDriverAmt", Flag(Field(src, "ManualCourierFee"))}});
 
     for (int k = 1; k <= 2; ++k) {
-        const QString n = QString::number(k);
-        const Currency debit = -AmountOf(src.Field("Debit" + n + "Amt"));
+        const Currency debit = -AmountOf(Field(src, "Debit", k, "Amt"));
         if (debit == Currency())
             continue;
         addLine(
             {{"Name", Value("Historic")},
-             {"Description", Value(sWebBrowserCode::NullToEmpty(src.Field("Debit" + n + "Text")))},
+             {"Description", Value(sWebBrowserCode::NullToEmpty(Field(src, "Debit", k, "Text")))},
              {"PricingMethod", Value::Integer(2)},
              {"Stop1", zero},
              {"Stop2", zero},

@@ -48,19 +48,20 @@ void RemoveOutdatedFields33a();
 void ConvertJobRow33a(Recordset &Row, bool JobPass, bool Taxable, Recordset &Stops,
                       Recordset &Items);
 // The same for an old row held elsewhere: its fields by name, and the two
-// tables of new rows (AddNew, fields set, Update, as on a recordset).
+// tables of new rows (AddNew, fields set, Update, as on a recordset). The
+// names are the fields' own, as declared.
 class OldRow33a {
   public:
     virtual ~OldRow33a() = default;
-    virtual Value Field(const QString &Name) const = 0;
+    virtual Value Field(QLatin1String Name) const = 0;
 };
 class NewRows33a {
   public:
     virtual ~NewRows33a() = default;
     virtual void AddNew() = 0;
-    virtual void SetField(const QString &Name, const Value &V) = 0;
+    virtual void SetField(QLatin1String Name, const Value &V) = 0;
     // The field's defined size (a text is cut to it).
-    virtual int DefinedSize(const QString &Name) const = 0;
+    virtual int DefinedSize(QLatin1String Name) const = 0;
     virtual void Update() = 0;
 };
 void ConvertJobRow33a(const OldRow33a &Row, bool JobPass, bool Taxable, NewRows33a &Stops,

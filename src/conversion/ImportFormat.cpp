@@ -6,46 +6,94 @@
 #include "shared/SharedSubs.h"
 #include <QDate>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace ImportFormat {
 
-QList<QByteArray> ReadLines(const QString &path, QByteArray &Contents) {
-    QFile file(path);
-    if (!file.exists())
+LineReader::LineReader(const QString &path, qsizetype ChunkBytes) : m_file(path) {
+    if (!m_file.exists())
         throw DataError(53, "File not found");
-    if (!file.open(QIODevice::ReadOnly))
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw DataError(75, "Path/File access error");
-    Contents = file.readAll();
-    const QByteArray &all = Contents;
-    QList<QByteArray> lines;
-    qsizetype start = 0;
+    m_buffer.resize(std::max<qsizetype>(ChunkBytes, 2));
+}
+
+void LineReader::Rewind() {
+    if (!m_file.seek(0))
+        throw DataError(75, "Path/File access error");
+    m_pos = m_end = 0;
+    m_atEnd = false;
+}
+
+bool LineReader::Fill() {
+    if (m_atEnd)
+        return false;
+    // The bytes not yet taken move to the front; a buffer they fill grows.
+    const qsizetype kept = m_end - m_pos;
+    if (m_pos > 0 && kept > 0)
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_pos, size_t(kept));
+    m_pos = 0;
+    m_end = kept;
+    if (m_end == m_buffer.size())
+        m_buffer.resize(m_buffer.size() * 2);
+    const qint64 got = m_file.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (got < 0)
+        throw DataError(75, "Path/File access error");
+    if (got == 0)
+        m_atEnd = true;
+    m_end += got;
+    return got > 0;
+}
+
+bool LineReader::Next(QByteArray &Line) {
     // Only a carriage return ends a record: a line feed of its own is a
     // character of the field it stands in.
-    for (qsizetype i = all.indexOf('\r'); i >= 0; i = all.indexOf('\r', start)) {
-        lines << QByteArray::fromRawData(all.constData() + start, i - start);
-        if (i + 1 < all.size() && all.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
+    qsizetype from = m_pos;
+    for (;;) {
+        const char *start = m_buffer.constData() + m_pos;
+        const auto *cr = static_cast<const char *>(
+            std::memchr(m_buffer.constData() + from, '\r', size_t(m_end - from)));
+        // A carriage return last in the buffer waits for the byte after it,
+        // a line feed that belongs to the same end.
+        if (cr && (cr + 1 < m_buffer.constData() + m_end || m_atEnd)) {
+            Line = QByteArray::fromRawData(start, cr - start);
+            m_pos = cr + 1 - m_buffer.constData();
+            if (m_pos < m_end && m_buffer.at(m_pos) == '\n')
+                ++m_pos;
+            return true;
+        }
+        const qsizetype scanned = (cr ? cr - m_buffer.constData() : m_end) - m_pos;
+        if (!Fill()) {
+            if (m_pos < m_end && !cr) {
+                // The last line needs no end.
+                Line = QByteArray::fromRawData(m_buffer.constData() + m_pos, m_end - m_pos);
+                m_pos = m_end;
+                return true;
+            }
+            if (!cr)
+                return false;
+        }
+        from = m_pos + scanned;
     }
-    if (start < all.size())
-        lines << QByteArray::fromRawData(all.constData() + start, all.size() - start);
-    return lines;
 }
 
 QList<QByteArray> ReadLines(const QString &path) {
-    QByteArray contents;
-    QList<QByteArray> lines = ReadLines(path, contents);
-    for (QByteArray &line : lines)
-        line = QByteArray(line.constData(), line.size());
+    LineReader reader(path);
+    QList<QByteArray> lines;
+    QByteArray line;
+    while (reader.Next(line))
+        lines << QByteArray(line.constData(), line.size());
     return lines;
 }
 
 Line::Line(const QByteArray &bytes) : m_fields(SharedSubs::SeparatedFields(bytes)) {}
 
-QString Line::Field(int n) const {
-    return n >= 1 && n <= m_fields.size() ? m_fields.at(n - 1) : QString();
+const QString &Line::Field(int n) const {
+    static const QString beyond;
+    return n >= 1 && n <= m_fields.size() ? m_fields.at(n - 1) : beyond;
 }
 
 double LeadingNumber(const QString &text) {

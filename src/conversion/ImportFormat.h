@@ -3,6 +3,7 @@
 // separated by the byte 140, and the conversions of their field texts into
 // the values of the data files.
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,16 +16,32 @@ namespace ImportFormat {
 // The last line needs no end. A missing file raises
 // DataError 53 "File not found", an unreadable one 75.
 QList<QByteArray> ReadLines(const QString &path);
-// The same without a copy of each line: the lines point into Contents,
-// which holds the file's bytes for as long as they are used.
-QList<QByteArray> ReadLines(const QString &path, QByteArray &Contents);
+
+// The same lines read one at a time through a buffer of ChunkBytes (grown
+// for a longer line), so a large file is never held whole; Rewind starts
+// again at the first line.
+class LineReader {
+  public:
+    explicit LineReader(const QString &path, qsizetype ChunkBytes = 1 << 20);
+    // The next line, valid until the next call; false after the last.
+    bool Next(QByteArray &Line);
+    void Rewind();
+
+  private:
+    // Reads more of the file after the bytes not yet taken; false at its end.
+    bool Fill();
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0, m_end = 0;
+    bool m_atEnd = false;
+};
 
 // One line cut into its fields once; field N counts from 1 and a field
 // beyond the last reads as "".
 class Line {
   public:
     explicit Line(const QByteArray &bytes);
-    QString Field(int n) const;
+    const QString &Field(int n) const;
 
   private:
     QStringList m_fields;

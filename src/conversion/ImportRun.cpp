@@ -58,25 +58,34 @@ int32_t LongOf(const Value &v) {
 
 // The older row as the 3.3a conversion reads it, and a table whose new
 // rows are kept until the batch's numbers are known.
+int Known(const ImportTable &t, QLatin1String name) {
+    const int i = t.IndexOf(name);
+    if (i < 0)
+        throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
+    return i;
+}
 struct OlderRow : DBConvert33a::OldRow33a {
     const ImportTable &row;
     explicit OlderRow(const ImportTable &r) : row(r) {}
-    Value Field(const QString &Name) const override { return row.Get(Name); }
+    Value Field(QLatin1String Name) const override { return row.Get(Known(row, Name)); }
 };
 struct KeptRows : DBConvert33a::NewRows33a {
     ImportTable &table;
     explicit KeptRows(ImportTable &t) : table(t) {}
     void AddNew() override { table.AddNew(); }
-    void SetField(const QString &Name, const Value &V) override { table.Set(Name, V); }
-    int DefinedSize(const QString &Name) const override { return table.DefinedSize(Name); }
+    void SetField(QLatin1String Name, const Value &V) override { table.Set(Known(table, Name), V); }
+    int DefinedSize(QLatin1String Name) const override {
+        const int i = table.IndexOf(Name);
+        return i < 0 ? 0 : table.DefinedSize(table.FieldName(i));
+    }
     void Update() override { table.Keep(); }
 };
 
 // Moves a number counted from 1 within the batch to the one taken.
-void Renumber(std::vector<Value> &values, int index, int32_t first) {
-    const int32_t n = LongOf(values[size_t(index)]);
+void Renumber(Value *values, int index, int32_t first) {
+    const int32_t n = LongOf(values[index]);
     if (n > 0)
-        values[size_t(index)] = Value::Long(first + n - 1);
+        values[index] = Value::Long(first + n - 1);
 }
 
 int Index(const ImportTable &t, const char *name) {
@@ -86,24 +95,19 @@ int Index(const ImportTable &t, const char *name) {
     return i;
 }
 
-// The highest number that the lines give by a plan's rule (ImportPlan); a
-// number no row can store (its line fails) counts for nothing.
-int32_t HighestNumber(const QList<QByteArray> &lines, int field, int32_t offset = 0) {
-    if (field < 0)
-        return int32_t(lines.size());
-    double highest = 0;
-    for (const QByteArray &line : lines) {
-        double n = std::floor(
-            SharedFormats::Val(SharedSubs::GetSeparatedField(line, int16_t(field))));
-        if (n > 0)
-            n += offset;
-        if (n <= 2147483647.0)
-            highest = std::max(highest, n);
-    }
-    return int32_t(highest);
+// The number in a line's field by a plan's rule (ImportPlan); a number no
+// row can store (its line fails) counts for nothing.
+double NumberIn(const QByteArray &line, int field, int32_t offset) {
+    double n = std::floor(SharedFormats::Val(SharedSubs::GetSeparatedField(line, int16_t(field))));
+    if (n > 0)
+        n += offset;
+    return n <= 2147483647.0 ? n : 0;
 }
 
 std::function<void(const QString &)> g_progressObserver;
+// When a progress step last drew the wait window.
+QElapsedTimer g_shown;
+constexpr qint64 ShowEveryMs = 40;
 } // namespace
 
 // ---- ImportTarget -----------------------------------------------------------
@@ -191,32 +195,17 @@ void ImportTarget::Flush() {
     ImportLocks::Retry([&] { WriteBatch(); });
 }
 
+void ImportTarget::Spill() {
+    using ImportRun::SpillRows;
+    if (m_stops && (m_stops->KeptCount() >= SpillRows || m_items->KeptCount() >= SpillRows))
+        ImportLocks::Retry([&] { WriteKeptRows(); });
+}
+
 // Each part is done once, so the step can be tried again after a lock
 // conflict: the numbers are taken once, kept rows are forgotten as they are
 // written, a counter raised again stays where it is.
 void ImportTarget::WriteBatch() {
-    if (m_stops) {
-        if (m_stops->KeptCount() > 0 && m_stopFirst == 0)
-            m_stopFirst = MSAccessLayerShared::TakeNumbers(122, int32_t(m_stops->KeptCount()));
-        if (m_items->KeptCount() > 0 && m_itemFirst == 0)
-            m_itemFirst = MSAccessLayerShared::TakeNumbers(121, int32_t(m_items->KeptCount()));
-        const int stopSerial = Index(*m_stops, "SerialNumber");
-        const int stopChange = Index(*m_stops, "ChangeNumber");
-        m_stops->WriteKept([&](std::vector<Value> &v) {
-            Renumber(v, stopSerial, m_stopFirst);
-            Renumber(v, stopChange, m_stopFirst);
-        });
-        const int itemSerial = Index(*m_items, "SerialNumber");
-        const int itemChange = Index(*m_items, "ChangeNumber");
-        const int stop1 = Index(*m_items, "Stop1"), stop2 = Index(*m_items, "Stop2");
-        m_items->WriteKept([&](std::vector<Value> &v) {
-            Renumber(v, itemSerial, m_itemFirst);
-            Renumber(v, itemChange, m_itemFirst);
-            Renumber(v, stop1, m_stopFirst);
-            Renumber(v, stop2, m_stopFirst);
-        });
-        m_stopFirst = m_itemFirst = 0;
-    }
+    WriteKeptRows();
     // The counters first: no other workstation reads the batch's rows
     // while their numbers are still above the counters.
     // A counter already past the batch's numbers is left alone (each raise
@@ -232,6 +221,33 @@ void ImportTarget::WriteBatch() {
         }
     }
     m_row->Commit();
+}
+
+// The stops and line items kept take their numbers and are written, the
+// stops and the line items that name them together.
+void ImportTarget::WriteKeptRows() {
+    if (m_stops) {
+        if (m_stops->KeptCount() > 0 && m_stopFirst == 0)
+            m_stopFirst = MSAccessLayerShared::TakeNumbers(122, int32_t(m_stops->KeptCount()));
+        if (m_items->KeptCount() > 0 && m_itemFirst == 0)
+            m_itemFirst = MSAccessLayerShared::TakeNumbers(121, int32_t(m_items->KeptCount()));
+        const int stopSerial = Index(*m_stops, "SerialNumber");
+        const int stopChange = Index(*m_stops, "ChangeNumber");
+        m_stops->WriteKept([&](Value *v) {
+            Renumber(v, stopSerial, m_stopFirst);
+            Renumber(v, stopChange, m_stopFirst);
+        });
+        const int itemSerial = Index(*m_items, "SerialNumber");
+        const int itemChange = Index(*m_items, "ChangeNumber");
+        const int stop1 = Index(*m_items, "Stop1"), stop2 = Index(*m_items, "Stop2");
+        m_items->WriteKept([&](Value *v) {
+            Renumber(v, itemSerial, m_itemFirst);
+            Renumber(v, itemChange, m_itemFirst);
+            Renumber(v, stop1, m_stopFirst);
+            Renumber(v, stop2, m_stopFirst);
+        });
+        m_stopFirst = m_itemFirst = 0;
+    }
 }
 
 // ---- The run ----------------------------------------------------------------
@@ -259,6 +275,7 @@ void ReportError(const DataError &E, const QString &Closing) {
 }
 
 void OpenWait(const QString &Text) {
+    g_shown.invalidate();
     int16_t action = 1;
     bool result = false;
     FormUtilsShared::WaitWindow(action, Text, result);
@@ -273,6 +290,13 @@ void CloseWait() {
 bool Progress(const QString &Text) {
     if (g_progressObserver)
         g_progressObserver(Text);
+    // The window is drawn and its events run at most every few hundredths
+    // of a second: a fast import reaches a step far more often than a
+    // screen can show it. Cancel, pressed only while events run, is read
+    // at every step.
+    if (g_shown.isValid() && g_shown.elapsed() < ShowEveryMs)
+        return KVTGlobals::WaitWindowFlags[0];
+    g_shown.start();
     int16_t action = 3;
     bool result = false;
     FormUtilsShared::WaitWindow(action, Text, result);
@@ -294,19 +318,37 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
     try {
         ImportLocks::Retry([&] { target = Open(); });
         target->SetCounterTable(Plan.CounterTable);
-        QByteArray contents;
-        const QList<QByteArray> lines =
-            ImportFormat::ReadLines(KVTGlobals::ImportPath + Plan.File, contents);
+        ImportFormat::LineReader lines(KVTGlobals::ImportPath + Plan.File);
         // Another workstation that adds or changes a row meanwhile takes
-        // numbers past every line of the file, never one a later line holds.
+        // numbers past every line of the file, never one a later line holds:
+        // the file is read once for its highest numbers first.
         int32_t change = -1, serial = -1;
-        if (Plan.ChangeField != 0 && !lines.isEmpty()) {
-            change = HighestNumber(lines, Plan.ChangeField);
-            RaiseCounter(Plan.CounterTable, change, 1);
-        }
-        if (Plan.SerialField != 0 && !lines.isEmpty()) {
-            serial = HighestNumber(lines, Plan.SerialField, Plan.SerialOffset);
-            RaiseCounter(Plan.CounterTable, serial, 2);
+        if (Plan.ChangeField != 0 || Plan.SerialField != 0) {
+            int32_t count = 0;
+            double highChange = 0, highSerial = 0;
+            QByteArray line;
+            while (lines.Next(line)) {
+                ++count;
+                if (Plan.ChangeField > 0)
+                    highChange = std::max(highChange, NumberIn(line, Plan.ChangeField, 0));
+                if (Plan.SerialField > 0)
+                    highSerial =
+                        std::max(highSerial, NumberIn(line, Plan.SerialField, Plan.SerialOffset));
+            }
+            lines.Rewind();
+            // -1: the line number.
+            if (Plan.ChangeField < 0)
+                highChange = count;
+            if (Plan.SerialField < 0)
+                highSerial = count;
+            if (Plan.ChangeField != 0 && count > 0) {
+                change = int32_t(highChange);
+                RaiseCounter(Plan.CounterTable, change, 1);
+            }
+            if (Plan.SerialField != 0 && count > 0) {
+                serial = int32_t(highSerial);
+                RaiseCounter(Plan.CounterTable, serial, 2);
+            }
         }
         target->Raised(change, serial);
         const int changeAt = target->Row().IndexOf("ChangeNumber");
@@ -317,7 +359,8 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
         int32_t done = 0;
         QElapsedTimer batch;
         batch.start();
-        for (const QByteArray &bytes : lines) {
+        QByteArray bytes;
+        while (lines.Next(bytes)) {
             ImportTable &row = target->Row();
             row.AddNew();
             const int32_t lineNo = done + 1;
@@ -341,6 +384,7 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
                 throw;
             }
             ++done;
+            target->Spill();
             if (batch.elapsed() >= BatchMilliseconds) {
                 target->Flush();
                 batch.restart();

@@ -9,6 +9,7 @@
 #include "platform/DataError.h"
 #include <QHash>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,12 +45,17 @@ class ImportTarget {
     // retries).
     void Flush();
     void Finish() { Flush(); }
+    // Within a batch, the stops and line items kept are written (and take
+    // their numbers) once ImportRun::SpillRows of either wait, so a batch
+    // never holds more of them in memory.
+    void Spill();
     // The row is of the older layout and goes into the current one.
     bool Converts() const { return m_converts; }
 
   private:
     ImportTarget() = default;
     void WriteBatch();
+    void WriteKeptRows();
     std::unique_ptr<ImportTable> m_row;
     bool m_converts = false;
     // Stops and line items of the batch's job rows, kept until Flush.
@@ -89,6 +95,8 @@ ImportPlan MakePlan(const QString &File, const QString &Title, const QString &Pr
 // commit costs little, short enough that another workstation's save waits
 // well within its lock wait.
 inline int BatchMilliseconds = 1000;
+// How many stops or line items a batch keeps in memory at most.
+inline size_t SpillRows = 16384;
 
 // Fills the new row from the line; LineNo counts every line read from 1.
 using Filler =
@@ -113,7 +121,9 @@ QString ErrorText(const DataError &E, const QString &Closing);
 void ReportError(const DataError &E, const QString &Closing);
 
 // The wait window (action 1 open, 2 close) and a progress step: the text
-// shown, pending events run; false once the user has cancelled.
+// shown, pending events run (a step that follows the last shown within a
+// few hundredths of a second only reads Cancel); false once the user has
+// cancelled.
 void OpenWait(const QString &Text);
 void CloseWait();
 bool Progress(const QString &Text);

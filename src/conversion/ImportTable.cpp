@@ -4,6 +4,8 @@
 #include "shared/SharedField.h"
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema)
     : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
@@ -32,7 +34,11 @@ void ImportTable::Describe(std::vector<SqliteColumn> rowColumns) {
         m_exactIndexOf.insert(m_columns[i].name, int(i));
         m_targetKind.push_back(targetKind.value(folded, -1));
         m_sizes.push_back(StoredValue::SizeOfDeclType(m_columns[i].declType));
+        m_latinNames.push_back(m_columns[i].name.toLatin1());
     }
+    for (size_t i = 0; i < m_latinNames.size(); ++i)
+        m_latinIndexOf.emplace(
+            std::string_view(m_latinNames[i].constData(), size_t(m_latinNames[i].size())), int(i));
     AddNew();
 }
 
@@ -67,6 +73,23 @@ int ImportTable::IndexOf(const QString &Name) const {
     return m_indexOf.value(Name.toCaseFolded(), -1);
 }
 
+int ImportTable::IndexOf(QLatin1String Name) const {
+    const std::string_view name(Name.data(), size_t(Name.size()));
+    // The place's bits mixed, so that literals side by side share no slot.
+    const quint64 mixed = quint64(reinterpret_cast<quintptr>(Name.data())) * 0x9E3779B97F4A7C15ULL;
+    Recent &recent = m_recent[size_t(mixed >> 56)];
+    if (recent.at == Name.data()) {
+        const QByteArray &found = m_latinNames[size_t(recent.index)];
+        if (std::string_view(found.constData(), size_t(found.size())) == name)
+            return recent.index;
+    }
+    const auto exact = m_latinIndexOf.find(name);
+    if (exact == m_latinIndexOf.end())
+        return IndexOf(QString(Name));
+    recent = {Name.data(), exact->second};
+    return exact->second;
+}
+
 int ImportTable::DefinedSize(const QString &Name) const {
     const int i = IndexOf(Name);
     return i < 0 ? 0 : RecordsetField::SizeOfDeclType(m_columns[size_t(i)].declType);
@@ -79,25 +102,82 @@ int ImportTable::Checked(int Index) const {
 }
 
 void ImportTable::AddNew() {
-    m_values.assign(m_columns.size(), Value());
-    m_set.assign(m_columns.size(), false);
+    // Only a field set since the last AddNew holds a value (or what is left
+    // of one moved away): the others are unset already.
+    if (m_values.size() != m_columns.size()) {
+        m_values.assign(m_columns.size(), Value());
+        m_set.assign(m_columns.size(), false);
+    }
+    for (size_t i = 0; i < m_set.size(); ++i)
+        if (m_set[i]) {
+            m_values[i] = Value();
+            m_set[i] = false;
+        }
     m_lastPosition = 0;
 }
 
-void ImportTable::Set(int Index, const Value &V) {
+namespace {
+// The value is already what a column of the kind stores (the column's
+// conversion would give it back unchanged).
+bool StoredAs(const Value &v, StoredValue::Kind kind, int size) {
+    using K = StoredValue::Kind;
+    using T = Value::Type;
+    switch (v.type()) {
+    case T::Null:
+        return kind != K::YesNo;
+    case T::Boolean:
+        return kind == K::YesNo;
+    case T::Integer:
+        return kind == K::Integer;
+    case T::Long:
+        return kind == K::Long || kind == K::Counter;
+    case T::Currency:
+        return kind == K::Currency;
+    case T::Double:
+        return kind == K::Double;
+    case T::Date:
+        return kind == K::DateTime;
+    case T::Text:
+        return kind == K::Memo || (kind == K::Text && (size <= 0 || v.ToText().size() <= size));
+    default:
+        return false;
+    }
+}
+} // namespace
+
+template <class V> void ImportTable::Store(int Index, V &&Given) {
     const SqliteColumn &c = m_columns[size_t(Checked(Index))];
     m_lastPosition = Index + 1;
-    // A Yes/No field given Null stores No, as the old engine's did.
-    const Value v = V.IsNull() && c.kind == StoredValue::Kind::YesNo ? Value::Bool(false) : V;
-    m_values[size_t(Index)] = StoredValue::ToColumn(v, c.kind, m_sizes[size_t(Index)]);
+    Value &stored = m_values[size_t(Index)];
+    // The column's conversion (a Yes/No field given Null stores No, as the
+    // old engine's did) for a value not already of its kind.
+    if (StoredAs(Given, c.kind, m_sizes[size_t(Index)]))
+        stored = std::forward<V>(Given);
+    else
+        stored = StoredValue::ToColumn(Given, c.kind, m_sizes[size_t(Index)]);
     m_set[size_t(Index)] = true;
+}
+
+void ImportTable::Set(int Index, const Value &V) {
+    Store(Index, V);
+}
+
+void ImportTable::Set(int Index, Value &&V) {
+    Store(Index, std::move(V));
 }
 
 void ImportTable::Set(const QString &Name, const Value &V) {
     const int i = IndexOf(Name);
     if (i < 0)
         throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
-    Set(i, V);
+    Store(i, V);
+}
+
+void ImportTable::Set(const QString &Name, Value &&V) {
+    const int i = IndexOf(Name);
+    if (i < 0)
+        throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
+    Store(i, std::move(V));
 }
 
 Value ImportTable::Get(int Index) const {
@@ -111,19 +191,37 @@ Value ImportTable::Get(const QString &Name) const {
     return m_values[size_t(i)];
 }
 
-bool ImportTable::Insert(const std::vector<Value> &values, const std::vector<bool> &set) {
+bool ImportTable::Insert(Value *values, const char *set) {
     QByteArray &written = m_written;
     written.fill('0', qsizetype(m_columns.size()));
     std::vector<Value> &params = m_params;
     params.clear();
+    // The values are lent to the statement and given back after it, so
+    // the row can be written again (after a lock pause) or read on.
+    std::vector<size_t> &lent = m_lent;
+    lent.clear();
+    struct GiveBack {
+        Value *values;
+        std::vector<Value> &params;
+        std::vector<size_t> &lent;
+        ~GiveBack() {
+            for (size_t k = 0; k < lent.size(); ++k)
+                if (lent[k] != size_t(-1))
+                    values[lent[k]] = std::move(params[k]);
+        }
+    } giveBack{values, params, lent};
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (set[i] && m_targetKind[i] >= 0) {
             written[int(i)] = '1';
             const auto kind = StoredValue::Kind(m_targetKind[i]);
             // A field the table declares otherwise than the row's layout.
-            params.push_back(kind == m_columns[i].kind
-                                 ? values[i]
-                                 : StoredValue::ToColumn(values[i], kind, m_sizes[i]));
+            if (kind == m_columns[i].kind) {
+                params.push_back(std::move(values[i]));
+                lent.push_back(i);
+            } else {
+                params.push_back(StoredValue::ToColumn(values[i], kind, m_sizes[i]));
+                lent.push_back(size_t(-1));
+            }
         }
     auto sql = m_inserts.find(written);
     if (sql == m_inserts.end()) {
@@ -151,33 +249,68 @@ bool ImportTable::Insert(const std::vector<Value> &values, const std::vector<boo
 }
 
 bool ImportTable::Update() {
-    return Insert(m_values, m_set);
+    return Insert(m_values.data(), m_set.data());
+}
+
+Value *ImportTable::KeptValues(size_t Row) {
+    return m_keptValues[Row / KeptBlockRows].get() + (Row % KeptBlockRows) * m_columns.size();
+}
+
+char *ImportTable::KeptSet(size_t Row) {
+    return m_keptSet[Row / KeptBlockRows].get() + (Row % KeptBlockRows) * m_columns.size();
 }
 
 void ImportTable::Keep() {
-    m_kept.push_back({m_values, m_set});
+    const size_t n = m_columns.size();
+    if (m_keptRows == m_keptValues.size() * KeptBlockRows) {
+        m_keptValues.push_back(std::make_unique<Value[]>(KeptBlockRows * n));
+        m_keptSet.push_back(std::make_unique<char[]>(KeptBlockRows * n));
+    }
+    // The row's values move to the kept rows; the row is new again.
+    std::move(m_values.begin(), m_values.end(), KeptValues(m_keptRows));
+    std::copy(m_set.begin(), m_set.end(), KeptSet(m_keptRows));
+    ++m_keptRows;
+    AddNew();
 }
 
-void ImportTable::WriteKept(const std::function<void(std::vector<Value> &)> &Adjust) {
-    // The rows written are forgotten as they go, so a step tried again
-    // after a lock conflict writes each row once.
+void ImportTable::TruncateKept(size_t Count) {
+    for (; m_keptRows > Count; --m_keptRows)
+        std::fill_n(KeptValues(m_keptRows - 1), m_columns.size(), Value());
+    m_keptAdjusted = std::min(m_keptAdjusted, Count);
+}
+
+void ImportTable::WriteKept(const std::function<void(Value *)> &Adjust) {
+    // The rows written are forgotten as they go, and a row is adjusted
+    // once, so a step tried again after a lock conflict writes each row
+    // once, as it was adjusted the first time.
+    const size_t n = m_columns.size();
     size_t done = 0;
     try {
-        for (; done < m_kept.size(); ++done) {
-            std::vector<Value> values = m_kept[done].values;
-            if (Adjust)
+        for (; done < m_keptRows; ++done) {
+            Value *values = KeptValues(done);
+            if (Adjust && done >= m_keptAdjusted) {
                 Adjust(values);
-            if (!Insert(values, m_kept[done].set))
+                m_keptAdjusted = done + 1;
+            }
+            if (!Insert(values, KeptSet(done)))
                 throw DataError(ErrNo::DuplicateKey,
                                 "The changes you requested to the table were not successful "
                                 "because they would create duplicate values in the index, primary "
                                 "key, or relationship.");
         }
     } catch (...) {
-        m_kept.erase(m_kept.begin(), m_kept.begin() + std::ptrdiff_t(done));
+        for (size_t row = done; row < m_keptRows; ++row) {
+            std::move(KeptValues(row), KeptValues(row) + n, KeptValues(row - done));
+            std::copy_n(KeptSet(row), n, KeptSet(row - done));
+        }
+        m_keptAdjusted -= std::min(m_keptAdjusted, done);
+        TruncateKept(m_keptRows - done);
         throw;
     }
-    m_kept.clear();
+    // The values written stay in their blocks until the rows of a later
+    // batch take their places.
+    m_keptRows = 0;
+    m_keptAdjusted = 0;
 }
 
 void ImportTable::Execute(const QString &Sql, const std::vector<Value> &Params) {

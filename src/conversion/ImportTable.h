@@ -14,8 +14,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class ImportTable {
@@ -36,6 +39,8 @@ class ImportTable {
     bool HasField(const QString &Name) const { return IndexOf(Name) >= 0; }
     // The index (from 0) of a field of the row; -1 when it has none.
     int IndexOf(const QString &Name) const;
+    // The same for a name without a text of its own (a literal).
+    int IndexOf(QLatin1String Name) const;
     // The field's defined size as a recordset field gives it.
     int DefinedSize(const QString &Name) const;
     // The position (from 1) of the field set last since AddNew; 0 none.
@@ -47,7 +52,9 @@ class ImportTable {
     // Index counts from 0. A field the table lacks raises 3265; a value the
     // field refuses raises the engine's error (13, 6, 3163).
     void Set(int Index, const Value &V);
+    void Set(int Index, Value &&V);
     void Set(const QString &Name, const Value &V);
+    void Set(const QString &Name, Value &&V);
     Value Get(int Index) const;
     Value Get(const QString &Name) const;
 
@@ -56,15 +63,12 @@ class ImportTable {
     bool Update();
     // Keeps the row in memory instead (rows whose numbers are given later).
     void Keep();
-    size_t KeptCount() const { return m_kept.size(); }
+    size_t KeptCount() const { return m_keptRows; }
     // Writes the kept rows, each first passed to Adjust (its values by the
     // row's field index), and forgets them; an existing key raises 3022.
-    void WriteKept(const std::function<void(std::vector<Value> &)> &Adjust);
+    void WriteKept(const std::function<void(Value *)> &Adjust);
     // Forgets the kept rows after the first Count.
-    void TruncateKept(size_t Count) {
-        if (m_kept.size() > Count)
-            m_kept.resize(Count);
-    }
+    void TruncateKept(size_t Count);
 
     // Another write of the batch (an update by key), in its transaction.
     void Execute(const QString &Sql, const std::vector<Value> &Params);
@@ -76,28 +80,44 @@ class ImportTable {
     void Rollback();
 
   private:
-    struct KeptRow {
-        std::vector<Value> values;
-        std::vector<bool> set;
-    };
     void Describe(std::vector<SqliteColumn> rowColumns);
     int Checked(int Index) const;
-    bool Insert(const std::vector<Value> &values, const std::vector<bool> &set);
+    template <class V> void Store(int Index, V &&Given);
+    bool Insert(Value *values, const char *set);
     std::shared_ptr<SqliteDb> m_db;
     QString m_table;
     QString m_schema;
     std::vector<SqliteColumn> m_columns;
     QHash<QString, int> m_exactIndexOf;   // name as declared -> index
     QHash<QString, int> m_indexOf;        // folded name -> index
+    std::vector<QByteArray> m_latinNames; // the names as declared, in Latin-1
+    std::unordered_map<std::string_view, int> m_latinIndexOf; // -> index
+    // The names found last by where their text lies (a literal's place
+    // never changes), each checked against the name found before use.
+    struct Recent {
+        const char *at = nullptr;
+        int index = -1;
+    };
+    mutable std::array<Recent, 256> m_recent;
     std::vector<int> m_targetKind;        // the table's kind of each field; -1 not written
     std::vector<int> m_sizes;             // defined text sizes
     QHash<QByteArray, QString> m_inserts; // the written fields -> their INSERT
     std::vector<Value> m_values;
-    std::vector<bool> m_set;
-    std::vector<KeptRow> m_kept;
+    std::vector<char> m_set;
+    // The kept rows one after another, FieldCount values (and set marks)
+    // each, in blocks of KeptBlockRows rows that the next batch uses again
+    // (a block is never moved).
+    static constexpr size_t KeptBlockRows = 1024;
+    Value *KeptValues(size_t Row);
+    char *KeptSet(size_t Row);
+    std::vector<std::unique_ptr<Value[]>> m_keptValues;
+    std::vector<std::unique_ptr<char[]>> m_keptSet;
+    size_t m_keptRows = 0;
+    size_t m_keptAdjusted = 0; // the first rows, passed to Adjust already
     int m_lastPosition = 0;
     QByteArray m_written;         // the fields of the row being written
     std::vector<Value> m_params;  // their values
+    std::vector<size_t> m_lent;   // the row's field of each value lent
 };
 
 namespace ImportLocks {

@@ -18,7 +18,7 @@ using ImportFormat::Line;
 
 void SetFieldFromImportLine(const Line &Line, int16_t LineField, int16_t FieldIndex,
                             ImportTable &Row) {
-    const QString text = Line.Field(LineField);
+    const QString &text = Line.Field(LineField);
     switch (Row.FieldType(FieldIndex)) {
     case 1:
         Row.Set(FieldIndex, Value::Bool(ImportFormat::IsOn(text)));

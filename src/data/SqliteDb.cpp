@@ -111,6 +111,17 @@ void Bind(sqlite3 *db, sqlite3_stmt *st, int idx, const Value &v)
     if (rc != SQLITE_OK) ThrowSqlite(db, rc, "bind");
 }
 
+// Binds Params to the statement's parameters in order; a parameter beyond
+// them binds Null, as on a new statement, whatever a call before bound.
+void BindAll(sqlite3 *db, sqlite3_stmt *st, const std::vector<Value> &params)
+{
+    for (size_t i = 0; i < params.size(); ++i) Bind(db, st, int(i + 1), params[i]);
+    for (int i = int(params.size()) + 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+        const int rc = sqlite3_bind_null(st, i);
+        if (rc != SQLITE_OK) ThrowSqlite(db, rc, "bind");
+    }
+}
+
 Value ReadColumn(sqlite3_stmt *st, int col, Kind kind)
 {
     int storage = sqlite3_column_type(st, col);
@@ -378,11 +389,10 @@ void SqliteDb::GiveBack(const QString &sql, sqlite3_stmt *st, bool cached)
         sqlite3_finalize(st);
         return;
     }
-    // Reset ends the statement's read of the file (its shared lock), and
-    // cleared bindings make a later call with fewer values bind Null, as a
-    // new statement would.
+    // Reset ends the statement's read of the file (its shared lock). The
+    // values stay bound until the next call binds every parameter again
+    // (BindAll), which costs less than clearing them here.
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     auto it = m_statements.find(sql);
     if (it != m_statements.end() && it->st == st) it->inUse = false;
     else sqlite3_finalize(st);
@@ -416,7 +426,7 @@ void SqliteDb::Exec(const QString &sql)
 int64_t SqliteDb::Execute(const QString &sql, const std::vector<Value> &params)
 {
     Lent s(*this, sql);
-    for (size_t i = 0; i < params.size(); ++i) Bind(m_db, s.st, int(i + 1), params[i]);
+    BindAll(m_db, s.st, params);
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc, sql);
@@ -426,7 +436,7 @@ int64_t SqliteDb::Execute(const QString &sql, const std::vector<Value> &params)
 SqliteResult SqliteDb::Query(const QString &sql, const std::vector<Value> &params)
 {
     Lent s(*this, sql);
-    for (size_t i = 0; i < params.size(); ++i) Bind(m_db, s.st, int(i + 1), params[i]);
+    BindAll(m_db, s.st, params);
     SqliteResult r;
     int n = sqlite3_column_count(s.st);
     for (int c = 0; c < n; ++c) {

@@ -13,6 +13,8 @@ const QDate kEpoch(1899, 12, 30);
 
 double HalfEven(double d)
 {
+    // A whole number is its own rounding: no change of rounding mode.
+    if (std::trunc(d) == d) return d;
     int old = std::fegetround();
     std::fesetround(FE_TONEAREST);
     double r = std::nearbyint(d);

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
 namespace SharedFormats {
 
@@ -238,6 +239,43 @@ bool ReadCurrency(const QString &text, Currency &out) {
     return true;
 }
 
+namespace {
+// The common case of Val without building a text for the locale's parser:
+// the rest of Text from From is digits, with a "-" before them and a
+// decimal part after them at most, fifteen digits in all (not "-0"). The
+// digits read as a whole number are exact, and so is the power of ten, so
+// one division gives the correctly rounded value, as the parser does.
+std::optional<double> PlainDecimal(const QString &text, qsizetype from) {
+    const qsizetype n = text.size();
+    qsizetype i = from;
+    const bool negative = i < n && text[i] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    int64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool dot = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            mantissa = mantissa * 10 + (c - u'0');
+            ++digits;
+            if (dot)
+                ++decimals;
+        } else if (c == u'.' && !dot && digits > 0) {
+            dot = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || digits > 15 || (dot && decimals == 0) || (negative && mantissa == 0))
+        return std::nullopt;
+    static constexpr double powers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = double(mantissa) / powers[decimals];
+    return negative ? -v : v;
+}
+} // namespace
+
 double Val(const QString &text) {
     auto skippable = [](QChar ch) {
         return ch == QLatin1Char(' ') || ch == QLatin1Char('\t') || ch == QLatin1Char('\n');
@@ -265,6 +303,8 @@ double Val(const QString &text) {
         }
         return double(v);
     }
+    if (const std::optional<double> plain = PlainDecimal(text, i))
+        return *plain;
     QString number;
     bool dot = false, exponent = false, digits = false;
     for (; i < n; ++i) {

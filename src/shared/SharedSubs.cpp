@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <array>
 
 namespace SharedSubs {
 
@@ -365,25 +367,47 @@ QString GetSeparatedField(const QByteArray &line, int16_t n) {
     return LineBreaksToCr(Windows1252::Decode(line.mid(start, end - start)));
 }
 
+namespace {
+// A field's character as the export files write it (0x8D for a carriage
+// return inside a field).
+QChar FieldChar(unsigned char b) {
+    return b == 0x8D  ? QLatin1Char('\r')
+           : b < 0x80 ? QChar(char16_t(b))
+                      : Windows1252::DecodeByte(b);
+}
+// The fields of one character (most fields of a line are a flag or a
+// digit), made once and shared.
+const QString &OneCharField(unsigned char b) {
+    static const std::array<QString, 256> fields = [] {
+        std::array<QString, 256> all;
+        for (int c = 0; c < 256; ++c)
+            all[size_t(c)] = QString(FieldChar((unsigned char)c));
+        return all;
+    }();
+    return fields[b];
+}
+} // namespace
+
 QStringList SeparatedFields(const QByteArray &line) {
     // One pass: the imports cut every line of their files this way.
     const auto *bytes = reinterpret_cast<const unsigned char *>(line.constData());
     const qsizetype size = line.size();
     QStringList fields;
+    fields.reserve(std::count(bytes, bytes + size, 0x8C) + 1);
     qsizetype start = size > 0 && bytes[0] == 0x8C ? 1 : 0;
     for (;;) {
         qsizetype end = start;
         while (end < size && bytes[end] != 0x8C)
             ++end;
-        QString field(end - start, Qt::Uninitialized);
-        QChar *out = field.data();
-        for (qsizetype i = start; i < end; ++i) {
-            const unsigned char b = bytes[i];
-            *out++ = b == 0x8D ? QLatin1Char('\r')
-                     : b < 0x80 ? QChar(char16_t(b))
-                                : Windows1252::DecodeByte(b);
+        if (end - start == 1) {
+            fields << OneCharField(bytes[start]);
+        } else {
+            QString field(end - start, Qt::Uninitialized);
+            QChar *out = field.data();
+            for (qsizetype i = start; i < end; ++i)
+                *out++ = FieldChar(bytes[i]);
+            fields << field;
         }
-        fields << field;
         if (end >= size)
             return fields;
         start = end + 1;

@@ -24,6 +24,7 @@ struct ImportTest : ConversionTest {
         ImportRun::SetProgressObserver(nullptr);
         ImportLocks::LockWaitMs = 3000;
         ImportRun::BatchMilliseconds = 1000;
+        ImportRun::SpillRows = 16384;
         KVTGlobals::ImportPath.clear();
         ConversionTest::TearDown();
     }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 using namespace ImportFormat;
@@ -97,10 +99,29 @@ TEST(ImportFormat, LinesEndAtCarriageReturns) {
         return ReadLines(f.fileName());
     };
     // A line feed of its own belongs to the field it stands in.
-    EXPECT_EQ(lines("a\r\nb\rc\nd"), QList<QByteArray>({"a", "b", "c\nd"}));
-    EXPECT_EQ(lines("\na\n\r\nb\n"), QList<QByteArray>({"\na\n", "b\n"}));
-    EXPECT_EQ(lines("a\r\n\r\nb\r\n"), QList<QByteArray>({"a", "", "b"}));
-    EXPECT_TRUE(lines("").isEmpty());
+    const std::vector<std::pair<QByteArray, QList<QByteArray>>> cases = {
+        {"a\r\nb\rc\nd", {"a", "b", "c\nd"}}, {"\na\n\r\nb\n", {"\na\n", "b\n"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},   {"long line one\r\nx\r", {"long line one", "x"}},
+        {"\r\r\n\n", {"", "", "\n"}},         {"", {}},
+    };
+    for (const auto &[bytes, expected] : cases) {
+        EXPECT_EQ(lines(bytes), expected) << bytes.toStdString();
+        // Read through buffers that end anywhere: a carriage return last in
+        // one and its line feed first in the next are one end; a line longer
+        // than the buffer grows it. Read twice, the second time rewound.
+        for (qsizetype chunk : {1, 2, 3, 5}) {
+            LineReader reader(dir.path() + "/x.140", chunk);
+            for (int pass = 0; pass < 2; ++pass) {
+                QList<QByteArray> read;
+                QByteArray line;
+                while (reader.Next(line))
+                    read << QByteArray(line.constData(), line.size());
+                EXPECT_EQ(read, expected)
+                    << bytes.toStdString() << " in " << chunk << "-byte reads";
+                reader.Rewind();
+            }
+        }
+    }
     try {
         ReadLines(dir.path() + "/missing.140");
         ADD_FAILURE() << "a missing file was read";

@@ -24,12 +24,25 @@ struct ImportJobsTest : ImportTest {
         Imports::ImportDrivers();
         dialogs->prompts.clear();
     }
+    // The jobs of the hand-written file imported into a new data folder.
+    void ImportFixtureJobs();
 };
 
 const QString Refused = "Error 3058 - Index or primary key cannot contain a Null value (line 3 has "
                         "no serial number) in Import Jobs.  Import NOT COMPLETE!";
 
 TEST_F(ImportJobsTest, JobsLandInANewDataFolderWithTheirStopsAndLineItems) {
+    ImportFixtureJobs();
+}
+
+// The stops and line items written part-way through a batch once enough
+// wait (here after every job) are the same rows with the same numbers.
+TEST_F(ImportJobsTest, StopsAndLineItemsWrittenPartWayThroughABatchKeepTheirNumbers) {
+    ImportRun::SpillRows = 1;
+    ImportFixtureJobs();
+}
+
+void ImportJobsTest::ImportFixtureJobs() {
     NewDataFolder();
     Lookups();
     const QStringList columns = Columns("Jobs.kv3", "Job");
