@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +62,8 @@ ClientSelectionPanel::ClientSelectionPanel(QWidget *parent, int16_t callerCode,
                                QStringLiteral("Monthly Clients Only"),
                                QStringLiteral("Weekly and Monthly")};
     for (int i = 0; i < 3; ++i) {
-        Option1[i] = Named(new QRadioButton(options[i], Frame1), QStringLiteral("Option1_%1").arg(i));
+        Option1[i] =
+            Named(new QRadioButton(options[i], Frame1), QStringLiteral("Option1_%1").arg(i));
         types->addWidget(Option1[i]);
     }
     EnableFirstRow(false);
@@ -196,4 +198,21 @@ StartEdit::ReportSelectorBoxes ClientSelectionPanel::SelectorBoxes(int16_t calle
             panel->Text1[1]->setText(t);
     };
     return boxes;
+}
+
+QHBoxLayout *ClientSelectionPanel::AddPrintButtons(QWidget *window,
+                                                   std::array<QPushButton *, 3> &buttons,
+                                                   const std::function<void(int)> &click) {
+    auto *row = new QHBoxLayout();
+    const QString captions[] = {QStringLiteral("Start Printing"), QStringLiteral("Print Preview"),
+                                QStringLiteral("Cancel")};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = new QPushButton(captions[i], window);
+        buttons[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        QObject::connect(buttons[i], &QPushButton::clicked, window, [click, i] { click(i); });
+        row->addWidget(buttons[i]);
+    }
+    buttons[0]->setDefault(true);
+    StartButton = buttons[0];
+    return row;
 }

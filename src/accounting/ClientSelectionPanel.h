@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -51,6 +52,12 @@ class ClientSelectionPanel : public QObject {
     void Text1_Change(int index);
 
     ClientFilter::PanelState State() const;
+
+    // The window's row of print buttons under the panel, "Start Printing"
+    // (the default button, which the panel hands back to when a name box is
+    // left), "Print Preview" and "Cancel", each calling Click with its index.
+    QHBoxLayout *AddPrintButtons(QWidget *Window, std::array<QPushButton *, 3> &Buttons,
+                                 const std::function<void(int)> &Click);
 
     // The boxes of the open panel of a caller code (empty writers when none
     // is open): what the search window writes a picked client into.

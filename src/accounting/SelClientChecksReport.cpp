@@ -61,19 +61,8 @@ SelClientChecksReport::SelClientChecksReport() : QDialog(nullptr) {
     }
     lower->addWidget(Frame3);
     layout->addLayout(lower);
-    auto *buttons = new QHBoxLayout();
-    const QString buttonCaptions[] = {QStringLiteral("Start Printing"),
-                                      QStringLiteral("Print Preview"), QStringLiteral("Cancel")};
-    for (int i = 0; i < 3; ++i) {
-        Command1[i] = new QPushButton(buttonCaptions[i], this);
-        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        buttons->addWidget(Command1[i]);
-    }
-    Command1[0]->setDefault(true);
-    layout->addLayout(buttons);
+    layout->addLayout(Panel->AddPrintButtons(this, Command1, [this](int i) { Command1_Click(i); }));
     Panel->FirstDateBox = Text2[0];
-    Panel->StartButton = Command1[0];
     Form_Load();
 }
 

@@ -57,19 +57,8 @@ SelClientsToInvoice::SelClientsToInvoice() : QDialog(nullptr) {
     dates->addWidget(Label2);
     dates->addWidget(Text2);
     layout->addWidget(Frame3);
-    auto *buttons = new QHBoxLayout();
-    const QString captions[] = {QStringLiteral("Start Printing"), QStringLiteral("Print Preview"),
-                                QStringLiteral("Cancel")};
-    for (int i = 0; i < 3; ++i) {
-        Command1[i] = new QPushButton(captions[i], this);
-        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        buttons->addWidget(Command1[i]);
-    }
-    Command1[0]->setDefault(true);
-    layout->addLayout(buttons);
+    layout->addLayout(Panel->AddPrintButtons(this, Command1, [this](int i) { Command1_Click(i); }));
     Panel->FirstDateBox = Text2;
-    Panel->StartButton = Command1[0];
     for (int i = 0; i < 3; ++i)
         connect(Panel->Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
     Form_Load();
@@ -149,6 +138,7 @@ void SelClientsToInvoice::StartInvoicing(int16_t preview) {
             BoundGrid::ReportDataError(QStringLiteral("Invoicing stopped."), e);
         }
     } catch (const DataError &e) {
-        BoundGrid::ReportDataError(QStringLiteral("The invoicing marker could not be read or written."), e);
+        BoundGrid::ReportDataError(
+            QStringLiteral("The invoicing marker could not be read or written."), e);
     }
 }

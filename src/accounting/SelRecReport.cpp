@@ -46,19 +46,26 @@ std::optional<SelRecReport::KindSetup> SelRecReport::SetupFor(int16_t kind, doub
     switch (kind) {
     case 1:
     case 2:
-        return KindSetup{QStringLiteral("Select Clients for Report"), QStringLiteral("Filter Invoices"),
+        return KindSetup{QStringLiteral("Select Clients for Report"),
+                         QStringLiteral("Filter Invoices"),
                          QStringLiteral("&Include Invoices Printed From:"),
                          QStringLiteral("&Include Invoices Printed Thru:"),
-                         DayCount::FromDate(QDate(1989, 1, 1)), day};
+                         DayCount::FromDate(QDate(1989, 1, 1)),
+                         day};
     case 3:
         return KindSetup{QStringLiteral("Select Clients for the Review Jobs Report"),
-                         QStringLiteral("Filter Jobs"), QStringLiteral("&Include Jobs Delivered From:"),
-                         QStringLiteral("&Include Jobs Delivered Thru:"), day, day};
+                         QStringLiteral("Filter Jobs"),
+                         QStringLiteral("&Include Jobs Delivered From:"),
+                         QStringLiteral("&Include Jobs Delivered Thru:"),
+                         day,
+                         day};
     case 4: {
         const ReportPeriod::Period month = ReportPeriod::PreviousMonth(day);
         return KindSetup{QStringLiteral("Select Clients for the Activity Report"),
-                         QStringLiteral("Filter Jobs"), QStringLiteral("&Include Jobs Delivered From:"),
-                         QStringLiteral("&Include Jobs Delivered Thru:"), month.From,
+                         QStringLiteral("Filter Jobs"),
+                         QStringLiteral("&Include Jobs Delivered From:"),
+                         QStringLiteral("&Include Jobs Delivered Thru:"),
+                         month.From,
                          std::floor(month.Thru)};
     }
     default:
@@ -105,22 +112,11 @@ SelRecReport::SelRecReport() : QDialog(nullptr) {
     }
     layout->addWidget(Frame3);
 
-    auto *buttons = new QHBoxLayout();
-    const QString captions[] = {QStringLiteral("Start Printing"), QStringLiteral("Print Preview"),
-                                QStringLiteral("Cancel")};
-    for (int i = 0; i < 3; ++i) {
-        Command1[i] = new QPushButton(captions[i], this);
-        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        buttons->addWidget(Command1[i]);
-    }
-    Command1[0]->setDefault(true);
-    layout->addLayout(buttons);
+    layout->addLayout(Panel->AddPrintButtons(this, Command1, [this](int i) { Command1_Click(i); }));
     HoldWhichReport = new QLabel(this);
     HoldWhichReport->setObjectName(QStringLiteral("HoldWhichReport"));
     HoldWhichReport->hide();
     Panel->FirstDateBox = Text2[0];
-    Panel->StartButton = Command1[0];
 }
 
 SelRecReport::~SelRecReport() {
