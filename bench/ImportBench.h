@@ -4,6 +4,7 @@
 // (the same rows, read back from the imported tables, into the same tables
 // of another new data folder, one prepared statement per table, all in one
 // transaction).
+#include "BenchMain.h"
 #include "data/CreateDBs.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
@@ -142,10 +143,5 @@ inline void MeasureAgainstBulkInsert(benchmark::State &state, const QString &fil
 // The benchmarks' program: offscreen windows (the wait window), boxes
 // answered by default.
 inline int RunImportBenchmarks(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarks(argc, argv, BenchApp::Windows);
 }

@@ -54,16 +54,18 @@ struct Folder {
         // The wait window is never cancelled here.
         PrintInvoiceModule::CancelRequested = [] { return false; };
         auto dests = SqliteDb::Open(KVTGlobals::DataPath + "Dests.kv3");
-        dests->Exec("INSERT INTO Destination (Active, SerialNumber, Sequence, IDSequence, FullName, "
-                    "Addr1, City, State, Zip) VALUES "
-                    "(-1, 1, 1, 7, 'Alpha Corp', '1 Main St', 'Springfield', 'IL', '62701'), "
-                    "(-1, 2, 1, 9, 'Beta Labs', '9 Runway Rd', 'Springfield', 'IL', '62707'), "
-                    "(-1, 3, 1, 11, 'Gamma Court', '5 Elm St', 'Springfield', 'IL', '62704')");
+        dests->Exec(
+            "INSERT INTO Destination (Active, SerialNumber, Sequence, IDSequence, FullName, "
+            "Addr1, City, State, Zip) VALUES "
+            "(-1, 1, 1, 7, 'Alpha Corp', '1 Main St', 'Springfield', 'IL', '62701'), "
+            "(-1, 2, 1, 9, 'Beta Labs', '9 Runway Rd', 'Springfield', 'IL', '62707'), "
+            "(-1, 3, 1, 11, 'Gamma Court', '5 Elm St', 'Springfield', 'IL', '62704')");
         auto clientsDb = SqliteDb::Open(KVTGlobals::DataPath + "Clients.kv3");
         clientsDb->Execute(
             "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
             "INSERT INTO Client (SerialNumber, FirmName, Addr1, City, State, Zip, IsWeekPay) "
-            "SELECT x, printf('Client %05d', x), '5 Elm St', 'Springfield', 'IL', '62704', -1 FROM n",
+            "SELECT x, printf('Client %05d', x), '5 Elm St', 'Springfield', 'IL', '62704', -1 FROM "
+            "n",
             {Value::Long(clients)});
         auto jobs = SqliteDb::Open(KVTGlobals::DataPath + "Jobs.kv3");
         jobs->Exec("BEGIN");
@@ -78,9 +80,11 @@ struct Folder {
         const int billable = clients * jobsEach;
         jobs->Execute(
             "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < ? - 1) "
-            "INSERT INTO Job (SerialNumber, ClientNumber, ChangeNumber, Requestor, DateTimeDropped, "
+            "INSERT INTO Job (SerialNumber, ClientNumber, ChangeNumber, Requestor, "
+            "DateTimeDropped, "
             "UnDone, UnInvoiced, Reference, PriorityNumber, TotalAmt) "
-            "SELECT 2026000001 + x, 1 + x / ?, x, 'Pat', ?, NULL, -1, 'PO ' || (x % 3), 1, 41 FROM n",
+            "SELECT 2026000001 + x, 1 + x / ?, x, 'Pat', ?, NULL, -1, 'PO ' || (x % 3), 1, 41 FROM "
+            "n",
             {Value::Long(billable), Value::Long(jobsEach), Value::Date(Dropped)});
         jobs->Execute(
             "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < ? * 3 - 1) "

@@ -1,5 +1,6 @@
 // Numbers taken per second from ChgNums.kv3: by one workstation alone, and
 // by each of four workstations (processes) taking from the same counter.
+#include "BenchMain.h"
 #include "ForkedWorkstations.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
@@ -52,11 +53,5 @@ BENCHMARK(BM_TakeFourWorkstations)->Unit(benchmark::kMillisecond)->UseRealTime()
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    // A seventh lock conflict in a row is answered Yes: keep trying.
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, BenchApp::NoWindows);
 }

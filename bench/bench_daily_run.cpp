@@ -2,6 +2,7 @@
 // items each turned into jobs (jobs per second), next to the job editor's
 // save of the same job (saves per second) in the same run.
 #include "../tests/jobs/SampleJob.h"
+#include "BenchMain.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
@@ -60,7 +61,8 @@ void BM_DailyRunThousandJobs(benchmark::State &state) {
     for (auto _ : state)
         added += ScheduledJobsModule::AddRunsForDay(QDate::currentDate()).Added;
     state.SetItemsProcessed(added);
-    state.counters["jobs_per_second"] = benchmark::Counter(double(added), benchmark::Counter::kIsRate);
+    state.counters["jobs_per_second"] =
+        benchmark::Counter(double(added), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DailyRunThousandJobs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -76,10 +78,5 @@ BENCHMARK(BM_EditorSaveSameJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, BenchApp::NoWindows);
 }

@@ -4,6 +4,7 @@
 //     counter refresh_1m_to_10k is the ratio of the two (the refresh's cost
 //     must follow the changes, not the table).
 // (2) The first load of 2,000 and of 20,000 open jobs, two stops each.
+#include "BenchMain.h"
 #include "data/CreateDBs.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
@@ -17,8 +18,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -48,12 +49,11 @@ struct BoardFolder {
             "SELECT i, 7, CASE WHEN i <= ? THEN 15 ELSE NULL END, 8, ? - (i % 300) / 1440.0, "
             "i % 3, i FROM n",
             {Value::Long(total), Value::Long(open), Value::Date(now)});
-        jobs->Execute(
-            "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "SELECT 2 * i - 1, i, 1001, 1 FROM n UNION ALL "
-            "SELECT 2 * i, i, 2001, 2 FROM n",
-            {Value::Long(open)});
+        jobs->Execute("INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                      "SELECT 2 * i - 1, i, 1001, 1 FROM n UNION ALL "
+                      "SELECT 2 * i, i, 2001, 2 FROM n",
+                      {Value::Long(open)});
         jobs->Exec("COMMIT");
         SqliteDb::Open(KVTGlobals::DataPath + "Dests.kv3")
             ->Exec("INSERT INTO Destination (SerialNumber, IDSequence, FullName, Addr1, City) "
@@ -75,9 +75,10 @@ struct BoardFolder {
         auto jobs = SqliteDb::Open(KVTGlobals::DataPath + "Jobs.kv3");
         jobs->Exec("BEGIN");
         for (int k = 0; k < count; ++k)
-            jobs->Execute("UPDATE Job SET ChangeNumber = ?, CourierNumber = ? WHERE SerialNumber = ?",
-                          {Value::Long(++nextChange), Value::Long(nextChange % 5),
-                           Value::Long(1 + (nextChange * 7) % 2000)});
+            jobs->Execute(
+                "UPDATE Job SET ChangeNumber = ?, CourierNumber = ? WHERE SerialNumber = ?",
+                {Value::Long(++nextChange), Value::Long(nextChange % 5),
+                 Value::Long(1 + (nextChange * 7) % 2000)});
         jobs->Exec("COMMIT");
     }
 };
@@ -139,12 +140,5 @@ BENCHMARK(BM_FirstLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->U
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, BenchApp::Windows);
 }

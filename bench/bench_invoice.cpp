@@ -1,6 +1,7 @@
 // Pages per second of one invoice of 500 jobs (3 stops and 4 line items
 // each) laid out and written to a PDF file (the stops and line items read,
 // no preview), on a data folder of 1,000,000 jobs.
+#include "BenchMain.h"
 #include "InvoiceBench.h"
 #include "accounting/PrintInvoiceCreate.h"
 #include "shared/SharedVars.h"
@@ -25,9 +26,10 @@ void BM_InvoiceOf500JobsToPdf(benchmark::State &state) {
     int pages = 0;
     {
         PrintDocument doc(std::make_unique<PainterMetrics>());
-        pages = LayOutInvoice(doc, client, jobs, {}, texts, ReadInvoiceDetails(jobs), nullptr).Cancelled
-                    ? 0
-                    : doc.PageCount();
+        pages =
+            LayOutInvoice(doc, client, jobs, {}, texts, ReadInvoiceDetails(jobs), nullptr).Cancelled
+                ? 0
+                : doc.PageCount();
     }
     for (auto _ : state) {
         Currency total;
@@ -44,10 +46,5 @@ BENCHMARK(BM_InvoiceOf500JobsToPdf)->Unit(benchmark::kMillisecond)->UseRealTime(
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, BenchApp::Windows, BenchBoxes::OwnInstall);
 }

@@ -2,6 +2,7 @@
 // with 25 done jobs each, in invoices per second, on a data folder of
 // 1,000,000 jobs; and the billable-job query of one client on 10,000 and on
 // 1,000,000 jobs (the ratio of the two shows the query goes by an index).
+#include "BenchMain.h"
 #include "InvoiceBench.h"
 #include "accounting/PrintInvoiceCreate.h"
 #include <QApplication>
@@ -25,8 +26,8 @@ void BM_InvoicingRun200Clients(benchmark::State &state) {
         SqliteDb::Open(KVTGlobals::DataPath + "Invoices.kv3")->Exec("DELETE FROM Invoice");
         state.ResumeTiming();
     }
-    state.counters["invoices_per_second"] =
-        benchmark::Counter(double(Clients) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["invoices_per_second"] = benchmark::Counter(
+        double(Clients) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_InvoicingRun200Clients)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
@@ -41,14 +42,13 @@ void BM_BillableJobQuery(benchmark::State &state) {
         benchmark::DoNotOptimize(jobs.data());
     }
 }
-BENCHMARK(BM_BillableJobQuery)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BillableJobQuery)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, BenchApp::Windows, BenchBoxes::OwnInstall);
 }

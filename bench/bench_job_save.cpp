@@ -3,6 +3,7 @@
 // counters included): by one workstation alone, and by four workstations
 // (processes) saving into the same data folder at once.
 #include "../tests/jobs/SampleJob.h"
+#include "BenchMain.h"
 #include "ForkedWorkstations.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
@@ -56,11 +57,5 @@ BENCHMARK(BM_SaveJobFourWorkstations)->Unit(benchmark::kMillisecond)->UseRealTim
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    // A seventh lock conflict in a row is answered Yes: keep trying.
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, BenchApp::NoWindows);
 }

@@ -2,6 +2,7 @@
 // (the change numbers taken, every invoice read again and written in one
 // transaction), and loading the Mark Invoices Paid window with 100,000
 // unpaid invoices (one query, the list filled and sized).
+#include "BenchMain.h"
 #include "accounting/Markpaid.h"
 #include "accounting/PaymentPost.h"
 #include "accounting/RecordPayments.h"
@@ -95,16 +96,12 @@ void BM_LoadWindowWith100000Invoices(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadWindowWith100000Invoices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadWindowWith100000Invoices)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, BenchApp::Windows);
 }

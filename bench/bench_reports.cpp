@@ -4,6 +4,7 @@
 // line items carrying the driver's pay.
 // The receivables report over 5,000 clients and 200,000 invoices, three in
 // four still unpaid, aged over 200 days, in one document to a PDF file.
+#include "BenchMain.h"
 #include "InvoiceBench.h"
 #include "accounting/DriverReport.h"
 #include "accounting/ReceivablesReport.h"
@@ -34,7 +35,10 @@ void BM_DriverReport50DriversMonth(benchmark::State &state) {
         state.SkipWithError(folder.dialogs->Messages().join(" | ").toStdString().c_str());
     state.counters["drivers"] = 50;
 }
-BENCHMARK(BM_DriverReport50DriversMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DriverReport50DriversMonth)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_Receivables5000Clients200000Invoices(benchmark::State &state) {
     InvoiceBench::Folder folder(0, 5000, 1);
@@ -68,10 +72,5 @@ BENCHMARK(BM_Receivables5000Clients200000Invoices)
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, BenchApp::Windows, BenchBoxes::OwnInstall);
 }

@@ -11,19 +11,19 @@
 // - a first full upload of 20,000 Job rows over a link that adds 20 ms of
 //   round trip (a delaying relay on 127.0.0.1), and how many times faster
 //   that is than one round trip per row (vs_one_round_trip_per_row).
+#include "../tests/webstatus/LoopbackProxy.h"
 #include "data/CreateDBs.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
-#include "data/schema/DBDefinition.h"
 #include "data/SqliteDb.h"
+#include "data/schema/DBDefinition.h"
 #include "platform/EndProgram.h"
 #include "platform/Seams.h"
 #include "shared/SharedVars.h"
 #include "webstatus/WSPShell.h"
 #include "webstatus/WebUpload.h"
-#include "../tests/webstatus/LoopbackProxy.h"
 #include "webstatus/frmWSPMain.h"
 #include <QApplication>
 #include <QDir>
@@ -47,15 +47,18 @@ bool Script(const QStringList &args) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     // The script of the source tree this benchmark was built from.
-    const QString script = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/webstatus-server";
+    const QString script =
+        QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/webstatus-server";
     p.start(script, args + QStringList{"--dir", ServerDir});
     return p.waitForFinished(300000) && p.exitCode() == 0;
 }
 
 // Runs sql as the superuser; returns the seconds it took.
 double ServerSql(const QString &sql) {
-    const QByteArray info =
-        QString("host=%1 port=%2 user=postgres dbname=KVT_WSP").arg(ServerDir).arg(ServerPort).toUtf8();
+    const QByteArray info = QString("host=%1 port=%2 user=postgres dbname=KVT_WSP")
+                                .arg(ServerDir)
+                                .arg(ServerPort)
+                                .toUtf8();
     PGconn *c = PQconnectdb(info.constData());
     QElapsedTimer timer;
     timer.start();
@@ -120,10 +123,11 @@ struct UploadFolder {
                       .arg(Password)
                       .toUtf8());
         ini.close();
-        ServerSql("TRUNCATE wsp.company, wsp.update_right, wsp.login_session, wsp.cycle_log CASCADE;"
-                  "TRUNCATE mirror.\"Job\", mirror.\"Default\";"
-                  "INSERT INTO wsp.company (tvncode, next_cycle_seconds, max_cycle_records) "
-                  "VALUES ('ABC', 1, 1000000)");
+        ServerSql(
+            "TRUNCATE wsp.company, wsp.update_right, wsp.login_session, wsp.cycle_log CASCADE;"
+            "TRUNCATE mirror.\"Job\", mirror.\"Default\";"
+            "INSERT INTO wsp.company (tvncode, next_cycle_seconds, max_cycle_records) "
+            "VALUES ('ABC', 1, 1000000)");
         window = new frmWSPMain;
         window->LoginToWebServer();
         bool granted = false;
@@ -139,11 +143,12 @@ struct UploadFolder {
     }
     void AddJobs(int from, int to) {
         auto db = SqliteDb::Open(KVTGlobals::DataPath + "Jobs.kv3");
-        db->Exec(QString("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                         "INSERT INTO Job (SerialNumber, ChangeNumber, ClientNumber, Reference) "
-                         "SELECT i, i, 7, 'REF' || i FROM n")
-                     .arg(from)
-                     .arg(to));
+        db->Exec(
+            QString("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                    "INSERT INTO Job (SerialNumber, ChangeNumber, ClientNumber, Reference) "
+                    "SELECT i, i, 7, 'REF' || i FROM n")
+                .arg(from)
+                .arg(to));
     }
 };
 
@@ -151,8 +156,10 @@ void BM_CycleUploadTenChanges(benchmark::State &state) {
     const int rows = int(state.range(0));
     UploadFolder folder(rows);
     // The server holds every unchanged row already.
-    ServerSql(QString("INSERT INTO mirror.\"Job\" (\"R_TVNCode\", \"SerialNumber\", \"ChangeNumber\") "
-                      "SELECT 'ABC', g, g FROM generate_series(1, %1) g").arg(rows));
+    ServerSql(
+        QString("INSERT INTO mirror.\"Job\" (\"R_TVNCode\", \"SerialNumber\", \"ChangeNumber\") "
+                "SELECT 'ABC', g, g FROM generate_series(1, %1) g")
+            .arg(rows));
     int32_t count = 0;
     bool allDone = false;
     float secs = 0;
@@ -169,8 +176,12 @@ void BM_CycleUploadTenChanges(benchmark::State &state) {
     }
     state.counters["job_rows"] = rows;
 }
-BENCHMARK(BM_CycleUploadTenChanges)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(10);
+BENCHMARK(BM_CycleUploadTenChanges)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 // Uploads every row of a new folder once; rows per second.
 double FirstUpload(int rows, int port, benchmark::State &state) {
