@@ -1,5 +1,6 @@
 // Numbers taken per second from ChgNums.kv3: by one workstation alone, and
 // by each of four workstations (processes) taking from the same counter.
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "ForkedWorkstations.h"
 #include "data/DataGlobals.h"
@@ -12,21 +13,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-// A data folder with an empty counter file, the data layer started on it.
-struct CounterFolder {
-    QTemporaryDir dir;
-    CounterFolder() {
-        KVTGlobals::DataPath = dir.path() + "/";
-        KVTGlobals::DbUserName = "S1";
-        MSAccessLayerShared::InitDataLayer();
-        MSAccessLayerKVT::CreateWorkspaces();
-        MSAccessLayerShared::CreateNumbersDB();
-    }
-    ~CounterFolder() { MSAccessLayerShared::CloseAllDatabases(); }
-};
-
 void BM_TakeOneWorkstation(benchmark::State &state) {
-    CounterFolder folder;
+    BenchFolder folder(BenchFolder::Files::CountersOnly);
     for (auto _ : state)
         benchmark::DoNotOptimize(MSAccessLayerShared::GetNextChangeNumber(105));
     state.SetItemsProcessed(state.iterations());
@@ -37,7 +25,7 @@ BENCHMARK(BM_TakeOneWorkstation)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // counter at the same time. per_process is one workstation's rate.
 void BM_TakeFourWorkstations(benchmark::State &state) {
     constexpr int Workstations = 4, PerProcess = 250;
-    CounterFolder folder;
+    BenchFolder folder(BenchFolder::Files::CountersOnly);
     for (auto _ : state) {
         if (!RunForkedWorkstations(Workstations, [] {
                 for (int i = 0; i < PerProcess; ++i)

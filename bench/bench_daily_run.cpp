@@ -2,6 +2,7 @@
 // items each turned into jobs (jobs per second), next to the job editor's
 // save of the same job (saves per second) in the same run.
 #include "../tests/jobs/SampleJob.h"
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
@@ -16,18 +17,6 @@
 
 namespace {
 constexpr int Scheduled = 1000;
-
-struct JobsFolder {
-    QTemporaryDir dir;
-    JobsFolder() {
-        KVTGlobals::DataPath = dir.path() + "/";
-        KVTGlobals::DbUserName = "S1";
-        MSAccessLayerShared::InitDataLayer();
-        MSAccessLayerKVT::CreateWorkspaces();
-        DBDefinition::CreateDatabasesAt(KVTGlobals::DataPath);
-    }
-    ~JobsFolder() { MSAccessLayerShared::CloseAllDatabases(); }
-};
 
 // 1,000 scheduled jobs for every day, each with 3 stops and 4 line items.
 void PutScheduledJobs() {
@@ -55,7 +44,7 @@ void PutScheduledJobs() {
 }
 
 void BM_DailyRunThousandJobs(benchmark::State &state) {
-    JobsFolder folder;
+    BenchFolder folder;
     PutScheduledJobs();
     int added = 0;
     for (auto _ : state)
@@ -68,7 +57,7 @@ BENCHMARK(BM_DailyRunThousandJobs)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // The job editor's save of the same job (3 stops, 4 line items).
 void BM_EditorSaveSameJob(benchmark::State &state) {
-    JobsFolder folder;
+    BenchFolder folder;
     for (auto _ : state)
         benchmark::DoNotOptimize(JobWriter::Save(SampleJob::NewJob()).JobNumber);
     state.counters["saves_per_second"] =

@@ -3,6 +3,7 @@
 // counters included): by one workstation alone, and by four workstations
 // (processes) saving into the same data folder at once.
 #include "../tests/jobs/SampleJob.h"
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "ForkedWorkstations.h"
 #include "data/DBStructure.h"
@@ -16,21 +17,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-// A data folder with every data file created, the data layer started on it.
-struct JobsFolder {
-    QTemporaryDir dir;
-    JobsFolder() {
-        KVTGlobals::DataPath = dir.path() + "/";
-        KVTGlobals::DbUserName = "S1";
-        MSAccessLayerShared::InitDataLayer();
-        MSAccessLayerKVT::CreateWorkspaces();
-        DBDefinition::CreateDatabasesAt(KVTGlobals::DataPath);
-    }
-    ~JobsFolder() { MSAccessLayerShared::CloseAllDatabases(); }
-};
-
 void BM_SaveJobOneWorkstation(benchmark::State &state) {
-    JobsFolder folder;
+    BenchFolder folder;
     for (auto _ : state)
         benchmark::DoNotOptimize(JobWriter::Save(SampleJob::NewJob()).JobNumber);
     state.SetItemsProcessed(state.iterations());
@@ -41,7 +29,7 @@ BENCHMARK(BM_SaveJobOneWorkstation)->Unit(benchmark::kMillisecond)->UseRealTime(
 // time. per_process is one workstation's rate.
 void BM_SaveJobFourWorkstations(benchmark::State &state) {
     constexpr int Workstations = 4, PerProcess = 25;
-    JobsFolder folder;
+    BenchFolder folder;
     for (auto _ : state) {
         if (!RunForkedWorkstations(Workstations, [] {
                 for (int i = 0; i < PerProcess; ++i)
