@@ -344,6 +344,20 @@ TEST_F(EditJobWindowTest, TheHooksReachTheOpenEditorAndACallToAClosedOneIsIgnore
     EditJobLink::PriceZonePairComplete = nullptr;
 }
 
+// Types into a cell of a grid and ends the edit with Enter.
+void EditCell(Grid *g, int row, int col, const QString &text) {
+    g->SetRow(row);
+    g->SetCol(col);
+    ASSERT_TRUE(g->EditCell());
+    auto *line = g->findChild<QLineEdit *>();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    Type(line, text);
+    Key(line, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+}
+
 TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndTotals) {
     StoreJob();
     EditJob *w = Open(Job, 3, 1);
@@ -354,18 +368,7 @@ TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndT
     ASSERT_EQ(g->TextMatrix(3, w->Model.LC.Amount), "$3.00");
     EXPECT_EQ(w->lblTotalCharges->text(), "$40.00");
 
-    auto edit = [&](int col, const QString &text) {
-        g->SetRow(3);
-        g->SetCol(col);
-        ASSERT_TRUE(g->EditCell());
-        auto *line = g->findChild<QLineEdit *>();
-        ASSERT_NE(line, nullptr);
-        line->selectAll();
-        Type(line, text);
-        Key(line, Qt::Key_Return);
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
-    };
+    auto edit = [&](int col, const QString &text) { EditCell(g, 3, col, text); };
     edit(w->Model.LC.Qty, "4");
     EXPECT_EQ(g->TextMatrix(3, w->Model.LC.Amount), "$12.00");
     EXPECT_EQ(w->lblTotalCharges->text(), "$49.00");
@@ -382,20 +385,6 @@ TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndT
     EXPECT_FALSE(g->EditCell());
 }
 
-
-// Types into a cell of a grid and ends the edit with Enter.
-void EditCell(Grid *g, int row, int col, const QString &text) {
-    g->SetRow(row);
-    g->SetCol(col);
-    ASSERT_TRUE(g->EditCell());
-    auto *line = g->findChild<QLineEdit *>();
-    ASSERT_NE(line, nullptr);
-    line->selectAll();
-    Type(line, text);
-    Key(line, Qt::Key_Return);
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
-}
 
 TEST_F(EditJobWindowTest, TextThatIsNoNumberOrDateIsRefusedAndNeverSaved) {
     StoreJob();
