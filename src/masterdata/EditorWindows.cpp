@@ -2,6 +2,7 @@
 #include "masterdata/StartEdit.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "shared/CommandGuard.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -47,6 +48,12 @@ void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne) {
 }
 
 bool SaveOrTell(const QString &What, const std::function<void()> &Write) {
+    // A question asked during a save runs a loop of its own, in which a
+    // second Accept could arrive: it writes nothing and leaves the window.
+    static bool saving = false;
+    CommandGuard guard(saving);
+    if (!guard.Entered())
+        return false;
     try {
         MousePointer::BusyCursor busy;
         Write();

@@ -25,7 +25,8 @@ void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne);
 // transaction, under the busy pointer. A database error it raises is told
 // as "The <What> was not saved: <reason>" and the window stays open with
 // everything typed, for another try; the busy pointer is popped either way.
-// True when the save was written.
+// True when the save was written; false, writing nothing, for a second
+// save that arrives while one is still running.
 bool SaveOrTell(const QString &What, const std::function<void()> &Write);
 
 // Typed money for a box or cell named BoxName: false (the user told, naming

@@ -151,3 +151,36 @@ TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
         EXPECT_EQ(stored().section(" / ", 0, 0), "Renamed");
     }
 }
+
+// The overwrite question runs a loop of its own: an Accept that arrives
+// meanwhile writes nothing and asks nothing.
+TEST_F(EditorsChangedElsewhere, ASecondAcceptDuringTheQuestionDoesNothing) {
+    struct AcceptAgain : ScriptedDialogs {
+        std::function<void()> during;
+        int MsgBox(const QString &text, int style, const QString &title) override {
+            if (const auto again = std::exchange(during, nullptr))
+                again();
+            return ScriptedDialogs::MsgBox(text, style, title);
+        }
+    };
+    StartEdit::EditSalesItem(9, 2);
+    frmEditSalesItem *w = frmEditSalesItem::Current();
+    ASSERT_NE(w, nullptr);
+    w->txtName->setText("Renamed");
+    WriteElsewhere({"Jobs.kv3", 120, "SalesItem", "SerialNumber", 9, "Description", "Albany"});
+
+    const auto boxes = std::make_shared<AcceptAgain>();
+    boxes->during = [w] { w->cmdAccept_Click(); };
+    boxes->answers = {Msg::Yes};
+    Dialogs::Install(boxes);
+    w->cmdAccept_Click();
+    Dialogs::Install(std::shared_ptr<ScriptedDialogs>(std::shared_ptr<ScriptedDialogs>(), &*dialogs));
+    Flush();
+    ASSERT_EQ(boxes->prompts.size(), 1u);
+    EXPECT_TRUE(boxes->prompts[0].text.startsWith("This sales item was changed"));
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT Name || ' / ' || Description || ' / ' || ChangeNumber "
+                               "FROM SalesItem WHERE SerialNumber = 9")
+                  .rows[0][0]
+                  .ToText(),
+              "Renamed / Wait time / 62"); // this window's save, once
+}
