@@ -19,14 +19,7 @@ const QString SummaryFormat = QStringLiteral("^.9in|>1.1in|>1.1in|>1.1in|>1.1in|
 // Room kept below the last invoice row before the listing goes on to a new page.
 constexpr double PageReserve = 800;
 
-Currency MoneyOrZero(const Value &v) {
-    return v.IsNull() ? Currency() : v.ToCurrency();
-}
 } // namespace
-
-int AgeInDays(double dateTimeInvoiced, double today) {
-    return static_cast<int>(std::floor(today) - std::floor(dateTimeInvoiced));
-}
 
 AgeClass ClassOfAge(int days) {
     if (days <= 30)
@@ -79,10 +72,11 @@ Statement ReadStatement(SqliteDb &db, const PrintInvoiceModule::InvoiceClient &c
         StatementInvoice inv;
         inv.SerialNumber = r[0].ToLong();
         inv.DateTimeInvoiced = r[1].ToDate();
-        inv.Total = MoneyOrZero(r[2]);
-        inv.Due = InvoiceAmounts::AmountDue(inv.Total, MoneyOrZero(r[3]), MoneyOrZero(r[4]),
-                                            MoneyOrZero(r[5]));
-        inv.Class = ClassOfAge(AgeInDays(inv.DateTimeInvoiced, today));
+        inv.Total = InvoiceAmounts::StoredMoney(r[2]);
+        inv.Due = InvoiceAmounts::AmountDue(inv.Total, InvoiceAmounts::StoredMoney(r[3]),
+                                            InvoiceAmounts::StoredMoney(r[4]),
+                                            InvoiceAmounts::StoredMoney(r[5]));
+        inv.Class = ClassOfAge(InvoiceAmounts::AgeInDays(inv.DateTimeInvoiced, today));
         s.Sums[static_cast<size_t>(inv.Class)] += inv.Due;
         s.Invoices.push_back(inv);
     }

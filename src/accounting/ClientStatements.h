@@ -21,9 +21,6 @@ namespace ClientStatements {
 enum class AgeClass { Current, Past30, Past60, Past90, Past120 };
 constexpr size_t AgeClassCount = 5;
 
-// Whole calendar days from the invoice's date to Today's date; the times of
-// day play no part (an invoice dated after today is negative).
-int AgeInDays(double DateTimeInvoiced, double Today);
 // 30 days or less (negative included) Current, 31-60 Past 30, 61-90
 // Past 60, 91-120 Past 90, over 120 Past 120.
 AgeClass ClassOfAge(int Days);

@@ -1,6 +1,7 @@
 #include "accounting/InvoiceAmounts.h"
 #include "platform/DataError.h"
 #include <QRegularExpression>
+#include <cmath>
 
 namespace InvoiceAmounts {
 
@@ -37,8 +38,7 @@ Currency CentsOfProduct(Currency a, Currency b) {
 }
 
 Currency LeadingAmount(const QString &text) {
-    static const QRegularExpression leading(
-        QStringLiteral("^\\s*([-+]?)\\s*(\\d*)(?:\\.(\\d*))?"));
+    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?)\\s*(\\d*)(?:\\.(\\d*))?"));
     const QRegularExpressionMatch m = leading.match(text);
     const QString whole = m.captured(2), fraction = m.captured(3);
     if (whole.isEmpty() && fraction.isEmpty())
@@ -55,7 +55,8 @@ Currency LeadingAmount(const QString &text) {
     for (QChar c : digits)
         scaled = scaled * 10 + c.digitValue();
     // Digits past the eighth only break a tie at the fourth decimal.
-    const bool beyond = fraction.size() > 8 && fraction.mid(8).contains(QRegularExpression("[1-9]"));
+    const bool beyond =
+        fraction.size() > 8 && fraction.mid(8).contains(QRegularExpression("[1-9]"));
     __int128 q = scaled / 10000, r = scaled % 10000;
     if (r > 5000 || (r == 5000 && (beyond || q % 2 != 0)))
         ++q;
@@ -102,6 +103,14 @@ Result Compute(const Sums &sums, const DiscountTerms &discount, const TaxTerms &
 
 Currency AmountDue(Currency total, Currency pay1, Currency pay2, Currency pay3) {
     return total - pay1 - pay2 - pay3;
+}
+
+Currency StoredMoney(const Value &v) {
+    return v.IsNull() ? Currency() : v.ToCurrency();
+}
+
+int AgeInDays(double dateTimeInvoiced, double today) {
+    return static_cast<int>(std::floor(today) - std::floor(dateTimeInvoiced));
 }
 
 } // namespace InvoiceAmounts

@@ -5,6 +5,7 @@
 // a result "in cents" is the exact value brought to two decimals with a
 // half cent going to the even cent; no step passes through a double.
 #include "platform/Currency.h"
+#include "platform/Value.h"
 #include <QString>
 #include <vector>
 
@@ -38,8 +39,8 @@ Currency LeadingAmount(const QString &text);
 
 // The sums over an invoice's jobs, each kept to four decimals.
 struct Sums {
-    Currency Charges;        // lines of zero or more
-    Currency Credits;        // negative lines (a negative sum)
+    Currency Charges; // lines of zero or more
+    Currency Credits; // negative lines (a negative sum)
     Currency TaxableAmount;
     Currency ServiceFeeTotal;
 };
@@ -49,10 +50,10 @@ struct Result {
     Currency Discount; // positive; 0 without a rate discount
     Currency Taxable;  // after the discount, in cents with a rate discount
     Currency Tax;
-    Currency Amount;   // net - discount + tax, not rounded
-    Currency Total;    // the invoice amount: Amount in cents
-    Currency Paid;     // the payments listed
-    Currency Due;      // Amount less the payments, in cents
+    Currency Amount; // net - discount + tax, not rounded
+    Currency Total;  // the invoice amount: Amount in cents
+    Currency Paid;   // the payments listed
+    Currency Due;    // Amount less the payments, in cents
 };
 
 // The invoice amounts from the job sums, the client's discount, the tax and
@@ -66,5 +67,10 @@ Currency GroupDiscount(const DiscountTerms &discount, Currency groupBase);
 
 // What is still due on a recorded invoice: its total less its three payments.
 Currency AmountDue(Currency total, Currency pay1, Currency pay2, Currency pay3);
+// A stored amount of an invoice; a missing one (Null) counts 0.
+Currency StoredMoney(const Value &v);
+// Whole calendar days from an invoice's date to Today's date; the times of
+// day play no part (an invoice dated after today is negative).
+int AgeInDays(double DateTimeInvoiced, double Today);
 
 } // namespace InvoiceAmounts

@@ -1,4 +1,5 @@
 #include "accounting/InvoicePayments.h"
+#include "accounting/InvoiceAmounts.h"
 
 namespace InvoicePayments {
 
@@ -7,9 +8,6 @@ const char *const SlotFields[3][3] = {{"Pay1Amt", "Pay1Date", "Pay1Chk"},
                                       {"Pay2Amt", "Pay2Date", "Pay2Chk"},
                                       {"Pay3Amt", "Pay3Date", "Pay3Chk"}};
 
-Currency MoneyOrZero(const Value &v) {
-    return v.IsNull() ? Currency() : v.ToCurrency();
-}
 } // namespace
 
 Currency AmountDue(const InvoiceRow &row) {
@@ -43,17 +41,18 @@ InvoiceRow ReadRow(const SqliteResult &result, size_t r) {
     const std::vector<Value> &v = result.rows[r];
     InvoiceRow row;
     row.SerialNumber = v[0].ToLong();
-    row.Total = MoneyOrZero(v[1]);
+    row.Total = InvoiceAmounts::StoredMoney(v[1]);
     for (int i = 0; i < 3; ++i)
-        row.Slots[i] = Slot{MoneyOrZero(v[2 + 3 * i]), v[3 + 3 * i], v[4 + 3 * i]};
+        row.Slots[i] = Slot{InvoiceAmounts::StoredMoney(v[2 + 3 * i]), v[3 + 3 * i], v[4 + 3 * i]};
     row.UnPaid = !v[11].IsNull() && v[11].ToBool();
     row.ChangeNumber = v[12].IsNull() ? 0 : v[12].ToLong();
     return row;
 }
 
 bool FetchRow(SqliteDb &db, int32_t serialNumber, InvoiceRow &row) {
-    const SqliteResult r = db.Query("SELECT " + RowColumns() + " FROM Invoice WHERE SerialNumber = ?",
-                                    {Value::Long(serialNumber)});
+    const SqliteResult r =
+        db.Query("SELECT " + RowColumns() + " FROM Invoice WHERE SerialNumber = ?",
+                 {Value::Long(serialNumber)});
     if (r.rows.empty())
         return false;
     row = ReadRow(r, 0);
@@ -77,7 +76,8 @@ void WritePayments(SqliteDb &db, const InvoiceRow &row) {
     db.Execute(sql, params);
 }
 
-std::vector<SpreadStep> SpreadCheck(Currency checkAmount, const std::vector<MarkedInvoice> &marked) {
+std::vector<SpreadStep> SpreadCheck(Currency checkAmount,
+                                    const std::vector<MarkedInvoice> &marked) {
     std::vector<SpreadStep> steps;
     Currency remaining = checkAmount;
     for (const MarkedInvoice &m : marked) {

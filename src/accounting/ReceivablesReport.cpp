@@ -20,11 +20,6 @@ namespace ReceivablesReport {
 namespace {
 const QString LineFormat = QStringLiteral("<~2.5in|>1in|>1in|>1in|>1in|>1in");
 
-Currency Amount(const Value &v) {
-    // A missing amount is not expected on a recorded invoice; it counts 0.
-    return v.IsNull() ? Currency() : v.ToCurrency();
-}
-
 QStringList Cells(const QString &first, const Sums &s) {
     QStringList cells{first};
     for (const Currency &c : s)
@@ -44,10 +39,6 @@ Column AgeColumn(int age) {
     return Past120;
 }
 
-int AgeInDays(double invoiced, double today) {
-    return static_cast<int>(std::floor(today) - std::floor(invoiced));
-}
-
 Currency Total(const Sums &s) {
     Currency t;
     for (const Currency &c : s)
@@ -57,11 +48,13 @@ Currency Total(const Sums &s) {
 
 Receivables ReadReceivables(SqliteDb &db, const ClientFilter::Condition &clients,
                             const ReportPeriod::Period &period, double today) {
-    const QString where = clients.Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + clients.Where;
+    const QString where =
+        clients.Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + clients.Where;
     Receivables r;
-    const SqliteResult chosen = db.Query(QStringLiteral("SELECT SerialNumber, FirmName FROM Client") +
-                                             where + QStringLiteral(" ORDER BY FirmName, SerialNumber"),
-                                         clients.Params);
+    const SqliteResult chosen =
+        db.Query(QStringLiteral("SELECT SerialNumber, FirmName FROM Client") + where +
+                     QStringLiteral(" ORDER BY FirmName, SerialNumber"),
+                 clients.Params);
     r.ClientsMatched = static_cast<int>(chosen.rows.size());
     if (chosen.rows.empty())
         return r;
@@ -79,9 +72,10 @@ Receivables ReadReceivables(SqliteDb &db, const ClientFilter::Condition &clients
     QHash<int32_t, Sums> due;
     for (const auto &row : invoices.rows) {
         Sums &s = due[row[0].ToLong()];
-        const Currency amount = InvoiceAmounts::AmountDue(Amount(row[2]), Amount(row[3]),
-                                                          Amount(row[4]), Amount(row[5]));
-        const Column c = AgeColumn(AgeInDays(row[1].ToDate(), today));
+        const Currency amount = InvoiceAmounts::AmountDue(
+            InvoiceAmounts::StoredMoney(row[2]), InvoiceAmounts::StoredMoney(row[3]),
+            InvoiceAmounts::StoredMoney(row[4]), InvoiceAmounts::StoredMoney(row[5]));
+        const Column c = AgeColumn(InvoiceAmounts::AgeInDays(row[1].ToDate(), today));
         s[c] += amount;
         r.Totals[c] += amount;
         ++r.InvoicesCounted;
@@ -99,8 +93,9 @@ void LayOutReceivablesReport(PrintDocument &doc, const Receivables &data, const 
                              const QString &thruText, const QStringList &letterhead) {
     const QString name = QStringLiteral("Receivables Report");
     ReportFrame::Start(doc, name, name, name, letterhead);
-    ReportFrame::Listing(doc, QStringLiteral("This Report includes Invoices first printed between ") +
-                                  fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
+    ReportFrame::Listing(doc,
+                         QStringLiteral("This Report includes Invoices first printed between ") +
+                             fromText + QStringLiteral(" and ") + thruText + QLatin1Char('.'));
 
     std::vector<QStringList> rows;
     rows.reserve(data.Lines.size());
@@ -136,10 +131,11 @@ void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &per
         cancelled = cancelled || PrintInvoiceModule::CancelRequested();
     if (cancelled || data.ClientsMatched == 0 || data.InvoicesCounted == 0) {
         FormUtilsShared::CloseWaitWindow();
-        Dialogs::MsgBox(cancelled ? QStringLiteral("Report Aborted by User")
-                        : data.ClientsMatched == 0
-                            ? QStringLiteral("No Clients exist that match your selection criteria.")
-                            : QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
+        Dialogs::MsgBox(
+            cancelled ? QStringLiteral("Report Aborted by User")
+            : data.ClientsMatched == 0
+                ? QStringLiteral("No Clients exist that match your selection criteria.")
+                : QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
         return;
     }
     PrintDocument &doc = ReportOutput::BeginDocument();
@@ -148,7 +144,8 @@ void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &per
                                                            : QStringList());
     FormUtilsShared::CloseWaitWindow();
     ReportOutput::Finish(preview);
-    SharedSubs::SetStatusSetting(QStringLiteral("LastReceivableReport"), ReportPeriod::StationStamp());
+    SharedSubs::SetStatusSetting(QStringLiteral("LastReceivableReport"),
+                                 ReportPeriod::StationStamp());
 }
 
 } // namespace ReceivablesReport

@@ -20,8 +20,6 @@ namespace ReceivablesReport {
 // 31 to 60, 61 to 120 (there is no 91-to-120 column), over 120.
 enum Column { Current = 0, Past30 = 1, Past60 = 2, Past120 = 3 };
 Column AgeColumn(int AgeDays);
-// Whole calendar days from the invoice's date (its time ignored) to today.
-int AgeInDays(double DateTimeInvoiced, double Today);
 
 using Sums = std::array<Currency, 4>;
 Currency Total(const Sums &s);

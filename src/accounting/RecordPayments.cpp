@@ -1,4 +1,5 @@
 #include "accounting/RecordPayments.h"
+#include "accounting/InvoiceAmounts.h"
 #include "accounting/InvoicePayments.h"
 #include "accounting/Markpaid.h"
 #include "accounting/PaymentPost.h"
@@ -30,10 +31,6 @@ const QString Unpaid = QStringLiteral(
     "ON Invoice.ClientNumber = Client.SerialNumber WHERE Invoice.UnPaid = -1 "
     "ORDER BY Client.FirmName, Invoice.SerialNumber");
 
-Currency MoneyOrZero(const Value &v) {
-    return v.IsNull() ? Currency() : v.ToCurrency();
-}
-
 void LoadList(Markpaid *w) {
     QElapsedTimer clock;
     clock.start();
@@ -63,11 +60,12 @@ void LoadList(Markpaid *w) {
         g->SetRows(int(rs.RecordCount()) + 1);
         for (; !rs.Eof(); rs.MoveNext()) {
             const Value firm = rs.Field(0), date = rs.Field(6);
-            const Currency total = MoneyOrZero(rs.Field(2));
-            const Currency due =
-                total - MoneyOrZero(rs.Field(3)) - MoneyOrZero(rs.Field(4)) - MoneyOrZero(rs.Field(5));
-            w->SetInvoiceRow(++added, firm.IsNull() ? QString() : firm.ToText(), rs.Field(1).ToLong(),
-                             total, due, date.IsNull() ? 0 : date.ToDate());
+            const Currency total = InvoiceAmounts::StoredMoney(rs.Field(2));
+            const Currency due = total - InvoiceAmounts::StoredMoney(rs.Field(3)) -
+                                 InvoiceAmounts::StoredMoney(rs.Field(4)) -
+                                 InvoiceAmounts::StoredMoney(rs.Field(5));
+            w->SetInvoiceRow(++added, firm.IsNull() ? QString() : firm.ToText(),
+                             rs.Field(1).ToLong(), total, due, date.IsNull() ? 0 : date.ToDate());
             if (added % 15 == 0) {
                 bool cancelled = false;
                 FormUtilsShared::UpdateWaitWindow("Retrieving Unpaid Invoices Number Found: " +
@@ -96,7 +94,8 @@ bool ReadCheck(Markpaid *w, PaymentPost::Check &check) {
     if (!date) {
         SHARED_StringUtilities::SetBackColor(dateBox, ColorFromBGR(0xFFFF00));
         dateBox->setFocus();
-        Dialogs::MsgBox(QStringLiteral("I don't understand this date!"), Msg::OKOnly | Msg::Critical);
+        Dialogs::MsgBox(QStringLiteral("I don't understand this date!"),
+                        Msg::OKOnly | Msg::Critical);
         return false;
     }
     check.Date = *date;
@@ -130,23 +129,25 @@ bool ReadCheck(Markpaid *w, PaymentPost::Check &check) {
 }
 
 // The questions about the marks; false when the post does not go on.
-bool ConfirmMarks(Markpaid *w, const PaymentPost::Check &check, const std::vector<int> &markedRows) {
+bool ConfirmMarks(Markpaid *w, const PaymentPost::Check &check,
+                  const std::vector<int> &markedRows) {
     QString shown = w->Label1[4]->text();
     const Currency markedTotal = SharedSubs::TextToCurrency(shown);
     const int count = int(markedRows.size());
     if (count == 0) {
-        Dialogs::MsgBox(QStringLiteral(
-                            "You haven't marked any Invoices paid!  Please double-click with the "
-                            "mouse (or hit the spacebar when the highlight is on the correct line) "
-                            "on the invoices that you wish to pay."),
-                        Msg::OKOnly | Msg::Information);
+        Dialogs::MsgBox(
+            QStringLiteral("You haven't marked any Invoices paid!  Please double-click with the "
+                           "mouse (or hit the spacebar when the highlight is on the correct line) "
+                           "on the invoices that you wish to pay."),
+            Msg::OKOnly | Msg::Information);
         return false;
     }
-    const QString question = "You have marked " + QString::number(count) +
-                             (count > 1 ? " invoices" : " invoice") + " paid for a total of " +
-                             (markedTotal < Currency() ? "-" + SharedFormats::CurrencyText(-markedTotal)
-                                                       : SharedFormats::CurrencyText(markedTotal)) +
-                             ".  Are you ready to update the databases with this information?";
+    const QString question =
+        "You have marked " + QString::number(count) + (count > 1 ? " invoices" : " invoice") +
+        " paid for a total of " +
+        (markedTotal < Currency() ? "-" + SharedFormats::CurrencyText(-markedTotal)
+                                  : SharedFormats::CurrencyText(markedTotal)) +
+        ".  Are you ready to update the databases with this information?";
     if (Dialogs::MsgBox(question, Msg::YesNo | Msg::Question) != Msg::Yes)
         return false;
     if (count > 1) {
@@ -155,34 +156,39 @@ bool ConfirmMarks(Markpaid *w, const PaymentPost::Check &check, const std::vecto
             if (w->vsFlexGrid1->TextMatrix(r, Markpaid::ColClient) == first)
                 continue;
             const QString title = QStringLiteral("Multiple Clients Marked");
-            if (Dialogs::MsgBox(QStringLiteral(
-                                    "Did you intend to mark invoices paid for more than one Client?"),
-                                Msg::YesNo | Msg::Question | Msg::DefaultButton2, title) != Msg::Yes) {
-                Dialogs::MsgBox(QStringLiteral("Well, you did.  Returning to Record Payments window."),
-                                Msg::OKOnly | Msg::Exclamation, title);
+            if (Dialogs::MsgBox(
+                    QStringLiteral(
+                        "Did you intend to mark invoices paid for more than one Client?"),
+                    Msg::YesNo | Msg::Question | Msg::DefaultButton2, title) != Msg::Yes) {
+                Dialogs::MsgBox(
+                    QStringLiteral("Well, you did.  Returning to Record Payments window."),
+                    Msg::OKOnly | Msg::Exclamation, title);
                 return false;
             }
             break;
         }
     }
     if (check.Amount > markedTotal) {
-        Dialogs::MsgBox(QStringLiteral(
-                            "The Check Amount is greater than the Invoices that are marked 'Paid'.  "
-                            "I don't know how to handle this.  Returning to the Record Payments "
-                            "window."),
-                        Msg::OKOnly);
+        Dialogs::MsgBox(
+            QStringLiteral("The Check Amount is greater than the Invoices that are marked 'Paid'.  "
+                           "I don't know how to handle this.  Returning to the Record Payments "
+                           "window."),
+            Msg::OKOnly);
         return false;
     }
     if (check.Amount < markedTotal) {
         const QString partial =
-            count == 1 ? QStringLiteral("The Amount Due for the invoice and the Check Amount are "
-                                        "different.  Is this a partial payment?")
-                       : QStringLiteral("The Check Amount is less than the Total Amount Due for the "
-                                        "invoices you've marked for payment.  Shall I pay invoices "
-                                        "as far as possible and enter a partial payment for the "
-                                        "last Invoice?");
-        if (Dialogs::MsgBox(partial, Msg::YesNo | Msg::Question | Msg::DefaultButton2) != Msg::Yes) {
-            Dialogs::MsgBox(QStringLiteral("Returning to the Record Payments window."), Msg::OKOnly);
+            count == 1
+                ? QStringLiteral("The Amount Due for the invoice and the Check Amount are "
+                                 "different.  Is this a partial payment?")
+                : QStringLiteral("The Check Amount is less than the Total Amount Due for the "
+                                 "invoices you've marked for payment.  Shall I pay invoices "
+                                 "as far as possible and enter a partial payment for the "
+                                 "last Invoice?");
+        if (Dialogs::MsgBox(partial, Msg::YesNo | Msg::Question | Msg::DefaultButton2) !=
+            Msg::Yes) {
+            Dialogs::MsgBox(QStringLiteral("Returning to the Record Payments window."),
+                            Msg::OKOnly);
             return false;
         }
     }

@@ -22,9 +22,6 @@ constexpr int16_t ZonePriorityPriceTable = 118;
 int32_t LongOrZero(const Value &v) {
     return v.IsNull() ? 0 : v.ToLong();
 }
-Currency MoneyOrZero(const Value &v) {
-    return v.IsNull() ? Currency() : v.ToCurrency();
-}
 
 // The first SerialNumber a DAO query on the database gives, else 0. The
 // caller's text is bound, so it is compared as a value whatever it holds.
@@ -76,23 +73,26 @@ const QString ZonePriorityPriceSql = QStringLiteral(
 } // namespace
 
 int32_t GetZoneNameSerial(const QString &Name) {
-    return FirstSerial(
-        PricesDb, "Select SerialNumber from ZoneName where CASEFOLD(Name) = CASEFOLD(?) order by SerialNumber", Name);
+    return FirstSerial(PricesDb,
+                       "Select SerialNumber from ZoneName where CASEFOLD(Name) = CASEFOLD(?) order "
+                       "by SerialNumber",
+                       Name);
 }
 
 int32_t GetPrioritySerial(const QString &Text, int16_t ByCode) {
     QString field = ByCode == 1 ? "Code" : "Name";
-    return FirstSerial(
-        PricesDb, "Select SerialNumber from Priority where CASEFOLD(" + field +
-            ") = CASEFOLD(?) order by SerialNumber",
-        Text);
+    return FirstSerial(PricesDb,
+                       "Select SerialNumber from Priority where CASEFOLD(" + field +
+                           ") = CASEFOLD(?) order by SerialNumber",
+                       Text);
 }
 
 int32_t GetDriverSerialByCode(const QString &DriverCode) {
-    return FirstSerial(DriversDb,
-                       "Select SerialNumber from Driver where CASEFOLD(DriverCode) = CASEFOLD(?) order by "
-                       "SerialNumber",
-                       DriverCode);
+    return FirstSerial(
+        DriversDb,
+        "Select SerialNumber from Driver where CASEFOLD(DriverCode) = CASEFOLD(?) order by "
+        "SerialNumber",
+        DriverCode);
 }
 
 int32_t GetZoneGridSerial(int32_t ZoneA, int32_t ZoneB, int16_t Create) {
@@ -149,8 +149,8 @@ void GetPriceLevelPrices(int32_t SerialNumber, Currency &Price, Currency &RTPric
     if (rs.Eof())
         return;
     Found = -1;
-    Price = MoneyOrZero(rs.Field("Price"));
-    RTPrice = MoneyOrZero(rs.Field("RTPrice"));
+    Price = MSAccessLayerShared::NullToZero(rs.Field("Price")).ToCurrency();
+    RTPrice = MSAccessLayerShared::NullToZero(rs.Field("RTPrice")).ToCurrency();
 }
 
 void GetZonePairPrice(Currency &Price, Currency &RTPrice, int32_t ZoneA, int32_t ZoneB,
@@ -186,9 +186,9 @@ void GetNextDestinationSequence(int32_t SerialNumber, int16_t &Sequence) {
 }
 
 int32_t CountActiveDestinationVersions(SqliteDb &db, int32_t SerialNumber) {
-    return LongOrZero(db.Scalar(
-        "Select Count(*) from Destination where SerialNumber = ? and Active <> 0",
-        {Value::Long(SerialNumber)}));
+    return LongOrZero(
+        db.Scalar("Select Count(*) from Destination where SerialNumber = ? and Active <> 0",
+                  {Value::Long(SerialNumber)}));
 }
 
 void DeactivateOtherDestinationVersions(SqliteDb &db, int32_t SerialNumber, int16_t Sequence,

@@ -88,7 +88,7 @@ TEST_F(ClientStatementsTest, AgesEachInvoiceIntoItsClassAndSumsWhatIsDue) {
     EXPECT_EQ(s.Sums, sums);
     EXPECT_EQ(s.TotalDue(), Money("1068.04"));
     // The times of day play no part: 23:59 yesterday is one day old at 00:01.
-    EXPECT_EQ(ClientStatements::AgeInDays(Day(2026, 3, 9, 23, 59), Day(2026, 3, 10, 0, 1)), 1);
+    EXPECT_EQ(InvoiceAmounts::AgeInDays(Day(2026, 3, 9, 23, 59), Day(2026, 3, 10, 0, 1)), 1);
 }
 
 TEST_F(ClientStatementsTest, TakesUnpaidInvoicesOfTheWholePeriod) {
