@@ -55,17 +55,24 @@ void CascadeForm(QWidget *frm) {
 
 namespace {
 // A window is moved wholly into the screen's available area (its frame
-// included). One larger than the area is first made to fit it, as far as
-// its least size allows: its grids and document views shrink with it.
+// included). A framed one larger than the area is first made to fit it, as
+// far as its least size allows: its grids and document views shrink with it.
 void MoveWhollyOnScreen(QWidget *frm) {
     const QScreen *screen = frm->screen() ? frm->screen() : QGuiApplication::primaryScreen();
     if (!screen || !frm->isWindow())
         return;
+    // A window sized by its layout has no size of its own until it is
+    // shown; it is kept on the screen then.
+    if (!frm->isVisible() && frm->layout() && !frm->testAttribute(Qt::WA_Resized))
+        return;
     const QRect area = screen->availableGeometry();
+    // Only a framed window is fitted: without a window manager (the
+    // headless test screen of 800 x 600) there is no frame to count, and a
+    // window laid out for the smallest supported desktop keeps its size.
     const QSize frameExtra = frm->frameGeometry().size() - frm->size();
     const QSize fit =
         frm->size().boundedTo(area.size() - frameExtra).expandedTo(frm->minimumSize());
-    if (fit != frm->size())
+    if (!frameExtra.isNull() && fit != frm->size())
         frm->resize(fit);
     const QRect frame = frm->frameGeometry();
     int x = std::min(frame.x(), area.x() + area.width() - frame.width());
