@@ -1,11 +1,13 @@
 #pragma once
 // The layout check every window of the program passes: no label, button,
 // check box or grid column header narrower than its text, no visible control
-// lying over another, and no window larger than the available screen.
+// lying over another, no window larger than the available screen or
+// narrower than its title.
 //
 // Windows are registered with one line each in a table of openers (see
-// tests/app/WindowLayoutTest.cpp); Problems() walks one open window and
+// tests/app/ProgramWindows.h); Problems() walks one open window and
 // names each fault as "Window: control: what".
+#include "platform/Twips.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -157,6 +159,15 @@ inline QStringList Problems(const QString &name, QWidget *window) {
                    .arg(size.height())
                    .arg(available.width())
                    .arg(available.height());
+
+    // The window manager cuts a title longer than the title bar.
+    if (const int room = Twips::CaptionRoom(window, window->windowTitle());
+        !window->windowTitle().isEmpty() && window->width() < room)
+        out << QString("%1: the window (%2 px wide) cuts its title \"%3\", which needs %4")
+                   .arg(name)
+                   .arg(window->width())
+                   .arg(window->windowTitle())
+                   .arg(room);
 
     // An opaque panel shown over part of the window hides what lies under it.
     QList<QWidget *> panels;

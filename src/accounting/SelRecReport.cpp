@@ -10,6 +10,7 @@
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include "shared/Subs.h"
+#include "platform/Twips.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -131,6 +132,7 @@ void SelRecReport::Prepare(int16_t kind, double today) {
     if (!setup)
         return;
     setWindowTitle(setup->Caption);
+    Twips::MakeRoomForCaption(this);
     Frame3->setTitle(setup->FrameCaption);
     Label2[0]->setText(setup->FromLabel);
     Label2[1]->setText(setup->ThruLabel);

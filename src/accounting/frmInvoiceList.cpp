@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DateUtilities.h"
+#include "shared/SharedFormats.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -30,7 +31,7 @@ QString CellText(int col, const Value &v) {
         return DayCount::ToDate(v.ToDate()).toString(QStringLiteral("MM/dd/yyyy"));
     case frmInvoiceList::ColTotal:
     case frmInvoiceList::ColPayment:
-        return v.ToCurrency().ToString();
+        return SharedFormats::CurrencyText(v.ToCurrency());
     case frmInvoiceList::ColUnPaid:
     case frmInvoiceList::ColIsWeekPay:
         return v.ToBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -85,9 +86,13 @@ frmInvoiceList::frmInvoiceList() {
         vsfgInvoices->SetTextMatrix(0, c, QString::fromLatin1(Headings[c]));
     for (int c : {int(ColIsWeekPay), int(ColClientNumber), int(ColSlot)})
         vsfgInvoices->SetColHidden(c, true);
-    for (int c : {int(ColClient), int(ColInvoice), int(ColDate), int(ColTotal)})
+    // Every cell stands at the top of its row (a merged client, invoice,
+    // date and total at the top of its rows), amounts and check numbers on
+    // the right.
+    for (int c = 0; c < ColumnCount; ++c)
         vsfgInvoices->SetColAlignment(c, Qt::AlignLeft | Qt::AlignTop);
-    vsfgInvoices->SetColAlignment(ColCheck, Qt::AlignRight | Qt::AlignTop);
+    for (int c : {int(ColTotal), int(ColPayment), int(ColCheck)})
+        vsfgInvoices->SetColAlignment(c, Qt::AlignRight | Qt::AlignTop);
     connect(vsfgInvoices, &Grid::DblClick, this, [this] { Command1_Click(0); });
 
     const char *captions[3] = {"Edit", "&Refresh", "Close"};

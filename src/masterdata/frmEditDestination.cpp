@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
+#include "platform/Twips.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
 #include <QCheckBox>
@@ -139,6 +140,7 @@ void frmEditDestination::LaunchNew(DestinationCallback CallbackForm, int32_t Cal
     f->m_callback = std::move(CallbackForm);
     f->m_callbackTag = CallbackTag;
     f->setWindowTitle("Add a New Destination");
+    Twips::MakeRoomForCaption(f);
     f->m_editIDSequence = 0;
     f->m_loadedChangeNumber.reset();
     sFormUtils::CascadeForm(f);

@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/SharedFormats.h"
 #include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
 
@@ -44,6 +45,21 @@ frmEditPriority::frmEditPriority() : QWidget(nullptr, Qt::Window) {
         PricesDb,
         QStringLiteral("Select * from Priority where SerialNumber > 0 Order by ListOrder"),
         QStringLiteral("SerialNumber"), PriorityTable);
+    // The times are spans after a job's release, read as hours and minutes
+    // ("0:30"), not as clock times.
+    for (const char *span : {"DispatchBy", "WarnBy", "DoneBy", "ConfirmBy"}) {
+        Data1->SetColumnFormat(span, [](const Value &v) {
+            return v.IsNull() ? QString() : SharedFormats::DurationText(v.ToDate());
+        });
+        Data1->SetColumnReader(
+            span,
+            [](const QString &text) -> std::optional<Value> {
+                if (const auto day = SharedFormats::ReadDuration(text))
+                    return Value::Date(*day);
+                return std::nullopt;
+            },
+            QStringLiteral("hours and minutes, such as 0:30"));
+    }
     const char *captions[5] = {"Accept", "Close", "Add New", "Move Up", "Move Down"};
     for (int i = 0; i < 5; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
@@ -96,6 +112,8 @@ void frmEditPriority::Requery() {
         return; // nothing read
     for (int c : {0, 1, 4})
         vsFlexGrid1->SetColHidden(c, true);
+    // Every heading and value shows whole.
+    vsFlexGrid1->AutoSize(0, vsFlexGrid1->Cols() - 1);
 }
 
 void frmEditPriority::SetButtons() {

@@ -70,6 +70,11 @@ bool BoundGrid::Refresh() {
         for (const auto &[field, format] : m_formats)
             if (field.compare(c.name, Qt::CaseInsensitive) == 0)
                 c.format = format;
+        for (const auto &[field, read, takes] : m_readers)
+            if (field.compare(c.name, Qt::CaseInsensitive) == 0) {
+                c.read = read;
+                c.takes = takes;
+            }
         m_columns.push_back(c);
     }
     m_records.clear();
@@ -156,6 +161,17 @@ void BoundGrid::SetColumnFormat(const QString &field,
     --m_quiet;
 }
 
+void BoundGrid::SetColumnReader(const QString &field, Reader read, const QString &takes) {
+    std::erase_if(m_readers, [&](const auto &r) {
+        return std::get<0>(r).compare(field, Qt::CaseInsensitive) == 0;
+    });
+    m_readers.emplace_back(field, read, takes);
+    if (const int col = FieldCol(field); col >= 0) {
+        m_columns[col].read = std::move(read);
+        m_columns[col].takes = takes;
+    }
+}
+
 void BoundGrid::ShowCell(int row, int col) {
     const int index = RecordIndex(row);
     if (index < 0)
@@ -202,6 +218,15 @@ bool BoundGrid::ReadText(int col, const QString &text, Value &out, QString &why)
     }
     if (t.isEmpty()) {
         out = Value();
+        return true;
+    }
+    if (c.read) {
+        const std::optional<Value> value = c.read(t);
+        if (!value) {
+            why = QString("The %1 column takes %2.").arg(name, c.takes);
+            return false;
+        }
+        out = *value;
         return true;
     }
     qint64 low = 0, high = 0;

@@ -34,6 +34,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,11 @@ class BoundGrid : public QObject {
 
     // A column's own display form (for example "$0.00" amounts).
     void SetColumnFormat(const QString &field, std::function<QString(const Value &)> format);
+    // A column's own reading of a typed text, in place of its field type's:
+    // the value, or nothing to refuse the text with "The <heading> column
+    // takes <Takes>." An empty cell still stores Null.
+    using Reader = std::function<std::optional<Value>(const QString &)>;
+    void SetColumnReader(const QString &field, Reader read, const QString &takes);
 
     // The message text for a data error: a busy data file, a missing one,
     // or the error's number and description.
@@ -100,6 +107,8 @@ class BoundGrid : public QObject {
         int kind = 0; // StoredValue::Kind
         int size = 0;
         std::function<QString(const Value &)> format;
+        Reader read;
+        QString takes;
     };
     void CellChanged(int row, int col);
     void ValidateEdit(int row, int col, QString *text, bool *cancel);
@@ -119,5 +128,6 @@ class BoundGrid : public QObject {
     std::vector<Column> m_columns;
     std::vector<std::vector<Value>> m_records; // a grid row's RowData indexes it
     std::vector<std::pair<QString, std::function<QString(const Value &)>>> m_formats;
+    std::vector<std::tuple<QString, Reader, QString>> m_readers;
     int m_quiet = 0; // the helper's own cell writes
 };

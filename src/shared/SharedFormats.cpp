@@ -135,6 +135,27 @@ QString ShortDate(double day) {
     return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
 }
 
+QString DurationText(double day) {
+    // Taken to the second first, so a stored 0:30 a hair below it stays 0:30.
+    const int64_t seconds = std::llround(day * 86400.0);
+    const int64_t minutes = (seconds < 0 ? -seconds : seconds) / 60;
+    return QStringLiteral("%1%2:%3")
+        .arg(seconds < 0 ? QStringLiteral("-") : QString())
+        .arg(minutes / 60)
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<double> ReadDuration(const QString &text) {
+    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{1,6})(?::(\d{1,2}))?\s*$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int minutes = m.hasCaptured(2) ? m.captured(2).toInt() : 0;
+    if (minutes > 59)
+        return std::nullopt;
+    return (m.captured(1).toLongLong() * 60 + minutes) / 1440.0;
+}
+
 namespace {
 // The twelve-hour clock "h:mm am/pm", the hour with at least HourDigits digits.
 QString Clock12(double day, int HourDigits) {

@@ -34,6 +34,14 @@ QString ShortYearDateTime(double day);
 // the time alone on the zero date.
 QString GeneralDate(double day);
 
+// A span of time held as a date and time (its whole minutes from the zero
+// date, each whole day adding 24 hours) as "h:mm": 30 minutes is "0:30", a
+// day and two hours "26:00".
+QString DurationText(double day);
+// Reads "h:mm" (any number of hours, minutes below 60) or a whole number of
+// hours back into such a value; nothing when the text is no span of time.
+std::optional<double> ReadDuration(const QString &text);
+
 // "$#,0.00;($#,0.00)": the currency form.
 QString CurrencyText(Currency amount);
 // The price forms "$.00" (no 0 before the point: 0.5 is "$.50") and, with

@@ -4,10 +4,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <algorithm>
 #include <QSettings>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace sFormUtils {
 
@@ -54,12 +55,25 @@ void CascadeForm(QWidget *frm) {
 
 namespace {
 // A window is moved wholly into the screen's available area (its frame
-// included), or to the area's top-left corner when larger.
+// included). A framed one larger than the area is first made to fit it, as
+// far as its least size allows: its grids and document views shrink with it.
 void MoveWhollyOnScreen(QWidget *frm) {
     const QScreen *screen = frm->screen() ? frm->screen() : QGuiApplication::primaryScreen();
     if (!screen || !frm->isWindow())
         return;
+    // A window sized by its layout has no size of its own until it is
+    // shown; it is kept on the screen then.
+    if (!frm->isVisible() && frm->layout() && !frm->testAttribute(Qt::WA_Resized))
+        return;
     const QRect area = screen->availableGeometry();
+    // Only a framed window is fitted: without a window manager (the
+    // headless test screen of 800 x 600) there is no frame to count, and a
+    // window laid out for the smallest supported desktop keeps its size.
+    const QSize frameExtra = frm->frameGeometry().size() - frm->size();
+    const QSize fit =
+        frm->size().boundedTo(area.size() - frameExtra).expandedTo(frm->minimumSize());
+    if (!frameExtra.isNull() && fit != frm->size())
+        frm->resize(fit);
     const QRect frame = frm->frameGeometry();
     int x = std::min(frame.x(), area.x() + area.width() - frame.width());
     int y = std::min(frame.y(), area.y() + area.height() - frame.height());
@@ -81,12 +95,17 @@ class OnScreenKeeper : public QObject {
         setObjectName(QStringLiteral("OnScreenKeeper"));
         frm->installEventFilter(this);
     }
-    static void Watch(QWidget *frm) {
+    static OnScreenKeeper *Watch(QWidget *frm) {
         for (QObject *child : frm->children())
-            if (dynamic_cast<OnScreenKeeper *>(child))
-                return;
-        new OnScreenKeeper(frm);
+            if (auto *keeper = dynamic_cast<OnScreenKeeper *>(child))
+                return keeper;
+        return new OnScreenKeeper(frm);
     }
+    // The place of the window's outer corner, frame included, once it is
+    // framed: a window placed before the window manager frames it may be
+    // put there with its inside instead, and would creep by its frame at
+    // every opening.
+    void StandAt(QPoint corner) { m_corner = corner; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -97,7 +116,8 @@ class OnScreenKeeper : public QObject {
             m_framed = false;
             Keep();
             // The show completes after this event: look again once it has.
-            QMetaObject::invokeMethod(this, [this] { KeepUntilFramed(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { KeepUntilFramed(); }, Qt::QueuedConnection);
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -116,14 +136,20 @@ class OnScreenKeeper : public QObject {
             Keep();
     }
     void Keep() {
-        if (m_frm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized |
-                                    Qt::WindowFullScreen))
+        if (m_frm->windowState() &
+            (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
             return;
         m_framed = m_frm->frameGeometry() != m_frm->geometry();
+        if (m_framed && m_corner) {
+            if (m_frm->frameGeometry().topLeft() != *m_corner)
+                m_frm->move(*m_corner);
+            m_corner.reset();
+        }
         MoveWhollyOnScreen(m_frm);
     }
     QWidget *m_frm;
     bool m_framed = false; // the window manager's frame is known since the last show
+    std::optional<QPoint> m_corner;
 };
 } // namespace
 
@@ -176,6 +202,8 @@ void RestoreFormPosition(QWidget *frm, bool withSize) {
     if (height > 0)
         Twips::SetHeight(frm, height + Twips::Height(frm) - Twips::InnerHeight(frm));
     KeepFormOnScreen(frm);
+    if ((top > 0 || left > 0) && frm->isWindow() && !frm->isVisible())
+        OnScreenKeeper::Watch(frm)->StandAt(frm->frameGeometry().topLeft());
 }
 
 void FillParentWidth(QWidget *ctl, int top, int bottomMargin) {
@@ -245,10 +273,12 @@ void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &
     const int room = Twips::ToPixels(margin);
     QSize need = frm->size();
     const QList<QWidget *> all = frm->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *c : controls.empty() ? std::vector<QWidget *>(all.begin(), all.end()) : controls) {
+    for (QWidget *c :
+         controls.empty() ? std::vector<QWidget *>(all.begin(), all.end()) : controls) {
         if (c->isWindow() || c->isHidden())
             continue;
-        need = need.expandedTo(QSize(c->geometry().right() + 1 + room, c->geometry().bottom() + 1 + room));
+        need = need.expandedTo(
+            QSize(c->geometry().right() + 1 + room, c->geometry().bottom() + 1 + room));
     }
     if (need == frm->size())
         return;

@@ -21,8 +21,9 @@ namespace sFormUtils {
 void CascadeForm(QWidget *frm);
 // Pulls a window whose top or left lies within 1000 twips of the screen's
 // bottom or right edge (or beyond) back to 1000 twips from it; then moves
-// the whole window, its frame included, into the screen's available area,
-// now and again when it is shown and framed by the window manager.
+// the whole window, its frame included, into the screen's available area
+// (making one larger than the area fit it), now and again when it is shown
+// and framed by the window manager.
 void KeepFormOnScreen(QWidget *frm);
 // Only in the normal state: "Top", "Left" and (WithSize) "Height", "Width"
 // into the window's section (its objectName). The size is the one inside

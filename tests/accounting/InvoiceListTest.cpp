@@ -68,10 +68,12 @@ TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
     Pay(2026000003, 2, "30", 3, "77");
     AddInvoice(2026000004, 99, "5");         // no client row
     frmInvoiceList::Launch("", "", "", "", -1, -1);
-    EXPECT_EQ(Rows(), (QStringList{" 2026000004 0 ",
-                                   "Acme Legal 2026000002 20 A1", "Acme Legal 2026000002 30 C2",
-                                   "Acme Legal 2026000001 0 ",
-                                   "Baker's Dozen 2026000003 30 77", "Baker's Dozen 2026000003 30 77"}));
+    EXPECT_EQ(Rows(), (QStringList{" 2026000004 $0.00 ",
+                                   "Acme Legal 2026000002 $20.00 A1",
+                                   "Acme Legal 2026000002 $30.00 C2",
+                                   "Acme Legal 2026000001 $0.00 ",
+                                   "Baker's Dozen 2026000003 $30.00 77",
+                                   "Baker's Dozen 2026000003 $30.00 77"}));
     frmInvoiceList *w = frmInvoiceList::Current();
     EXPECT_EQ(w->vsfgInvoices->TextMatrix(2, frmInvoiceList::ColDate), "12/01/2026");
     EXPECT_EQ(w->vsfgInvoices->TextMatrix(2, frmInvoiceList::ColDatePaid), "12/05/2026");
@@ -86,6 +88,31 @@ TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
     w->Command1_Click(0);
     ASSERT_TRUE(frmEditInvoice::Current());
     EXPECT_EQ(frmEditInvoice::Current()->windowTitle(), "Edit Invoice 2026000003 Payments");
+}
+
+// Amounts read as money ("$35.00" beside "$61.31", never "35"), on the right
+// like the check numbers, and every column stands at the top of its rows.
+TEST_F(InvoiceListTest, AmountsShowAsMoneyAlignedAsTheirNeighbours) {
+    AddInvoice(2026000001, 40, "35");
+    Pay(2026000001, 1, "61.31", 2, "C2");
+    AddInvoice(2026000002, 41, "1234.5");
+    frmInvoiceList::Launch("", "", "", "", -1, -1);
+    frmInvoiceList *w = frmInvoiceList::Current();
+    ASSERT_TRUE(w);
+    Grid *g = w->vsfgInvoices;
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(1, frmInvoiceList::ColTotal), "$35.00");
+    EXPECT_EQ(g->TextMatrix(1, frmInvoiceList::ColPayment), "$61.31");
+    EXPECT_EQ(g->TextMatrix(2, frmInvoiceList::ColTotal), "$1,234.50");
+    for (int c = 0; c < frmInvoiceList::ColumnCount; ++c) {
+        if (g->ColHidden(c))
+            continue;
+        const Qt::Alignment align(g->item(0, c)->textAlignment());
+        EXPECT_EQ(align & Qt::AlignVertical_Mask, Qt::AlignTop) << c;
+        const bool right = c == frmInvoiceList::ColTotal || c == frmInvoiceList::ColPayment ||
+                           c == frmInvoiceList::ColCheck;
+        EXPECT_EQ(align & Qt::AlignHorizontal_Mask, right ? Qt::AlignRight : Qt::AlignLeft) << c;
+    }
 }
 
 // At a desktop's larger font each filter value stands whole right of its

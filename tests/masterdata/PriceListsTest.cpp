@@ -6,7 +6,9 @@
 #include "masterdata/PriceFixture.h"
 #include "masterdata/PriceListWindow.h"
 #include "masterdata/frmEditPriority.h"
+#include "platform/Grid.h"
 #include "shared/BoundGrid.h"
+#include <QHeaderView>
 #include <QPushButton>
 
 namespace {
@@ -188,4 +190,51 @@ TEST_F(PriorityTest, AddNewAndEditsTakeNumbersFromTheCounter) {
         File("Prices.kv3")->Scalar("SELECT Code FROM Priority WHERE SerialNumber = 51").ToText(),
         "SD");
     EXPECT_EQ(Counter(114), 103);
+}
+
+// The times are spans after a job's release: shown and typed as hours and
+// minutes (half an hour is "0:30", not the clock time "12:30:00 AM"), and
+// every heading shows whole.
+TEST_F(PriorityTest, TimesShowAndTakeHoursAndMinutes) {
+    Exec("Prices.kv3", "UPDATE Priority SET DispatchBy = 30.0 / 1440, WarnBy = 0.999999, "
+                       "DoneBy = 1 + 2.0 / 24 WHERE SerialNumber = 5");
+    w->close();
+    ReleaseClosedWindows();
+    Open();
+    Grid *g = w->vsFlexGrid1;
+    const int row = RowOf(g, 2, "Express");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(g->TextMatrix(row, 7), "0:30");
+    EXPECT_EQ(g->TextMatrix(row, 8), "24:00") << "a hair below a day is a day";
+    EXPECT_EQ(g->TextMatrix(row, 9), "26:00");
+    EXPECT_EQ(g->TextMatrix(row, 10), "");
+
+    auto stored = [this](const char *field) {
+        return File("Prices.kv3")
+            ->Scalar(QString("SELECT %1 FROM Priority WHERE SerialNumber = 5").arg(field))
+            .ToDate();
+    };
+    const struct {
+        const char *typed, *shown;
+        double minutes;
+    } spans[] = {{"1:45", "1:45", 105}, {"30:05", "30:05", 1805}, {"2", "2:00", 120}};
+    for (const auto &s : spans) {
+        EXPECT_TRUE(Type(g, row, 9, s.typed));
+        EXPECT_EQ(g->TextMatrix(row, 9), s.shown) << s.typed;
+        EXPECT_NEAR(stored("DoneBy") * 1440, s.minutes, 1e-6) << s.typed;
+    }
+    for (const char *refused : {"1:75", "12:30 AM", "soon"}) {
+        EXPECT_TRUE(Type(g, row, 9, refused));
+        EXPECT_EQ(dialogs->Last().text, "The DoneBy column takes hours and minutes, such as 0:30.")
+            << refused;
+        EXPECT_EQ(g->TextMatrix(row, 9), "2:00") << refused;
+    }
+
+    w->show();
+    QHeaderView *header = g->horizontalHeader();
+    for (int c = 0; c < g->Cols(); ++c)
+        if (!g->ColHidden(c))
+            EXPECT_GE(header->sectionSize(c),
+                      header->fontMetrics().horizontalAdvance(g->TextMatrix(0, c)) + 8)
+                << g->TextMatrix(0, c).toStdString();
 }
