@@ -176,7 +176,8 @@ TEST_F(JobListsTest, EnterAndEscOnTheJobLists) {
     Exec("SchdJobs.kv3",
          "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) VALUES (52, -1, 'Daily')");
     Exec("ExternalJobs.kv3", "INSERT INTO ExternalJob (SerialNumber, ClientNumber, "
-                             "PriorityNumber) VALUES (953, 40, 8)");
+                             "PriorityNumber, DateTimeReceived, ReleaseDateTime) VALUES "
+                             "(953, 40, 8, 46370.375, 46370.5)");
     auto enterOpens = [&](QWidget *window, Grid *grid, const char *caption) {
         SCOPED_TRACE(caption);
         grid->SetRow(1);
