@@ -12,6 +12,7 @@
 #include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "platform/Value.h"
+#include "shared/CloseQuery.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -484,10 +485,18 @@ bool KVTMenu::CloseOtherWindows() {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible())
             open << w;
+    // Every window that may refuse answers before any window closes, so a
+    // refused exit leaves every window as it was.
+    for (const QPointer<QWidget> &w : open)
+        if (auto *query = dynamic_cast<CloseQuery *>(w.data()); query && !query->QueryClose())
+            return false;
     for (const QPointer<QWidget> &w : open) {
         if (!w || !w->isVisible())
             continue; // closed along with an earlier one
-        w->close();
+        if (auto *query = dynamic_cast<CloseQuery *>(w.data()))
+            query->CloseAsked();
+        else
+            w->close();
         // A window may refuse the close event and hide itself (the job
         // editor's Cancel): only one still showing has refused.
         if (w && w->isVisible())

@@ -300,8 +300,11 @@ QString LinkedFile(const Value &connect) {
     return file;
 }
 
-DbPtr OpenLinked(const QString &path, int busyTimeoutMs) {
+DbPtr OpenLinked(const QString &path, int busyTimeoutMs,
+                 const std::function<void(SqliteDb &)> &beforeAttach = {}) {
     DbPtr db = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, busyTimeoutMs);
+    if (beforeAttach)
+        beforeAttach(*db);
     if (!db->TableExists(LinkedDBFormat::LinkTable))
         return db;
     SqliteResult links = db->Query("SELECT " + LinkedDBFormat::ConnectColumn + " FROM " +
@@ -357,6 +360,11 @@ DataError LinkToMissingFile(const DbPtr &conn, const DataError &e) {
 
 DbPtr OpenLinkedConnection(const QString &path) {
     return OpenLinked(path, SqliteDb::DefaultBusyTimeoutMs);
+}
+
+DbPtr OpenLinkedConnection(const QString &path,
+                           const std::function<void(SqliteDb &)> &beforeAttach) {
+    return OpenLinked(path, SqliteDb::DefaultBusyTimeoutMs, beforeAttach);
 }
 
 AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly) {

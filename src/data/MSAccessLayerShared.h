@@ -72,6 +72,11 @@ DbPtr &LinkedDBConnection();
 // links table (LinkedDBFormat.h), so the linked tables answer to their
 // plain names. Every connection to a LinkedDB.kv3 is made here.
 DbPtr OpenLinkedConnection(const QString &path);
+// The same, with beforeAttach run on the open LinkedDB.kv3 before any data
+// file is attached (attaching reads each file's schema and so waits on its
+// locks): a background reader installs its own busy handler there.
+DbPtr OpenLinkedConnection(const QString &path,
+                           const std::function<void(SqliteDb &)> &beforeAttach);
 // The program folder's LinkedDB.kv3.
 QString LinkedDBPath();
 

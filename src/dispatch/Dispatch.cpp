@@ -11,6 +11,7 @@
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
+#include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -172,7 +173,7 @@ Dispatch::Dispatch() : m_board(nullptr) {
     button(cmdAddJob, "cmdAddJob", "&Add Job", 1751);
     button(cmdFullRefresh, "cmdFullRefresh", "Full Refresh", 4773);
     button(cmdClose, "cmdClose", "Close", 6285);
-    cmdEditJob->setDefault(true);
+    WindowKeys::SetDefaultButton(this, cmdEditJob);
     connect(cmdEditJob, &QPushButton::clicked, this, &Dispatch::cmdEditJob_Click);
     connect(cmdAddJob, &QPushButton::clicked, this, &Dispatch::cmdAddJob_Click);
     connect(cmdFullRefresh, &QPushButton::clicked, this, &Dispatch::cmdFullRefresh_Click);
@@ -197,6 +198,17 @@ Dispatch::Dispatch() : m_board(nullptr) {
     tmrRefreshChanges->setObjectName(QStringLiteral("tmrRefreshChanges"));
     tmrRefreshChanges->setInterval(RefreshIntervalMs);
     connect(tmrRefreshChanges, &QTimer::timeout, this, &Dispatch::tmrRefreshChanges_Timer);
+
+    JobListInfo::KeepListLayout(
+        this,
+        {vsfgJobs,
+         lblActivityBanner,
+         {cmdEditJob, cmdAddJob, cmdFullRefresh, cmdClose, txtRefreshTime},
+         true,
+         [this] {
+             Twips::SetLeft(lblExternalJobsWarning,
+                            (Twips::Width(vsfgJobs) - Twips::Width(lblExternalJobsWarning)) / 2);
+         }});
 
     sFormUtils::CascadeForm(this);
     sFormUtils::RestoreFormPosition(this, true);
@@ -238,6 +250,12 @@ void Dispatch::LoadAllJobsNotDone() {
 
 void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
     tmrRefreshChanges->stop();
+    // A read still outstanding saw the files before this load: applied
+    // afterwards it would put back what the load already shows newer.
+    if (m_query && RefreshRunning) {
+        m_query->Cancel();
+        RefreshRunning = false;
+    }
     FormUtilsShared::ShowWaitWindow(QStringLiteral("Loading Data"));
     vsfgJobs->SetRedraw(false);
     QElapsedTimer timer;
@@ -281,15 +299,22 @@ void Dispatch::RefreshJobStopDetails(const JobUtilities::JobSelection &Selection
 }
 
 void Dispatch::CalcTimeLeft() {
-    DispatchTimeLeft::PriorityTable priorities;
+    std::optional<DispatchTimeLeft::PriorityTable> priorities;
     try {
-        priorities = Board::ReadPriorities();
+        priorities = Board::ReadPriorities(*SharedLinkedConnection());
     } catch (const DataError &e) {
         LogFailure(QStringLiteral("Dispatch.CalcTimeLeft"), e);
         return;
     }
+    ApplyTimeLeft(priorities);
+}
+
+void Dispatch::ApplyTimeLeft(const std::optional<DispatchTimeLeft::PriorityTable> &priorities) {
+    // An empty Priority table: the column and the change number stay.
+    if (!priorities)
+        return;
     LastChangeNumber =
-        std::max(LastChangeNumber, m_board.CalcTimeLeft(priorities, DayCount::Now()));
+        std::max(LastChangeNumber, m_board.CalcTimeLeft(*priorities, DayCount::Now()));
 }
 
 // --- the job editor's answers ---------------------------------------------------
@@ -370,15 +395,12 @@ void Dispatch::RefreshChangedJobs(const DispatchRefreshResult &Rs) {
                                    QStringLiteral(" records, updated ") +
                                    QString::number(counts.Written) + QStringLiteral("."));
         lblActivityBanner->repaint();
-        if (counts.Written > 0) {
-            try {
-                RefreshJobStopDetails(JobsChangedAfter(LastChangeNumber));
-            } catch (const DataError &e) {
-                LogFailure(QStringLiteral("Dispatch.RefreshJobStopDetails"), e);
-            }
-        }
+        // The read brought everything the rows show: this writes cells only.
+        if (counts.Written > 0)
+            JobUtilities::WriteStopSummaries(vsfgJobs, ColJob, ColStops, ColLegs, ColPickup,
+                                             ColDeliver, Rs.Stops);
         LastChangeNumber = highest;
-        CalcTimeLeft();
+        ApplyTimeLeft(Rs.Priorities);
         ApplySortAgain();
         vsfgJobs->SetRedraw(true);
         txtRefreshTime->setText(SecondsText(timer.elapsed()));
@@ -489,20 +511,6 @@ void Dispatch::vsfgJobs_MouseDown() {
 }
 
 // --- life cycle ----------------------------------------------------------------
-
-void Dispatch::showEvent(QShowEvent *e) {
-    QWidget::showEvent(e);
-    vsfgJobs->setFocus();
-}
-
-void Dispatch::resizeEvent(QResizeEvent *e) {
-    QWidget::resizeEvent(e);
-    JobListInfo::LayOutListWindow(
-        this, vsfgJobs, lblActivityBanner,
-        {cmdEditJob, cmdAddJob, cmdFullRefresh, cmdClose, txtRefreshTime});
-    Twips::SetLeft(lblExternalJobsWarning,
-                   (Twips::Width(vsfgJobs) - Twips::Width(lblExternalJobsWarning)) / 2);
-}
 
 void Dispatch::closeEvent(QCloseEvent *e) {
     // An outstanding read is interrupted and nothing of it is applied.

@@ -86,8 +86,6 @@ class Dispatch : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
   private:
     Dispatch();
@@ -95,6 +93,7 @@ class Dispatch : public QWidget {
     void ApplySortAgain() { SortBoard(SortColumn, SortDirection); }
     void PaintRow(int row, const QColor &color);
     void StopTimerForEdit();
+    void ApplyTimeLeft(const std::optional<DispatchTimeLeft::PriorityTable> &priorities);
 
     DispatchBoardRows::Board m_board;
     DispatchRefreshQuery *m_query = nullptr;

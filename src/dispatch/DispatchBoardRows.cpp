@@ -13,14 +13,14 @@ const QString StatusList =
     QStringLiteral("#15;Ready|#20;Paged|#25;NotRel|#30;DIR|#35;DHP|#40;Sig|#42;$$$|#45;COD|"
                    "#50;Done|#55;Inv'd|#60;Paid");
 
-const QString JobColumns = QStringLiteral(
-    "SerialNumber, UnDone, PriorityNumber, ReleaseDateTime, CourierNumber, "
-    "IsSpecialInstructions, SpecialInst, ChangeNumber");
+const QString JobColumns =
+    QStringLiteral("SerialNumber, UnDone, PriorityNumber, ReleaseDateTime, CourierNumber, "
+                   "IsSpecialInstructions, SpecialInst, ChangeNumber");
 
 namespace {
 const char *const Headings[ColumnCount] = {
-    "Job",    "StatNum", "Status",      "PriNum", "Priority",   "Minutes",
-    "Released", "Courier", "Legs",      "SI",     "Pickup From", "Stops",
+    "Job",        "StatNum", "Status",      "PriNum", "Priority",    "Minutes",
+    "Released",   "Courier", "Legs",        "SI",     "Pickup From", "Stops",
     "Deliver To", "NotUsed", "SpecialInst", "ChgNum", "ReleasedDay"};
 
 int32_t LongOf(const Value &v) {
@@ -66,8 +66,8 @@ void Board::SetUpColumns() {
         m_grid->SetTextMatrix(0, c, QString::fromLatin1(Headings[c]));
     m_grid->SetColKey(ColMinutes, QStringLiteral("TimeLeft"));
     m_grid->SetColComboList(ColStatus, StatusList);
-    for (int c : {ColStatNum, ColPriNum, ColStops, ColNotUsed, ColSpecialInst, ColChgNum,
-                  ColReleasedDay})
+    for (int c :
+         {ColStatNum, ColPriNum, ColStops, ColNotUsed, ColSpecialInst, ColChgNum, ColReleasedDay})
         m_grid->SetColHidden(c, true);
     m_rowOfJob.clear();
 }
@@ -81,9 +81,9 @@ void Board::WriteRow(int row, const BoardJob &job) {
     g->SetTextMatrix(row, ColStatus, status);
     g->SetTextMatrix(row, ColPriNum, priority);
     g->SetTextMatrix(row, ColPriority, priority);
-    g->SetTextMatrix(row, ColReleased, job.ReleaseDateTime == 0
-                                           ? QString()
-                                           : SharedFormats::DateDashTime(job.ReleaseDateTime));
+    g->SetTextMatrix(row, ColReleased,
+                     job.ReleaseDateTime == 0 ? QString()
+                                              : SharedFormats::DateDashTime(job.ReleaseDateTime));
     g->SetTextMatrix(row, ColReleasedDay, DayText(job.ReleaseDateTime));
     g->SetTextMatrix(row, ColCourier, QString::number(job.CourierNumber));
     g->SetTextMatrix(row, ColSI, job.IsSpecialInstructions ? QStringLiteral("SI") : QString());
@@ -164,7 +164,7 @@ int32_t Board::CalcTimeLeft(const DispatchTimeLeft::PriorityTable &priorities, d
         g->SetCellForeColor(r, ColMinutes,
                             res.Colour == Tint::Red    ? ColorFromBGR(0xFF)
                             : res.Colour == Tint::Blue ? ColorFromBGR(0xFF0000)
-                                                         : QColor());
+                                                       : QColor());
         if (res.ShowNotReleased) {
             const QString notReleased = QString::number(NotReleasedStatus);
             g->SetTextMatrix(r, ColStatus, notReleased);
@@ -180,10 +180,11 @@ DbPtr SharedLinkedConnection() {
     return db;
 }
 
-DispatchTimeLeft::PriorityTable Board::ReadPriorities() {
-    const DbPtr db = SharedLinkedConnection();
+std::optional<DispatchTimeLeft::PriorityTable> Board::ReadPriorities(SqliteDb &db) {
     const SqliteResult rows =
-        db->Query(QStringLiteral("Select SerialNumber, DispatchBy, WarnBy, DoneBy from Priority"));
+        db.Query(QStringLiteral("Select SerialNumber, DispatchBy, WarnBy, DoneBy from Priority"));
+    if (rows.rows.empty())
+        return std::nullopt;
     DispatchTimeLeft::PriorityTable table;
     for (const std::vector<Value> &row : rows.rows) {
         if (row[0].IsNull())

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Grid;
@@ -101,8 +102,9 @@ class Board {
     // highest change number on the board.
     int32_t CalcTimeLeft(const DispatchTimeLeft::PriorityTable &priorities, double now);
 
-    // Reads the Priority table for the rule.
-    static DispatchTimeLeft::PriorityTable ReadPriorities();
+    // Reads the Priority table for the rule on a connection; none when the
+    // table has no row at all (the Minutes pass then does nothing).
+    static std::optional<DispatchTimeLeft::PriorityTable> ReadPriorities(SqliteDb &db);
 
   private:
     Grid *m_grid;

@@ -1,26 +1,28 @@
 #pragma once
 // The dispatch board's background read: the Job rows whose change number
-// is above the last one the board has seen, read on a thread of its own
-// over a read-only connection that belongs to the board alone (never the
-// shared connection), so the window stays usable while it runs. One read
-// at a time; its rows arrive on the thread of this object through a queued
-// signal. Cancel interrupts an outstanding read and nothing of it arrives
-// afterwards.
+// is above the last one the board has seen, with everything their apply
+// shows (their stop summaries, the Priority table for the Minutes column),
+// read in one read transaction on a thread of its own over a read-only
+// connection that belongs to the board alone (never the shared
+// connection), so the window never waits on a lock. One read at a time;
+// its result arrives on the thread of this object through a queued signal.
+// Cancel returns at once, whatever the read is doing (opening its
+// connection, waiting on a lock, reading): the read is interrupted, ends on
+// its own thread, and nothing of it arrives afterwards.
 #include "dispatch/DispatchBoardRows.h"
 #include <QObject>
 #include <QString>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 class SqliteDb;
-struct sqlite3;
 
 struct DispatchRefreshResult {
     std::vector<DispatchBoardRows::BoardJob> Jobs;
+    JobUtilities::JobStopSummaries Stops; // of the jobs read
+    // None when the Priority table has no row at all.
+    std::optional<DispatchTimeLeft::PriorityTable> Priorities;
     bool Failed = false;
     QString Error; // the failure's description
 };
@@ -34,36 +36,29 @@ class DispatchRefreshQuery : public QObject {
 
     // Starts the read; false (nothing started) while one is outstanding.
     bool Start(int32_t LastChangeNumber);
-    bool Running() const { return m_running; }
-    // Interrupts an outstanding read, waits for its thread and drops its
-    // result; closes the connection.
+    bool Running() const { return m_read != nullptr; }
+    // Drops the outstanding read; returns at once.
     void Cancel();
 
     // A read that runs longer than this fails (as a timed-out command).
     static constexpr int TimeoutMs = 60000;
-    // Runs on the reading thread just before the statement; tests use it to
-    // hold a read in progress.
+    // Run on the reading thread just before its read transaction and just
+    // after it (before the result is sent); tests use them to hold a read
+    // in progress. Taken when a read starts.
     inline static std::function<void()> BeforeRead;
+    inline static std::function<void()> AfterRead;
 
   signals:
     void Finished(const DispatchRefreshResult &result);
 
   private:
-    void Run(int32_t last, uint64_t generation);
-    void Deliver(const DispatchRefreshResult &result, uint64_t generation);
-    static int OnBusy(void *self, int count);
-    static int OnProgress(void *self);
-    bool ShouldStop() const;
+    struct Read;
+    static void Run(const std::shared_ptr<Read> &read);
+    void Deliver(const std::shared_ptr<Read> &read, const DispatchRefreshResult &result);
 
     QString m_path;
-    std::thread m_thread;
-    std::shared_ptr<SqliteDb> m_db; // used only by the reading thread
-    std::mutex m_handleMutex;
-    sqlite3 *m_handle = nullptr; // for the interrupt
-    std::atomic<bool> m_cancel{false};
-    std::atomic<int64_t> m_startedMs{0};
-    bool m_running = false;
-    uint64_t m_generation = 0; // of the read started last
+    std::shared_ptr<Read> m_read;   // the outstanding read
+    std::shared_ptr<SqliteDb> m_db; // the connection, kept between reads
 };
 
 Q_DECLARE_METATYPE(DispatchRefreshResult)

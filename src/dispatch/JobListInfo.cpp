@@ -31,6 +31,37 @@ class LeftPress : public QObject {
         return false;
     }
 };
+// Sees the window's own show and resize events before the window does.
+class KeepLayout : public QObject {
+  public:
+    KeepLayout(QWidget *window, ListLayout layout)
+        : QObject(window), m_window(window), m_layout(std::move(layout)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show && m_layout.focusGridOnShow)
+            m_layout.grid->setFocus();
+        else if (event->type() == QEvent::Resize)
+            LayOut();
+        return false;
+    }
+
+  private:
+    void LayOut() {
+        if (m_window->isMinimized())
+            return;
+        const int w = Twips::InnerWidth(m_window), h = Twips::InnerHeight(m_window);
+        Twips::SetGeometry(m_layout.grid, 100, 240, std::max(w - 200, 300), std::max(h - 700, 300));
+        if (m_layout.banner)
+            Twips::SetGeometry(m_layout.banner, 100, 0, std::max(w - 200, 300), 240);
+        for (QWidget *b : m_layout.bottomRow)
+            Twips::SetTop(b, h - 425);
+        if (m_layout.afterResize)
+            m_layout.afterResize();
+    }
+    QWidget *m_window;
+    ListLayout m_layout;
+};
 } // namespace
 
 QLabel *MakeLabel(QWidget *window) {
@@ -74,15 +105,8 @@ void OnLeftClick(Grid *grid, QWidget *window, const std::function<void()> &onLef
     });
 }
 
-void LayOutListWindow(QWidget *window, QWidget *grid, QWidget *banner,
-                      std::initializer_list<QWidget *> bottomRow) {
-    if (window->isMinimized())
-        return;
-    const int w = Twips::InnerWidth(window), h = Twips::InnerHeight(window);
-    Twips::SetGeometry(grid, 100, 240, std::max(w - 200, 300), std::max(h - 700, 300));
-    Twips::SetGeometry(banner, 100, 0, std::max(w - 200, 300), 240);
-    for (QWidget *b : bottomRow)
-        Twips::SetTop(b, h - 425);
+void KeepListLayout(QWidget *window, ListLayout layout) {
+    window->installEventFilter(new KeepLayout(window, std::move(layout)));
 }
 
 void KeepBottomRowApart(QWidget *window, const std::vector<QWidget *> &bottomRow) {

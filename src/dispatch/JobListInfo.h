@@ -1,11 +1,11 @@
 #pragma once
-// The floating information label of the job lists (the dispatch board, the
-// scheduled jobs list): a bordered label over the grid that shows a row's
-// trip or special instructions next to the clicked cell, and hides itself
-// when the mouse moves over it.
+// What the job list windows (the dispatch board, the scheduled jobs list,
+// the web job list) share: the floating information label, a bordered
+// label over the grid that shows a row's trip or special instructions next
+// to the clicked cell and hides itself when the mouse moves over it; and
+// the windows' layout as they show and resize.
 #include <QString>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 class Grid;
@@ -23,10 +23,19 @@ void ShowAtCurrentCell(Grid *grid, QLabel *label, QString text);
 // Watches the grid for left presses: onLeftClick runs at the click that
 // follows a left press (the clicked cell is current by then).
 void OnLeftClick(Grid *grid, QWidget *window, const std::function<void()> &onLeftClick);
-// The job list windows' shape after a resize: the banner on top, the grid
-// filling the window, the buttons in a row along the bottom.
-void LayOutListWindow(QWidget *window, QWidget *grid, QWidget *banner,
-                      std::initializer_list<QWidget *> bottomRow);
+// A job list window's shape, kept from now on: after every resize (unless
+// minimised) the banner (when there is one) on top, the grid filling the
+// window, the bottom row's controls along the bottom, then afterResize
+// (when given); with focusGridOnShow the grid takes the focus whenever the
+// window shows.
+struct ListLayout {
+    QWidget *grid = nullptr;
+    QWidget *banner = nullptr;
+    std::vector<QWidget *> bottomRow;
+    bool focusGridOnShow = false;
+    std::function<void()> afterResize;
+};
+void KeepListLayout(QWidget *window, ListLayout layout);
 // The buttons along the bottom keep apart when the font widens them; the
 // window grows to hold the row and is never made narrower than it.
 void KeepBottomRowApart(QWidget *window, const std::vector<QWidget *> &bottomRow);

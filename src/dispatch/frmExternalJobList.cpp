@@ -1,7 +1,7 @@
 #include "dispatch/frmExternalJobList.h"
-#include "dispatch/JobListInfo.h"
 #include "data/SqliteDb.h"
 #include "dispatch/DispatchBoardRows.h"
+#include "dispatch/JobListInfo.h"
 #include "jobs/EditJob.h"
 #include "jobs/ExternalJobIntake.h"
 #include "masterdata/JobUtilities.h"
@@ -12,6 +12,7 @@
 #include "shared/BoundGrid.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
+#include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ frmExternalJobList::frmExternalJobList() {
     button(cmdEditJob, "cmdEditJob", "&Edit Job", 240);
     button(cmdFullRefresh, "cmdFullRefresh", "Full Refresh", 1680);
     button(cmdClose, "cmdClose", "Close", 3120);
-    cmdEditJob->setDefault(true);
+    WindowKeys::SetDefaultButton(this, cmdEditJob);
     connect(cmdEditJob, &QPushButton::clicked, this, &frmExternalJobList::cmdEditJob_Click);
     connect(cmdFullRefresh, &QPushButton::clicked, this, &frmExternalJobList::cmdFullRefresh_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -87,6 +88,9 @@ frmExternalJobList::frmExternalJobList() {
     tmrRefreshChanges->setInterval(RefreshIntervalMs);
     connect(tmrRefreshChanges, &QTimer::timeout, this,
             &frmExternalJobList::tmrRefreshChanges_Timer);
+
+    JobListInfo::KeepListLayout(
+        this, {vsfgJobs, lblActivityBanner, {cmdEditJob, cmdFullRefresh, cmdClose}, true, {}});
 
     sFormUtils::CascadeForm(this);
     sFormUtils::RestoreFormPosition(this, true);
@@ -180,17 +184,6 @@ void frmExternalJobList::LocalJobUpdated(int32_t ExternalJobNumber) {
                                        QStringLiteral(" could not be removed from the list."),
                                    e);
     }
-}
-
-void frmExternalJobList::showEvent(QShowEvent *e) {
-    QWidget::showEvent(e);
-    vsfgJobs->setFocus();
-}
-
-void frmExternalJobList::resizeEvent(QResizeEvent *e) {
-    QWidget::resizeEvent(e);
-    JobListInfo::LayOutListWindow(this, vsfgJobs, lblActivityBanner,
-                                  {cmdEditJob, cmdFullRefresh, cmdClose});
 }
 
 void frmExternalJobList::closeEvent(QCloseEvent *e) {

@@ -24,8 +24,14 @@ class frmExternalJobList : public QWidget {
     static void LocalJobUpdated(int32_t ExternalJobNumber);
     static constexpr int16_t FromExternalJobList = 21;
 
-    enum Column { ColConfirmation = 0, ColClient, ColPriority, ColReceived, ColRelease,
-                  ColumnCount };
+    enum Column {
+        ColConfirmation = 0,
+        ColClient,
+        ColPriority,
+        ColReceived,
+        ColRelease,
+        ColumnCount
+    };
 
     ~frmExternalJobList() override;
 
@@ -43,9 +49,7 @@ class frmExternalJobList : public QWidget {
     void tmrRefreshChanges_Timer();
 
   protected:
-    void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
   private:
     frmExternalJobList();

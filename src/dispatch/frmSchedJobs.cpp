@@ -12,6 +12,7 @@
 #include "shared/FormUtilsShared.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DebugLogModule.h"
+#include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -58,7 +59,8 @@ frmSchedJobs::frmSchedJobs() {
     button(cmdAddScheduledJob, "cmdAddScheduledJob", "&Add Scheduled Job", 2185);
     button(cmdRefreshList, "cmdRefreshList", "&Refresh List", 4115);
     button(cmdClose, "cmdClose", "Close", 6045);
-    cmdEditScheduledJob->setDefault(true);
+    WindowKeys::SetDefaultButton(this, cmdEditScheduledJob);
+    WindowKeys::SetCancelButton(this, cmdClose);
     connect(cmdEditScheduledJob, &QPushButton::clicked, this,
             &frmSchedJobs::cmdEditScheduledJob_Click);
     connect(cmdAddScheduledJob, &QPushButton::clicked, this,
@@ -67,6 +69,13 @@ frmSchedJobs::frmSchedJobs() {
     connect(cmdClose, &QPushButton::clicked, this, &frmSchedJobs::cmdClose_Click);
     JobListInfo::KeepBottomRowApart(
         this, {cmdEditScheduledJob, cmdAddScheduledJob, cmdRefreshList, cmdClose});
+
+    JobListInfo::KeepListLayout(
+        this, {vsfgJobs,
+               nullptr,
+               {cmdEditScheduledJob, cmdAddScheduledJob, cmdRefreshList, cmdClose},
+               false,
+               {}});
 
     sFormUtils::CascadeForm(this);
 }
@@ -118,7 +127,8 @@ void frmSchedJobs::Fill() {
 
 void frmSchedJobs::RefreshJobStopDetails(const JobUtilities::JobSelection &Selection) {
     JobUtilities::RefreshGridJobStopDetails(vsfgJobs, ColJob, ColStops, ColLegs, ColPickup,
-                                            ColDeliver, Selection);
+                                            ColDeliver, Selection,
+                                            JobUtilities::SummaryRule::ScheduledJobs);
 }
 
 void frmSchedJobs::UpdateJob(bool NewJob, int32_t SerialNumber, const QString &Reference,
@@ -181,17 +191,6 @@ void frmSchedJobs::vsfgJobs_MouseDown() {
     JobListInfo::ShowAtCurrentCell(vsfgJobs, lblInformation,
                                    QStringLiteral("Trip Info:\n\n") +
                                        vsfgJobs->TextMatrix(row, ColStops));
-}
-
-void frmSchedJobs::resizeEvent(QResizeEvent *e) {
-    QWidget::resizeEvent(e);
-    if (isMinimized())
-        return;
-    const int w = Twips::InnerWidth(this), h = Twips::InnerHeight(this);
-    Twips::SetGeometry(vsfgJobs, 100, 240, std::max(w - 200, 300), std::max(h - 700, 300));
-    for (QWidget *b : std::initializer_list<QWidget *>{cmdEditScheduledJob, cmdAddScheduledJob,
-                                                       cmdRefreshList, cmdClose})
-        Twips::SetTop(b, h - 425);
 }
 
 void frmSchedJobs::closeEvent(QCloseEvent *e) {

@@ -22,12 +22,19 @@ class frmSchedJobs : public QWidget {
     static void LoadJobs();
     // The job editor's answer after it wrote a scheduled job it opened for
     // this list; nothing when the list is not open.
-    static void UpdateJob(bool NewJob, int32_t SerialNumber, const QString &Reference,
-                          bool Active);
+    static void UpdateJob(bool NewJob, int32_t SerialNumber, const QString &Reference, bool Active);
     static constexpr int16_t FromSchedJobs = 11;
 
-    enum Column { ColJob = 0, ColActive, ColReference, ColLegs, ColPickup, ColDeliver, ColStops,
-                  ColumnCount };
+    enum Column {
+        ColJob = 0,
+        ColActive,
+        ColReference,
+        ColLegs,
+        ColPickup,
+        ColDeliver,
+        ColStops,
+        ColumnCount
+    };
 
     ~frmSchedJobs() override;
 
@@ -46,7 +53,6 @@ class frmSchedJobs : public QWidget {
     void vsfgJobs_MouseDown();
 
   protected:
-    void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
   private:

@@ -624,9 +624,12 @@ void EditJob::SetScheduledJobMode() {
         w->setEnabled(true);
 }
 
+bool EditJob::QueryClose() {
+    return !State.JobChanged ||
+           Dialogs::MsgBox("Abandon Changes?", Msg::YesNo | Msg::Question) != Msg::No;
+}
+
 void EditJob::cmdCancel_Click() {
-    if (State.JobChanged &&
-        Dialogs::MsgBox("Abandon Changes?", Msg::YesNo | Msg::Question) == Msg::No)
-        return;
-    Form_Unload();
+    if (QueryClose())
+        Form_Unload();
 }

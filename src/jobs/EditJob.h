@@ -29,6 +29,7 @@
 // JobEraser, JobTicket, PagerMessage, StopCommands and RequiredMarks.
 #include "jobs/EditJobFormState.h"
 #include "jobs/EditJobModel.h"
+#include "shared/CloseQuery.h"
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -49,7 +50,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
-class EditJob : public QWidget {
+class EditJob : public QWidget, public CloseQuery {
     Q_OBJECT
   public:
     // The open editor, or nullptr.
@@ -73,6 +74,9 @@ class EditJob : public QWidget {
     void cmdCancel_Click();
     // Closes and destroys the window (the position is saved).
     void Form_Unload();
+    // Unsaved changes: "Abandon Changes?"; No keeps the editor.
+    bool QueryClose() override;
+    void CloseAsked() override { Form_Unload(); }
 
     // ---- loading and the client block ---------------------------------------
     void FillEditJob(int32_t JobSerialNumber, bool &Success);

@@ -1,9 +1,11 @@
 #include "masterdata/JobUtilities.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "data/SqliteDb.h"
 #include "masterdata/FieldUtilities.h"
 #include "platform/Grid.h"
 #include "shared/SHARED_FieldUtilities.h"
+#include "shared/SharedField.h"
 #include "shared/sWebBrowserCode.h"
 #include <QHash>
 
@@ -40,7 +42,7 @@ void SetPriorityCodeComboList(Grid *grid, int col) {
                  "Select SerialNumber as ID, Code as Txt from Priority order by ListOrder");
 }
 
-StopSummary SummarizeStops(const std::vector<SummaryStop> &stops) {
+StopSummary SummarizeStops(const std::vector<SummaryStop> &stops, SummaryRule rule) {
     StopSummary s;
     const size_t n = stops.size();
     if (n == 0)
@@ -62,14 +64,61 @@ StopSummary SummarizeStops(const std::vector<SummaryStop> &stops) {
     } else {
         // The leading blank is where a positive number's sign would go.
         s.Legs = QLatin1Char(' ') + QString::number(n - 1) +
-                 (roundTrip ? QStringLiteral(" RT") : QString());
+                 (roundTrip && rule == SummaryRule::JobGrid ? QStringLiteral(" RT") : QString());
         s.DeliverTo = QStringLiteral("Multiple Stops");
     }
     return s;
 }
 
-void RefreshGridJobStopDetails(Grid *grid, int JobCol, int StopListCol, int LegsCol, int PickupCol,
-                               int DeliverCol, const JobSelection &Selection) {
+namespace {
+// The stops of the selected jobs, job by job, each job's in stop order:
+// JobNumber, DestinationID, FullName, Addr1, Addr2, City, State, Zip.
+QString StopsSql(const JobSelection &Selection, SummaryRule rule) {
+    return QStringLiteral("Select J.JobNumber, J.DestinationID, D.FullName, D.Addr1, D.Addr2, "
+                          "D.City, D.State, D.Zip from JobStop J LEFT JOIN Destination D ON "
+                          "J.DestinationID = D.IDSequence WHERE J.JobNumber IN (") +
+           Selection.Sql +
+           (rule == SummaryRule::JobGrid ? QStringLiteral(") AND (J.DestinationID <> 0)")
+                                         : QStringLiteral(") AND (J.DestinationID > 0)")) +
+           QStringLiteral(" order by J.JobNumber, J.SortOrder, J.SerialNumber");
+}
+
+// Groups the rows of StopsSql by job and summarises each group.
+JobStopSummaries Summaries(const std::vector<std::vector<Value>> &rows, SummaryRule rule) {
+    JobStopSummaries out;
+    std::vector<SummaryStop> stops;
+    int32_t job = 0;
+    auto writeOut = [&] {
+        if (!stops.empty())
+            out.push_back({job, SummarizeStops(stops, rule)});
+        stops.clear();
+    };
+    for (const std::vector<Value> &row : rows) {
+        if (row[0].IsNull())
+            continue;
+        if (row[0].ToLong() != job) {
+            writeOut();
+            job = row[0].ToLong();
+        }
+        SummaryStop stop;
+        stop.DestinationID = row[1].ToLong();
+        stop.FullName = sWebBrowserCode::NullToEmpty(row[2]);
+        stop.Block = SHARED_FieldUtilities::FormatAddressBlock(
+            MemoryField(row[2]), MemoryField(row[3]), MemoryField(row[4]), MemoryField(row[5]),
+            MemoryField(row[6]), MemoryField(row[7]));
+        stops.push_back(std::move(stop));
+    }
+    writeOut();
+    return out;
+}
+} // namespace
+
+JobStopSummaries ReadStopSummaries(SqliteDb &db, const JobSelection &Selection, SummaryRule rule) {
+    return Summaries(db.Query(StopsSql(Selection, rule), Selection.Params).rows, rule);
+}
+
+void WriteStopSummaries(Grid *grid, int JobCol, int StopListCol, int LegsCol, int PickupCol,
+                        int DeliverCol, const JobStopSummaries &summaries) {
     // The grid's rows by job number, so the grid's order does not matter.
     QHash<QString, int> rowOfJob;
     for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
@@ -77,46 +126,35 @@ void RefreshGridJobStopDetails(Grid *grid, int JobCol, int StopListCol, int Legs
         if (!rowOfJob.contains(key))
             rowOfJob.insert(key, r);
     }
-
-    Recordset rs;
-    MSAccessLayerShared::OpenLinkedRS(
-        rs,
-        "Select J.JobNumber, J.DestinationID, D.FullName, D.Addr1, D.Addr2, D.City, D.State, "
-        "D.Zip from JobStop J LEFT JOIN Destination D ON J.DestinationID = D.IDSequence "
-        " WHERE J.JobNumber IN (" +
-            Selection.Sql +
-            ") AND (J.DestinationID <> 0) order by J.JobNumber, J.SortOrder, J.SerialNumber ",
-        Selection.Params, false, false, true, true);
-
-    std::vector<SummaryStop> stops;
-    QString job;
-    auto writeOut = [&] {
-        if (stops.empty())
-            return;
-        const auto found = rowOfJob.constFind(job.toCaseFolded());
+    for (const JobStopSummary &job : summaries) {
+        const auto found = rowOfJob.constFind(QString::number(job.JobNumber));
         if (found == rowOfJob.constEnd())
-            return;
-        const StopSummary s = SummarizeStops(stops);
+            continue;
+        const StopSummary &s = job.Summary;
         grid->SetTextMatrix(*found, StopListCol, s.StopList);
         grid->SetTextMatrix(*found, LegsCol, s.Legs);
         grid->SetTextMatrix(*found, PickupCol, s.PickupFrom);
         grid->SetTextMatrix(*found, DeliverCol, s.DeliverTo);
-    };
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString number = sWebBrowserCode::NullToEmpty(rs.Field("JobNumber"));
-        if (number != job) {
-            writeOut();
-            stops.clear();
-            job = number;
-        }
-        SummaryStop stop;
-        stop.DestinationID = rs.Field("DestinationID").ToLong();
-        stop.FullName = sWebBrowserCode::NullToEmpty(rs.Field("FullName"));
-        stop.Block = FieldUtilities::FormatDestinationAddress(rs);
-        stops.push_back(stop);
     }
-    writeOut();
+}
+
+void RefreshGridJobStopDetails(Grid *grid, int JobCol, int StopListCol, int LegsCol, int PickupCol,
+                               int DeliverCol, const JobSelection &Selection, SummaryRule rule) {
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(rs, StopsSql(Selection, rule), Selection.Params, false, false,
+                                      true, true);
+    static const char *const columns[] = {"JobNumber", "DestinationID", "FullName", "Addr1",
+                                          "Addr2",     "City",          "State",    "Zip"};
+    std::vector<std::vector<Value>> rows;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        std::vector<Value> row;
+        for (const char *c : columns)
+            row.push_back(rs.Field(QString::fromLatin1(c)));
+        rows.push_back(std::move(row));
+    }
     rs.Close();
+    WriteStopSummaries(grid, JobCol, StopListCol, LegsCol, PickupCol, DeliverCol,
+                       Summaries(rows, rule));
 }
 
 } // namespace JobUtilities

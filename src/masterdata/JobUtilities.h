@@ -16,6 +16,7 @@
 
 class Grid;
 class Recordset;
+class SqliteDb;
 
 namespace JobUtilities {
 
@@ -48,16 +49,37 @@ struct StopSummary {
     QString StopList;   // the address blocks, a blank line between stops
 };
 
+// The job grids (the dispatch board, the lookups) count every stop whose
+// destination is not 0 and mark a round trip of four or more stops " RT";
+// the scheduled jobs list counts only destinations above 0 and shows such
+// a trip by its legs alone.
+enum class SummaryRule { JobGrid, ScheduledJobs };
+
 // The summary of a job with at least one stop. A round trip is recognised
 // by the same destination version at the first and the last stop.
-StopSummary SummarizeStops(const std::vector<SummaryStop> &stops);
+StopSummary SummarizeStops(const std::vector<SummaryStop> &stops,
+                           SummaryRule rule = SummaryRule::JobGrid);
 
-// Reads the stops of every selected job in one query and writes each job's
-// summary into the grid row whose JobCol holds its number: the stop list,
-// the legs, the pick-up and the delivery columns. A job without stops, or
-// without a row in the grid, is left alone.
+// One job's summary, as read for a grid.
+struct JobStopSummary {
+    int32_t JobNumber = 0;
+    StopSummary Summary;
+};
+using JobStopSummaries = std::vector<JobStopSummary>;
+
+// The summaries of the selected jobs that have stops, read in one query on
+// the given connection (a background read's own, inside its transaction).
+JobStopSummaries ReadStopSummaries(SqliteDb &db, const JobSelection &Selection,
+                                   SummaryRule rule = SummaryRule::JobGrid);
+// Writes each summary into the grid row whose JobCol holds its job number:
+// the stop list, the legs, the pick-up and the delivery columns. A job
+// without a row in the grid is passed over.
+void WriteStopSummaries(Grid *grid, int JobCol, int StopListCol, int LegsCol, int PickupCol,
+                        int DeliverCol, const JobStopSummaries &summaries);
+// Both on the program's shared connection. A job without stops is left alone.
 void RefreshGridJobStopDetails(Grid *grid, int JobCol, int StopListCol, int LegsCol, int PickupCol,
-                               int DeliverCol, const JobSelection &Selection);
+                               int DeliverCol, const JobSelection &Selection,
+                               SummaryRule rule = SummaryRule::JobGrid);
 
 // --- what printed documents show of a job ----------------------------------
 // One job's stop rows (in stop order, its destination joined) and line-item

@@ -14,6 +14,7 @@
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <utility>
 
 frmPriceEdits *frmPriceEdits::s_instance = nullptr;
 
@@ -377,12 +378,21 @@ void frmPriceEdits::resizeEvent(QResizeEvent *e) {
         Twips::SetTop(b, h - 425);
 }
 
+bool frmPriceEdits::QueryClose() {
+    return WriteGrid() || !HasMarks() ||
+           Dialogs::MsgBox(
+               QStringLiteral("Close the window anyway and lose the edits to this Zone Pair?"),
+               Msg::YesNo | Msg::Question | Msg::DefaultButton2,
+               QStringLiteral("Edits Not Saved")) == Msg::Yes;
+}
+
+void frmPriceEdits::CloseAsked() {
+    m_closeAsked = true;
+    close();
+}
+
 void frmPriceEdits::closeEvent(QCloseEvent *e) {
-    if (!WriteGrid() && HasMarks() &&
-        Dialogs::MsgBox(
-            QStringLiteral("Close the window anyway and lose the edits to this Zone Pair?"),
-            Msg::YesNo | Msg::Question | Msg::DefaultButton2,
-            QStringLiteral("Edits Not Saved")) != Msg::Yes) {
+    if (!std::exchange(m_closeAsked, false) && !QueryClose()) {
         e->ignore();
         return;
     }

@@ -8,6 +8,7 @@
 // Price grid columns: 0 priority serial (hidden), 1 name, 2 base price,
 // 3 extra-leg price, 4 edited mark "1" (hidden), 5 and 6 the copied prices
 // (hidden).
+#include "shared/CloseQuery.h"
 #include <QPushButton>
 #include <QWidget>
 #include <array>
@@ -15,7 +16,7 @@
 
 class Grid;
 
-class frmPriceEdits : public QWidget {
+class frmPriceEdits : public QWidget, public CloseQuery {
     Q_OBJECT
   public:
     static frmPriceEdits *Instance();
@@ -35,6 +36,9 @@ class frmPriceEdits : public QWidget {
     // the data file refused them (the marks are then kept).
     bool WriteGrid();
     void Command1_Click(int Index);
+    // Writes the edits; when they cannot be written, asks whether to lose them.
+    bool QueryClose() override;
+    void CloseAsked() override;
 
     // The zone a list stands on: column 0 of its current row, 0 without one.
     static int32_t SelectedZone(const Grid *list);
@@ -56,7 +60,8 @@ class frmPriceEdits : public QWidget {
     bool RefuseAmount(int col, const QString &text);
     bool HasMarks() const;
 
-    int32_t m_fromZone = 0; // the pair whose prices the grid shows
+    bool m_closeAsked = false; // the edits' question answered for this close
+    int32_t m_fromZone = 0;    // the pair whose prices the grid shows
     int32_t m_toZone = 0;
     int m_fromRow = -1; // the list rows of that pair
     int m_toRow = -1;

@@ -1,5 +1,6 @@
 // The Jobs entry "&Dispatch Screen" opens the board, the job editor's
-// answers reach it while it is open, and SHORTCYCLE shortens its refresh.
+// answers reach it while it is open, SHORTCYCLE shortens its refresh, and
+// an exit the editor refuses leaves the board open.
 #include "AppFixture.h"
 #include "app/DispatchWindows.h"
 #include "app/KVTGeneral.h"
@@ -8,6 +9,7 @@
 #include "dispatch/Dispatch.h"
 #include "dispatch/frmExternalJobList.h"
 #include "dispatch/frmSchedJobs.h"
+#include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "platform/Grid.h"
 #include <QAction>
@@ -61,6 +63,44 @@ TEST_F(DispatchWiringTest, MenuEntryOpensTheBoardAndTheEditorsAnswersReachIt) {
     ASSERT_NE(frmSchedJobs::Instance(), nullptr);
     frmSchedJobs::Instance()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    JobOpeners::SchedJobsUpdateJob = nullptr;
+    JobOpeners::ExternalJobListLocalJobUpdated = nullptr;
+}
+
+// Exit with the board open and a job editor holding changes: the editor is
+// asked before any window closes, and its No leaves every window open.
+TEST_F(DispatchWiringTest, ExitRefusedByTheEditorLeavesTheBoardOpen) {
+    DataSteps::CreateLinkedDB(QString());
+    KVTMenu menu;
+    DispatchWindows::Wire(menu);
+    menu.EnableMenus(true);
+    menu.show();
+    KVTGlobals::MainForm = &menu;
+    menu.mJob_Click(50);
+    ASSERT_NE(Dispatch::Instance(), nullptr);
+    Dispatch::Instance()->tmrRefreshChanges->stop();
+    Dispatch::Instance()->cmdAddJob_Click();
+    EditJob *editor = EditJob::Instance();
+    ASSERT_NE(editor, nullptr);
+    editor->State.JobChanged = true;
+
+    const qsizetype asked = dialogs->Messages().size();
+    dialogs->answers = {Msg::No};
+    menu.MenuItem(10, 90)->trigger(); // Exit KVT (Ctrl+X)
+    EXPECT_EQ(dialogs->Messages().mid(asked), QStringList({"Abandon Changes?"}));
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_NE(Dispatch::Instance(), nullptr);
+    EXPECT_TRUE(Dispatch::Instance()->isVisible());
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(KVTGlobals::MainForm, &menu);
+
+    editor->State.JobChanged = false;
+    editor->close();
+    Dispatch::Instance()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KVTGlobals::MainForm = nullptr;
+    JobOpeners::DispatchUpdateJob = nullptr;
+    JobOpeners::DispatchEditJobComplete = nullptr;
     JobOpeners::SchedJobsUpdateJob = nullptr;
     JobOpeners::ExternalJobListLocalJobUpdated = nullptr;
 }

@@ -2,11 +2,13 @@
 // remembered sort, the web-jobs warning and the job editor's answers.
 #include "DispatchFixture.h"
 #include "jobs/EditJob.h"
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
-#include <sqlite3.h>
 #include <atomic>
+#include <sqlite3.h>
 
 using namespace DispatchBoardRows;
 
@@ -187,7 +189,8 @@ TEST_F(DispatchTest, AFailedRefreshLeavesTheRowsAndTurnsTheTimerBackOn) {
     EXPECT_EQ(Snapshot(b), before);
     EXPECT_FALSE(b->RefreshRunning);
     EXPECT_TRUE(b->tmrRefreshChanges->isActive());
-    EXPECT_TRUE(Logged().contains("Dispatch.RefreshChangedJobs failed: Error 3260: the file is locked"));
+    EXPECT_TRUE(
+        Logged().contains("Dispatch.RefreshChangedJobs failed: Error 3260: the file is locked"));
 }
 
 TEST_F(DispatchTest, ACancelledReadDeliversNothing) {
@@ -207,11 +210,10 @@ TEST_F(DispatchTest, ACancelledReadDeliversNothing) {
     DispatchRefreshQuery query(MSAccessLayerShared::LinkedDBPath());
     int delivered = 0;
     size_t jobs = 0;
-    QObject::connect(&query, &DispatchRefreshQuery::Finished,
-                     [&](const DispatchRefreshResult &r) {
-                         ++delivered;
-                         jobs = r.Jobs.size();
-                     });
+    QObject::connect(&query, &DispatchRefreshQuery::Finished, [&](const DispatchRefreshResult &r) {
+        ++delivered;
+        jobs = r.Jobs.size();
+    });
     // A first read opens the connection and delivers the job.
     ASSERT_TRUE(query.Start(0));
     EXPECT_FALSE(query.Start(0)); // one read at a time
@@ -232,20 +234,100 @@ TEST_F(DispatchTest, ACancelledReadDeliversNothing) {
     EXPECT_EQ(delivered, 1);
     EXPECT_FALSE(query.Running());
 
-    // Closing the board while its read waits: the close does not wait for
-    // the lock, and nothing is applied.
-    Dispatch *b = OpenBoard();
-    Refresh(b);
-    reading = false;
-    holder->Exec("BEGIN EXCLUSIVE");
-    b->StartBackGroundRefresh();
-    waitForReading();
-    b->close();
-    holder->Exec("COMMIT");
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Dispatch::Instance(), nullptr);
     DispatchRefreshQuery::BeforeRead = nullptr;
+}
+
+// Closing the board while another workstation holds the Job file returns at
+// once, whether its read is opening its connection (the first refresh) or
+// waiting in a read; nothing of the read is applied.
+TEST_F(DispatchTest, ClosingTheBoardDoesNotWaitForALock) {
+    PutJob(511, "15", Hot, 45, 0, 1);
+    auto holder = File("Jobs.kv3");
+    for (bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "reading" : "opening its connection");
+        Dispatch *b = OpenBoard();
+        b->tmrRefreshChanges->stop();
+        if (opened)
+            Refresh(b);
+        holder->Exec("BEGIN EXCLUSIVE");
+        b->StartBackGroundRefresh();
+        QElapsedTimer waiting;
+        waiting.start();
+        while (waiting.elapsed() < 300) // the read is now waiting on the lock
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QElapsedTimer closing;
+        closing.start();
+        b->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_LT(closing.elapsed(), 1000);
+        EXPECT_EQ(Dispatch::Instance(), nullptr);
+        holder->Exec("COMMIT");
+    }
+}
+
+// A Full Refresh while a read is outstanding: the read saw the files before
+// the load, and nothing of it is applied over the load's rows.
+TEST_F(DispatchTest, FullRefreshDropsTheReadStartedBeforeIt) {
+    PutJob(521, "15", Hot, 45, 0, 1);
+    Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                     "VALUES (1, 521, 1001, 1), (2, 521, 2001, 2), (3, 521, 3001, 3)");
+    Dispatch *b = OpenBoard();
+    b->tmrRefreshChanges->stop();
+    std::atomic<bool> held{false}, release{false}, returned{false};
+    DispatchRefreshQuery::BeforeRead = [&] {
+        held = true;
+        QDeadlineTimer deadline(20000);
+        while (!release && !deadline.hasExpired())
+            QThread::msleep(1);
+        returned = true;
+    };
+    PutJob(521, "20", Hot, 45, 5, 2);
+    b->StartBackGroundRefresh();
+    DispatchRefreshQuery::BeforeRead = nullptr;
+    QDeadlineTimer deadline(20000);
+    while (!held && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(held);
+
+    b->cmdFullRefresh_Click();
+    release = true;
+    while (!returned && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int col : {ColLegs, ColPickup, ColStops, ColDeliver})
+        EXPECT_NE(Cell(b, 521, col), "?") << col;
+    EXPECT_EQ(Cell(b, 521, ColStatus), "20");
+    EXPECT_EQ(Cell(b, 521, ColLegs), " 2");
+
+    PutJob(521, "30", Hot, 45, 5, 3);
+    Refresh(b);
+    EXPECT_EQ(Cell(b, 521, ColStatus), "30");
+    const QStringList refreshed = Snapshot(b);
+    CloseBoard();
+    EXPECT_EQ(Snapshot(OpenBoard()), refreshed);
+}
+
+// With no Priority row at all the Minutes pass does nothing: no "Done" for
+// a signed job, and the board's change number stays where it was.
+TEST_F(DispatchTest, AnEmptyPriorityTableLeavesTheMinutesAlone) {
+    Exec("Prices.kv3", "DELETE FROM Priority");
+    PutJob(531, "40", Hot, 45, 0, 7);
+    Dispatch *b = OpenBoard();
+    EXPECT_EQ(Cell(b, 531, ColMinutes), "");
+    b->LastChangeNumber = 0;
+    b->CalcTimeLeft();
+    EXPECT_EQ(Cell(b, 531, ColMinutes), "");
+    EXPECT_EQ(b->LastChangeNumber, 0);
+
+    // One row, of another priority, and the pass runs.
+    Exec("Prices.kv3", "INSERT INTO Priority (SerialNumber, Name, Code, ListOrder) "
+                       "VALUES (2, 'Slow', 'SLO', 1)");
+    b->CalcTimeLeft();
+    EXPECT_EQ(Cell(b, 531, ColMinutes), "Done");
+    EXPECT_EQ(b->LastChangeNumber, 7);
 }
 
 TEST_F(DispatchTest, TheJobEditorsAnswersAndTheInfoLabel) {

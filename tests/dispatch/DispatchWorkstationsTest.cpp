@@ -1,7 +1,12 @@
-// The board follows another workstation's work: after one refresh it shows
-// exactly the rows a fresh load shows.
+// The board with other workstations: after one refresh it shows exactly the
+// rows a fresh load shows, and another workstation's lock never holds up
+// the board's window.
 #include "DispatchFixture.h"
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 TEST_F(DispatchTest, AfterOneRefreshTheBoardMatchesAFreshLoad) {
     PutJob(701, "15", Hot, 45, 0, 1);
@@ -29,4 +34,79 @@ TEST_F(DispatchTest, AfterOneRefreshTheBoardMatchesAFreshLoad) {
 
     CloseBoard();
     EXPECT_EQ(Snapshot(OpenBoard()), refreshed);
+}
+
+namespace {
+// The longest time the window's thread went without a turn of its event
+// loop while the watch ran.
+struct EventLoopWatch {
+    QTimer tick;
+    QElapsedTimer sinceLast;
+    qint64 longest = 0;
+    EventLoopWatch() {
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout,
+                         [this] { longest = std::max(longest, sinceLast.restart()); });
+        sinceLast.start();
+        tick.start();
+    }
+};
+
+// Lets events run until done() or 30 seconds.
+template <class Done> bool RunEventsUntil(Done done) {
+    QDeadlineTimer deadline(30000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+} // namespace
+
+// Another workstation takes the Job file's write lock for 8 seconds: first
+// between the board's read and its apply, then while a second read is
+// under way. The window's thread never waits on it.
+TEST_F(DispatchTest, TheBoardNeverWaitsOnAnotherWorkstationsLock) {
+    PutJob(711, "15", Hot, 45, 0, 1);
+    PutJob(712, "15", Hot, 45, 0, 2);
+    Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                     "VALUES (9001, 711, 1001, 1), (9002, 711, 2001, 2), (9003, 712, 3001, 1)");
+    Dispatch *b = OpenBoard();
+    b->tmrRefreshChanges->stop();
+    PutJob(711, "20", Hot, 45, 5, 3);
+
+    std::atomic<bool> read{false}, locked{false};
+    DispatchRefreshQuery::AfterRead = [&] {
+        read = true;
+        QDeadlineTimer deadline(30000);
+        while (!locked && !deadline.hasExpired())
+            QThread::msleep(1);
+    };
+    b->StartBackGroundRefresh();
+    ASSERT_TRUE(RunEventsUntil([&] { return bool(read); }));
+    DispatchRefreshQuery::AfterRead = nullptr;
+    PutJob(712, "20", Hot, 45, 5, 4); // for the second read
+
+    QProcess other;
+    other.start(QV_DISPATCH_WORKER, {dataPath, "lock", "8000"});
+    ASSERT_TRUE(other.waitForReadyRead(30000));
+    ASSERT_EQ(other.readLine().trimmed(), "L");
+    QElapsedTimer sinceLocked;
+    sinceLocked.start();
+    EventLoopWatch watch;
+    locked = true;
+
+    // The read's rows come with their stops: the apply writes cells only.
+    ASSERT_TRUE(RunEventsUntil([&] { return !b->RefreshRunning; }));
+    EXPECT_EQ(Cell(b, 711, DispatchBoardRows::ColStatus), "20");
+    EXPECT_EQ(Cell(b, 711, DispatchBoardRows::ColPickup), "Alpha Corp");
+    EXPECT_EQ(Cell(b, 711, DispatchBoardRows::ColDeliver), "Beta Labs");
+
+    // A read started under the lock waits on its own thread.
+    b->StartBackGroundRefresh();
+    ASSERT_TRUE(RunEventsUntil([&] { return !b->RefreshRunning; }));
+    EXPECT_GE(sinceLocked.elapsed(), 7000); // the rows came after the lock was gone
+    EXPECT_EQ(Cell(b, 712, DispatchBoardRows::ColStatus), "20");
+    EXPECT_EQ(Cell(b, 712, DispatchBoardRows::ColPickup), "Gamma Court");
+    EXPECT_LE(watch.longest, 200);
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
 }

@@ -1,5 +1,6 @@
 // The scheduled jobs list and the web job list.
 #include "DispatchFixture.h"
+#include "Typist.h"
 #include "dispatch/frmExternalJobList.h"
 #include "dispatch/frmSchedJobs.h"
 #include "jobs/EditJob.h"
@@ -137,4 +138,70 @@ TEST_F(JobListsTest, WebJobTakenInThroughTheEditorLeavesTheListWithItsRows) {
     CloseAll();
     save(901, 3);
     EXPECT_EQ(left(), QStringList({"J902"}));
+}
+
+// The scheduled list counts only destinations above 0 and marks no longer
+// round trip " RT", where the board's rule does both.
+TEST_F(JobListsTest, ScheduledJobsListsStopSummaryRule) {
+    Exec("SchdJobs.kv3", "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) VALUES "
+                         "(41, -1, 'ABCA'), (42, -1, 'A-5B')");
+    Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                     "VALUES (911, 41, 1001, 1), (912, 41, 2001, 2), (913, 41, 3001, 3), "
+                     "(914, 41, 1001, 4), (921, 42, 1001, 1), (922, 42, -5, 2), "
+                     "(923, 42, 2001, 3)");
+    frmSchedJobs::LoadJobs();
+    Grid *g = frmSchedJobs::Instance()->vsfgJobs;
+    struct Case {
+        int row;
+        const char *legs, *deliver;
+    };
+    const Case cases[] = {
+        {1, " 3", "Multiple Stops"},
+        {2, "", "Beta Labs"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(g->TextMatrix(c.row, frmSchedJobs::ColReference).toStdString());
+        EXPECT_EQ(g->TextMatrix(c.row, frmSchedJobs::ColLegs), c.legs);
+        EXPECT_EQ(g->TextMatrix(c.row, frmSchedJobs::ColPickup), "Alpha Corp");
+        EXPECT_EQ(g->TextMatrix(c.row, frmSchedJobs::ColDeliver), c.deliver);
+    }
+    // The stop at -5 is not in the stop list either.
+    EXPECT_EQ(g->TextMatrix(2, frmSchedJobs::ColStops).count("\r\n\r\n"), 1);
+}
+
+// Enter presses each list's default button with the grid focused; Esc
+// closes the scheduled list.
+TEST_F(JobListsTest, EnterAndEscOnTheJobLists) {
+    PutJob(951, "15", Hot, 45, 0, 1);
+    Exec("SchdJobs.kv3",
+         "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) VALUES (52, -1, 'Daily')");
+    Exec("ExternalJobs.kv3", "INSERT INTO ExternalJob (SerialNumber, ClientNumber, "
+                             "PriorityNumber, DateTimeReceived, ReleaseDateTime) VALUES "
+                             "(953, 40, 8, 46370.375, 46370.5)");
+    auto enterOpens = [&](QWidget *window, Grid *grid, const char *caption) {
+        SCOPED_TRACE(caption);
+        grid->SetRow(1);
+        ASSERT_TRUE(Typist::Open(window, grid));
+        Typist::Enter();
+        ASSERT_NE(EditJob::Instance(), nullptr);
+        EXPECT_EQ(EditJob::Instance()->windowTitle(), caption);
+        EditJob::Instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    Dispatch *board = OpenBoard();
+    board->tmrRefreshChanges->stop();
+    enterOpens(board, board->vsfgJobs, "Edit Job 951");
+    CloseBoard();
+    frmSchedJobs::LoadJobs();
+    enterOpens(frmSchedJobs::Instance(), frmSchedJobs::Instance()->vsfgJobs,
+               "Edit Scheduled Job 52");
+    frmExternalJobList::ShowList();
+    enterOpens(frmExternalJobList::Instance(), frmExternalJobList::Instance()->vsfgJobs,
+               "Edit Job Web Confirmation Number 953");
+    frmExternalJobList::Instance()->close();
+
+    ASSERT_TRUE(Typist::Open(frmSchedJobs::Instance(), frmSchedJobs::Instance()->vsfgJobs));
+    Typist::Key(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmSchedJobs::Instance(), nullptr);
 }

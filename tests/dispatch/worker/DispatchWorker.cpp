@@ -7,12 +7,18 @@
 //       today's scheduled runs once, "A <count>" after each added job
 //   qv_dispatch_worker <data folder> dailyforever <go file>
 //       today's scheduled runs again and again until killed
+//   qv_dispatch_worker <data folder> lock <ms>
+//       holds the Job file's exclusive lock for ms milliseconds: "L" once
+//       it holds it, "U" once it let it go
 // With a go file the work starts only once that file exists, so that
 // several workers start at once.
 #include "../../TestWorkstation.h"
+#include "data/SqliteDb.h"
 #include "dispatch/ScheduledJobsModule.h"
 #include "jobs/JobWriter.h"
 #include "jobs/SampleJob.h"
+#include <QDir>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -50,6 +56,14 @@ int main(int argc, char **argv) {
             TestWorkstation::WaitFor(arg(3));
             for (;;)
                 RunDay();
+        } else if (mode == QLatin1String("lock")) {
+            auto jobs = SqliteDb::Open(QDir(arg(1)).filePath(QStringLiteral("Jobs.kv3")));
+            jobs->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            std::printf("L\n");
+            std::fflush(stdout);
+            QThread::msleep(arg(3).toULong());
+            jobs->Exec(QStringLiteral("COMMIT"));
+            std::printf("U\n");
         } else {
             return 2;
         }
