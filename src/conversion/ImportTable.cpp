@@ -13,8 +13,10 @@ ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, con
 }
 
 ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema,
-                         std::vector<SqliteColumn> RowColumns)
-    : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
+                         std::vector<SqliteColumn> RowColumns, std::vector<Value> Defaults)
+    : m_db(std::move(Db)), m_table(Table), m_schema(Schema), m_defaults(std::move(Defaults)) {
+    if (!m_defaults.empty() && m_defaults.size() != RowColumns.size())
+        throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
     Describe(std::move(RowColumns));
 }
 
@@ -102,6 +104,13 @@ int ImportTable::Checked(int Index) const {
 }
 
 void ImportTable::AddNew() {
+    if (!m_defaults.empty()) {
+        // Every field again, kept rows having taken the unset ones too.
+        m_values = m_defaults;
+        m_set.assign(m_columns.size(), false);
+        m_lastPosition = 0;
+        return;
+    }
     // Only a field set since the last AddNew holds a value (or what is left
     // of one moved away): the others are unset already.
     if (m_values.size() != m_columns.size()) {
