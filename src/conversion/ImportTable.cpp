@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema)
     : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
@@ -154,10 +155,41 @@ bool StoredAs(const Value &v, StoredValue::Kind kind, int size) {
 }
 } // namespace
 
+namespace {
+// What an empty field gives a field of the kind: 0 for a number, currency
+// or date, No for a Yes/No field; nothing for a text.
+std::optional<Value> EmptyFieldValue(StoredValue::Kind kind) {
+    using K = StoredValue::Kind;
+    switch (kind) {
+    case K::YesNo:
+        return Value::Bool(false);
+    case K::Byte:
+    case K::Integer:
+    case K::Long:
+    case K::Counter:
+    case K::Currency:
+    case K::Single:
+    case K::Double:
+    case K::DateTime:
+        return StoredValue::ToColumn(Value::Integer(0), kind, 0);
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
 template <class V> void ImportTable::Store(int Index, V &&Given) {
     const SqliteColumn &c = m_columns[size_t(Checked(Index))];
     m_lastPosition = Index + 1;
     Value &stored = m_values[size_t(Index)];
+    // An empty field of the line, whatever rule cut it out, stores what the
+    // field's type gives an empty field, never a conversion error.
+    if (Given.type() == Value::Type::Text && Given.ToText().isEmpty())
+        if (const std::optional<Value> empty = EmptyFieldValue(c.kind)) {
+            stored = *empty;
+            m_set[size_t(Index)] = true;
+            return;
+        }
     // The column's conversion (a Yes/No field given Null stores No, as the
     // old engine's did) for a value not already of its kind.
     if (StoredAs(Given, c.kind, m_sizes[size_t(Index)]))

@@ -243,20 +243,32 @@ TEST_F(ImportJobsTest, TheOwnerRecordIsCopied) {
 
 // A line whose every field after the key is empty gives each number field
 // 0, each Yes/No field No and each currency field 0, as the type rule
-// says: never Null.
+// says: never Null. Only the flags whose own rule is True or Null, and a
+// field the file does not hold and the layout gives no default, are Null.
 TEST_F(ImportJobsTest, EmptyFieldsStoreWhatTheirTypeGives) {
     const QString empty(70, '|');
     const struct {
         const char *file, *dataFile, *table, *line;
         void (*import)();
+        QStringList leftNull;
     } tables[] = {
-        {"Drivers.140", "Drivers.kv3", "Driver", "", Imports::ImportDrivers},
-        {"Jobs.140", "Jobs.kv3", "Job", "602", Imports::ImportJobs},
-        {"SchdJobs.140", "SchdJobs.kv3", "ScheduledJob", "601", Imports::ImportScheduledJobs},
-        {"Clients.140", "Clients.kv3", "Client", "603", Imports::ImportClients},
-        {"Invoices.140", "Invoices.kv3", "Invoice", "604", Imports::ImportInvoices},
-        {"Destins.140", "Dests.kv3", "Destination", "||1234567|001", Imports::ImportDestinations},
-        {"Licensee.140", "Defaults.kv3", "OwnerDat", "605", Imports::ImportLicenseeInfo},
+        {"Drivers.140", "Drivers.kv3", "Driver", "", Imports::ImportDrivers, {}},
+        {"Jobs.140", "Jobs.kv3", "Job", "602", Imports::ImportJobs, {"UnAssigned", "UnDone"}},
+        {"SchdJobs.140",
+         "SchdJobs.kv3",
+         "ScheduledJob",
+         "601",
+         Imports::ImportScheduledJobs,
+         {"CourierFee"}},
+        {"Clients.140", "Clients.kv3", "Client", "603", Imports::ImportClients, {}},
+        {"Invoices.140", "Invoices.kv3", "Invoice", "604", Imports::ImportInvoices, {}},
+        {"Destins.140",
+         "Dests.kv3",
+         "Destination",
+         "||1234567|001",
+         Imports::ImportDestinations,
+         {}},
+        {"Licensee.140", "Defaults.kv3", "OwnerDat", "605", Imports::ImportLicenseeInfo, {}},
     };
     using K = StoredValue::Kind;
     const std::set<K> numbers{K::YesNo, K::Byte, K::Integer, K::Long, K::Currency};
@@ -274,7 +286,7 @@ TEST_F(ImportJobsTest, EmptyFieldsStoreWhatTheirTypeGives) {
         for (size_t c = 0; c < r.columns.size(); ++c)
             if (numbers.contains(r.columns[c].kind) && r.rows[0][c].IsNull())
                 nulls << r.columns[c].name;
-        EXPECT_TRUE(nulls.isEmpty()) << nulls.join(", ").toStdString();
+        EXPECT_EQ(nulls, t.leftNull);
     }
 }
 
