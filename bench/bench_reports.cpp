@@ -3,12 +3,15 @@
 // 20,000 of them done in the month, 400 a driver, each with 3 stops and 4
 // line items carrying the driver's pay.
 // The receivables report over 5,000 clients and 200,000 invoices, three in
-// four still unpaid, aged over 200 days, in one document to a PDF file.
+// four still unpaid, aged over 200 days, in one document to a PDF file, and
+// the client statements of the same invoices, a PDF file a client.
 #include "BenchMain.h"
 #include "InvoiceBench.h"
+#include "accounting/ClientStatements.h"
 #include "accounting/DriverReport.h"
 #include "accounting/ReceivablesReport.h"
 #include <QApplication>
+#include <QDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,24 +43,29 @@ BENCHMARK(BM_DriverReport50DriversMonth)
     ->UseRealTime()
     ->Iterations(1);
 
+constexpr double Today = 46091;                                    // 3/10/2026
+const ReportPeriod::Period Ever{32509, Today + 86399.0 / 86400.0}; // 1/1/1989 to 3/10/2026
+
+// 5,000 clients with 200,000 invoices, three in four still unpaid, aged
+// over 200 days; the clock at 3/10/2026.
+void AddInvoices() {
+    Seams::SetClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC); });
+    auto invoices = SqliteDb::Open(KVTGlobals::DataPath + "Invoices.kv3");
+    invoices->Execute(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200000) "
+        "INSERT INTO Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, UnPaid, "
+        "Pay1Amt, Pay2Amt, Pay3Amt, ChangeNumber, CutOffDate) "
+        "SELECT 2025000000 + x, ? - x % 200 + 0.4, 1 + x % 5000, 100 + x % 97, "
+        "CASE WHEN x % 4 = 0 THEN 0 ELSE -1 END, CASE WHEN x % 3 = 0 THEN 40 END, NULL, NULL, "
+        "x, ? - x % 200 FROM n",
+        {Value::Date(Today), Value::Date(Today)});
+}
+
 void BM_Receivables5000Clients200000Invoices(benchmark::State &state) {
     InvoiceBench::Folder folder(0, 5000, 1);
-    constexpr double today = 46091; // 3/10/2026
-    Seams::SetClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC); });
-    {
-        auto invoices = SqliteDb::Open(KVTGlobals::DataPath + "Invoices.kv3");
-        invoices->Execute(
-            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200000) "
-            "INSERT INTO Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, UnPaid, "
-            "Pay1Amt, Pay2Amt, Pay3Amt, ChangeNumber, CutOffDate) "
-            "SELECT 2025000000 + x, ? - x % 200 + 0.4, 1 + x % 5000, 100 + x % 97, "
-            "CASE WHEN x % 4 = 0 THEN 0 ELSE -1 END, CASE WHEN x % 3 = 0 THEN 40 END, NULL, NULL, "
-            "x, ? - x % 200 FROM n",
-            {Value::Date(today), Value::Date(today)});
-    }
-    const ReportPeriod::Period ever{32509, today + 86399.0 / 86400.0}; // 1/1/1989 to 3/10/2026
+    AddInvoices();
     for (auto _ : state)
-        ReceivablesReport::Run(ClientFilter::Build({}), ever, "1/1/1989", "3/10/2026", false);
+        ReceivablesReport::Run(ClientFilter::Build({}), Ever, "1/1/1989", "3/10/2026", false);
     if (!folder.dialogs->Messages().isEmpty())
         state.SkipWithError(folder.dialogs->Messages().join(" | ").toStdString().c_str());
     if (!QFileInfo::exists(folder.dialogs->pdf))
@@ -66,6 +74,26 @@ void BM_Receivables5000Clients200000Invoices(benchmark::State &state) {
     Seams::SetClock(nullptr);
 }
 BENCHMARK(BM_Receivables5000Clients200000Invoices)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The same invoices as client statements: a document a client, each a PDF
+// file of its own in the folder chosen once.
+void BM_Statements5000Clients200000Invoices(benchmark::State &state) {
+    InvoiceBench::Folder folder(0, 5000, 1);
+    AddInvoices();
+    for (auto _ : state)
+        ClientStatements::PrintStatements(ClientFilter::Build({}), Ever, "1/1/1989", "3/10/2026",
+                                          false);
+    if (!folder.dialogs->Messages().isEmpty())
+        state.SkipWithError(folder.dialogs->Messages().join(" | ").toStdString().c_str());
+    const qsizetype files =
+        QDir(QFileInfo(folder.dialogs->pdf).path()).entryList({"Client Statement *.pdf"}).size();
+    state.counters["statements"] = double(files);
+    Seams::SetClock(nullptr);
+}
+BENCHMARK(BM_Statements5000Clients200000Invoices)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -1,15 +1,11 @@
 #include "accounting/ActivityReport.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "accounting/ReportFrame.h"
-#include "accounting/ReportOutput.h"
+#include "accounting/ReportRun.h"
 #include "data/SqliteDb.h"
-#include "platform/Dialogs.h"
+#include "platform/DataError.h"
 #include "platform/PrintDocument.h"
 #include "platform/Value.h"
-#include "shared/BoundGrid.h"
-#include "shared/CommandGuard.h"
-#include "shared/FormUtilsShared.h"
-#include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
 
 namespace ActivityReport {
@@ -22,17 +18,16 @@ Activity ReadActivity(SqliteDb &db, const ClientFilter::Condition &clients,
                       const ReportPeriod::Period &period) {
     // The client filter's own columns stay unqualified inside the inner
     // select; a client without jobs in the period still counts as matched.
-    const QString where = clients.Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + clients.Where;
+    const QString where =
+        clients.Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + clients.Where;
     std::vector<Value> params = clients.Params;
-    params.push_back(Value::Date(period.From));
-    params.push_back(Value::Date(period.Thru));
+    ReportPeriod::Bind(params, period);
     const SqliteResult rows = db.Query(
         QStringLiteral("SELECT C.SerialNumber, C.FirmName, J.SerialNumber, J.TotalAmt "
                        "FROM (SELECT SerialNumber, FirmName FROM Client") +
-            where +
-            QStringLiteral(") C LEFT JOIN Job J ON J.ClientNumber = C.SerialNumber "
-                           "AND J.DateTimeDropped BETWEEN ? AND ? "
-                           "ORDER BY C.FirmName, C.SerialNumber, J.SerialNumber"),
+            where + QStringLiteral(") C LEFT JOIN Job J ON J.ClientNumber = C.SerialNumber AND ") +
+            ReportPeriod::Condition(QStringLiteral("J.DateTimeDropped")) +
+            QStringLiteral(" ORDER BY C.FirmName, C.SerialNumber, J.SerialNumber"),
         params);
     Activity a;
     int32_t previous = 0;
@@ -66,7 +61,8 @@ void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QStrin
     Currency total;
     std::vector<QStringList> rows;
     for (const ClientLine &l : data.Lines) {
-        rows.push_back({l.FirmName, QString::number(l.Jobs), PrintInvoiceModule::CellMoney(l.Amount)});
+        rows.push_back(
+            {l.FirmName, QString::number(l.Jobs), PrintInvoiceModule::CellMoney(l.Amount)});
         jobs += l.Jobs;
         total += l.Amount;
     }
@@ -85,42 +81,25 @@ void LayOutActivityReport(PrintDocument &doc, const Activity &data, const QStrin
 
 void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
          const QString &fromText, const QString &thruText, bool preview) {
-    static bool running = false;
-    CommandGuard guard(running);
-    if (!guard.Entered())
+    ReportRun run(preview, QStringLiteral("Activity Report"), ReportRun::Documents::One);
+    if (!run.Start(QStringLiteral("Selecting Clients")))
         return;
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Clients"));
     Activity data;
     try {
         data = ReadActivity(PrintInvoiceModule::LinkedConnection(), clients, period);
     } catch (const DataError &e) {
-        FormUtilsShared::CloseWaitWindow();
-        BoundGrid::ReportDataError(QStringLiteral("The activity report could not be made."), e);
+        run.Failed(QStringLiteral("The activity report could not be made."), e);
         return;
     }
-    bool cancelled = false;
-    FormUtilsShared::CheckWaitCancel(cancelled);
-    if (PrintInvoiceModule::CancelRequested)
-        cancelled = cancelled || PrintInvoiceModule::CancelRequested();
-    if (cancelled) {
-        FormUtilsShared::CloseWaitWindow();
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
-        return;
+    if (!run.Cancelled(QStringLiteral("Totaling Jobs")) && !data.Lines.empty()) {
+        LayOutActivityReport(run.Begin(), data, fromText, thruText, ReportRun::Letterhead());
+        run.Send();
     }
-    if (data.ClientsMatched == 0 || data.Lines.empty()) {
-        FormUtilsShared::CloseWaitWindow();
-        Dialogs::MsgBox(data.ClientsMatched == 0
-                            ? QStringLiteral("No Clients exist that match your selection criteria.")
-                            : QStringLiteral("No Outstanding Jobs exist for the Selected Client(s)."));
-        return;
-    }
-    PrintDocument &doc = ReportOutput::BeginDocument();
-    LayOutActivityReport(doc, data, fromText, thruText,
-                         PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead()
-                                                        : QStringList());
-    FormUtilsShared::CloseWaitWindow();
-    ReportOutput::Finish(preview);
-    SharedSubs::SetStatusSetting(QStringLiteral("LastActivityReport"), ReportPeriod::StationStamp());
+    run.End(data.ClientsMatched > 0,
+            QStringLiteral("No Clients exist that match your selection criteria."),
+            !data.Lines.empty(),
+            QStringLiteral("No Outstanding Jobs exist for the Selected Client(s)."),
+            QStringLiteral("LastActivityReport"));
 }
 
 } // namespace ActivityReport

@@ -44,11 +44,15 @@ std::vector<ClientRow> ReadClients(SqliteDb &db, const ClientFilter::Condition &
 std::vector<PaidInvoice> ReadPaidInvoices(SqliteDb &db, int32_t client,
                                           const ReportPeriod::Period &period) {
     // DateTimeInvoiced follows the columns InvoicePayments::ReadRow reads.
+    std::vector<Value> params{Value::Long(client)};
+    ReportPeriod::Bind(params, period);
     const SqliteResult rows = db.Query(
         QStringLiteral("SELECT ") + InvoicePayments::RowColumns() +
             QStringLiteral(", DateTimeInvoiced FROM Invoice WHERE ClientNumber = ? AND UnPaid = 0 "
-                           "AND DateTimeInvoiced BETWEEN ? AND ? ORDER BY SerialNumber"),
-        {Value::Long(client), Value::Date(period.From), Value::Date(period.Thru)});
+                           "AND ") +
+            ReportPeriod::Condition(QStringLiteral("DateTimeInvoiced")) +
+            QStringLiteral(" ORDER BY SerialNumber"),
+        params);
     std::vector<PaidInvoice> out;
     for (size_t i = 0; i < rows.rows.size(); ++i)
         out.push_back({InvoicePayments::ReadRow(rows, i), rows.rows[i][13]});
@@ -108,12 +112,9 @@ void LayOutClientChecks(PrintDocument &doc, const ClientRow &client,
 void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
          const QString &fromText, const QString &thruText, bool preview) {
     ReportRun run(preview, QStringLiteral("Client Check Report"));
-    if (!run.Start(QStringLiteral("Selecting Clients"))) {
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+    if (!run.Start(QStringLiteral("Selecting Clients")))
         return;
-    }
-    const QStringList letterhead =
-        PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
+    const QStringList letterhead = ReportRun::Letterhead();
     int clientsSelected = 0, invoicesPrinted = 0;
     try {
         SqliteDb &db = PrintInvoiceModule::LinkedConnection();
@@ -142,7 +143,7 @@ void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &per
             if (doc) {
                 doc->EndDoc();
                 if (!run.Send(client.SerialNumber))
-                    return; // the file that could not be written has been named
+                    break;
             }
         }
     } catch (const DataError &e) {

@@ -1,10 +1,8 @@
 #include "accounting/ClientJobsDelivered.h"
+#include "accounting/ReportRun.h"
 #include "data/SqliteDb.h"
-#include "platform/Dialogs.h"
+#include "platform/DataError.h"
 #include "platform/Value.h"
-#include "shared/BoundGrid.h"
-#include "shared/CommandGuard.h"
-#include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include <cmath>
 
@@ -13,12 +11,15 @@ namespace ClientJobsDelivered {
 std::vector<PrintInvoiceModule::InvoiceJob>
 ReadClientJobs(SqliteDb &db, const PrintInvoiceModule::InvoiceClient &client,
                const ReportPeriod::Period &period) {
+    std::vector<Value> params{Value::Long(client.SerialNumber)};
+    ReportPeriod::Bind(params, period);
     const SqliteResult rows = db.Query(
-        QStringLiteral("SELECT * FROM Job WHERE ClientNumber = ? AND UnDone IS NULL "
-                       "AND DateTimeDropped BETWEEN ? AND ? ORDER BY ") +
+        QStringLiteral("SELECT * FROM Job WHERE ClientNumber = ? AND UnDone IS NULL AND ") +
+            ReportPeriod::Condition(QStringLiteral("DateTimeDropped")) +
+            QStringLiteral(" ORDER BY ") +
             (client.IsSortByRef ? QStringLiteral("Reference, SerialNumber")
                                 : QStringLiteral("SerialNumber")),
-        {Value::Long(client.SerialNumber), Value::Date(period.From), Value::Date(period.Thru)});
+        params);
     std::vector<PrintInvoiceModule::InvoiceJob> jobs;
     for (size_t i = 0; i < rows.rows.size(); ++i)
         jobs.push_back(PrintInvoiceModule::JobFromRow(rows, i));
@@ -32,8 +33,7 @@ PrintInvoiceModule::InvoiceTexts Texts(const PrintInvoiceModule::InvoiceClient &
     t.HeaderTitle = QStringLiteral("Client Jobs Delivered Report");
     t.HeaderRight = SharedFormats::ShortDate(std::floor(DayCount::Now()));
     t.PeriodText = QStringLiteral("This Report includes Jobs delivered between ") +
-                   SharedFormats::ShortDate(period.From) + QStringLiteral(" and ") +
-                   SharedFormats::ShortDate(std::floor(period.Thru)) + QLatin1Char('.');
+                   ReportPeriod::DaysText(period) + QLatin1Char('.');
     t.FooterLeft = client.FirmName + QStringLiteral(" Jobs Delivered");
     t.PageOnRefChange = false;
     return t;
@@ -41,42 +41,37 @@ PrintInvoiceModule::InvoiceTexts Texts(const PrintInvoiceModule::InvoiceClient &
 
 void PrintClientJobsDelivered(const ClientFilter::Condition &clients,
                               const ReportPeriod::Period &period, bool preview) {
-    static bool running = false;
-    CommandGuard guard(running);
-    if (!guard.Entered())
+    ReportRun run(preview, QStringLiteral("Client Jobs Delivered Report"));
+    if (!run.Start(QStringLiteral("Preparing Report")))
         return;
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Preparing Report"));
-    bool cancelled = false;
     int clientsRead = 0, documents = 0;
     try {
         SqliteDb &db = PrintInvoiceModule::LinkedConnection();
         const SqliteResult rows = db.Query(ClientFilter::ClientQuery(clients), clients.Params);
-        FormUtilsShared::CheckWaitCancel(cancelled);
-        for (size_t i = 0; i < rows.rows.size() && !cancelled; ++i) {
-            const PrintInvoiceModule::InvoiceClient client = PrintInvoiceModule::ClientFromRow(rows, i);
-            FormUtilsShared::UpdateWaitWindow(QStringLiteral("Preparing Report for ") + client.FirmName);
+        for (size_t i = 0; i < rows.rows.size(); ++i) {
+            const PrintInvoiceModule::InvoiceClient client =
+                PrintInvoiceModule::ClientFromRow(rows, i);
+            if (run.Cancelled(QStringLiteral("Preparing Report for ") + client.FirmName))
+                break;
             ++clientsRead;
             const auto jobs = ReadClientJobs(db, client, period);
-            if (!jobs.empty()) {
-                Currency total;
-                PrintInvoiceModule::PrintInvoice(client, jobs, {}, Texts(client, period), preview,
-                                                 total, cancelled);
-                ++documents;
-            }
-            FormUtilsShared::CheckWaitCancel(cancelled);
+            if (jobs.empty())
+                continue;
+            Currency total;
+            bool cancelled = false;
+            PrintInvoiceModule::PrintInvoice(client, jobs, {}, Texts(client, period), preview,
+                                             total, cancelled, run.PdfFile(client.SerialNumber));
+            if (!run.Sent(cancelled))
+                break;
+            ++documents;
         }
     } catch (const DataError &e) {
-        FormUtilsShared::CloseWaitWindow();
-        BoundGrid::ReportDataError(QStringLiteral("The jobs report could not be made."), e);
+        run.Failed(QStringLiteral("The jobs report could not be made."), e);
         return;
     }
-    if (cancelled)
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
-    else if (clientsRead == 0)
-        Dialogs::MsgBox(QStringLiteral("No Clients exist that match your selection criteria."));
-    else if (documents == 0)
-        Dialogs::MsgBox(QStringLiteral("No Jobs fit the date profile for the Selected Clients."));
-    FormUtilsShared::CloseWaitWindow();
+    run.End(clientsRead > 0, QStringLiteral("No Clients exist that match your selection criteria."),
+            documents > 0, QStringLiteral("No Jobs fit the date profile for the Selected Clients."),
+            QString());
 }
 
 } // namespace ClientJobsDelivered

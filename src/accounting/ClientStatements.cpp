@@ -7,7 +7,6 @@
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Value.h"
-#include "shared/CommandGuard.h"
 #include "shared/SharedFormats.h"
 #include <cmath>
 
@@ -58,14 +57,14 @@ Currency Statement::TotalDue() const {
 
 Statement ReadStatement(SqliteDb &db, const PrintInvoiceModule::InvoiceClient &client,
                         const ReportPeriod::Period &period, double today) {
-    // Up to the next midnight, so the whole thru day counts whatever the
-    // fraction of a second a stored time carries.
+    std::vector<Value> params{Value::Long(client.SerialNumber)};
+    ReportPeriod::Bind(params, period);
     const SqliteResult rows = db.Query(
         QStringLiteral("SELECT SerialNumber, DateTimeInvoiced, Total, Pay1Amt, Pay2Amt, Pay3Amt "
-                       "FROM Invoice WHERE ClientNumber = ? AND UnPaid <> 0 "
-                       "AND DateTimeInvoiced >= ? AND DateTimeInvoiced < ? ORDER BY SerialNumber"),
-        {Value::Long(client.SerialNumber), Value::Date(std::floor(period.From)),
-         Value::Date(std::floor(period.Thru) + 1)});
+                       "FROM Invoice WHERE ClientNumber = ? AND UnPaid <> 0 AND ") +
+            ReportPeriod::Condition(QStringLiteral("DateTimeInvoiced")) +
+            QStringLiteral(" ORDER BY SerialNumber"),
+        params);
     Statement s;
     s.Client = client;
     for (const auto &r : rows.rows) {
@@ -133,22 +132,12 @@ bool LayOutStatement(PrintDocument &doc, const Statement &data, const QString &f
 
 void PrintStatements(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
                      const QString &fromText, const QString &thruText, bool preview) {
-    // One run at a time: a preview lets window events run, and a second
-    // press meanwhile starts nothing.
-    static bool running = false;
-    CommandGuard guard(running);
-    if (!guard.Entered())
-        return;
-
     ReportRun run(preview, QStringLiteral("Client Statement"));
-    if (!run.Start(QStringLiteral("Selecting Clients"))) {
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+    if (!run.Start(QStringLiteral("Selecting Clients")))
         return;
-    }
     bool clientReached = false, invoiceListed = false;
     const double today = DayCount::Today();
-    const QStringList letterhead =
-        PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
+    const QStringList letterhead = ReportRun::Letterhead();
     try {
         SqliteDb &db = PrintInvoiceModule::LinkedConnection();
         const SqliteResult rows = db.Query(ClientFilter::ClientQuery(clients), clients.Params);
@@ -166,7 +155,7 @@ void PrintStatements(const ClientFilter::Condition &clients, const ReportPeriod:
                 }))
                 break;
             if (!run.Send(data.Client.SerialNumber))
-                return; // the file that could not be written has been named
+                break;
         }
     } catch (const DataError &e) {
         run.Failed(QStringLiteral("The client statements could not be made."), e);

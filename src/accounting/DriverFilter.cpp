@@ -18,6 +18,12 @@ QString PrefixPattern(const QString &typed) {
     }
     return out + QLatin1Char('%');
 }
+
+// A bound of the name range: trimmed, and "*" read as "%" as in every
+// typed name of the panel (the value is bound, so no apostrophe doubles).
+QString RangeBound(const QString &typed) {
+    return typed.trimmed().replace(QLatin1Char('*'), QLatin1Char('%'));
+}
 } // namespace
 
 Condition Build(const PanelState &s) {
@@ -34,12 +40,12 @@ Condition Build(const PanelState &s) {
     } else if (s.mode == Mode::NameRange) {
         if (!s.FirstName.trimmed().isEmpty()) {
             GUIDUtilityModule::AppendAndCondition(where, QStringLiteral("DriverName >= ?"));
-            c.Params.push_back(Value(s.FirstName.trimmed()));
+            c.Params.push_back(Value(RangeBound(s.FirstName)));
         }
         if (!s.LastName.trimmed().isEmpty()) {
             // Names that begin with the last text and go on up to "z" are in.
             GUIDUtilityModule::AppendAndCondition(where, QStringLiteral("DriverName <= ?"));
-            c.Params.push_back(Value(s.LastName.trimmed() + QLatin1Char('z')));
+            c.Params.push_back(Value(RangeBound(s.LastName) + QLatin1Char('z')));
         }
     }
     GUIDUtilityModule::AppendAndCondition(where, QStringLiteral("SerialNumber > 0"));

@@ -6,7 +6,6 @@
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Seams.h"
-#include "shared/CommandGuard.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
@@ -29,14 +28,18 @@ QString Text(const Value &v) {
 }
 
 // The driver's done jobs delivered in the period, each once however many
-// of its line items name him.
-const QString DriverJobsCondition = QStringLiteral(
-    "J.UnDone IS NULL AND J.DateTimeDropped BETWEEN ?2 AND ?3 "
-    "AND J.SerialNumber IN (SELECT L.JobNumber FROM JobLineItem L WHERE L.DriverNumber = ?1)");
+// of its line items name him; the period's bounds are bound first, then
+// the driver.
+const QString DriverJobsCondition =
+    QStringLiteral("J.UnDone IS NULL AND ") +
+    ReportPeriod::Condition(QStringLiteral("J.DateTimeDropped")) +
+    QStringLiteral(
+        " AND J.SerialNumber IN (SELECT L.JobNumber FROM JobLineItem L WHERE L.DriverNumber = ?)");
 
 const QString JobFormat = QStringLiteral("<1.25in|<2.25in|>1in|>1.4in|>1.4in|>.2in");
 const QString ItemFormat = QStringLiteral("<0.2in|<4.3in|>1.4in|>1.4in|>.2in");
-const QString StopFormat = QStringLiteral(".2in|<.6in|<6in");
+// The address never wraps: one line a stop.
+const QString StopFormat = QStringLiteral(".2in|<.6in|~<6in");
 const QString TotalFormat = QStringLiteral("<4in|>1.9in|>1.4in|>.2in");
 } // namespace
 
@@ -54,8 +57,9 @@ std::vector<DriverRow> ReadDrivers(SqliteDb &db, const DriverFilter::Condition &
 
 DriverJobs ReadDriverJobs(SqliteDb &db, int32_t driver, const ReportPeriod::Period &period) {
     DriverJobs d;
-    const std::vector<Value> params{Value::Long(driver), Value::Date(period.From),
-                                    Value::Date(period.Thru)};
+    std::vector<Value> params;
+    ReportPeriod::Bind(params, period);
+    params.push_back(Value::Long(driver));
     const SqliteResult jobs = db.Query(
         QStringLiteral("SELECT J.SerialNumber, J.DateTimeDispatched, J.DateTimeDropped, "
                        "J.TotalAmt FROM Job J WHERE ") +
@@ -68,12 +72,11 @@ DriverJobs ReadDriverJobs(SqliteDb &db, int32_t driver, const ReportPeriod::Peri
 
     // Only this driver's own items: another driver's pay on the same job is never read.
     const SqliteResult items = db.Query(
-        QStringLiteral(
-            "SELECT L.JobNumber, L.Amount, L.PricingMethod, L.Description, L.Name, "
-            "L.IsTaxable, L.DriverAmt, L.IsManualDriverAmt FROM JobLineItem L "
-            "JOIN Job J ON J.SerialNumber = L.JobNumber "
-            "WHERE L.DriverNumber = ?1 AND J.UnDone IS NULL "
-            "AND J.DateTimeDropped BETWEEN ?2 AND ?3 ORDER BY L.SortOrder, L.SerialNumber"),
+        QStringLiteral("SELECT L.JobNumber, L.Amount, L.PricingMethod, L.Description, L.Name, "
+                       "L.IsTaxable, L.DriverAmt, L.IsManualDriverAmt FROM JobLineItem L "
+                       "JOIN Job J ON J.SerialNumber = L.JobNumber WHERE J.UnDone IS NULL AND ") +
+            ReportPeriod::Condition(QStringLiteral("J.DateTimeDropped")) +
+            QStringLiteral(" AND L.DriverNumber = ? ORDER BY L.SortOrder, L.SerialNumber"),
         params);
     for (const auto &r : items.rows) {
         JobUtilities::PrintLineItem li;
@@ -146,8 +149,7 @@ Totals LayOutDriverReport(PrintDocument &doc, const DriverRow &driver, const Dri
 
     doc.SetTextAlign(Qt::AlignRight);
     doc.Paragraph(QStringLiteral("This Report includes Completed Jobs delivered between ") +
-                  SharedFormats::ShortDate(period.From) + QStringLiteral(" and ") +
-                  SharedFormats::ShortDate(std::floor(period.Thru)) + QLatin1Char('.'));
+                  ReportPeriod::DaysText(period) + QLatin1Char('.'));
     doc.Paragraph(QString());
     doc.Font().Bold = true;
     doc.Paragraph(QStringLiteral("ITEMIZED LISTING"));
@@ -234,19 +236,10 @@ Totals LayOutDriverReport(PrintDocument &doc, const DriverRow &driver, const Dri
 
 void Run(const DriverFilter::Condition &filter, const ReportPeriod::Period &period,
          const Options &opts, bool preview) {
-    // Previews and the wait window let events run: a second start waits its turn.
-    static bool running = false;
-    CommandGuard guard(running);
-    if (!guard.Entered())
-        return;
-
     ReportRun run(preview, QStringLiteral("Driver Report"));
-    if (!run.Start(QStringLiteral("Selecting Drivers"))) {
-        Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
+    if (!run.Start(QStringLiteral("Selecting Drivers")))
         return;
-    }
-    const QStringList letterhead =
-        PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
+    const QStringList letterhead = ReportRun::Letterhead();
     int driversRead = 0, documents = 0;
     try {
         SqliteDb &db = PrintInvoiceModule::LinkedConnection();
@@ -262,7 +255,7 @@ void Run(const DriverFilter::Condition &filter, const ReportPeriod::Period &peri
                 continue;
             LayOutDriverReport(run.Begin(), driver, jobs, period, opts, letterhead);
             if (!run.Send(driver.SerialNumber))
-                return; // the file that could not be written has been named
+                break;
             ++documents;
         }
     } catch (const DataError &e) {

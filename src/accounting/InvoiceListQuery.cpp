@@ -1,4 +1,5 @@
 #include "accounting/InvoiceListQuery.h"
+#include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
 
 namespace InvoiceListQuery {
@@ -29,7 +30,7 @@ QString LabelDate(const QString &text) {
 } // namespace
 
 bool IsBadDate(const QString &text) {
-    return !text.trimmed().isEmpty() && !SharedFormats::DateValue(text);
+    return !text.trimmed().isEmpty() && !SHARED_DateUtilities::IsDateText(text);
 }
 
 std::optional<QString> BadDate(const Filter &f) {
@@ -90,9 +91,11 @@ Statement Build(const Filter &f) {
             s.Sql += QStringLiteral(" UNION ALL ");
         s.Sql += "SELECT Client.FirmName AS Client, Invoice.SerialNumber AS Invoice, "
                  "Invoice.DateTimeInvoiced AS [Date], Invoice.Total AS Total, Invoice.UnPaid AS "
-                 "UnPaid, Invoice.Pay" + n + "Amt AS Payment, Invoice.Pay" + n +
-                 "Date AS [Date Paid], Invoice.Pay" + n + "Chk AS [Check Number], "
-                 "Client.IsWeekPay AS IsWeekPay, Invoice.ClientNumber AS ClientNumber, " + n +
+                 "UnPaid, Invoice.Pay" +
+                 n + "Amt AS Payment, Invoice.Pay" + n + "Date AS [Date Paid], Invoice.Pay" + n +
+                 "Chk AS [Check Number], "
+                 "Client.IsWeekPay AS IsWeekPay, Invoice.ClientNumber AS ClientNumber, " +
+                 n +
                  " AS Slot FROM Invoice LEFT JOIN Client ON Invoice.ClientNumber = "
                  "Client.SerialNumber";
         if (!conditions.isEmpty())

@@ -2,15 +2,11 @@
 #include "accounting/InvoiceAmounts.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "accounting/ReportFrame.h"
-#include "accounting/ReportOutput.h"
+#include "accounting/ReportRun.h"
 #include "data/SqliteDb.h"
 #include "platform/DataError.h"
-#include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Value.h"
-#include "shared/BoundGrid.h"
-#include "shared/FormUtilsShared.h"
-#include "shared/SharedSubs.h"
 #include "shared/sWebBrowserCode.h"
 #include <QHash>
 #include <cmath>
@@ -61,13 +57,15 @@ Receivables ReadReceivables(SqliteDb &db, const ClientFilter::Condition &clients
 
     // The invoice table has no index on the client: one pass over the
     // period's unpaid invoices of the chosen clients, summed by client.
-    std::vector<Value> params{Value::Date(period.From), Value::Date(period.Thru)};
+    std::vector<Value> params;
+    ReportPeriod::Bind(params, period);
     params.insert(params.end(), clients.Params.begin(), clients.Params.end());
     const SqliteResult invoices = db.Query(
         QStringLiteral("SELECT ClientNumber, DateTimeInvoiced, Total, Pay1Amt, Pay2Amt, Pay3Amt "
-                       "FROM Invoice WHERE UnPaid <> 0 AND DateTimeInvoiced BETWEEN ? AND ? "
-                       "AND ClientNumber IN (SELECT SerialNumber FROM Client") +
-            where + QStringLiteral(")"),
+                       "FROM Invoice WHERE UnPaid <> 0 AND ") +
+            ReportPeriod::Condition(QStringLiteral("DateTimeInvoiced")) +
+            QStringLiteral(" AND ClientNumber IN (SELECT SerialNumber FROM Client") + where +
+            QStringLiteral(")"),
         params);
     QHash<int32_t, Sums> due;
     for (const auto &row : invoices.rows) {
@@ -114,38 +112,26 @@ void LayOutReceivablesReport(PrintDocument &doc, const Receivables &data, const 
 
 void Run(const ClientFilter::Condition &clients, const ReportPeriod::Period &period,
          const QString &fromText, const QString &thruText, bool preview) {
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Selecting Clients"));
+    ReportRun run(preview, QStringLiteral("Receivables Report"), ReportRun::Documents::One);
+    if (!run.Start(QStringLiteral("Selecting Clients")))
+        return;
     Receivables data;
     try {
         data = ReadReceivables(PrintInvoiceModule::LinkedConnection(), clients, period,
                                DayCount::Today());
     } catch (const DataError &e) {
-        FormUtilsShared::CloseWaitWindow();
-        BoundGrid::ReportDataError(QStringLiteral("The receivables report could not be made."), e);
+        run.Failed(QStringLiteral("The receivables report could not be made."), e);
         return;
     }
-    FormUtilsShared::UpdateWaitWindow(QStringLiteral("Totaling Invoices"));
-    bool cancelled = false;
-    FormUtilsShared::CheckWaitCancel(cancelled);
-    if (PrintInvoiceModule::CancelRequested)
-        cancelled = cancelled || PrintInvoiceModule::CancelRequested();
-    if (cancelled || data.ClientsMatched == 0 || data.InvoicesCounted == 0) {
-        FormUtilsShared::CloseWaitWindow();
-        Dialogs::MsgBox(
-            cancelled ? QStringLiteral("Report Aborted by User")
-            : data.ClientsMatched == 0
-                ? QStringLiteral("No Clients exist that match your selection criteria.")
-                : QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."));
-        return;
+    if (!run.Cancelled(QStringLiteral("Totaling Invoices")) && data.InvoicesCounted > 0) {
+        LayOutReceivablesReport(run.Begin(), data, fromText, thruText, ReportRun::Letterhead());
+        run.Send();
     }
-    PrintDocument &doc = ReportOutput::BeginDocument();
-    LayOutReceivablesReport(doc, data, fromText, thruText,
-                            PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead()
-                                                           : QStringList());
-    FormUtilsShared::CloseWaitWindow();
-    ReportOutput::Finish(preview);
-    SharedSubs::SetStatusSetting(QStringLiteral("LastReceivableReport"),
-                                 ReportPeriod::StationStamp());
+    run.End(data.ClientsMatched > 0,
+            QStringLiteral("No Clients exist that match your selection criteria."),
+            data.InvoicesCounted > 0,
+            QStringLiteral("No Outstanding Invoices exist for the Selected Client(s)."),
+            QStringLiteral("LastReceivableReport"));
 }
 
 } // namespace ReceivablesReport

@@ -1,7 +1,6 @@
 #include "accounting/ReportPeriod.h"
 #include "data/DataGlobals.h"
 #include "platform/Dialogs.h"
-#include "platform/Value.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
 #include <QDate>
@@ -36,6 +35,20 @@ std::optional<Period> ReadOrSay(const QString &fromText, const QString &thruText
     if (bad)
         bad->setFocus();
     return std::nullopt;
+}
+
+QString Condition(const QString &column) {
+    return column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" < ?");
+}
+
+void Bind(std::vector<Value> &params, const Period &p) {
+    params.push_back(Value::Date(std::floor(p.From)));
+    params.push_back(Value::Date(std::floor(p.Thru) + 1));
+}
+
+QString DaysText(const Period &p) {
+    return SharedFormats::ShortDate(std::floor(p.From)) + QStringLiteral(" and ") +
+           SharedFormats::ShortDate(std::floor(p.Thru));
 }
 
 Period PreviousMonth(double today) {

@@ -8,25 +8,51 @@
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedSubs.h"
+#include "shared/SharedVars.h"
 #include "shared/sfrmPPreview.h"
 #include <QDir>
 
-ReportRun::ReportRun(bool preview, const QString &documentName)
-    : m_preview(preview), m_name(documentName) {}
+namespace {
+QString g_running; // the report whose run has the turn
+} // namespace
+
+ReportRun::ReportRun(bool preview, const QString &documentName, Documents kind)
+    : m_preview(preview), m_name(documentName), m_kind(kind) {}
 
 ReportRun::~ReportRun() {
     Abandon();
     Close();
+    if (m_turn)
+        g_running.clear();
+}
+
+QString ReportRun::Running() {
+    return g_running;
+}
+
+bool ReportRun::Busy() {
+    if (g_running.isEmpty())
+        return false;
+    Dialogs::MsgBox(QStringLiteral("The ") + g_running +
+                    QStringLiteral(" is still running. Only one report can run at a time: start "
+                                   "this one when it has finished."));
+    return true;
 }
 
 bool ReportRun::Start(const QString &text) {
-    if (!m_preview && Printers::Names().isEmpty()) {
+    if (Busy())
+        return false;
+    g_running = m_name;
+    m_turn = true;
+    if (m_kind == Documents::PerItem && !m_preview && Printers::Names().isEmpty()) {
         m_folder = Dialogs::ChooseFolder(
             QStringLiteral("No printer is set up: the folder for the PDF files of the ") + m_name +
                 QStringLiteral(" run"),
             sfrmPPreview::PdfFolder());
-        if (m_folder.isEmpty())
+        if (m_folder.isEmpty()) {
+            Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
             return false;
+        }
         sfrmPPreview::RememberPdfFolder(m_folder);
     }
     FormUtilsShared::ShowWaitWindow(text);
@@ -56,15 +82,41 @@ bool ReportRun::Send(int32_t number) {
     m_documentOpen = false;
     if (m_preview)
         Close(); // the preview is modal; the next update shows the wait window again
-    if (m_folder.isEmpty()) {
-        ReportOutput::Finish(m_preview);
-        return true;
+    if (!m_folder.isEmpty()) {
+        if (ReportOutput::FinishToPdf(PdfFile(number)))
+            return true;
+        m_failed = true; // the file that could not be written has been named
+        return false;
     }
-    const QString file =
+    KVTGlobals::InvoicePrinted = false;
+    ReportOutput::Finish(m_preview);
+    if (m_preview || KVTGlobals::InvoicePrinted)
+        return true;
+    // Nothing was printed or written: the file choice was cancelled (a
+    // printer or file failure has said so first).
+    m_cancelled = true;
+    return false;
+}
+
+QString ReportRun::PdfFile(int32_t number) const {
+    if (m_folder.isEmpty())
+        return QString();
+    return QDir(m_folder).filePath(
         m_name + QLatin1Char(' ') + QString::number(number) +
         DayCount::ToDate(DayCount::Today()).toString(QStringLiteral(" yyyy-MM-dd")) +
-        QStringLiteral(".pdf");
-    return ReportOutput::FinishToPdf(QDir(m_folder).filePath(file));
+        QStringLiteral(".pdf"));
+}
+
+bool ReportRun::Sent(bool cancelled) {
+    if (cancelled)
+        m_cancelled = true;
+    else if (!m_preview && !KVTGlobals::InvoicePrinted)
+        (m_folder.isEmpty() ? m_cancelled : m_failed) = true;
+    return !m_cancelled && !m_failed;
+}
+
+QStringList ReportRun::Letterhead() {
+    return PrintInvoiceModule::Letterhead ? PrintInvoiceModule::Letterhead() : QStringList();
 }
 
 void ReportRun::Abandon() {
@@ -89,12 +141,14 @@ void ReportRun::End(bool matched, const QString &noMatch, bool printed,
                     const QString &nothingToPrint, const QString &stampKey) {
     Abandon();
     Close();
+    if (m_failed)
+        return;
     if (m_cancelled)
         Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
     else if (!matched)
         Dialogs::MsgBox(noMatch);
     else if (!printed)
         Dialogs::MsgBox(nothingToPrint);
-    else
+    else if (!stampKey.isEmpty())
         SharedSubs::SetStatusSetting(stampKey, ReportPeriod::StationStamp());
 }

@@ -2,6 +2,7 @@
 #include "accounting/ClientCheckReport.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/ReportPeriod.h"
+#include "accounting/ReportRun.h"
 #include "platform/Value.h"
 #include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
@@ -109,6 +110,9 @@ void SelClientChecksReport::Command1_Click(int index) {
 }
 
 void SelClientChecksReport::PrintCheckReport(int16_t preview) {
+    // One report at a time, whichever window started the one running.
+    if (ReportRun::Busy())
+        return;
     CommandGuard guard(m_running);
     if (!guard.Entered())
         return;

@@ -1,6 +1,7 @@
 #include "accounting/SelDriversReport.h"
 #include "accounting/DriverReport.h"
 #include "accounting/ReportPeriod.h"
+#include "accounting/ReportRun.h"
 #include "accounting/SelClientsToInvoice.h"
 #include "platform/Value.h"
 #include "shared/FormUtilsShared.h"
@@ -67,7 +68,8 @@ SelDriversReport::SelDriversReport() : QDialog(nullptr) {
     auto *columns = new QHBoxLayout();
     top->addLayout(columns);
 
-    frFilterDrivers = Named(new QGroupBox(QStringLiteral("&Filter Drivers"), this), "frFilterDrivers");
+    frFilterDrivers =
+        Named(new QGroupBox(QStringLiteral("&Filter Drivers"), this), "frFilterDrivers");
     auto *panel = new QVBoxLayout(frFilterDrivers);
     chkFilterByName = Named(new QCheckBox(QStringLiteral("Filter by Name")), "chkFilterByName");
     chkOneDriverOnly = Named(new QCheckBox(QStringLiteral("One Driver Only")), "chkOneDriverOnly");
@@ -83,18 +85,19 @@ SelDriversReport::SelDriversReport() : QDialog(nullptr) {
     lblHoldDriverNum->setVisible(false);
     lblFirstDriver->setBuddy(txtFirstDriver);
     lblLastDriver->setBuddy(txtLastDriver);
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             chkFilterByName, chkOneDriverOnly, lblFirstDriver, txtFirstDriver,
-             cmdSelectFirstDriver, lblLastDriver, txtLastDriver, cmdSelectLastDriver,
-             lblHoldDriverNum})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{chkFilterByName, chkOneDriverOnly, lblFirstDriver,
+                                          txtFirstDriver, cmdSelectFirstDriver, lblLastDriver,
+                                          txtLastDriver, cmdSelectLastDriver, lblHoldDriverNum})
         panel->addWidget(w);
     columns->addWidget(frFilterDrivers);
 
     auto *right = new QVBoxLayout();
-    frReportOptions = Named(new QGroupBox(QStringLiteral("&Report Options"), this), "frReportOptions");
+    frReportOptions =
+        Named(new QGroupBox(QStringLiteral("&Report Options"), this), "frReportOptions");
     auto *options = new QVBoxLayout(frReportOptions);
-    chkIncludeDestinations =
-        Named(new QCheckBox(QStringLiteral("Include Destinations/Stops")), "chkIncludeDestinations");
+    chkIncludeDestinations = Named(new QCheckBox(QStringLiteral("Include Destinations/Stops")),
+                                   "chkIncludeDestinations");
     chkIncludeClientCharges =
         Named(new QCheckBox(QStringLiteral("Include Client Charges")), "chkIncludeClientCharges");
     chkLineItemDetails =
@@ -113,14 +116,17 @@ SelDriversReport::SelDriversReport() : QDialog(nullptr) {
     lblThruDate->setBuddy(txtThruDate);
     Subs::WireDateBox(txtFromDate);
     Subs::WireDateBox(txtThruDate);
-    for (QWidget *w : std::initializer_list<QWidget *>{lblFromDate, txtFromDate, lblThruDate, txtThruDate})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblFromDate, txtFromDate, lblThruDate, txtThruDate})
         dates->addWidget(w);
     right->addWidget(frFilterJobs);
     columns->addLayout(right);
 
     auto *buttons = new QHBoxLayout();
-    cmdStartPrinting = Named(new QPushButton(QStringLiteral("Start Printing"), this), "cmdStartPrinting");
-    cmdPrintPreview = Named(new QPushButton(QStringLiteral("Print Preview"), this), "cmdPrintPreview");
+    cmdStartPrinting =
+        Named(new QPushButton(QStringLiteral("Start Printing"), this), "cmdStartPrinting");
+    cmdPrintPreview =
+        Named(new QPushButton(QStringLiteral("Print Preview"), this), "cmdPrintPreview");
     cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
     buttons->addWidget(cmdStartPrinting);
     buttons->addWidget(cmdPrintPreview);
@@ -131,16 +137,18 @@ SelDriversReport::SelDriversReport() : QDialog(nullptr) {
     connect(chkFilterByName, &QCheckBox::clicked, this, [this] { chkFilterByName_Click(); });
     connect(chkOneDriverOnly, &QCheckBox::clicked, this, [this] { chkOneDriverOnly_Click(); });
     connect(txtFirstDriver, &QLineEdit::textChanged, this, [this] { txtFirstDriver_Change(); });
-    connect(cmdSelectFirstDriver, &QPushButton::clicked, this, [this] { cmdSelectFirstDriver_Click(); });
-    connect(cmdSelectLastDriver, &QPushButton::clicked, this, [this] { cmdSelectLastDriver_Click(); });
+    connect(cmdSelectFirstDriver, &QPushButton::clicked, this,
+            [this] { cmdSelectFirstDriver_Click(); });
+    connect(cmdSelectLastDriver, &QPushButton::clicked, this,
+            [this] { cmdSelectLastDriver_Click(); });
     connect(cmdStartPrinting, &QPushButton::clicked, this, [this] { StartDriverReports(false); });
     connect(cmdPrintPreview, &QPushButton::clicked, this, [this] { StartDriverReports(true); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
     txtFirstDriver->installEventFilter(this);
     txtLastDriver->installEventFilter(this);
-    for (QWidget *w : std::initializer_list<QWidget *>{lblFirstDriver, txtFirstDriver,
-                                                       cmdSelectFirstDriver, lblLastDriver,
-                                                       txtLastDriver, cmdSelectLastDriver})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblFirstDriver, txtFirstDriver, cmdSelectFirstDriver,
+                                          lblLastDriver, txtLastDriver, cmdSelectLastDriver})
         w->setEnabled(false);
     Form_Load();
 }
@@ -164,9 +172,9 @@ void SelDriversReport::chkFilterByName_Click() {
         return;
     m_guard = true;
     const bool on = chkFilterByName->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{lblFirstDriver, txtFirstDriver,
-                                                       cmdSelectFirstDriver, lblLastDriver,
-                                                       txtLastDriver, cmdSelectLastDriver})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblFirstDriver, txtFirstDriver, cmdSelectFirstDriver,
+                                          lblLastDriver, txtLastDriver, cmdSelectLastDriver})
         w->setEnabled(on);
     if (on) {
         chkOneDriverOnly->setChecked(false);
@@ -187,13 +195,13 @@ void SelDriversReport::chkOneDriverOnly_Click() {
         lblFirstDriver->setText(QStringLiteral("Single Driver to Print"));
         cmdSelectFirstDriver->setText(QStringLiteral("&Select Driver to Print"));
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{lblFirstDriver, txtFirstDriver,
-                                                       cmdSelectFirstDriver})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblFirstDriver, txtFirstDriver, cmdSelectFirstDriver})
         w->setEnabled(on);
     if (on)
         txtFirstDriver->setFocus();
-    for (QWidget *w : std::initializer_list<QWidget *>{lblLastDriver, txtLastDriver,
-                                                       cmdSelectLastDriver})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblLastDriver, txtLastDriver, cmdSelectLastDriver})
         w->setEnabled(false);
     m_guard = false;
 }
@@ -218,7 +226,8 @@ bool SelDriversReport::eventFilter(QObject *watched, QEvent *event) {
     // the default again.
     if (watched == txtFirstDriver || watched == txtLastDriver) {
         if (event->type() == QEvent::FocusIn)
-            (watched == txtFirstDriver ? cmdSelectFirstDriver : cmdSelectLastDriver)->setDefault(true);
+            (watched == txtFirstDriver ? cmdSelectFirstDriver : cmdSelectLastDriver)
+                ->setDefault(true);
         else if (event->type() == QEvent::FocusOut)
             cmdStartPrinting->setDefault(true);
     }
@@ -237,6 +246,9 @@ DriverFilter::PanelState SelDriversReport::State() const {
 }
 
 void SelDriversReport::StartDriverReports(bool preview) {
+    // One report at a time, whichever window started the one running.
+    if (ReportRun::Busy())
+        return;
     const auto period =
         ReportPeriod::ReadOrSay(txtFromDate->text(), txtThruDate->text(), txtFromDate, txtThruDate);
     if (!period)

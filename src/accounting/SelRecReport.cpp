@@ -5,6 +5,7 @@
 #include "accounting/ClientStatements.h"
 #include "accounting/ReceivablesReport.h"
 #include "accounting/ReportPeriod.h"
+#include "accounting/ReportRun.h"
 #include "platform/Value.h"
 #include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
@@ -188,7 +189,10 @@ void SelRecReport::PrintActivityReport(int16_t preview) {
 
 void SelRecReport::RunReport(int16_t kind, int16_t preview) {
     // Every report draws into the one preview document: while one runs
-    // (its wait window and preview let events through), the buttons wait.
+    // (its wait window and preview let events through), from this window
+    // or another, a press is refused with the running report's name.
+    if (ReportRun::Busy())
+        return;
     CommandGuard guard(m_running);
     if (!guard.Entered())
         return;

@@ -52,6 +52,24 @@ std::vector<SqliteColumn> OlderColumns(const QString &table) {
     return columns;
 }
 
+// What a row of that layout holds in a field it leaves out: the field's
+// default (CourierNumber 0), No for a Yes/No field, else Null.
+std::vector<Value> OlderDefaults(const QString &table) {
+    std::vector<Value> defaults;
+    for (const SchemaField &f : LegacyLayout::Table(table, OlderLayoutVersion).Fields) {
+        const StoredValue::Kind kind = SchemaSql::KindOf(f);
+        const QString text = SchemaSql::DefaultValueSql(f);
+        if (kind == StoredValue::Kind::YesNo)
+            defaults.push_back(Value::Bool(text == QLatin1String("-1")));
+        else if (text.isEmpty() || kind == StoredValue::Kind::Text ||
+                 kind == StoredValue::Kind::Memo)
+            defaults.push_back(Value());
+        else
+            defaults.push_back(StoredValue::ToColumn(Value::Dbl(text.toDouble()), kind, 0));
+    }
+    return defaults;
+}
+
 int32_t LongOf(const Value &v) {
     return v.IsNull() ? 0 : v.ToLong();
 }
@@ -140,7 +158,8 @@ std::unique_ptr<ImportTarget> ImportTarget::OlderLayout(const QString &Table) {
 
     std::unique_ptr<ImportTarget> t(new ImportTarget);
     t->m_converts = true;
-    t->m_row = std::make_unique<ImportTable>(target, Table, schema, OlderColumns(Table));
+    t->m_row = std::make_unique<ImportTable>(target, Table, schema, OlderColumns(Table),
+                                             OlderDefaults(Table));
     if (jobs) {
         t->m_stops = std::make_unique<ImportTable>(target, "JobStop");
         t->m_items = std::make_unique<ImportTable>(target, "JobLineItem");
@@ -377,10 +396,10 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
                 ReportError(refused.Error, Plan.Closing);
             } catch (DataError &e) {
                 const int position = row.LastPosition();
-                e.Description += position > 0 ? QString(" (line %1, field position %2)")
-                                                    .arg(lineNo)
-                                                    .arg(position)
-                                              : QString(" (line %1)").arg(lineNo);
+                e.Description +=
+                    position > 0
+                        ? QString(" (line %1, field position %2)").arg(lineNo).arg(position)
+                        : QString(" (line %1)").arg(lineNo);
                 throw;
             }
             ++done;

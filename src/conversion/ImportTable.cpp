@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema)
     : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
@@ -13,8 +14,10 @@ ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, con
 }
 
 ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema,
-                         std::vector<SqliteColumn> RowColumns)
-    : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
+                         std::vector<SqliteColumn> RowColumns, std::vector<Value> Defaults)
+    : m_db(std::move(Db)), m_table(Table), m_schema(Schema), m_defaults(std::move(Defaults)) {
+    if (!m_defaults.empty() && m_defaults.size() != RowColumns.size())
+        throw DataError(ErrNo::ItemNotFound, "Item not found in this collection.");
     Describe(std::move(RowColumns));
 }
 
@@ -102,6 +105,13 @@ int ImportTable::Checked(int Index) const {
 }
 
 void ImportTable::AddNew() {
+    if (!m_defaults.empty()) {
+        // Every field again, kept rows having taken the unset ones too.
+        m_values = m_defaults;
+        m_set.assign(m_columns.size(), false);
+        m_lastPosition = 0;
+        return;
+    }
     // Only a field set since the last AddNew holds a value (or what is left
     // of one moved away): the others are unset already.
     if (m_values.size() != m_columns.size()) {
@@ -145,10 +155,41 @@ bool StoredAs(const Value &v, StoredValue::Kind kind, int size) {
 }
 } // namespace
 
+namespace {
+// What an empty field gives a field of the kind: 0 for a number, currency
+// or date, No for a Yes/No field; nothing for a text.
+std::optional<Value> EmptyFieldValue(StoredValue::Kind kind) {
+    using K = StoredValue::Kind;
+    switch (kind) {
+    case K::YesNo:
+        return Value::Bool(false);
+    case K::Byte:
+    case K::Integer:
+    case K::Long:
+    case K::Counter:
+    case K::Currency:
+    case K::Single:
+    case K::Double:
+    case K::DateTime:
+        return StoredValue::ToColumn(Value::Integer(0), kind, 0);
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
 template <class V> void ImportTable::Store(int Index, V &&Given) {
     const SqliteColumn &c = m_columns[size_t(Checked(Index))];
     m_lastPosition = Index + 1;
     Value &stored = m_values[size_t(Index)];
+    // An empty field of the line, whatever rule cut it out, stores what the
+    // field's type gives an empty field, never a conversion error.
+    if (Given.type() == Value::Type::Text && Given.ToText().isEmpty())
+        if (const std::optional<Value> empty = EmptyFieldValue(c.kind)) {
+            stored = *empty;
+            m_set[size_t(Index)] = true;
+            return;
+        }
     // The column's conversion (a Yes/No field given Null stores No, as the
     // old engine's did) for a value not already of its kind.
     if (StoredAs(Given, c.kind, m_sizes[size_t(Index)]))

@@ -26,8 +26,10 @@ class ImportTable {
     // Table of the connection's schema (main or an attached file).
     ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema = "main");
     // A row of RowColumns written into Table (the fields it has, by name).
+    // A field the row does not set reads as its entry of Defaults (Null
+    // without one), the value the layout gives a row that leaves it out.
     ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema,
-                std::vector<SqliteColumn> RowColumns);
+                std::vector<SqliteColumn> RowColumns, std::vector<Value> Defaults = {});
 
     const QString &Name() const { return m_table; }
     std::shared_ptr<SqliteDb> Db() const { return m_db; }
@@ -47,7 +49,7 @@ class ImportTable {
     int LastPosition() const { return m_lastPosition; }
 
     // Starts a new row: every field unset (an unset field takes its
-    // column's default).
+    // column's default, and reads as the row's default when one is given).
     void AddNew();
     // Index counts from 0. A field the table lacks raises 3265; a value the
     // field refuses raises the engine's error (13, 6, 3163).
@@ -88,9 +90,9 @@ class ImportTable {
     QString m_table;
     QString m_schema;
     std::vector<SqliteColumn> m_columns;
-    QHash<QString, int> m_exactIndexOf;   // name as declared -> index
-    QHash<QString, int> m_indexOf;        // folded name -> index
-    std::vector<QByteArray> m_latinNames; // the names as declared, in Latin-1
+    QHash<QString, int> m_exactIndexOf;                       // name as declared -> index
+    QHash<QString, int> m_indexOf;                            // folded name -> index
+    std::vector<QByteArray> m_latinNames;                     // the names as declared, in Latin-1
     std::unordered_map<std::string_view, int> m_latinIndexOf; // -> index
     // The names found last by where their text lies (a literal's place
     // never changes), each checked against the name found before use.
@@ -104,6 +106,7 @@ class ImportTable {
     QHash<QByteArray, QString> m_inserts; // the written fields -> their INSERT
     std::vector<Value> m_values;
     std::vector<char> m_set;
+    std::vector<Value> m_defaults; // empty: every unset field reads Null
     // The kept rows one after another, FieldCount values (and set marks)
     // each, in blocks of KeptBlockRows rows that the next batch uses again
     // (a block is never moved).
@@ -115,9 +118,9 @@ class ImportTable {
     size_t m_keptRows = 0;
     size_t m_keptAdjusted = 0; // the first rows, passed to Adjust already
     int m_lastPosition = 0;
-    QByteArray m_written;         // the fields of the row being written
-    std::vector<Value> m_params;  // their values
-    std::vector<size_t> m_lent;   // the row's field of each value lent
+    QByteArray m_written;        // the fields of the row being written
+    std::vector<Value> m_params; // their values
+    std::vector<size_t> m_lent;  // the row's field of each value lent
 };
 
 namespace ImportLocks {

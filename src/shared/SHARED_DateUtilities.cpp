@@ -5,7 +5,8 @@
 namespace SHARED_DateUtilities {
 
 bool IsDateText(const QString &text) {
-    return SharedFormats::IsDate(text);
+    // "10:30" or "5 pm" in a date box would date it 12/30/1899.
+    return SharedFormats::HasDate(text);
 }
 
 bool IsTimeText(const QString &text) {

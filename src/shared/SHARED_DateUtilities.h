@@ -11,7 +11,8 @@ namespace SHARED_DateUtilities {
 inline const QString BadDateMessage = QStringLiteral("This date doesn't make sense!");
 inline const QString BadTimeMessage = QStringLiteral("This time doesn't make sense!");
 
-// True when the text reads as a date (a date and time included).
+// True when the text reads as a date (a date and time included); a time
+// alone is no date.
 bool IsDateText(const QString &text);
 // True when the text reads as a date or time expression ("10:30 am", "22:15").
 bool IsTimeText(const QString &text);

@@ -116,6 +116,11 @@ bool IsDate(const QString &text) {
     return Parse(text).has_value();
 }
 
+bool HasDate(const QString &text) {
+    const auto p = Parse(text);
+    return p && p->hasDate;
+}
+
 std::optional<double> DateValue(const QString &text) {
     const auto p = Parse(text);
     if (!p)

@@ -17,6 +17,9 @@ namespace SharedFormats {
 // nothing.
 std::optional<double> ReadDateTime(const QString &text);
 bool IsDate(const QString &text);
+// True when the text holds a date (a time after it allowed): a time alone,
+// which IsDate takes and puts on the zero date, is no date here.
+bool HasDate(const QString &text);
 // The date part (whole days) and the time of day (a fraction) of a text.
 std::optional<double> DateValue(const QString &text);
 std::optional<double> TimeValue(const QString &text);

@@ -5,6 +5,8 @@
 #include "accounting/ClientJobsDelivered.h"
 #include "platform/Dialogs.h"
 #include "shared/SharedSubs.h"
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -15,10 +17,11 @@ double Day(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
 struct ClientReportsTest : AccountingTest {
     const ReportPeriod::Period February{Day(2026, 2, 1), Day(2026, 2, 28, 23, 59, 59)};
     void SetTotal(int32_t job, const QString &total, const QString &undone = "NULL") {
-        Exec("Jobs.kv3", QString("UPDATE Job SET TotalAmt = %1, UnDone = %2 WHERE SerialNumber = %3")
-                             .arg(total)
-                             .arg(undone)
-                             .arg(job));
+        Exec("Jobs.kv3",
+             QString("UPDATE Job SET TotalAmt = %1, UnDone = %2 WHERE SerialNumber = %3")
+                 .arg(total)
+                 .arg(undone)
+                 .arg(job));
     }
     void AddData() {
         AddClient(1, "Alpha");
@@ -34,7 +37,7 @@ struct ClientReportsTest : AccountingTest {
                  {12, 1, Day(2026, 2, 28, 23, 59, 59), "R1", "0.20", "-1"}, // not done
                  {13, 1, Day(2026, 3, 1, 0, 0, 0), "R1", "100", "NULL"},    // after the period
                  {21, 2, Day(2026, 2, 5, 12), "Z", "-30.05", "NULL"},
-                 {22, 2, Day(2026, 2, 6, 12), "A", "NULL", "NULL"},          // no amount
+                 {22, 2, Day(2026, 2, 6, 12), "A", "NULL", "NULL"}, // no amount
                  {31, 3, Day(2026, 1, 31, 23, 59, 59), "R1", "5", "NULL"},
              }) {
             AddJob(j.serial, j.client, j.dropped, j.reference, 25, j.serial == 22 ? "7" : "NULL");
@@ -61,8 +64,8 @@ TEST_F(ClientReportsTest, ActivityCountsEveryJobDeliveredInThePeriod) {
     for (const DocPage &p : doc.Pages())
         all += p.Texts().join('\n') + '\n';
     for (QString w : {"This Report includes Jobs delivered between 2/1/2026 and 2/28/2026.",
-                             "Client", "Jobs Delivered", "Gross Amount", "Alpha", "$10.30",
-                             "-$30.05", "Totals: ", "4", "-$19.75"})
+                      "Client", "Jobs Delivered", "Gross Amount", "Alpha", "$10.30", "-$30.05",
+                      "Totals: ", "4", "-$19.75"})
         EXPECT_TRUE(all.contains(w)) << w.toStdString();
     EXPECT_FALSE(all.contains("Gamma"));
 }
@@ -98,7 +101,8 @@ TEST_F(ClientReportsTest, JobsDeliveredListsDoneJobsInTheInvoiceLayout) {
     ClientJobsDelivered::PrintClientJobsDelivered(ClientFilter::Build({}), February, true);
     ASSERT_EQ(previews.size(), 2); // Gamma has none
     EXPECT_TRUE(previews[0].contains("Alpha"));
-    EXPECT_TRUE(previews[0].contains("This Report includes Jobs delivered between 2/1/2026 and 2/28/2026."));
+    EXPECT_TRUE(previews[0].contains(
+        "This Report includes Jobs delivered between 2/1/2026 and 2/28/2026."));
     EXPECT_TRUE(previews[0].contains("Amount Due:"));
     EXPECT_FALSE(previews[0].contains("Invoice Amount:"));
     EXPECT_TRUE(dialogs->Messages().isEmpty());
@@ -107,6 +111,36 @@ TEST_F(ClientReportsTest, JobsDeliveredListsDoneJobsInTheInvoiceLayout) {
     ClientFilter::PanelState gamma{ClientFilter::Mode::OneClient, "Gam", "", 0};
     ClientJobsDelivered::PrintClientJobsDelivered(ClientFilter::Build(gamma), February, true);
     EXPECT_EQ(dialogs->Messages().last(), "No Jobs fit the date profile for the Selected Clients.");
+}
+
+// Without a printer the jobs delivered report, like the other reports of a
+// document per client, asks once for a folder and writes each client's
+// document there.
+TEST_F(ClientReportsTest, JobsDeliveredWithoutAPrinterWritesAFileAClientInAFolderChosenOnce) {
+    AddData();
+    const auto kinds = [this] {
+        QList<int> k;
+        for (const auto &p : dialogs->prompts)
+            k << p.kind;
+        return k;
+    };
+    dialogs->texts.push_back(pdfDir.path());
+    ClientJobsDelivered::PrintClientJobsDelivered(ClientFilter::Build({}), February, false);
+    EXPECT_EQ(kinds(), QList<int>{ScriptedDialogs::Prompt::Folder});
+    for (int client : {1, 2})
+        EXPECT_TRUE(QFile::exists(
+            pdfDir.filePath(QString("Client Jobs Delivered Report %1 2026-03-10.pdf").arg(client))))
+            << client;
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files).size(), 2);
+
+    // The folder choice cancelled: nothing is written and the user is told.
+    dialogs->prompts.clear();
+    ClientJobsDelivered::PrintClientJobsDelivered(ClientFilter::Build({}), February, false);
+    EXPECT_EQ(kinds(),
+              (QList<int>{ScriptedDialogs::Prompt::Folder, ScriptedDialogs::Prompt::Message}));
+    EXPECT_EQ(dialogs->Messages(), QStringList{"Report Aborted by User"});
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(previews.isEmpty());
 }
 
 } // namespace

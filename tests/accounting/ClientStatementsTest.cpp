@@ -1,7 +1,8 @@
 // Client statements: the aging of unpaid invoices, which invoices and
 // clients a run takes, the statement document and the run's endings.
-#include "AccountingFixture.h"
 #include "accounting/ClientStatements.h"
+#include "AccountingFixture.h"
+#include "accounting/ClientCheckReport.h"
 #include "platform/Dialogs.h"
 #include "shared/SharedSubs.h"
 #include "shared/WinWaitWin.h"
@@ -70,8 +71,8 @@ TEST_F(ClientStatementsTest, AgesEachInvoiceIntoItsClassAndSumsWhatIsDue) {
         {109, 120, 23, "256.00", "0", "0", "0", AgeClass::Past90, "256.00"},
         {110, 121, 0, "512.00", "0", "0", "0", AgeClass::Past120, "512.00"},
         {111, 45, 9, "100.10", "20.00", "30.05", "0.01", AgeClass::Past30, "50.04"}, // part paid
-        {112, 10, 9, "50.00", "30.00", "25.00", "0", AgeClass::Current, "-5.00"},     // overpaid
-        {113, 5, 9, "7.00", "7.00", "0", "0", AgeClass::Current, "0.00"},             // paid up, still unpaid
+        {112, 10, 9, "50.00", "30.00", "25.00", "0", AgeClass::Current, "-5.00"},    // overpaid
+        {113, 5, 9, "7.00", "7.00", "0", "0", AgeClass::Current, "0.00"}, // paid up, still unpaid
     };
     for (const Case &c : cases)
         AddInvoice(c.serial, 1, Today - c.daysAgo + c.hour / 24.0, c.total, c.pay1, c.pay2, c.pay3);
@@ -97,9 +98,9 @@ TEST_F(ClientStatementsTest, TakesUnpaidInvoicesOfTheWholePeriod) {
     AddInvoice(202, 1, Day(2026, 1, 31, 23, 59, 59), "1"); // before it
     AddInvoice(203, 1, Day(2026, 2, 28, 23, 59, 59), "1"); // last second
     AddInvoice(204, 1, Day(2026, 2, 28, 23, 59, 59) + 0.5 / 86400, "1"); // still the thru day
-    AddInvoice(205, 1, Day(2026, 3, 1, 0, 0, 0), "1");     // after it
-    AddInvoice(206, 1, Day(2026, 2, 10), "1", "1", "0", "0", false); // paid
-    AddInvoice(207, 2, Day(2026, 2, 10), "1");             // another client's
+    AddInvoice(205, 1, Day(2026, 3, 1, 0, 0, 0), "1");                   // after it
+    AddInvoice(206, 1, Day(2026, 2, 10), "1", "1", "0", "0", false);     // paid
+    AddInvoice(207, 2, Day(2026, 2, 10), "1");                           // another client's
     const ReportPeriod::Period february{Day(2026, 2, 1), Day(2026, 2, 28, 23, 59, 59)};
     std::vector<int32_t> got;
     for (const auto &inv : Read(1, february).Invoices)
@@ -114,7 +115,8 @@ TEST_F(ClientStatementsTest, DocumentListsTheInvoicesUnderTheAddressAndRepeatsHe
     const ClientStatements::Statement s = Read(1, Always);
 
     PrintDocument doc(std::make_unique<FixedMetrics>());
-    ASSERT_TRUE(ClientStatements::LayOutStatement(doc, s, "1/1/1989", "3/10/2026", {"Quick Couriers"}));
+    ASSERT_TRUE(
+        ClientStatements::LayOutStatement(doc, s, "1/1/1989", "3/10/2026", {"Quick Couriers"}));
     ASSERT_GE(doc.PageCount(), 2);
     const QStringList first = doc.Pages()[0].Texts();
     const int name = first.indexOf("Alpha");
@@ -140,16 +142,16 @@ TEST_F(ClientStatementsTest, DocumentListsTheInvoicesUnderTheAddressAndRepeatsHe
     const QStringList last = doc.Pages().back().Texts();
     const int summary = last.indexOf("Invoices");
     ASSERT_GE(summary, 0);
-    EXPECT_EQ(last.mid(summary, 14),
-              (QStringList{"Invoices", "Current", "Past 30", "Past 60", "Past 90", "Past 120",
-                           "Total", "60", "$0.00", "$600.00", "$0.00", "$0.00", "$0.00",
-                           "$600.00"}));
+    EXPECT_EQ(
+        last.mid(summary, 14),
+        (QStringList{"Invoices", "Current", "Past 30", "Past 60", "Past 90", "Past 120", "Total",
+                     "60", "$0.00", "$600.00", "$0.00", "$0.00", "$0.00", "$600.00"}));
     EXPECT_EQ(AllText(doc).count("Past 30"), 61);
 }
 
 TEST_F(ClientStatementsTest, RunGivesEachClientWithUnpaidInvoicesAStatementThenStamps) {
     AddClient(1, "Alpha");
-    AddClient(2, "Beta");  // only paid invoices
+    AddClient(2, "Beta"); // only paid invoices
     AddClient(3, "Gamma");
     AddInvoice(301, 1, Today - 3, "10");
     AddInvoice(302, 2, Today - 3, "10", "10", "0", "0", false);
@@ -163,8 +165,10 @@ TEST_F(ClientStatementsTest, RunGivesEachClientWithUnpaidInvoicesAStatementThenS
         return false;
     };
 
-    ClientStatements::PrintStatements(ClientFilter::Build({}), Always, "1/1/1989", "3/10/2026", true);
-    EXPECT_EQ(waitShown, QList<bool>(5, true)); // Alpha and its invoice, Beta, Gamma and its invoice
+    ClientStatements::PrintStatements(ClientFilter::Build({}), Always, "1/1/1989", "3/10/2026",
+                                      true);
+    EXPECT_EQ(waitShown,
+              QList<bool>(5, true)); // Alpha and its invoice, Beta, Gamma and its invoice
     ASSERT_EQ(previews.size(), 2);
     EXPECT_TRUE(previews[0].contains("Alpha Statement"));
     EXPECT_TRUE(previews[1].contains("Gamma Statement"));
@@ -175,7 +179,8 @@ TEST_F(ClientStatementsTest, RunGivesEachClientWithUnpaidInvoicesAStatementThenS
 
     // Printed without a printer: one PDF file a client in the folder chosen once.
     dialogs->texts.push_back(pdfDir.path());
-    ClientStatements::PrintStatements(ClientFilter::Build({}), Always, "1/1/1989", "3/10/2026", false);
+    ClientStatements::PrintStatements(ClientFilter::Build({}), Always, "1/1/1989", "3/10/2026",
+                                      false);
     EXPECT_TRUE(QFileInfo::exists(pdfDir.filePath("Client Statement 1 2026-03-10.pdf")));
     EXPECT_TRUE(QFileInfo::exists(pdfDir.filePath("Client Statement 3 2026-03-10.pdf")));
     EXPECT_FALSE(QFileInfo::exists(pdfDir.filePath("Client Statement 2 2026-03-10.pdf")));
@@ -197,7 +202,8 @@ TEST_F(ClientStatementsTest, RunEndingsWithoutStamp) {
 
     const ReportPeriod::Period before{Day(2020, 1, 1), Day(2020, 12, 31, 23, 59, 59)};
     ClientStatements::PrintStatements(ClientFilter::Build({}), before, from, thru, true);
-    EXPECT_EQ(dialogs->Messages().last(), "No Outstanding Invoices exist for the Selected Client(s).");
+    EXPECT_EQ(dialogs->Messages().last(),
+              "No Outstanding Invoices exist for the Selected Client(s).");
     EXPECT_TRUE(previews.isEmpty());
 
     // Cancel while Beta's statement is being laid out: Alpha's stays
@@ -217,6 +223,44 @@ TEST_F(ClientStatementsTest, RunEndingsWithoutStamp) {
     EXPECT_TRUE(dialogs->Messages().last().startsWith("The client statements could not be made."));
     EXPECT_EQ(previews.size(), 1);
     EXPECT_EQ(SharedSubs::GetStatusSetting("LastStatements"), "");
+}
+
+// Every report draws into the one preview document: a report started
+// from another window while one runs (here the check report, at the
+// statement's first invoice) is refused, naming the one running, which
+// goes on undisturbed.
+TEST_F(ClientStatementsTest, ASecondReportIsRefusedWhileOneRuns) {
+    AddClient(1, "Alpha");
+    AddInvoice(301, 1, Today - 3, "10");
+    AddInvoice(302, 1, Today - 2, "12");
+    AddInvoice(303, 1, Today - 5, "8", "8", "0", "0", false); // paid: the check report has it
+    SharedSubs::SetStatusSetting("LastStatements", "");
+    const auto startChecks = [this] {
+        ClientCheckReport::Run(ClientFilter::Build({}, ClientFilter::Wildcards::StarIsPercent),
+                               Always, "1/1/1989", "3/10/2026", true);
+    };
+    int polls = 0;
+    PrintInvoiceModule::CancelRequested = [&] {
+        if (++polls == 2) // "Preparing Statement"
+            startChecks();
+        return false;
+    };
+    ClientStatements::PrintStatements(ClientFilter::Build({}), Always, "1/1/1989", "3/10/2026",
+                                      true);
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList{"The Client Statement is still running. Only one report can run at a "
+                          "time: start this one when it has finished."});
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].contains("Alpha Statement"));
+    EXPECT_TRUE(previews[0].contains("301") && previews[0].contains("302"));
+    EXPECT_FALSE(previews[0].contains("Check Report"));
+    EXPECT_TRUE(SharedSubs::GetStatusSetting("LastStatements").startsWith("Station: "));
+
+    // Once it has ended, the next report runs.
+    PrintInvoiceModule::CancelRequested = nullptr;
+    startChecks();
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_TRUE(previews[1].contains("Alpha Check Report"));
 }
 
 } // namespace

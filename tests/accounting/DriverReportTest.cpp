@@ -1,20 +1,20 @@
 // The driver report: which jobs and line items each driver's document
 // reads, the document laid out from them, the driver panel's filter and the
 // period's date boxes.
+#include "accounting/DriverReport.h"
 #include "AccountingFixture.h"
 #include "accounting/DriverFilter.h"
-#include "accounting/DriverReport.h"
 #include "accounting/ReportPeriod.h"
 #include "accounting/SelDriversReport.h"
+#include "platform/Dialogs.h"
+#include "shared/SHARED_DateUtilities.h"
+#include "shared/SharedSubs.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "platform/Dialogs.h"
-#include "shared/SHARED_DateUtilities.h"
-#include "shared/SharedSubs.h"
 
 namespace {
 
@@ -35,15 +35,14 @@ struct DriverReportTest : AccountingTest {
     // A job with a stop to 7 and one to 9, dropped at Dropped; UnDone -1 for a job not done.
     void AddDriverJob(int32_t serial, double dropped, const QString &undone = "NULL",
                       const QString &dispatched = "NULL", double total = 40) {
-        Exec("Jobs.kv3",
-             QString("INSERT INTO Job (SerialNumber, ClientNumber, ChangeNumber, "
-                     "DateTimeDispatched, DateTimeDropped, UnDone, TotalAmt) "
-                     "VALUES (%1, 1, 1, %2, %3, %4, %5)")
-                 .arg(serial)
-                 .arg(dispatched)
-                 .arg(QString::number(dropped, 'g', 17))
-                 .arg(undone)
-                 .arg(total));
+        Exec("Jobs.kv3", QString("INSERT INTO Job (SerialNumber, ClientNumber, ChangeNumber, "
+                                 "DateTimeDispatched, DateTimeDropped, UnDone, TotalAmt) "
+                                 "VALUES (%1, 1, 1, %2, %3, %4, %5)")
+                             .arg(serial)
+                             .arg(dispatched)
+                             .arg(QString::number(dropped, 'g', 17))
+                             .arg(undone)
+                             .arg(total));
         Exec("Jobs.kv3", QString("INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, "
                                  "SortOrder) VALUES (%1, %2, 7, 1), (%3, %2, 9, 2)")
                              .arg(serial * 10)
@@ -80,13 +79,13 @@ TEST_F(DriverReportTest, SelectsTheDriversDoneJobsOfThePeriodWithOnlyHisItems) {
         bool listed;
     };
     const std::vector<Case> cases{
-        {101, Day(2026, 2, 1, 0, 0, 0), "NULL", {5}, true},      // the first moment
+        {101, Day(2026, 2, 1, 0, 0, 0), "NULL", {5}, true},     // the first moment
         {102, Day(2026, 2, 28, 23, 59, 59), "NULL", {5}, true}, // the last moment
         {103, Day(2026, 3, 1, 0, 0, 0), "NULL", {5}, false},    // the day after
         {104, Day(2026, 1, 31, 23, 59, 59), "NULL", {5}, false},
-        {105, Day(2026, 2, 10, 12), "-1", {5}, false},          // not done
-        {106, Day(2026, 2, 11, 12), "NULL", {5, 5, 6}, true},   // listed once
-        {107, Day(2026, 2, 12, 12), "NULL", {6}, false},        // another driver's job
+        {105, Day(2026, 2, 10, 12), "-1", {5}, false},        // not done
+        {106, Day(2026, 2, 11, 12), "NULL", {5, 5, 6}, true}, // listed once
+        {107, Day(2026, 2, 12, 12), "NULL", {6}, false},      // another driver's job
     };
     int32_t item = 1;
     for (const Case &c : cases) {
@@ -122,10 +121,10 @@ TEST_F(DriverReportTest, MinutesFromDispatchToDelivery) {
         {Value::Date(Day(2026, 2, 3, 10, 0, 59)), Value::Date(drop), "1"}, // a boundary passed
         {Value::Date(Day(2026, 2, 3, 9, 15, 30)), Value::Date(drop), "46"},
         {Value::Date(Day(2026, 2, 2, 10, 1, 0)), Value::Date(drop), "1440"},
-        {Value(), Value::Date(drop), ""},                                  // never dispatched
-        {Value::Date(0), Value::Date(drop), ""},                           // the zero date
+        {Value(), Value::Date(drop), ""},        // never dispatched
+        {Value::Date(0), Value::Date(drop), ""}, // the zero date
         {Value::Date(drop), Value(), ""},
-        {Value::Date(Day(2026, 2, 3, 11)), Value::Date(drop), ""},        // delivered before dispatch
+        {Value::Date(Day(2026, 2, 3, 11)), Value::Date(drop), ""}, // delivered before dispatch
     };
     for (const Case &c : cases)
         EXPECT_EQ(DriverReport::MinutesText(c.dispatched, c.dropped), c.want);
@@ -133,16 +132,22 @@ TEST_F(DriverReportTest, MinutesFromDispatchToDelivery) {
 
 TEST_F(DriverReportTest, DocumentListsJobsPayAndTotals) {
     AddDriver(5, "Adams");
-    AddDriverJob(201, Day(2026, 2, 2, 14, 30), "NULL", QString::number(Day(2026, 2, 2, 14, 5), 'f', 8),
-                 40.10);
+    // A destination line wider than its cell still prints on one line.
+    const QString longLine = "Beta Laboratories Receiving Dock at Building Seven, Loading Bay Four "
+                             "- 9 Runway Rd - Springfield, IL  62707";
+    Exec("Dests.kv3", "UPDATE Destination SET FullName = 'Beta Laboratories Receiving Dock at "
+                      "Building Seven, Loading Bay Four' WHERE IDSequence = 9");
+    AddDriverJob(201, Day(2026, 2, 2, 14, 30), "NULL",
+                 QString::number(Day(2026, 2, 2, 14, 5), 'f', 8), 40.10);
     AddItem(1, 201, 5, 12.35, "Rush leg", true);
     AddItem(2, 201, 5, 0.20);
     AddDriverJob(202, Day(2026, 2, 3, 9), "NULL", "NULL", 19.95);
     AddItem(3, 202, 5, 0); // listed, no pay
-    const auto drivers = DriverReport::ReadDrivers(PrintInvoiceModule::LinkedConnection(),
-                                                   DriverFilter::Build({}));
+    const auto drivers =
+        DriverReport::ReadDrivers(PrintInvoiceModule::LinkedConnection(), DriverFilter::Build({}));
     ASSERT_EQ(drivers.size(), 1u);
-    const auto jobs = DriverReport::ReadDriverJobs(PrintInvoiceModule::LinkedConnection(), 5, February);
+    const auto jobs =
+        DriverReport::ReadDriverJobs(PrintInvoiceModule::LinkedConnection(), 5, February);
 
     struct Case {
         DriverReport::Options opts;
@@ -150,19 +155,19 @@ TEST_F(DriverReportTest, DocumentListsJobsPayAndTotals) {
     } cases[] = {
         {{false, false, false},
          {"|DRIVER REPORT|3/10/2026", "Adams", "4 Oak St",
-          "This Report includes Completed Jobs delivered between 2/1/2026 and 2/28/2026.",
-          "201", "2/2/2026 2:30 pm", "25", "$12.55", "*", "202", "$0.00",
-          "Number of Job Line Items:  2", "Driver Total:", "Adams Driver Report"},
+          "This Report includes Completed Jobs delivered between 2/1/2026 and 2/28/2026.", "201",
+          "2/2/2026 2:30 pm", "25", "$12.55", "*", "202", "$0.00", "Number of Job Line Items:  2",
+          "Driver Total:", "Adams Driver Report"},
          {"Job Amount", "$40.10", "Rush leg", "From:"}},
         {{true, true, true},
-         {"Job Amount", "$40.10", "$19.95", "$60.05", "Rush leg", "$12.35", "From:", "To:",
-          "ACME - 1 Main St - Springfield, IL  62701"},
+         {"Job Amount", "$40.10", "$19.95", "$60.05", "Rush leg", "$12.35",
+          "From:", "To:", "ACME - 1 Main St - Springfield, IL  62701", "\n" + longLine + "\n"},
          {"Driver Total:"}},
     };
     for (const Case &c : cases) {
         PrintDocument doc(std::make_unique<FixedMetrics>());
-        const DriverReport::Totals t =
-            DriverReport::LayOutDriverReport(doc, drivers[0], jobs, February, c.opts, {"Quick Couriers"});
+        const DriverReport::Totals t = DriverReport::LayOutDriverReport(
+            doc, drivers[0], jobs, February, c.opts, {"Quick Couriers"});
         EXPECT_EQ(t.JobRows, 2);
         EXPECT_EQ(t.DriverAmounts, Currency::FromDouble(12.55));
         QString all;
@@ -217,6 +222,9 @@ TEST_F(DriverReportTest, DriverPanelFilter) {
         {{M::NameRange, "", "Baker", 0}, {9, 5, 7, 8}}, // up to "Bakerz"
         {{M::NameRange, "Adams", "Baker", 0}, {5, 7, 8}},
         {{M::NameRange, "  ", "  ", 0}, {9, 5, 7, 8, 6}},
+        // "*" is read as "%" in the range too: "'" lies between them.
+        {{M::NameRange, "O*", "", 0}, {6}},          // from "O%"
+        {{M::NameRange, "", "O*", 0}, {9, 5, 7, 8}}, // up to "O%z", before "O'Brien"
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.state.FirstName.toStdString() + "/" + c.state.LastName.toStdString());
@@ -234,7 +242,11 @@ TEST_F(DriverReportTest, PeriodRefusesATextThatIsNoDate) {
     EXPECT_DOUBLE_EQ(ok->From, February.From);
     EXPECT_NEAR(ok->Thru, February.Thru, 1e-9);
     for (const auto &[from, thru] : std::vector<std::pair<QString, QString>>{
-             {"2/30/2026", "3/1/2026"}, {"2/1/2026", "soon"}, {"", "2/28/2026"}}) {
+             {"2/30/2026", "3/1/2026"},
+             {"2/1/2026", "soon"},
+             {"", "2/28/2026"},
+             {"10:30", "2/28/2026"},
+             {"2/1/2026", "5 pm"}}) { // a time alone is no date
         EXPECT_FALSE(ReportPeriod::ReadOrSay(from, thru));
         EXPECT_EQ(dialogs->Messages().last(), SHARED_DateUtilities::BadDateMessage);
     }

@@ -1,11 +1,11 @@
 // The Invoice List and its selection window: the rows of each payment slot
 // in use, the filters by client, client type and invoice date, and what the
 // windows do with a date that is no date.
+#include "WindowLayout.h"
 #include "accounting/PaymentsFixture.h"
 #include "accounting/frmEditInvoice.h"
 #include "accounting/frmInvoiceList.h"
 #include "accounting/frmSelectInvoices.h"
-#include "WindowLayout.h"
 #include "masterdata/StartEdit.h"
 #include "platform/Grid.h"
 #include <QCheckBox>
@@ -38,8 +38,9 @@ struct InvoiceListTest : PaymentsTest {
                        Value::Text(chk), Value::Long(serial)});
     }
     void SetInvoiced(int32_t serial, double when) const {
-        File("Invoices.kv3")->Execute("UPDATE Invoice SET DateTimeInvoiced = ? WHERE SerialNumber = ?",
-                                      {Value::Date(when), Value::Long(serial)});
+        File("Invoices.kv3")
+            ->Execute("UPDATE Invoice SET DateTimeInvoiced = ? WHERE SerialNumber = ?",
+                      {Value::Date(when), Value::Long(serial)});
     }
     // The shown rows as "client invoice payment check".
     static QStringList Rows() {
@@ -59,14 +60,14 @@ struct InvoiceListTest : PaymentsTest {
 } // namespace
 
 TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
-    AddInvoice(2026000001, 40, "100");       // no payment: one row
-    AddInvoice(2026000002, 40, "100");       // slots 1 and 3
+    AddInvoice(2026000001, 40, "100"); // no payment: one row
+    AddInvoice(2026000002, 40, "100"); // slots 1 and 3
     Pay(2026000002, 1, "30", 2, "C2");
     Pay(2026000002, 3, "20", 5, "A1");
-    AddInvoice(2026000003, 41, "60");        // two identical payments
+    AddInvoice(2026000003, 41, "60"); // two identical payments
     Pay(2026000003, 1, "30", 3, "77");
     Pay(2026000003, 2, "30", 3, "77");
-    AddInvoice(2026000004, 99, "5");         // no client row
+    AddInvoice(2026000004, 99, "5"); // no client row
     frmInvoiceList::Launch("", "", "", "", -1, -1);
     EXPECT_EQ(Rows(), (QStringList{" 2026000004 $0.00 ",
                                    "Acme Legal 2026000002 $20.00 A1",
@@ -153,12 +154,15 @@ TEST_F(InvoiceListTest, FiltersByClientTypeNameAndInvoiceDate) {
          "2026000003,2026000002"},
         {"neither flag lists both", [] { frmInvoiceList::Launch("", "", "", "", 0, 0); },
          "2026000001,2026000003,2026000002"},
-        {"an apostrophe in a range", [] { frmInvoiceList::Launch("Baker's Dozen", "Baker's Dozen", "", "", -1, -1); },
+        {"an apostrophe in a range",
+         [] { frmInvoiceList::Launch("Baker's Dozen", "Baker's Dozen", "", "", -1, -1); },
          "2026000002"},
         {"last name is not a prefix", [] { frmInvoiceList::Launch("A", "Baker", "", "", -1, -1); },
          "2026000001,2026000003"},
-        {"like with apostrophe", [] { frmInvoiceList::LaunchLikeName("baker's", "", ""); }, "2026000002"},
-        {"a typed _ is no wildcard", [] { frmInvoiceList::LaunchLikeName("B_", "", ""); }, "2026000003"},
+        {"like with apostrophe", [] { frmInvoiceList::LaunchLikeName("baker's", "", ""); },
+         "2026000002"},
+        {"a typed _ is no wildcard", [] { frmInvoiceList::LaunchLikeName("B_", "", ""); },
+         "2026000003"},
         {"a typed * is", [] { frmInvoiceList::LaunchLikeName("B*Dozen", "", ""); }, "2026000002"},
         {"one client by number", [] { frmInvoiceList::LaunchSingleClient("41", "", "12/11/2026"); },
          "2026000002"},
@@ -177,17 +181,26 @@ TEST_F(InvoiceListTest, ADateThatIsNoDateIsRefusedBeforeAnythingRuns) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->txtThruDate->text(), "12/14/2026");
     EXPECT_EQ(s->txtFromDate->text(), "12/1/2025");
-    s->txtThruDate->setText("12/45/2026");
-    s->cmdOk_Click();
-    EXPECT_EQ(dialogs->Last().text, "This date doesn't make sense!");
-    EXPECT_EQ(frmInvoiceList::Current(), nullptr);
-    EXPECT_EQ(frmSelectInvoices::Current(), s);
+    // A time alone is no date either: it would list from 12/30/1899.
+    for (const auto &[from, thru] : std::vector<std::pair<QString, QString>>{
+             {"12/1/2025", "12/45/2026"}, {"10:30", "12/14/2026"}, {"12/1/2025", "5 pm"}}) {
+        dialogs->prompts.clear();
+        s->txtFromDate->setText(from);
+        s->txtThruDate->setText(thru);
+        s->cmdOk_Click();
+        EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"})
+            << from.toStdString();
+        EXPECT_EQ(frmInvoiceList::Current(), nullptr);
+        EXPECT_EQ(frmSelectInvoices::Current(), s);
+    }
 
     // A launch from elsewhere with such a date lists nothing and says why.
-    dialogs->prompts.clear();
-    frmInvoiceList::Launch("", "", "yesterday", "", -1, -1);
-    EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
-    EXPECT_EQ(frmInvoiceList::Current()->vsfgInvoices->Rows(), 1);
+    for (const QString &from : {"yesterday", "10:30"}) {
+        dialogs->prompts.clear();
+        frmInvoiceList::Launch("", "", from, "", -1, -1);
+        EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
+        EXPECT_EQ(frmInvoiceList::Current()->vsfgInvoices->Rows(), 1);
+    }
 }
 
 TEST_F(InvoiceListTest, OneClientOnlyUsesThePickedNumberUntilTheNameIsEdited) {

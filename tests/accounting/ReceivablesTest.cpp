@@ -2,6 +2,7 @@
 // document) and the client report window that runs it and the other
 // client reports.
 #include "AccountingFixture.h"
+#include "accounting/ActivityReport.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/ReceivablesReport.h"
 #include "accounting/SelRecReport.h"
@@ -9,11 +10,13 @@
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedSubs.h"
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace {
 
@@ -54,8 +57,8 @@ TEST_F(ReceivablesTest, AgesEachInvoiceIntoItsColumnInExactCents) {
     using RR = ReceivablesReport::Column;
     struct Case {
         const char *name;
-        int age;        // days before today
-        double hour;    // time of day of the invoice
+        int age;     // days before today
+        double hour; // time of day of the invoice
         const char *total, *pays;
         RR column;
         double due;
@@ -82,7 +85,7 @@ TEST_F(ReceivablesTest, AgesEachInvoiceIntoItsColumnInExactCents) {
     AddInvoice(50, 50, today - 5, "20.00", "20.00, NULL, NULL", 0);
     AddClient(51, "M outside");
     AddInvoice(51, 51, Day(2025, 9, 30, 23, 59, 59), "9.00");
-    AddInvoice(52, 51, Day(2025, 10, 1), "1.00"); // the first second of the period
+    AddInvoice(52, 51, Day(2025, 10, 1), "1.00");             // the first second of the period
     AddInvoice(53, 51, Day(2026, 3, 20, 23, 59, 59), "2.00"); // its last second
     AddInvoice(54, 51, Day(2026, 3, 21), "4.00");
 
@@ -105,8 +108,8 @@ TEST_F(ReceivablesTest, AgesEachInvoiceIntoItsColumnInExactCents) {
     want[RR::Past120] += Money(1.00);
     want[RR::Current] += Money(2.00);
     EXPECT_EQ(r.Totals, want);
-    EXPECT_EQ(ReceivablesReport::Total(r.Totals), Money(10 + 11.11 + 30 + 31 + 60 + 61 + 100 + 120 +
-                                                        121 + 33.43 - 10 + 1 + 2));
+    EXPECT_EQ(ReceivablesReport::Total(r.Totals),
+              Money(10 + 11.11 + 30 + 31 + 60 + 61 + 100 + 120 + 121 + 33.43 - 10 + 1 + 2));
 }
 
 TEST_F(ReceivablesTest, DocumentListsClientsOverPagesWithHeadingsOnceAndTotals) {
@@ -115,7 +118,8 @@ TEST_F(ReceivablesTest, DocumentListsClientsOverPagesWithHeadingsOnceAndTotals) 
     for (int i = 0; i < 90; ++i) {
         ReceivablesReport::ClientLine l;
         l.ClientNumber = i + 1;
-        l.FirmName = QString("Client %1 with a name longer than its column").arg(i, 2, 10, QChar('0'));
+        l.FirmName =
+            QString("Client %1 with a name longer than its column").arg(i, 2, 10, QChar('0'));
         l.Due[i % 4] = Money(1000.5);
         data.Lines.push_back(l);
         data.Totals[i % 4] += l.Due[i % 4];
@@ -127,11 +131,11 @@ TEST_F(ReceivablesTest, DocumentListsClientsOverPagesWithHeadingsOnceAndTotals) 
                                                {"Quick Couriers", "1 Depot Rd"});
     ASSERT_GE(doc.Pages().size(), 2u);
     const QString all = AllText(doc);
-    for (QString w : {"Quick Couriers", "Receivables Report", "3/10/2026", "Page 2",
-                      "This Report includes Invoices first printed between 1/1/1989 and 3/10/2026.",
-                      "ITEMIZED LISTING", "Client 00 with a name longer than its column",
-                      "$1,000.50", "-$2.25", "$998.25", "Totals: ", "$23,011.50", "$22,011.00", "$22,008.75",
-                      "$90,042.75"})
+    for (QString w :
+         {"Quick Couriers", "Receivables Report", "3/10/2026", "Page 2",
+          "This Report includes Invoices first printed between 1/1/1989 and 3/10/2026.",
+          "ITEMIZED LISTING", "Client 00 with a name longer than its column", "$1,000.50", "-$2.25",
+          "$998.25", "Totals: ", "$23,011.50", "$22,011.00", "$22,008.75", "$90,042.75"})
         EXPECT_TRUE(all.contains(w)) << w.toStdString();
     EXPECT_EQ(all.count("Past 120"), 1); // the headings, above the first client only
     EXPECT_TRUE(doc.Pages().back().Texts().contains("Totals: "));
@@ -152,7 +156,8 @@ TEST_F(ReceivablesTest, RunPreviewsAndStampsOrSaysWhyNot) {
 
     ClientFilter::PanelState beta{ClientFilter::Mode::OneClient, "Bet", "", 0};
     ReceivablesReport::Run(ClientFilter::Build(beta), Ever, "", "", true);
-    EXPECT_EQ(dialogs->Messages().last(), "No Outstanding Invoices exist for the Selected Client(s).");
+    EXPECT_EQ(dialogs->Messages().last(),
+              "No Outstanding Invoices exist for the Selected Client(s).");
     ClientFilter::PanelState nobody{ClientFilter::Mode::OneClient, "Zed", "", 0};
     ReceivablesReport::Run(ClientFilter::Build(nobody), Ever, "", "", true);
     EXPECT_EQ(dialogs->Messages().last(), "No Clients exist that match your selection criteria.");
@@ -160,6 +165,43 @@ TEST_F(ReceivablesTest, RunPreviewsAndStampsOrSaysWhyNot) {
     ReceivablesReport::Run(ClientFilter::Build({}), Ever, "", "", true);
     EXPECT_EQ(dialogs->Messages().last(), "Report Aborted by User");
     EXPECT_EQ(previews.size(), 1);
+}
+
+// A report of one document stamps only when it went out: without a
+// printer a cancelled "Save as PDF" writes nothing and says so.
+TEST_F(ReceivablesTest, OneDocumentReportsStampOnlyWhatWasWritten) {
+    AddClient(1, "Alpha");
+    AddInvoice(1, 1, today - 2, "12.50");
+    AddJob(11, 1, today - 1);
+    const ClientFilter::Condition all = ClientFilter::Build({});
+    struct Case {
+        const char *stamp;
+        std::function<void()> print;
+    } cases[] = {
+        {"LastReceivableReport",
+         [&] { ReceivablesReport::Run(all, Ever, "1/1/1989", "3/10/2026", false); }},
+        {"LastActivityReport",
+         [&] { ActivityReport::Run(all, Ever, "1/1/1989", "3/10/2026", false); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stamp);
+        SharedSubs::SetStatusSetting(c.stamp, "");
+        dialogs->prompts.clear();
+        c.print(); // the file choice cancelled
+        ASSERT_EQ(dialogs->prompts.size(), 2u);
+        EXPECT_EQ(dialogs->prompts[0].title, "Save as PDF");
+        EXPECT_EQ(dialogs->Messages(), QStringList{"Report Aborted by User"});
+        EXPECT_EQ(SharedSubs::GetStatusSetting(c.stamp), "");
+
+        const QString file = pdfDir.filePath(QString(c.stamp) + ".pdf");
+        dialogs->prompts.clear();
+        dialogs->texts.push_back(file);
+        c.print();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(dialogs->Messages().isEmpty()) << dialogs->Messages().join('|').toStdString();
+        EXPECT_TRUE(SharedSubs::GetStatusSetting(c.stamp).startsWith("Station: "));
+    }
+    EXPECT_TRUE(previews.isEmpty());
 }
 
 struct SelRecReportTest : ReceivablesTest {
@@ -181,18 +223,48 @@ TEST_F(SelRecReportTest, EachKindProposesItsPeriodAndCaptions) {
         QDate today;
         const char *from, *thru, *caption, *frame, *fromLabel;
     } cases[] = {
-        {1, {2026, 3, 10}, "1/1/1989", "3/10/2026", "Select Clients for Report", "Filter Invoices",
+        {1,
+         {2026, 3, 10},
+         "1/1/1989",
+         "3/10/2026",
+         "Select Clients for Report",
+         "Filter Invoices",
          "&Include Invoices Printed From:"},
-        {2, {2026, 3, 10}, "1/1/1989", "3/10/2026", "Select Clients for Report", "Filter Invoices",
+        {2,
+         {2026, 3, 10},
+         "1/1/1989",
+         "3/10/2026",
+         "Select Clients for Report",
+         "Filter Invoices",
          "&Include Invoices Printed From:"},
-        {3, {2026, 3, 10}, "3/10/2026", "3/10/2026", "Select Clients for the Review Jobs Report",
-         "Filter Jobs", "&Include Jobs Delivered From:"},
-        {4, {2026, 1, 15}, "12/1/2025", "12/31/2025", "Select Clients for the Activity Report",
-         "Filter Jobs", "&Include Jobs Delivered From:"},
-        {4, {2024, 3, 1}, "2/1/2024", "2/29/2024", "Select Clients for the Activity Report",
-         "Filter Jobs", "&Include Jobs Delivered From:"},
-        {4, {2025, 3, 1}, "2/1/2025", "2/28/2025", "Select Clients for the Activity Report",
-         "Filter Jobs", "&Include Jobs Delivered From:"},
+        {3,
+         {2026, 3, 10},
+         "3/10/2026",
+         "3/10/2026",
+         "Select Clients for the Review Jobs Report",
+         "Filter Jobs",
+         "&Include Jobs Delivered From:"},
+        {4,
+         {2026, 1, 15},
+         "12/1/2025",
+         "12/31/2025",
+         "Select Clients for the Activity Report",
+         "Filter Jobs",
+         "&Include Jobs Delivered From:"},
+        {4,
+         {2024, 3, 1},
+         "2/1/2024",
+         "2/29/2024",
+         "Select Clients for the Activity Report",
+         "Filter Jobs",
+         "&Include Jobs Delivered From:"},
+        {4,
+         {2025, 3, 1},
+         "2/1/2025",
+         "2/28/2025",
+         "Select Clients for the Activity Report",
+         "Filter Jobs",
+         "&Include Jobs Delivered From:"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -270,11 +342,18 @@ TEST_F(SelRecReportTest, EachKindRunsItsReportFromTheBoxesAsTheyStand) {
     EXPECT_TRUE(previews.isEmpty());
     EXPECT_EQ(dialogs->Messages().last(), "No Clients exist that match your selection criteria.");
 
-    // A period that is no date is refused before anything runs.
+    // A period that is no date (a time alone included) is refused before
+    // anything runs.
     previews.clear();
-    w->Text2[1]->setText("2/30/2026");
-    w->Command1[0]->click();
-    EXPECT_EQ(dialogs->Messages().last(), SHARED_DateUtilities::BadDateMessage);
+    for (const auto &[from, thru] : std::vector<std::pair<QString, QString>>{
+             {"1/1/1989", "2/30/2026"}, {"10:30", "3/10/2026"}, {"1/1/1989", "5 pm"}}) {
+        dialogs->prompts.clear();
+        w->Text2[0]->setText(from);
+        w->Text2[1]->setText(thru);
+        w->Command1[0]->click();
+        EXPECT_EQ(dialogs->Messages(), QStringList{SHARED_DateUtilities::BadDateMessage})
+            << from.toStdString();
+    }
     EXPECT_TRUE(previews.isEmpty());
 }
 
@@ -288,6 +367,9 @@ TEST_F(SelRecReportTest, PrintButtonsWaitWhileAReportFromTheWindowRuns) {
         ++nested;
         EXPECT_TRUE(w->ReportRunning());
         w->Command1[1]->click(); // a second report would take the same document
+        EXPECT_EQ(dialogs->Messages().last(),
+                  "The Receivables Report is still running. Only one report can run at a time: "
+                  "start this one when it has finished.");
         w->Command1[2]->click(); // and the window stays while its report runs
         w->reject();             // Esc
         show(p);

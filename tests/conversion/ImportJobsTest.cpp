@@ -105,9 +105,9 @@ TEST_F(ImportJobsTest, EmptySplitFieldsNeverEndTheJobImport) {
     EXPECT_EQ(Shown(), QStringList({SplitRefused}));
     EXPECT_EQ(Rows("Jobs.kv3", "SerialNumber, CourierFee", "FROM Job"),
               QStringList({"1900000201|18"}));
-    EXPECT_EQ(Scalar("Jobs.kv3", "SELECT count(*) FROM JobStop WHERE JobNumber = 1900000201")
-                  .ToDouble(),
-              3);
+    EXPECT_EQ(
+        Scalar("Jobs.kv3", "SELECT count(*) FROM JobStop WHERE JobNumber = 1900000201").ToDouble(),
+        3);
 }
 
 TEST_F(ImportJobsTest, EmptySplitFieldsStoreZeroInTheOlderLayout) {
@@ -239,6 +239,67 @@ TEST_F(ImportJobsTest, TheOwnerRecordIsCopied) {
                            Day(1997, 7, 4) + "|'12-345'|'SWC'|1"}));
     EXPECT_EQ(Counter(108), 1);
     EXPECT_EQ(Counter(108, "SerialNum"), 3);
+}
+
+// A line whose every field after the key is empty gives each number field
+// 0, each Yes/No field No and each currency field 0, as the type rule
+// says: never Null. Only the flags whose own rule is True or Null, and a
+// field the file does not hold and the layout gives no default, are Null.
+TEST_F(ImportJobsTest, EmptyFieldsStoreWhatTheirTypeGives) {
+    const QString empty(70, '|');
+    const struct {
+        const char *file, *dataFile, *table, *line;
+        void (*import)();
+        QStringList leftNull;
+    } tables[] = {
+        {"Drivers.140", "Drivers.kv3", "Driver", "", Imports::ImportDrivers, {}},
+        {"Jobs.140", "Jobs.kv3", "Job", "602", Imports::ImportJobs, {"UnAssigned", "UnDone"}},
+        {"SchdJobs.140",
+         "SchdJobs.kv3",
+         "ScheduledJob",
+         "601",
+         Imports::ImportScheduledJobs,
+         {"CourierFee"}},
+        {"Clients.140", "Clients.kv3", "Client", "603", Imports::ImportClients, {}},
+        {"Invoices.140", "Invoices.kv3", "Invoice", "604", Imports::ImportInvoices, {}},
+        {"Destins.140",
+         "Dests.kv3",
+         "Destination",
+         "||1234567|001",
+         Imports::ImportDestinations,
+         {}},
+        {"Licensee.140", "Defaults.kv3", "OwnerDat", "605", Imports::ImportLicenseeInfo, {}},
+    };
+    using K = StoredValue::Kind;
+    const std::set<K> numbers{K::YesNo, K::Byte, K::Integer, K::Long, K::Currency};
+    OlderDataFolder();
+    for (const auto &t : tables) {
+        SCOPED_TRACE(t.table);
+        ImportFile(t.file, {t.line + empty});
+        t.import();
+        EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+        dialogs->prompts.clear();
+        const SqliteResult r =
+            SqliteDb::Open(DataFile(t.dataFile))->Query(QString("SELECT * FROM ") + t.table);
+        ASSERT_EQ(r.rows.size(), 1u);
+        QStringList nulls;
+        for (size_t c = 0; c < r.columns.size(); ++c)
+            if (numbers.contains(r.columns[c].kind) && r.rows[0][c].IsNull())
+                nulls << r.columns[c].name;
+        EXPECT_EQ(nulls, t.leftNull);
+    }
+}
+
+// Converted on the way into a new data folder, a scheduled job's row reads
+// the fields its file does not hold as the layout's defaults: the service
+// fee made for it names courier 0, never Null.
+TEST_F(ImportJobsTest, AConvertedRowReadsItsLayoutsDefaults) {
+    NewDataFolder();
+    ImportFile("SchdJobs.140", {"601" + QString(70, '|')});
+    Imports::ImportScheduledJobs();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+    EXPECT_EQ(Rows("Jobs.kv3", "Name, DriverNumber", "FROM JobLineItem WHERE JobNumber = 601"),
+              QStringList{"'Service Fee'|0"});
 }
 
 // The whole old folder into a new data folder: the data validate clean, a

@@ -209,7 +209,13 @@ TEST_F(DateTimeEntry, ValidatorsColourAndTell) {
     struct {
         const char *text;
         bool ok;
-    } dates[] = {{"", true}, {"   ", true}, {"3/4/2024", true}, {"2/30/2024", false}};
+    } dates[] = {{"", true},
+                 {"   ", true},
+                 {"3/4/2024", true},
+                 {"2/30/2024", false},
+                 {"3/4/2024 10:30 am", true},
+                 {"10:30", false},
+                 {"5 pm", false}}; // a time alone is no date
     for (const auto &c : dates) {
         box.setText(c.text);
         const size_t before = dialogs->prompts.size();
@@ -225,9 +231,12 @@ TEST_F(DateTimeEntry, ValidatorsColourAndTell) {
     SHARED_StringUtilities::ValidateTimeBox(&box);
     EXPECT_EQ(dialogs->Last().text, "This time doesn't make sense!");
     EXPECT_EQ(SHARED_StringUtilities::BackColor(&box), SHARED_StringUtilities::InvalidBackColor);
-    box.setText("22:15");
-    SHARED_StringUtilities::ValidateTimeBox(&box);
-    EXPECT_EQ(SHARED_StringUtilities::BackColor(&box), SHARED_StringUtilities::ValidBackColor);
+    for (const char *time : {"22:15", "5 pm"}) {
+        box.setText(time);
+        SHARED_StringUtilities::ValidateTimeBox(&box);
+        EXPECT_EQ(SHARED_StringUtilities::BackColor(&box), SHARED_StringUtilities::ValidBackColor)
+            << time;
+    }
 }
 
 TEST_F(DateTimeEntry, Converters) {
