@@ -34,6 +34,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
@@ -43,14 +47,50 @@ const char *const Password = "bench-password-4711";
 QString ServerDir;
 int ServerPort = 0;
 
+// The script of the source tree this benchmark was built from.
+QString ScriptPath() {
+    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/webstatus-server";
+}
+
 bool Script(const QStringList &args) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    // The script of the source tree this benchmark was built from.
-    const QString script =
-        QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/webstatus-server";
-    p.start(script, args + QStringList{"--dir", ServerDir});
+    p.start(ScriptPath(), args + QStringList{"--dir", ServerDir});
     return p.waitForFinished(300000) && p.exitCode() == 0;
+}
+
+// However this program ends (it returns, the benchmark library exits on
+// --help or a bad flag, it is killed or crashes), the server it starts is
+// stopped: a process of its own waits for the end of a pipe that only this
+// program holds open, then runs the script's stop. Set up before the start.
+void StopServerWhenThisProgramEnds() {
+    const QByteArray script = QFile::encodeName(ScriptPath());
+    const QByteArray dir = QFile::encodeName(ServerDir);
+    int fds[2];
+    // Close-on-exec: the server and the scripts must not hold the pipe.
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        std::perror("pipe2");
+        std::exit(1);
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        std::perror("fork");
+        std::exit(1);
+    }
+    if (pid == 0) {
+        // An interrupt from the terminal reaches this process too.
+        ::signal(SIGINT, SIG_IGN);
+        ::signal(SIGHUP, SIG_IGN);
+        ::signal(SIGTERM, SIG_IGN);
+        ::close(fds[1]);
+        char c;
+        while (::read(fds[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        ::execl(script.constData(), script.constData(), "stop", "--dir", dir.constData(),
+                static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[0]); // the write end stays open until this program ends
 }
 
 // Runs sql as the superuser; returns the seconds it took.
@@ -226,11 +266,12 @@ BENCHMARK(BM_FirstFullUploadDelayedLink)->Unit(benchmark::kSecond)->UseRealTime(
 } // namespace
 
 int main(int argc, char **argv) {
+    ServerDir = QDir::tempPath() + "/qv-wsp-bench-" + QString::number(::getpid());
+    StopServerWhenThisProgramEnds();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetEndProgramThrows(true);
     WSPShell::OwnerCompanyCode = [] { return QStringLiteral("ABC"); };
-    ServerDir = QDir::tempPath() + "/qv-wsp-bench-" + QString::number(::getpid());
     ServerPort = 54900 + ::getpid() % 90;
     qputenv("WSP_PASSWORD", Password);
     // Durable, as an office's server is: every commit waits for the disk.

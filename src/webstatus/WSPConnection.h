@@ -13,9 +13,9 @@
 // result sets of one command see one snapshot.
 //
 // No call waits on the server without a limit: the link is read without
-// blocking, WhileWaiting runs between short waits (the window keeps its
-// events going), and a server that stays silent for CommandTimeoutSeconds
-// fails the call and closes the connection. The server's own statement
+// blocking, WhileWaiting runs between short waits (its caller may give up
+// there by throwing), and a server that stays silent for
+// CommandTimeoutSeconds fails the call and closes the connection. The server's own statement
 // limit cannot help there, as a silent server answers nothing at all.
 #include "platform/Value.h"
 #include <QString>

@@ -16,8 +16,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 QPointer<frmWSPMain> &TheWindow() {
@@ -27,7 +31,7 @@ QPointer<frmWSPMain> &TheWindow() {
 
 const QStringList StatusHeadings = {"Table",      "Top",   "Bottom",  "Records",
                                     "Holes Base", "Count", "Plugged", "Expired"};
-const QStringList HistoryHeadings = {"Date", "Time", "Up Recs", "Secs",
+const QStringList HistoryHeadings = {"Date",      "Time", "Up Recs", "Secs",
                                      "Down Recs", "Secs", "Status"};
 constexpr int HistoryStatusCol = 6;
 constexpr int HistoryMaxRows = 100;
@@ -55,8 +59,10 @@ frmWSPMain::frmWSPMain(QWidget *parent) : QWidget(parent) {
     frStatus = Make<QGroupBox>(this, "frStatus", 120, 120, 4815, 3615);
     frStatus->setTitle("Status");
     vsfgStatus = Make<Grid>(frStatus, "vsfgStatus", 120, 240, 4575, 3255);
-    lblStatus = Make<QLabel>(this, "lblStatus", 120, 3720, 4815, 255);
+    lblStatus = Make<QLabel>(this, "lblStatus", 120, 3720, 4815, AlertLineHeight);
     lblStatus->setAlignment(Qt::AlignCenter);
+    // A long alert (a server's reason) wraps rather than being cut.
+    lblStatus->setWordWrap(true);
     lblStatus->setText("STATUS LABEL");
     frHistory = Make<QGroupBox>(this, "frHistory", 120, 3960, 6495, 1815);
     frHistory->setTitle("History");
@@ -98,6 +104,11 @@ frmWSPMain::frmWSPMain(QWidget *parent) : QWidget(parent) {
 }
 
 frmWSPMain::~frmWSPMain() {
+    // A cycle still running gives up at its next wait (within a fraction of
+    // a second); what it had queued for the window goes with the window.
+    m_abandon = true;
+    if (m_cycle.joinable())
+        m_cycle.join();
     if (TheWindow() == this)
         TheWindow() = nullptr;
 }
@@ -212,9 +223,14 @@ void frmWSPMain::FitToFont() {
 void frmWSPMain::Form_Resize() {
     const int h = std::max(Twips::InnerHeight(this), 6500);
     const int w = std::max(Twips::InnerWidth(this), 7000);
-    Twips::SetHeight(vsfgStatus, h - 3255);
-    Twips::SetHeight(frStatus, h - 2895);
-    Twips::SetTop(lblStatus, h - 2790);
+    // The alert line grows upward into the status frame by the lines a
+    // long alert wraps onto.
+    const int extra = std::max(0, Twips::FromPixels(lblStatus->heightForWidth(lblStatus->width())) -
+                                      AlertLineHeight);
+    Twips::SetHeight(vsfgStatus, h - 3255 - extra);
+    Twips::SetHeight(frStatus, h - 2895 - extra);
+    Twips::SetTop(lblStatus, h - 2790 - extra);
+    Twips::SetHeight(lblStatus, AlertLineHeight + extra);
     Twips::SetTop(frHistory, h - 2550);
     Twips::SetWidth(vsfgHistory, w - 780);
     Twips::SetWidth(frHistory, w - 540);
@@ -275,10 +291,8 @@ void frmWSPMain::chkOpenForBusiness_Click() {
 // ---- The update loop -------------------------------------------------------
 
 void frmWSPMain::tmrUpdate_Timer() {
-    int32_t upCount = 0, downCount = 0;
-    float upSecs = 0, downSecs = 0;
-    bool allDone = false;
-
+    if (m_cycleRunning)
+        return;
     if (StopRequested) {
         lblNextCycle->setText(QString());
     } else {
@@ -296,32 +310,64 @@ void frmWSPMain::tmrUpdate_Timer() {
     tmrUpdate->stop();
     AddHistoryRow();
     RetryLogin = LoginRetry::No;
-    if (!IsLoggedIn && !StopRequested)
-        LoginToWebServer();
-    if (IsLoggedIn) {
-        if (UpdatesPermitted && !StopRequested) {
-            bool granted = false;
-            RunUpdateCycleBegin(granted);
-            if (granted) {
-                StatusGridGrown = true;
-                StatusRow = 0;
-                UploadChanges(upCount, allDone, upSecs);
-                DownloadExternalJobs(downCount, downSecs);
-                if (IsConnected)
-                    SetHistoryStatus(DownloadOutcome.isEmpty() ? QString("Done") : DownloadOutcome);
-                vsfgHistory->AutoSize(0, 6);
-                RunUpdateCycleEnd(upSecs, upCount, allDone, downSecs, downCount);
-                // Shown after the cycle's own alerts, as it needs the operator.
-                if (!SkippedWebJobs.isEmpty())
-                    ShowStatusAlert((SkippedWebJobs.size() == 1 ? "Web job " : "Web jobs ") +
-                                    SkippedWebJobs.join(", ") + " could not be stored!");
+    if (m_cycle.joinable())
+        m_cycle.join();
+    m_cycleRunning = true;
+    m_cycle = std::thread([this] { RunCycle(); });
+}
+
+void frmWSPMain::RunCycle() {
+    std::exception_ptr error;
+    try {
+        int32_t upCount = 0, downCount = 0;
+        float upSecs = 0, downSecs = 0;
+        bool allDone = false;
+        if (!IsLoggedIn && !StopRequested)
+            LoginToWebServer();
+        if (IsLoggedIn) {
+            if (UpdatesPermitted && !StopRequested) {
+                bool granted = false;
+                RunUpdateCycleBegin(granted);
+                if (granted) {
+                    StatusGridGrown = true;
+                    StatusRow = 0;
+                    UploadChanges(upCount, allDone, upSecs);
+                    DownloadExternalJobs(downCount, downSecs);
+                    if (IsConnected)
+                        SetHistoryStatus(DownloadOutcome.isEmpty() ? QString("Done")
+                                                                   : DownloadOutcome);
+                    OnWindow([this] { vsfgHistory->AutoSize(0, 6); });
+                    RunUpdateCycleEnd(upSecs, upCount, allDone, downSecs, downCount);
+                    // Shown after the cycle's own alerts, as it needs the operator.
+                    if (!SkippedWebJobs.isEmpty())
+                        ShowStatusAlert((SkippedWebJobs.size() == 1 ? "Web job " : "Web jobs ") +
+                                        SkippedWebJobs.join(", ") + " could not be stored!");
+                }
             }
+            if (IsLoggedIn && (StopRequested || !UpdatesPermitted))
+                LogoutFromWebServer();
+        } else if (StopRequested) {
+            SetHistoryStatus("Stopped");
         }
-        if (IsLoggedIn && (StopRequested || !UpdatesPermitted))
-            LogoutFromWebServer();
-    } else if (StopRequested) {
-        SetHistoryStatus("Stopped");
+    } catch (const Abandoned &) {
+        return; // the window is going away and waits for this thread
+    } catch (...) {
+        error = std::current_exception();
     }
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            if (m_cycle.joinable())
+                m_cycle.join();
+            m_cycleRunning = false;
+            if (error)
+                std::rethrow_exception(error);
+            EndCycle();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmWSPMain::EndCycle() {
     const bool retry = !StopRequested && RetryLogin != LoginRetry::No;
     if (IsLoggedIn || retry) {
         const bool failed = IsLoggedIn ? !IsConnected : RetryLogin == LoginRetry::BackOff;
@@ -341,20 +387,60 @@ void frmWSPMain::tmrUpdate_Timer() {
     cmdClose->setEnabled(true);
 }
 
+void frmWSPMain::OnWindow(const std::function<void()> &work) {
+    if (QThread::currentThread() == thread()) {
+        work();
+        return;
+    }
+    struct Call {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    auto call = std::make_shared<Call>();
+    QMetaObject::invokeMethod(
+        this,
+        [call, &work] {
+            try {
+                work();
+            } catch (...) {
+                call->error = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(call->m);
+            call->done = true;
+            call->cv.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(call->m);
+    while (!call->cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return call->done; }))
+        if (m_abandon)
+            throw Abandoned();
+    if (call->error)
+        std::rethrow_exception(call->error);
+}
+
+void frmWSPMain::Log(const QString &text) {
+    OnWindow([&] { SHARED_DebugLogModule::LogMessage(text); });
+}
+
 // ---- Grids and the alert line ----------------------------------------------
 
 void frmWSPMain::AddHistoryRow() {
-    const double now = DayCount::Now();
-    vsfgHistory->AddItem(SharedFormats::ShortDate(now) + '\t' +
-                             DayCount::ToTime(now).toString("HH:mm:ss"),
-                         1);
-    if (vsfgHistory->Rows() > HistoryMaxRows)
-        vsfgHistory->SetRows(HistoryMaxRows);
+    OnWindow([&] {
+        const double now = DayCount::Now();
+        vsfgHistory->AddItem(
+            SharedFormats::ShortDate(now) + '\t' + DayCount::ToTime(now).toString("HH:mm:ss"), 1);
+        if (vsfgHistory->Rows() > HistoryMaxRows)
+            vsfgHistory->SetRows(HistoryMaxRows);
+    });
 }
 
 void frmWSPMain::SetHistoryCell(int col, const QString &text) {
-    if (vsfgHistory->Rows() > 1)
-        vsfgHistory->SetTextMatrix(1, col, text);
+    OnWindow([&] {
+        if (vsfgHistory->Rows() > 1)
+            vsfgHistory->SetTextMatrix(1, col, text);
+    });
 }
 
 void frmWSPMain::SetHistoryStatus(const QString &Text) {
@@ -362,26 +448,32 @@ void frmWSPMain::SetHistoryStatus(const QString &Text) {
 }
 
 void frmWSPMain::AddStatusRow(const QString &TableName) {
-    ++StatusRow;
-    if (StatusRow >= vsfgStatus->Rows()) {
-        vsfgStatus->SetRows(StatusRow + 1);
-        StatusGridGrown = true;
-    }
-    vsfgStatus->SetTextMatrix(StatusRow, 0, TableName);
+    OnWindow([&] {
+        ++StatusRow;
+        if (StatusRow >= vsfgStatus->Rows()) {
+            vsfgStatus->SetRows(StatusRow + 1);
+            StatusGridGrown = true;
+        }
+        vsfgStatus->SetTextMatrix(StatusRow, 0, TableName);
+    });
 }
 
 void frmWSPMain::SetStatusCell(const QString &heading, const QString &text) {
-    if (StatusRow > 0 && StatusRow < vsfgStatus->Rows())
-        vsfgStatus->SetTextMatrix(StatusRow, StatusCol(heading), text);
+    OnWindow([&] {
+        if (StatusRow > 0 && StatusRow < vsfgStatus->Rows())
+            vsfgStatus->SetTextMatrix(StatusRow, StatusCol(heading), text);
+    });
 }
 
 void frmWSPMain::SetStatusRecords(int32_t Count) {
-    SetStatusCell("Records", QString::number(Count));
-    if (StatusGridGrown) {
-        vsfgStatus->AutoSize(0, 7);
-        StatusGridGrown = false;
-    }
-    PaintNow();
+    OnWindow([&] {
+        SetStatusCell("Records", QString::number(Count));
+        if (StatusGridGrown) {
+            vsfgStatus->AutoSize(0, 7);
+            StatusGridGrown = false;
+        }
+        PaintNow();
+    });
 }
 
 void frmWSPMain::PaintNow(bool always) {
@@ -392,6 +484,9 @@ void frmWSPMain::PaintNow(bool always) {
     if (!clock.isValid())
         clock.start();
     const qint64 now = clock.elapsed();
+    // While a cycle runs on its own thread the window's events run anyway.
+    if (m_cycleRunning)
+        return;
     if (!always && m_lastPaint >= 0 && now - m_lastPaint < PaintGapMs)
         return;
     m_lastPaint = now;
@@ -399,21 +494,31 @@ void frmWSPMain::PaintNow(bool always) {
 }
 
 void frmWSPMain::ClearStatusLabel() {
-    lblStatus->setText(QString());
-    lblStatus->setAutoFillBackground(false);
-    lblStatus->setPalette(palette());
+    OnWindow([&] {
+        lblStatus->setText(QString());
+        lblStatus->setAutoFillBackground(false);
+        lblStatus->setPalette(palette());
+        if (m_loaded)
+            Form_Resize();
+    });
 }
 
 void frmWSPMain::ShowStatusAlert(const QString &Text) {
-    lblStatus->setText(Text);
-    sFormUtils::PaintBackground(lblStatus, Qt::yellow);
+    OnWindow([&] {
+        lblStatus->setText(Text);
+        sFormUtils::PaintBackground(lblStatus, Qt::yellow);
+        if (m_loaded)
+            Form_Resize();
+    });
 }
 
 void frmWSPMain::ShowOpenForBusinessPending() {
-    if (OpenForBusinessState == 4)
-        ClearStatusLabel();
-    else
-        ShowStatusAlert(PendingAlert);
+    OnWindow([&] {
+        if (OpenForBusinessState == 4)
+            ClearStatusLabel();
+        else
+            ShowStatusAlert(PendingAlert);
+    });
 }
 
 void frmWSPMain::DropConnection() {

@@ -10,18 +10,27 @@
 // A lost connection never ends the program: the call that failed reports
 // it (history, log), the connection is dropped, and the loop backs off and
 // reconnects in a later cycle. A call waits at most CommandTimeoutSeconds
-// on a silent server, with the window's events running meanwhile. A failed
+// on a silent server. A failed
 // login is shown with its reason and tried again with the same back-off;
 // while another workstation holds the update right the window asks again
 // at the pace.
-#include "webstatus/ChangeNumberHoles.h"
-#include "webstatus/WSPConnection.h"
+//
+// A cycle runs on a thread of its own: no box, window or nested event loop
+// on the window's thread can hold a remote call past its limit. What the
+// cycle shows, logs, reads or writes of the data files goes through the
+// window's event queue (OnWindow), so the grids and data files are touched
+// on the window's thread alone; the cycle's own state (connection, login,
+// hole tracker) belongs to the cycle while it runs.
 #include "platform/DataError.h"
 #include "platform/Value.h"
+#include "webstatus/ChangeNumberHoles.h"
+#include "webstatus/WSPConnection.h"
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class Grid;
 class QCheckBox;
@@ -67,7 +76,8 @@ class frmWSPMain : public QWidget {
     bool IsLoggedIn = false;
     bool UpdatesPermitted = false;
     Value UpdateToken;
-    bool StopRequested = false;
+    // Set by Stop on the window's thread, read by the running cycle.
+    std::atomic<bool> StopRequested{false};
     int32_t CycleCountdown = 0;
     int32_t MaxCycleRecords = 100;
     int32_t LastExternalJobSerial = 0;
@@ -99,6 +109,9 @@ class frmWSPMain : public QWidget {
     void cmdHurry_Click();
     void chkOpenForBusiness_Click();
     void tmrUpdate_Timer();
+    // Whether the tick's cycle is still running on its thread; the tick's
+    // end (re-arm or end of the loop) comes through the event queue.
+    bool CycleRunning() const { return m_cycleRunning; }
 
     // Grid and alert procedures.
     void AddHistoryRow();
@@ -148,6 +161,23 @@ class frmWSPMain : public QWidget {
     void showEvent(QShowEvent *event) override;
 
   private:
+    // Runs work on the window's thread and waits for it: at once when
+    // called there, else through the window's event queue (any event loop
+    // running there serves it). An exception of work reaches the caller.
+    void OnWindow(const std::function<void()> &work);
+    // Thrown on the cycle's thread when the window goes away under it.
+    struct Abandoned {};
+    // Steps of the tick from the login to the logout, on the cycle's thread.
+    void RunCycle();
+    // The tick's end on the window's thread: back-off and re-arm, or the
+    // loop ends.
+    void EndCycle();
+    void Log(const QString &text);
+    std::thread m_cycle;
+    bool m_cycleRunning = false;
+    std::atomic<bool> m_abandon{false};
+    // Twips of the alert line holding one line of text.
+    static constexpr int AlertLineHeight = 255;
     void FitToFont();
     // Paints the window when the last paint is a few tenths of a second old.
     void PaintNow(bool always = false);

@@ -9,10 +9,10 @@
 #include "data/SqliteDb.h"
 #include "platform/Grid.h"
 #include "shared/SHARED_DebugLogModule.h"
-#include <QStringList>
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
 #include <QElapsedTimer>
+#include <QStringList>
 #include <set>
 
 using WSPWire::ParamType;
@@ -20,8 +20,16 @@ using WSPWire::ParamType;
 namespace ExternalJobStore {
 
 namespace {
-const QStringList StopFields = {"ExternalJobNumber", "DestinationID", "FullName", "Addr1", "Addr2",
-                                "City", "State", "Zip", "Phone", "SortOrder"};
+const QStringList StopFields = {"ExternalJobNumber",
+                                "DestinationID",
+                                "FullName",
+                                "Addr1",
+                                "Addr2",
+                                "City",
+                                "State",
+                                "Zip",
+                                "Phone",
+                                "SortOrder"};
 const QStringList JobFields = {"ClientNumber", "Requestor",   "DateTimeReceived", "ReleaseDateTime",
                                "Reference",    "SpecialInst", "PriorityNumber"};
 
@@ -163,7 +171,6 @@ void frmWSPMain::LoadLastExternalJobSerial() {
 }
 
 void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
-    using SHARED_DebugLogModule::LogMessage;
     QElapsedTimer timer;
     timer.start();
     Count = 0;
@@ -181,18 +188,18 @@ void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
             const int32_t stopRow = StatusRow;
             AddStatusRow("External Job");
             const int32_t jobRow = StatusRow;
-            const ExternalJobStore::Counts n =
-                ExternalJobStore::Store(KVTGlobals::DataPath, sets[0], sets[1]);
+            ExternalJobStore::Counts n;
+            OnWindow([&] { n = ExternalJobStore::Store(KVTGlobals::DataPath, sets[0], sets[1]); });
             std::vector<int32_t> skippedJobs, receivedStops = n.StoredStops;
             for (const ExternalJobStore::Skipped &k : n.SkippedJobs) {
-                LogMessage("WSP DownloadExternalJobs: web job " + QString::number(k.Serial) +
-                           " skipped: " + k.Reason);
+                Log("WSP DownloadExternalJobs: web job " + QString::number(k.Serial) +
+                    " skipped: " + k.Reason);
                 SkippedWebJobs << QString::number(k.Serial);
                 skippedJobs.push_back(k.Serial);
             }
             for (const ExternalJobStore::Skipped &k : n.SkippedStops) {
-                LogMessage("WSP DownloadExternalJobs: web job stop " + QString::number(k.Serial) +
-                           " skipped: " + k.Reason);
+                Log("WSP DownloadExternalJobs: web job stop " + QString::number(k.Serial) +
+                    " skipped: " + k.Reason);
                 receivedStops.push_back(k.Serial);
             }
             if (!SkippedWebJobs.isEmpty()) {
@@ -203,7 +210,7 @@ void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
             if (!n.Failure.isEmpty()) {
                 // What was stored stays and is confirmed; the rest comes
                 // again next cycle.
-                LogMessage("WSP DownloadExternalJobs Error:  " + n.Failure);
+                Log("WSP DownloadExternalJobs Error:  " + n.Failure);
                 DownloadOutcome = "DownloadExternalJobs Failed";
             }
             ConfirmExternalJobs(SerialList(n.StoredJobs), SerialList(skippedJobs),

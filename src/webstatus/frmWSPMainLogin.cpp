@@ -15,10 +15,8 @@
 #include "shared/SharedSubs.h"
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
-#include <QCoreApplication>
 #include <cstring>
 
-using SHARED_DebugLogModule::LogMessage;
 using WSPWire::ParamType;
 
 namespace {
@@ -41,28 +39,33 @@ QString ErrorLine(int32_t number, const QString &description) {
 // The seconds a connection attempt may wait before it counts as timed out.
 constexpr int ConnectWaitCounts = 60;
 
+// A reason to show: its first line, with the password masked should it
+// ever appear in it.
+QString ShownReason(const QString &why, const QString &password) {
+    QString shown = why.trimmed().section('\n', 0, 0).simplified();
+    if (!password.isEmpty())
+        shown.replace(password, "****");
+    return shown;
+}
+
 // The client library's reason for a failed open, shortened to what the
-// operator needs ("password authentication failed for user ..."), with the
-// password masked should it ever appear in it.
+// operator needs ("password authentication failed for user ...").
 QString OpenFailureReason(QString why, const QString &password) {
     for (const char *mark : {"FATAL:", "failed:"})
         if (const int at = why.lastIndexOf(QLatin1String(mark)); at >= 0) {
             why = why.mid(at + int(strlen(mark)));
             break;
         }
-    why = why.trimmed().section('\n', 0, 0).simplified();
-    if (!password.isEmpty())
-        why.replace(password, "****");
-    return why;
+    return ShownReason(why, password);
 }
 } // namespace
 
 void frmWSPMain::ReportExecuteError(const QString &call, const WSPError &e) {
-    LogMessage("WSP " + call + " " + ErrorLine(e.Number, e.Description));
+    Log("WSP " + call + " " + ErrorLine(e.Number, e.Description));
 }
 
 void frmWSPMain::ReportExecuteError(const QString &call, const DataError &e) {
-    LogMessage("WSP " + call + " " + ErrorLine(e.Number, e.Description));
+    Log("WSP " + call + " " + ErrorLine(e.Number, e.Description));
 }
 
 void frmWSPMain::OpenWSPConnection() {
@@ -72,13 +75,19 @@ void frmWSPMain::OpenWSPConnection() {
     SetHistoryStatus("Connecting...");
 
     WSPConnection::Settings s;
-    s.Host = SharedSubs::GetProgramSetting("WSPServer");
-    s.Password = SharedSubs::GetProgramSetting("WSPDatabasePassword");
+    OnWindow([&] {
+        s.Host = SharedSubs::GetProgramSetting("WSPServer");
+        s.Password = SharedSubs::GetProgramSetting("WSPDatabasePassword");
+    });
     s.ApplicationName = "Quorvane " + WSPShell::ProgramVersionNumbers;
     s.CommandTimeoutSeconds = CommandTimeoutSeconds;
     Connection = std::make_unique<WSPConnection>();
-    // The window stays usable while a call waits on the server.
-    Connection->WhileWaiting = [] { QCoreApplication::processEvents(); };
+    // The cycle's thread waits on the server; the window only goes away
+    // once the waiting call has given up.
+    Connection->WhileWaiting = [this] {
+        if (m_abandon)
+            throw Abandoned();
+    };
 
     WSPConnection::OpenState state = Connection->StartOpen(s);
     const qint64 start = Seams::TickCount();
@@ -89,7 +98,7 @@ void frmWSPMain::OpenWSPConnection() {
         state = Connection->PollOpen(50);
         if (state == WSPConnection::OpenState::Open) {
             IsConnected = true;
-            LogMessage("WSP connected");
+            Log("WSP connected");
             SetHistoryStatus("Connected...");
             return;
         }
@@ -103,19 +112,20 @@ void frmWSPMain::OpenWSPConnection() {
             SetHistoryStatus("Connecting... " + QString::number(n));
             lastCount = now;
         }
-        QCoreApplication::processEvents();
+        if (m_abandon)
+            throw Abandoned();
         if (StopRequested) {
             SetHistoryStatus("Connection aborting...");
             ShowStatusAlert(AbortingAlert);
-            MousePointer::PushBusyCursor();
+            OnWindow([] { MousePointer::PushBusyCursor(); });
             Connection->Close();
             SetHistoryStatus("Connection aborted.");
             ShowOpenForBusinessPending();
-            MousePointer::PopBusyCursor();
+            OnWindow([] { MousePointer::PopBusyCursor(); });
             break;
         }
         if (n >= ConnectWaitCounts) {
-            LogMessage("WSP connection timeout.");
+            Log("WSP connection timeout.");
             SetHistoryStatus("Connection timeout.");
             break;
         }
@@ -125,21 +135,21 @@ void frmWSPMain::OpenWSPConnection() {
         // host, its own 30-second limit); its text holds no password.
         const QString why = OpenFailureReason(Connection->ErrorText(), s.Password);
         if (why.contains("timeout", Qt::CaseInsensitive)) {
-            LogMessage("WSP connection timeout.");
+            Log("WSP connection timeout.");
             SetHistoryStatus("Connection timeout.");
         } else {
-            LogMessage("OpenWSPConnectionError: " + why);
+            Log("OpenWSPConnectionError: " + why);
             SetHistoryStatus("Connection failed: " + why);
             ShowStatusAlert("Connection failed: " + why);
         }
     }
     Connection.reset();
-    MousePointer::PopBusyCursor();
-    QCoreApplication::processEvents();
+    OnWindow([] { MousePointer::PopBusyCursor(); });
 }
 
 void frmWSPMain::LoginToWebServer() {
-    const QString loginToken = sfrmCalcC2::GetDefault("WSPLoginID", 0);
+    QString loginToken;
+    OnWindow([&] { loginToken = sfrmCalcC2::GetDefault("WSPLoginID", 0); });
     IsLoggedIn = false;
     UpdatesPermitted = false;
     // Unless the office has web status switched off, a failed login is
@@ -173,27 +183,33 @@ void frmWSPMain::LoginToWebServer() {
     }
 
     if (!IsTrue(out["LoginSuccessful"])) {
-        ShowStatusAlert("Login failed!");
-        SetHistoryStatus("Login failed");
-        LogMessage("WSP Login Failed: " + TextOf(out["StatusMsg"]));
+        // The server's reason ("Unknown company code") is what the operator
+        // needs to put it right.
+        QString password;
+        OnWindow([&] { password = SharedSubs::GetProgramSetting("WSPDatabasePassword"); });
+        const QString why = ShownReason(TextOf(out["StatusMsg"]), password);
+        ShowStatusAlert(why.isEmpty() ? QString("Login failed!") : "Login failed: " + why);
+        SetHistoryStatus(why.isEmpty() ? QString("Login failed") : "Login failed: " + why);
+        Log("WSP Login Failed: " + why);
         return;
     }
     SetHistoryStatus("Login complete");
     if (GUIDUtilityModule::IsGUID(out["LoginTokenOutput"])) {
-        LogMessage("WSP New Login Token: ");
-        sfrmCalcC2::SetDefault(out["LoginTokenOutput"].ToText(), "WSPLoginID", 0);
+        Log("WSP New Login Token: ");
+        OnWindow(
+            [&] { sfrmCalcC2::SetDefault(out["LoginTokenOutput"].ToText(), "WSPLoginID", 0); });
     }
     if (IsTrue(out["WSPEnabled"])) {
         UpdateToken = out["UpdateTokenOutput"];
         if (GUIDUtilityModule::IsGUID(UpdateToken)) {
             UpdatesPermitted = true;
-            LogMessage("WSP Update Token ");
+            Log("WSP Update Token ");
         } else {
             const QString machine = TextOf(out["LastUpdatesMachineName"]);
             const QString user = TextOf(out["LastUpdatesUserName"]);
-            LogMessage("WSP Updates Not Permitted");
-            LogMessage("WSP Last Updates Machine = " + machine);
-            LogMessage("WSP Last Updates User = " + user);
+            Log("WSP Updates Not Permitted");
+            Log("WSP Last Updates Machine = " + machine);
+            Log("WSP Last Updates User = " + user);
             SetHistoryStatus("Last Updates Machine: " + machine);
             AddHistoryRow();
             SetHistoryStatus("Last Updates User: " + user);
@@ -211,7 +227,7 @@ void frmWSPMain::LoginToWebServer() {
         ShowStatusAlert("WSP Not Authorized!");
         SetHistoryStatus("WSP Not Authorized");
         AddHistoryRow();
-        LogMessage("WSP Not Authorized for " + code);
+        Log("WSP Not Authorized for " + code);
     }
     IsLoggedIn = true;
 }
@@ -219,14 +235,15 @@ void frmWSPMain::LoginToWebServer() {
 void frmWSPMain::LogoutFromWebServer() {
     SetHistoryStatus("Logging out...");
     if (IsConnected) {
-        const QString loginToken = sfrmCalcC2::GetDefault("WSPLoginID", 0);
+        QString loginToken;
+        OnWindow([&] { loginToken = sfrmCalcC2::GetDefault("WSPLoginID", 0); });
         try {
             std::map<QString, Value> out = Connection->Execute(
                 WSPWire::Logout(), {{"TVNCode", Value::Text(WSPShell::CompanyCode())},
                                     {"UpdateToken", TokenOrNull(UpdateToken)},
                                     {"LoginToken", TokenOrNull(loginToken)}});
             if (!out["LogoutSuccessful"].IsNull() && !out["LogoutSuccessful"].ToBool())
-                LogMessage("WSP Logout Failed: " + TextOf(out["StatusMsg"]));
+                Log("WSP Logout Failed: " + TextOf(out["StatusMsg"]));
             SetHistoryStatus("Closing connection...");
             Connection->Close();
         } catch (const WSPError &e) {
@@ -240,11 +257,13 @@ void frmWSPMain::LogoutFromWebServer() {
 
 void frmWSPMain::RunUpdateCycleBegin(bool &Granted) {
     Granted = false;
-    ShowOpenForBusinessPending();
-    if (OpenForBusinessState != 4)
-        OpenForBusinessState = 2;
-    for (int r = 1; r < vsfgStatus->Rows(); ++r)
-        vsfgStatus->SetTextMatrix(r, StatusCol("Records"), QString());
+    OnWindow([this] {
+        ShowOpenForBusinessPending();
+        if (OpenForBusinessState != 4)
+            OpenForBusinessState = 2;
+        for (int r = 1; r < vsfgStatus->Rows(); ++r)
+            vsfgStatus->SetTextMatrix(r, StatusCol("Records"), QString());
+    });
     OpenWSPConnection();
     if (!IsConnected)
         return;
@@ -263,16 +282,18 @@ void frmWSPMain::RunUpdateCycleBegin(bool &Granted) {
         Granted = true;
     } else {
         SetHistoryStatus("Cycle Permission Denied");
-        LogMessage("WSP Cycle Permission Denied: " + TextOf(out["StatusMsg"]));
+        Log("WSP Cycle Permission Denied: " + TextOf(out["StatusMsg"]));
     }
 }
 
 void frmWSPMain::RunUpdateCycleEnd(float UpSecs, int32_t UpCount, bool AllDone, float DownSecs,
                                    int32_t DownCount) {
-    if (OpenForBusinessState == 3) {
-        OpenForBusinessState = 4;
-        ShowOpenForBusinessPending();
-    }
+    OnWindow([this] {
+        if (OpenForBusinessState == 3) {
+            OpenForBusinessState = 4;
+            ShowOpenForBusinessPending();
+        }
+    });
     if (!IsConnected)
         return;
     std::map<QString, Value> out;
@@ -291,11 +312,13 @@ void frmWSPMain::RunUpdateCycleEnd(float UpSecs, int32_t UpCount, bool AllDone, 
         return;
     }
     // A Null pace or allowance keeps the values the window has.
-    if (!out["NextCycleSeconds"].IsNull())
-        CycleCountdown = out["NextCycleSeconds"].ToLong();
     if (!out["MaxCycleRecords"].IsNull())
         MaxCycleRecords = out["MaxCycleRecords"].ToLong();
-    SharedSubs::SetStatusSetting("LastWSPUpdate", SharedFormats::GeneralDate(DayCount::Now()));
+    OnWindow([&] {
+        if (!out["NextCycleSeconds"].IsNull())
+            CycleCountdown = out["NextCycleSeconds"].ToLong();
+        SharedSubs::SetStatusSetting("LastWSPUpdate", SharedFormats::GeneralDate(DayCount::Now()));
+    });
 }
 
 bool frmWSPMain::OpenRSWithSP(const QString &Function,
@@ -303,7 +326,9 @@ bool frmWSPMain::OpenRSWithSP(const QString &Function,
                               std::vector<WSPResultSet> &Sets) {
     Sets.clear();
     if (!Connection || !Connection->IsOpen()) {
-        Dialogs::MsgBox("Failed to open ADO Connection.  OpenRSWithSP aborting.", Msg::OKOnly);
+        OnWindow([] {
+            Dialogs::MsgBox("Failed to open ADO Connection.  OpenRSWithSP aborting.", Msg::OKOnly);
+        });
         return false;
     }
     try {

@@ -16,9 +16,9 @@
 #include "webstatus/WebUpload.h"
 #include "webstatus/frmWSPMain.h"
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <deque>
 
-using SHARED_DebugLogModule::LogMessage;
 using WSPWire::ParamType;
 
 namespace {
@@ -46,7 +46,7 @@ void frmWSPMain::UploadChanges(int32_t &Count, bool &AllDone, float &Secs) {
             AllDone = false;
         } else {
             SchemaDefinition def;
-            DBDefinition::BuildSchemaDefinition(def);
+            OnWindow([&] { DBDefinition::BuildSchemaDefinition(def); });
             SetHistoryStatus("Uploading changes...");
             const WSPResultSet &r = ranges.front();
             for (const SchemaFile &file : def.Files)
@@ -56,13 +56,14 @@ void frmWSPMain::UploadChanges(int32_t &Count, bool &AllDone, float &Secs) {
                     AddStatusRow(table.Name);
                     std::optional<size_t> row;
                     for (size_t i = 0; i < r.Rows.size() && !row; ++i)
-                        if (r.At(i, "TableName").ToText().compare(table.Name,
-                                                                  Qt::CaseInsensitive) == 0)
+                        if (r.At(i, "TableName")
+                                .ToText()
+                                .compare(table.Name, Qt::CaseInsensitive) == 0)
                             row = i;
                     if (!row) {
                         SetStatusCell("Top", "?");
                         SetStatusCell("Bottom", "?");
-                        LogMessage("WSP Missing ChangeNumber range for " + table.Name);
+                        Log("WSP Missing ChangeNumber range for " + table.Name);
                         continue;
                     }
                     const int32_t maxChg = LongOf(r.At(*row, "maxChangeNumber"));
@@ -79,8 +80,11 @@ void frmWSPMain::UploadChanges(int32_t &Count, bool &AllDone, float &Secs) {
                     int32_t uploaded = 0;
                     bool done = false;
                     UploadTable(table, minChg, maxChg, uploaded, done);
-                    if (table.Name == "Default" && done && OpenForBusinessState == 2)
-                        OpenForBusinessState = 3;
+                    if (table.Name == "Default" && done)
+                        OnWindow([this] {
+                            if (OpenForBusinessState == 2)
+                                OpenForBusinessState = 3;
+                        });
                     if (done)
                         SetStatusCell("Bottom", "Done");
                     else
@@ -119,28 +123,41 @@ void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t Max
     int phase = 0;
     while (phase < 3 && Uploaded < MaxCycleRecords && !StopRequested) {
         bool holePhase = false;
-        Recordset rs;
-        if (phase == 0) {
-            if (MaxChg != 0 || MinChg != 0) {
-                MSAccessLayerShared::OpenLinkedRS(
-                    rs, base + " WHERE " + key + " > ? ORDER BY " + key + " ASC LIMIT ?",
-                    {Value::Long(MaxChg), limit}, false, false, true, true);
-                phase = 1;
+        // The rows are read on the window's thread, over its connection to
+        // the data files, a batch at a time; the recordset is closed there too.
+        std::optional<Recordset> rs;
+        const auto closeRows = qScopeGuard([&] {
+            try {
+                OnWindow([&] { rs.reset(); });
+            } catch (const Abandoned &) {
+                rs.reset(); // the window's thread is waiting for this one
+            }
+        });
+        OnWindow([&] {
+            rs.emplace();
+            if (phase == 0) {
+                if (MaxChg != 0 || MinChg != 0) {
+                    MSAccessLayerShared::OpenLinkedRS(
+                        *rs, base + " WHERE " + key + " > ? ORDER BY " + key + " ASC LIMIT ?",
+                        {Value::Long(MaxChg), limit}, false, false, true, true);
+                    phase = 1;
+                } else {
+                    MSAccessLayerShared::OpenLinkedRS(*rs,
+                                                      base + " ORDER BY " + key + " DESC LIMIT ?",
+                                                      {limit}, false, false, true, true);
+                    phase = 3;
+                }
+            } else if (phase == 1) {
+                ChangeNumberHoles::OpenHoleRecords(*rs, Tables, name);
+                holePhase = true;
+                phase = 2;
             } else {
-                MSAccessLayerShared::OpenLinkedRS(rs, base + " ORDER BY " + key + " DESC LIMIT ?",
-                                                  {limit}, false, false, true, true);
+                MSAccessLayerShared::OpenLinkedRS(
+                    *rs, base + " WHERE " + key + " < ? ORDER BY " + key + " DESC LIMIT ?",
+                    {Value::Long(MinChg), limit}, false, false, true, true);
                 phase = 3;
             }
-        } else if (phase == 1) {
-            ChangeNumberHoles::OpenHoleRecords(rs, Tables, name);
-            holePhase = true;
-            phase = 2;
-        } else {
-            MSAccessLayerShared::OpenLinkedRS(
-                rs, base + " WHERE " + key + " < ? ORDER BY " + key + " DESC LIMIT ?",
-                {Value::Long(MinChg), limit}, false, false, true, true);
-            phase = 3;
-        }
+        });
         SetStatusRecords(Uploaded);
         // Rows go in batches, each sent at once and stored in one server
         // transaction; while the server stores one batch the next is read
@@ -155,8 +172,8 @@ void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t Max
         auto reportError = [&](const WSPError &e, int32_t serial) {
             SetStatusCell("Records", "ExecuteCmdError");
             SetHistoryStatus("UploadTable ExecuteCmdError");
-            LogMessage("WSP UploadTable ExecuteCmdError:  #" + QString::number(e.Number) + " " +
-                       e.Description + "  SerialNumber " + QString::number(serial));
+            Log("WSP UploadTable ExecuteCmdError:  #" + QString::number(e.Number) + " " +
+                e.Description + "  SerialNumber " + QString::number(serial));
             DropConnection();
         };
         // Waits for the oldest batch sent and counts its rows.
@@ -166,7 +183,8 @@ void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t Max
             try {
                 Connection->CollectPreparedBatch(failedRow);
             } catch (const WSPError &e) {
-                reportError(e, failedRow >= 0 ? done.serials[size_t(failedRow)] : done.serials.front());
+                reportError(e, failedRow >= 0 ? done.serials[size_t(failedRow)]
+                                              : done.serials.front());
                 return false;
             }
             for (int32_t rowKey : done.keys) {
@@ -197,21 +215,27 @@ void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t Max
             }
             return inFlight.size() < 2 || collect();
         };
-        while (!rs.Eof() && Uploaded + inFlightRows + int32_t(batch.size()) < MaxCycleRecords &&
-               !StopRequested) {
-            int32_t rowSerial = 0;
-            try {
-                batch.push_back(
-                    WebUpload::RowValues(WSPShell::CompanyCode(), fields, rs, rowSerial));
-            } catch (const DataError &e) {
-                EndProgram("Fatal WSP Parameter Assignment Error!  #" + QString::number(e.Number) +
-                               " " + e.Description,
-                           QString(), Msg::OKOnly);
-            }
-            next.keys.push_back(rs.Field(key).ToLong());
-            next.serials.push_back(rowSerial);
-            rs.MoveNext();
-            if (batch.size() >= UploadBatchRows && !send())
+        const QString company = WSPShell::CompanyCode();
+        for (bool full = true; full;) {
+            OnWindow([&] {
+                while (!rs->Eof() && batch.size() < UploadBatchRows &&
+                       Uploaded + inFlightRows + int32_t(batch.size()) < MaxCycleRecords &&
+                       !StopRequested) {
+                    int32_t rowSerial = 0;
+                    try {
+                        batch.push_back(WebUpload::RowValues(company, fields, *rs, rowSerial));
+                    } catch (const DataError &e) {
+                        EndProgram("Fatal WSP Parameter Assignment Error!  #" +
+                                       QString::number(e.Number) + " " + e.Description,
+                                   QString(), Msg::OKOnly);
+                    }
+                    next.keys.push_back(rs->Field(key).ToLong());
+                    next.serials.push_back(rowSerial);
+                    rs->MoveNext();
+                }
+            });
+            full = batch.size() >= UploadBatchRows;
+            if (full && !send())
                 return;
         }
         if (!send())
@@ -249,7 +273,9 @@ void frmWSPMain::LoadHighestChangeNumbers(const QString &TableName) {
         ChangeNumberHoles::RegisterRecordsetChangeNumbers(Tables, TableName, keys);
         ChangeNumberHoles::MarkTableInitialized(Tables, TableName);
     } else {
-        SHARED_DebugLogModule::ShowAndLogMessage("Error in GetHighestChangeNumbers for table " +
-                                                 TableName);
+        OnWindow([&] {
+            SHARED_DebugLogModule::ShowAndLogMessage("Error in GetHighestChangeNumbers for table " +
+                                                     TableName);
+        });
     }
 }

@@ -1,12 +1,14 @@
 // The web status window against a real server: login and the update
 // right, cycles on the server's countdown, a server lost in the middle of a
-// cycle, a silent server, a workstation killed mid-cycle, Stop, a failed
-// login, and no token in the log.
+// cycle, a silent server (with a box left open meanwhile), a workstation
+// killed mid-cycle, Stop, a failed login, and no token in the log.
 #include "LoopbackProxy.h"
 #include "WspServerFixture.h"
 #include "data/GUIDUtilityModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
 
@@ -17,11 +19,26 @@ std::map<QString, Value> LoginAs(const QString &host, const QString &company,
                                  const QString &machine, const QString &user) {
     auto c = WspServer::Connect(host);
     return c->Execute(WSPWire::Login(), {{"TVNCode", Value::Text(company)},
-                                        {"MachineName", Value::Text(machine)},
-                                        {"UserName", Value::Text(user)}});
+                                         {"MachineName", Value::Text(machine)},
+                                         {"UserName", Value::Text(user)}});
 }
 
 } // namespace
+
+// A window that reaches the server through a relay that can go silent,
+// with this limit for a call, after one cycle that worked.
+struct WspSilentServerTest : WspWindowTest {
+    void RunOneCycleThrough(const LoopbackProxy &proxy, int limitSeconds) {
+        AddCompany(1);
+        ASSERT_NE(proxy.Port(), 0);
+        WriteSettings("127.0.0.1:" + QString::number(proxy.Port()), WspServer::Password);
+        Open();
+        window->CommandTimeoutSeconds = limitSeconds;
+        Start();
+        RunCycles(1);
+        ASSERT_EQ(HistoryStatuses().value(0), "Done");
+    }
+};
 
 TEST_F(WspWindowTest, OneWorkstationHoldsTheUpdateRightTheOtherSeesWho) {
     AddCompany(1);
@@ -102,7 +119,7 @@ TEST_F(WspWindowTest, CyclesRunOnTheServersCountdownAndStampEachEnd) {
     Open();
     Start();
     EXPECT_EQ(window->tmrUpdate->interval(), 100);
-    window->tmrUpdate_Timer(); // the first tick runs the first cycle
+    Tick(); // the first tick runs the first cycle
     EXPECT_EQ(HistoryStatuses().value(0), "Done");
     EXPECT_EQ(window->CycleCountdown, 7);
     EXPECT_EQ(window->MaxCycleRecords, 500);
@@ -112,7 +129,7 @@ TEST_F(WspWindowTest, CyclesRunOnTheServersCountdownAndStampEachEnd) {
     // The label counts 7 down to 0; the tick that shows 0 runs the cycle.
     QStringList shown;
     for (int i = 0; i < 8; ++i) {
-        window->tmrUpdate_Timer();
+        Tick();
         shown << window->lblNextCycle->text();
     }
     EXPECT_EQ(shown, (QStringList{"7", "6", "5", "4", "3", "2", "1", "0"}));
@@ -203,6 +220,20 @@ TEST_F(WspWindowTest, AFailedFirstLoginShowsWhyAndIsRetriedWithBackOff) {
     EXPECT_EQ(window->ConsecutiveFailures, 0);
 }
 
+// A login the server refuses shows the server's reason in the history and
+// on the alert line, as a refused password does.
+TEST_F(WspWindowTest, ARefusedLoginShowsTheServersReason) {
+    AddCompany(1);
+    company = "QQQ";
+    Open();
+    Start();
+    RunCycles(1);
+    EXPECT_FALSE(window->IsLoggedIn);
+    EXPECT_EQ(HistoryStatuses().value(0), "Login failed: Unknown company code");
+    EXPECT_EQ(window->lblStatus->text(), "Login failed: Unknown company code");
+    EXPECT_TRUE(Log().contains("WSP Login Failed: Unknown company code")) << Log().toStdString();
+}
+
 TEST_F(WspWindowTest, NoTokenReachesTheLogOrTheHistory) {
     AddCompany(1);
     Open();
@@ -235,10 +266,10 @@ TEST_F(WspWindowTest, StopWhileCountingDownLogsOutWithinOneTick) {
     Open();
     Start();
     RunCycles(1);
-    window->tmrUpdate_Timer(); // counting down
+    Tick(); // counting down
     EXPECT_EQ(window->CycleCountdown, 29);
     window->cmdStop_Click();
-    window->tmrUpdate_Timer();
+    Tick();
     EXPECT_EQ(window->lblNextCycle->text(), QString());
     EXPECT_EQ(HistoryStatuses().value(0), "Logged Out");
     EXPECT_TRUE(window->cmdStart->isEnabled());
@@ -273,16 +304,9 @@ TEST_F(WspWindowTest, AWorkstationKilledMidCycleTakesItsUpdateRightAgainAtOnce) 
 // The server stops answering in the middle of a session without closing
 // anything: the waiting call fails at the window's limit while the window
 // goes on handling events, the cycle backs off, and a later one succeeds.
-TEST_F(WspWindowTest, ASilentServerFailsTheCallAtTheLimitAndTheWindowStaysUsable) {
-    AddCompany(1);
+TEST_F(WspSilentServerTest, FailsTheCallAtTheLimitAndTheWindowStaysUsable) {
     LoopbackProxy proxy(server->Port());
-    ASSERT_NE(proxy.Port(), 0);
-    WriteSettings("127.0.0.1:" + QString::number(proxy.Port()), WspServer::Password);
-    Open();
-    window->CommandTimeoutSeconds = 2;
-    Start();
-    RunCycles(1);
-    ASSERT_EQ(HistoryStatuses().value(0), "Done");
+    ASSERT_NO_FATAL_FAILURE(RunOneCycleThrough(proxy, 2));
 
     proxy.SetSilent(true);
     int ticks = 0;
@@ -299,10 +323,49 @@ TEST_F(WspWindowTest, ASilentServerFailsTheCallAtTheLimitAndTheWindowStaysUsable
     EXPECT_EQ(window->ConsecutiveFailures, 1);
     EXPECT_EQ(window->CycleCountdown, 60);
     EXPECT_EQ(HistoryStatuses().value(0), "UpdateCycleBegin Failed");
-    EXPECT_TRUE(Log().contains("The server did not answer within 2 seconds.")) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("The server did not answer within 2 seconds."))
+        << Log().toStdString();
 
     proxy.SetSilent(false);
     RunCycles(1);
     EXPECT_EQ(HistoryStatuses().value(0), "Done");
     EXPECT_EQ(window->ConsecutiveFailures, 0);
+}
+
+// A modal box opened on the window's thread while a call waits on a silent
+// server holds nothing: the call fails at its limit, and the cycle ends and
+// reports it, while the box is still open.
+TEST_F(WspSilentServerTest, ABoxLeftOpenDoesNotHoldACallPastItsLimit) {
+    LoopbackProxy proxy(server->Port());
+    ASSERT_NO_FATAL_FAILURE(RunOneCycleThrough(proxy, 1));
+
+    proxy.SetSilent(true);
+    bool boxOpen = false;
+    QString seenWhileOpen;
+    QDialog box;
+    box.setModal(true);
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (boxOpen && !window->CycleRunning() && seenWhileOpen.isEmpty())
+            seenWhileOpen = HistoryStatuses().value(0);
+    });
+    // Opened while UpdateCycleBegin waits, closed well after its limit.
+    QTimer::singleShot(200, [&] {
+        boxOpen = true;
+        watch.start();
+        QTimer::singleShot(5000, &box, &QDialog::accept);
+        box.exec();
+        boxOpen = false;
+    });
+    window->CycleCountdown = 0;
+    Tick();
+    QElapsedTimer wait; // the box is still open when the cycle ended early
+    wait.start();
+    while (boxOpen && wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(seenWhileOpen, "UpdateCycleBegin Failed");
+    EXPECT_TRUE(Log().contains("The server did not answer within 1 seconds."))
+        << Log().toStdString();
+    EXPECT_EQ(window->ConsecutiveFailures, 1);
 }

@@ -1,6 +1,7 @@
 // What keeps one office's web status to itself: the remote database
 // serves one company code, the settings file that holds the password is
-// private, and the server script writes only into a folder it made.
+// private, and the server script writes only into a folder it made and
+// removes only such a folder.
 #include "WspServerFixture.h"
 #include "platform/FileMode.h"
 #include "shared/SharedSubs.h"
@@ -28,16 +29,27 @@ TEST_F(WspWindowTest, EveryCallRefusesAnotherCompanysCode) {
     }
 
     const std::vector<std::pair<const char *, std::function<void()>>> calls = {
-        {"Logout", [&] { c->Execute(WSPWire::Logout(), {{"TVNCode", xyz}}); }},
-        {"UpdateCycleBegin", [&] { c->Execute(WSPWire::UpdateCycleBegin(), {{"TVNCode", xyz}}); }},
-        {"UpdateCycleEnd", [&] { c->Execute(WSPWire::UpdateCycleEnd(), {{"TVNCode", xyz}}); }},
+        {"Logout",
+         [&] {
+             c->Execute(WSPWire::Logout(), {{"TVNCode", xyz}});
+         }},
+        {"UpdateCycleBegin",
+         [&] {
+             c->Execute(WSPWire::UpdateCycleBegin(), {{"TVNCode", xyz}});
+         }},
+        {"UpdateCycleEnd",
+         [&] {
+             c->Execute(WSPWire::UpdateCycleEnd(), {{"TVNCode", xyz}});
+         }},
         {"ConfirmExternalJobs",
          [&] {
              c->Execute(WSPWire::ConfirmExternalJobs(),
                         {{"TVNCode", xyz}, {"JobSerials", Value::Text("9")}});
          }},
         {"GetChangeNumberRanges",
-         [&] { c->Query("GetChangeNumberRanges", {{ParamType::VarChar, xyz}}); }},
+         [&] {
+             c->Query("GetChangeNumberRanges", {{ParamType::VarChar, xyz}});
+         }},
         {"GetHighestChangeNumbers",
          [&] {
              c->Query("GetHighestChangeNumbers",
@@ -45,7 +57,8 @@ TEST_F(WspWindowTest, EveryCallRefusesAnotherCompanysCode) {
          }},
         {"GetExternalJobs",
          [&] {
-             c->Query("GetExternalJobs", {{ParamType::VarChar, xyz}, {ParamType::Int, Value::Long(0)}});
+             c->Query("GetExternalJobs",
+                      {{ParamType::VarChar, xyz}, {ParamType::Int, Value::Long(0)}});
          }},
         {"UploadDefault",
          [&] {
@@ -89,17 +102,17 @@ TEST_F(DataAccessTest, ASettingsFileHoldingThePasswordIsReadableByItsOwnerOnly) 
         const char *before; // the file's text before, or nullptr for none
         unsigned mode;      // its mode before
         const char *key, *value;
-        unsigned after;     // 0: the mode a new file of the user gets
+        unsigned after; // 0: the mode a new file of the user gets
     };
     const Case cases[] = {
         {"a new file without the password", nullptr, 0, "WSPServer", "h:1", 0},
         {"a new file with the password", nullptr, 0, "WSPDatabasePassword", "s3cret", 0600},
-        {"the password added to a shared file", "WSPServer=h:1\r\n", 0644,
-         "WSPDatabasePassword", "s3cret", 0600},
+        {"the password added to a shared file", "WSPServer=h:1\r\n", 0644, "WSPDatabasePassword",
+         "s3cret", 0600},
         {"another key written where the password is", "WSPDatabasePassword=s3cret\r\n", 0644,
          "Printer1", "lp", 0600},
-        {"a file without the password keeps its mode", "WSPServer=h:1\r\n", 0644, "Printer1",
-         "lp", 0644},
+        {"a file without the password keeps its mode", "WSPServer=h:1\r\n", 0644, "Printer1", "lp",
+         0644},
     };
     const QString path = SharedSubs::ProgramSettingsFile();
     for (const Case &c : cases) {
@@ -174,4 +187,30 @@ TEST(WspServerScript, RefusesAFolderItDidNotMake) {
               QStringList{"server.opts"});
     EXPECT_FALSE(QFileInfo::exists(base.path() + "/fresh"));
     EXPECT_FALSE(QFileInfo::exists(loose + "/inner"));
+}
+
+// stop removes only a folder that start made: another folder of the
+// server's user, with a file in it, is refused with a message and kept.
+TEST(WspServerScript, StopRemovesOnlyAFolderStartMade) {
+    WspServer *server = WspServer::Get();
+    ASSERT_NE(server, nullptr);
+    QTemporaryDir base;
+    const QString foreign = base.path() + "/foreign";
+    ASSERT_TRUE(QDir().mkdir(foreign));
+    QFile keep(foreign + "/keep");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    if (::geteuid() == 0) // the server's user when run as root
+        ASSERT_EQ(std::system(("chown -R postgres: '" + foreign + "'").toLocal8Bit().constData()),
+                  0);
+    EXPECT_FALSE(server->Script({"stop"}, foreign));
+    EXPECT_TRUE(server->Output().contains("not made by")) << server->Output().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(foreign + "/keep"));
+
+    // A folder start made (its server then fails to listen) is removed.
+    const QString made = base.path() + "/made";
+    EXPECT_FALSE(server->Script({"start", "--company", "ABC", "--port", "1", "--fast"}, made));
+    ASSERT_TRUE(QFileInfo::exists(made));
+    EXPECT_TRUE(server->Script({"stop"}, made)) << server->Output().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(made));
 }

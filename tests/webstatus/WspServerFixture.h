@@ -12,9 +12,11 @@
 #include "shared/SharedVars.h"
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QUuid>
 #include <arpa/inet.h>
 #include <libpq-fe.h>
@@ -36,7 +38,8 @@ class WspServer {
             if (s->Start())
                 server = s;
             else
-                ADD_FAILURE() << "the web-status server did not start: " << s->m_output.toStdString();
+                ADD_FAILURE() << "the web-status server did not start: "
+                              << s->m_output.toStdString();
             std::atexit([] {
                 if (server)
                     server->Script({"stop"});
@@ -75,7 +78,7 @@ class WspServer {
             QStringList row;
             for (int j = 0; j < PQnfields(r); ++j)
                 row << (PQgetisnull(r, i, j) ? QStringLiteral("NULL")
-                                              : QString::fromUtf8(PQgetvalue(r, i, j)));
+                                             : QString::fromUtf8(PQgetvalue(r, i, j)));
             rows.push_back(row);
         }
         PQclear(r);
@@ -162,7 +165,8 @@ class WspServer {
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_port = FreePort();
             qputenv("WSP_PASSWORD", Password);
-            const bool ok = Script({"start", "--port", QString::number(m_port), "--company", "ABC", "--fast"});
+            const bool ok =
+                Script({"start", "--port", QString::number(m_port), "--company", "ABC", "--fast"});
             qunsetenv("WSP_PASSWORD");
             if (ok)
                 return true;
@@ -241,7 +245,16 @@ struct WspWindowTest : LookupsDataTest {
     void RunCycles(int n) {
         for (int i = 0; i < n && !window->cmdStart->isEnabled(); ++i) {
             window->CycleCountdown = 0;
-            window->tmrUpdate_Timer();
+            Tick();
+        }
+    }
+    // One tick, and the end of the cycle it started (which runs on a thread
+    // of its own and ends through the window's event queue).
+    void Tick() {
+        window->tmrUpdate_Timer();
+        while (window->CycleRunning()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
         }
     }
     void Start() {

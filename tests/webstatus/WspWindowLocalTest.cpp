@@ -1,5 +1,6 @@
 // The web status window without a server: what loading sets, the history
-// grid's cap, the optional columns and buttons, and the smallest layout.
+// grid's cap, the optional columns and buttons, the smallest layout and a
+// long alert.
 #include "data/DataAccessFixture.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/Grid.h"
@@ -73,4 +74,32 @@ TEST_F(WspWindowLocal, HistoryKeepsTheNewest99AndTheLayoutItsMinimum) {
     EXPECT_EQ(Twips::Height(w.vsfgStatus), 6500 - 3255);
     EXPECT_EQ(Twips::Top(w.frHistory), 6500 - 2550);
     EXPECT_EQ(Twips::Width(w.frHistory), 7000 - 540);
+}
+
+// A long alert wraps onto as many lines as it needs, all of them inside the
+// window between the status frame and the history; a short one takes one
+// line again.
+TEST_F(WspWindowLocal, ALongAlertShowsWhole) {
+    frmWSPMain w;
+    w.show();
+    const QLabel *l = w.lblStatus;
+    // The text as the label lays it out lies within the label.
+    auto shownWhole = [&] {
+        const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        return l->contentsRect().contains(
+            l->fontMetrics().boundingRect(l->contentsRect(), flags, l->text()));
+    };
+    const QString longAlert = "Connection failed: password authentication failed for user "
+                              "\"KVT_WSP_User\" on the server of the office";
+    w.ShowStatusAlert(longAlert);
+    ASSERT_GT(l->fontMetrics().horizontalAdvance(longAlert), l->contentsRect().width());
+    EXPECT_TRUE(shownWhole());
+    EXPECT_TRUE(w.rect().contains(l->geometry()));
+    EXPECT_GE(l->y(), w.frStatus->geometry().bottom());
+    EXPECT_LE(l->geometry().bottom(), w.frHistory->y());
+
+    const int tall = l->height();
+    w.ShowOpenForBusinessPending();
+    EXPECT_TRUE(shownWhole());
+    EXPECT_LT(l->height(), tall);
 }

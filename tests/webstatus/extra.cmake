@@ -9,3 +9,8 @@ add_executable(qv_cycle_kill_worker ${CMAKE_SOURCE_DIR}/tests/webstatus/worker/C
 target_link_libraries(qv_cycle_kill_worker PRIVATE qv_webstatus)
 add_dependencies(test_webstatus qv_cycle_kill_worker)
 target_compile_definitions(test_webstatus PRIVATE QV_CYCLE_KILL_WORKER="$<TARGET_FILE:qv_cycle_kill_worker>")
+# The upload benchmark, which starts a web-status server of its own.
+if(benchmark_FOUND)
+  add_dependencies(test_webstatus bench_webstatus_upload)
+  target_compile_definitions(test_webstatus PRIVATE QV_WSP_BENCH="$<TARGET_FILE:bench_webstatus_upload>")
+endif()
