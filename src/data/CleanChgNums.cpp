@@ -1,6 +1,7 @@
 #include "data/CleanChgNums.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/QueryBuilderUtilities.h"
+#include "data/WriteTransaction.h"
 #include "platform/Log.h"
 #include "platform/Seams.h"
 
@@ -39,8 +40,8 @@ void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path,
 
     for (int32_t f = 1; f <= int32_t(Def.Files.size()); ++f) {
         const SchemaFile &file = Def.File(f);
-        // Held open while the file's tables are worked through; the rows
-        // themselves are read through the linked connection.
+        // The file's own connection: its rows are read here, and each fix
+        // takes its number inside its own write, the counter file attached.
         DbPtr held = SqliteDb::Open(Path + file.FileName);
         for (int32_t t = 1; t <= int32_t(file.Tables.size()); ++t) {
             const SchemaTable &table = Def.Table(f, t);
@@ -48,29 +49,27 @@ void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path,
             if (FindSchemaField(Def, f, t, "ChangeNumber") == 0)
                 continue;
 
-            Recordset rs;
-            DbPtr conn;
-            OpenJetADO_RS(rs,
-                          "Select * " + QString(" FROM ") +
-                              QueryBuilderUtilities::QuoteReservedName(table.Name) +
-                              " ORDER BY ChangeNumber",
-                          false, false, false, false, conn);
+            const QString name = QueryBuilderUtilities::QuoteReservedName(table.Name);
+            const bool hasSerial = FindSchemaField(Def, f, t, "SerialNumber") != 0;
+            const SqliteResult rows = held->Query("SELECT rowid, ChangeNumber" +
+                                                  QString(hasSerial ? ", SerialNumber" : "") +
+                                                  " FROM " + name + " ORDER BY ChangeNumber");
+            const QString fix = "UPDATE " + name + " SET ChangeNumber = ? WHERE rowid = ?";
             bool cancelled = false;
             int32_t previous = 0;
-            while (!rs.Eof() && !cancelled) {
-                const int32_t current = LongOrZero(rs.Field("ChangeNumber"));
+            for (size_t r = 0; r < rows.rows.size() && !cancelled; ++r) {
+                const std::vector<Value> &row = rows.rows[r];
+                const int32_t current = LongOrZero(row[1]);
                 if (current <= 0 || current == previous) {
-                    const int32_t serial =
-                        rs.HasField("SerialNumber") ? LongOrZero(rs.Field("SerialNumber")) : 0;
-                    const int32_t fresh = GetNextChangeNumber(table.TableNum);
+                    const int32_t serial = hasSerial ? LongOrZero(row[2]) : 0;
+                    WriteTransaction tx(*held, WithCounters{});
+                    const int32_t fresh = TakeChangeNumbersIn(*held, table.TableNum, 1);
+                    held->Execute(fix, {Value::Long(fresh), row[0]});
+                    tx.Commit();
                     PlatformLog::Write("Fixed " + table.Name + " SerialNumber " +
                                        QString::number(serial) + " ChangeNumber from " +
                                        QString::number(current) + " to " + QString::number(fresh));
-                    rs.Edit();
-                    rs.SetField("ChangeNumber", Value(fresh));
-                    rs.Update();
                 }
-                rs.MoveNext();
                 cancelled = cancelRequested();
                 if (Seams::TickCount() - noted > 250) {
                     status(table.Name + "\r\n" + QString::number(current));
@@ -78,7 +77,6 @@ void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path,
                 }
                 previous = current; // the value read, not the new one
             }
-            rs.Close();
             if (cancelled) {
                 held->Close();
                 return;

@@ -19,10 +19,10 @@ struct CleanupWait {
 };
 
 // Walks every table of Def that has a "ChangeNumber" field, file by file in
-// definition order, through the shared linked connection; Path names the
-// folder whose files are held open alongside. Each fix is logged
-// ("Fixed <table> SerialNumber <n> ChangeNumber from <old> to <new>") and
-// written at once. A cancel stops after the current table. The wait window
+// definition order, on a connection to each file of the folder Path. Each
+// fix is logged ("Fixed <table> SerialNumber <n> ChangeNumber from <old> to
+// <new>") and written at once, its number taken inside its write. A cancel
+// stops after the current row. The wait window
 // is closed on every way out, a failure included; the failure then passes
 // on to the caller.
 void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path,

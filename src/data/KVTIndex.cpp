@@ -4,6 +4,7 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "data/UpgradeDatabase.h"
+#include "data/WriteTransaction.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
 #include "platform/Value.h"
@@ -126,30 +127,22 @@ void CopyFileToLiveBac(int16_t N, const QString &BaseName) {
 
 void ConvertPriorities() {
     WaitWindow(1, "Converting Priorities...");
-    MSAccessLayerShared::DbPtr conn;
-    // The linked database left by the previous start; a data folder that
-    // never had one (created and upgraded by hand) is served directly.
-    const QString source = QFileInfo::exists(MSAccessLayerShared::LinkedDBPath())
-                               ? QString()
-                               : KVTGlobals::DataPath + "Prices.kv3";
-    Recordset rs;
-    MSAccessLayerShared::OpenJetADO_RS(rs, "Select * from Priority", false, false, false, false,
-                                       conn, source);
-    for (; !rs.Eof(); rs.MoveNext()) {
+    auto db = SqliteDb::Open(KVTGlobals::DataPath + "Prices.kv3");
+    // One write, its numbers taken inside it.
+    WriteTransaction tx(*db, WithCounters{});
+    const SqliteResult rows =
+        db->Query("SELECT rowid, Active, WebEnabled FROM Priority ORDER BY rowid");
+    for (const std::vector<Value> &row : rows.rows) {
         // A row already active and web-enabled stays as it is: a change
         // number marks a change, and the built-in rows keep their own.
-        if (NullToZero(rs.Field("Active")) != 0 && NullToZero(rs.Field("WebEnabled")) != 0)
+        if (NullToZero(row[1]) != 0 && NullToZero(row[2]) != 0)
             continue;
-        const int32_t change = MSAccessLayerShared::GetNextChangeNumber(114);
-        rs.Edit();
-        rs.SetField("ChangeNumber", Value::Long(change));
-        rs.SetField("Active", Value::Bool(true));
-        rs.SetField("WebEnabled", Value::Bool(true));
-        rs.Update();
+        const int32_t change = MSAccessLayerShared::TakeChangeNumbersIn(*db, 114, 1);
+        db->Execute(
+            "UPDATE Priority SET ChangeNumber = ?, Active = ?, WebEnabled = ? WHERE rowid = ?",
+            {Value::Long(change), Value::Bool(true), Value::Bool(true), row[0]});
     }
-    rs.Close();
-    if (!source.isEmpty())
-        MSAccessLayerShared::CloseJetConnection(conn);
+    tx.Commit();
 }
 
 void SetWaitWindow(WaitWindowFn fn) {

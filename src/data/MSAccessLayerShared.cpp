@@ -51,6 +51,15 @@ int g_conflictWaitMs = DefaultConflictWaitMs;
 
 // Rebuilds of the counters running in this process (see CounterRebuild).
 int g_counterRebuilds = 0;
+// Writes of this process open with the counter file attached (see
+// BeginWithCounters): each holds the counter file until it ends.
+int g_countedWrites = 0;
+std::function<void(int16_t)> g_numbersTaken;
+
+void NumbersTaken(int16_t tableNum) {
+    if (g_numbersTaken)
+        g_numbersTaken(tableNum);
+}
 
 template <class T> int16_t TakeSlot(std::vector<T> &objects, std::vector<int16_t> &inUse) {
     for (size_t i = 0; i < inUse.size(); ++i) {
@@ -140,6 +149,7 @@ void InitDataLayer() {
     double r = Seams::Random();
     g_lockDelay = int(std::nearbyint(90.0 + 60.0 * r)); // the default rounding is half to even
     g_conflictWaitMs = DefaultConflictWaitMs;
+    g_numbersTaken = nullptr;
     HandleTables &t = Tables();
     for (DbPtr &db : t.dbHandles)
         if (db)
@@ -463,8 +473,13 @@ struct CounterRow {
     int64_t serial = 0;
 };
 
-CounterRow ReadCounter(SqliteDb &db, int16_t tableNum) {
-    SqliteResult r = db.Query("SELECT ChangeNum, SerialNum FROM ChgNum WHERE TableNum = ?",
+// The counter table on a connection: the counter file's own ("ChgNum") or
+// the one attached to a write ("ChgNums.ChgNum").
+const QString OwnTable = QStringLiteral("ChgNum");
+const QString AttachedTable = QStringLiteral("ChgNums.ChgNum");
+
+CounterRow ReadCounter(SqliteDb &db, int16_t tableNum, const QString &table = OwnTable) {
+    SqliteResult r = db.Query("SELECT ChangeNum, SerialNum FROM " + table + " WHERE TableNum = ?",
                               {Value::Integer(tableNum)});
     CounterRow c;
     if (r.rows.empty())
@@ -477,7 +492,8 @@ CounterRow ReadCounter(SqliteDb &db, int16_t tableNum) {
 
 // Writes a counter row (adding it when missing), stamped with the time and
 // the workstation's database user.
-void WriteCounter(SqliteDb &db, int16_t tableNum, bool exists, int32_t change, int32_t serial) {
+void WriteCounter(SqliteDb &db, int16_t tableNum, bool exists, int32_t change, int32_t serial,
+                  const QString &table = OwnTable) {
     using StoredValue::Kind;
     QString user = KVTGlobals::DbUserName;
     std::vector<Value> values = {
@@ -485,12 +501,14 @@ void WriteCounter(SqliteDb &db, int16_t tableNum, bool exists, int32_t change, i
         StoredValue::ToColumn(user.isEmpty() ? Value() : Value(user), Kind::Text, 3),
         Value::Integer(tableNum)};
     if (exists)
-        db.Execute("UPDATE ChgNum SET ChangeNum = ?, SerialNum = ?, LEDateTime = ?, LEUserCode = ? "
-                   "WHERE TableNum = ?",
+        db.Execute("UPDATE " + table +
+                       " SET ChangeNum = ?, SerialNum = ?, LEDateTime = ?, LEUserCode = ? "
+                       "WHERE TableNum = ?",
                    values);
     else
-        db.Execute("INSERT INTO ChgNum (ChangeNum, SerialNum, LEDateTime, LEUserCode, TableNum) "
-                   "VALUES (?, ?, ?, ?, ?)",
+        db.Execute("INSERT INTO " + table +
+                       " (ChangeNum, SerialNum, LEDateTime, LEUserCode, TableNum) "
+                       "VALUES (?, ?, ?, ?, ?)",
                    values);
 }
 
@@ -499,8 +517,13 @@ bool IsLockConflict(const DataError &e) {
            e.Number == ErrNo::CouldNotUpdateLocked;
 }
 
+// What No to the retry question does: end the program (a number taken on
+// its own), or give up the write that has not opened yet, raising the lock
+// error to its caller, which keeps the user's work.
+enum class OnNo { EndProgram, GiveUp };
+
 // A lock conflict while taking a number: every seventh asks whether to go on.
-void OnLockConflict(const DataError &e, int &errCount) {
+void OnLockConflict(const DataError &e, int &errCount, OnNo onNo = OnNo::EndProgram) {
     ++errCount;
     if (errCount % 7 != 0)
         return;
@@ -510,13 +533,16 @@ void OnLockConflict(const DataError &e, int &errCount) {
                                     ? QStringLiteral("Couldn't update; currently locked.")
                                     : e.Description;
     QString text = QString::number(e.Number) + " - " + description + "  Retry?";
-    if (Dialogs::MsgBox(text, Msg::YesNo | Msg::Question) == Msg::No)
-        EndProgramQuietly();
+    if (Dialogs::MsgBox(text, Msg::YesNo | Msg::Question) == Msg::No) {
+        if (onNo == OnNo::EndProgram)
+            EndProgramQuietly();
+        throw DataError(e.Number, description + " Nothing was written.", e.Source);
+    }
 }
 
 // Runs step again after each lock conflict (a commit that fails busy stays
 // pending and is simply tried again).
-template <class F> void RetryOnConflict(F step, int &errCount) {
+template <class F> void RetryOnConflict(F step, int &errCount, OnNo onNo = OnNo::EndProgram) {
     for (;;) {
         try {
             step();
@@ -524,7 +550,7 @@ template <class F> void RetryOnConflict(F step, int &errCount) {
         } catch (const DataError &e) {
             if (!IsLockConflict(e))
                 throw;
-            OnLockConflict(e, errCount);
+            OnLockConflict(e, errCount, onNo);
         }
     }
 }
@@ -591,8 +617,8 @@ QString BuildCounterFile(bool fromData, bool interactive) {
             };
             if (interactive)
                 done = MSAccessLayerKVT::ScanHighestNumbers(
-                    [](int16_t number) { return DBHandles(MSAccessLayerKVT::OpenDB(number)); },
-                    set, true);
+                    [](int16_t number) { return DBHandles(MSAccessLayerKVT::OpenDB(number)); }, set,
+                    true);
             else
                 MSAccessLayerKVT::ScanHighestNumbers(
                     [](int16_t dbNumber) -> DbPtr {
@@ -625,6 +651,74 @@ void CreateCounterFile(bool fromData) {
     if (PublishIfAbsent(tmp, ChgNumsPath()))
         PlatformLog::Write(
             "ChgNums.kv3 was missing: counters rebuilt from the highest numbers stored");
+}
+
+// The rebuild further down this call stack holds the counter file: a take
+// could only wait for it until the program ended.
+void RefuseDuringRebuild(const QString &where) {
+    if (g_counterRebuilds > 0)
+        throw DataError(ErrNo::TableLocked,
+                        "The change and serial numbers are being rebuilt. Please try again when "
+                        "the rebuild is done.",
+                        where);
+}
+
+// What one take hands out: the first of its change numbers and the first
+// of its serials, each from its own counter. A take without serials gives
+// the last serial handed out; one without change numbers the last change
+// number.
+struct Taken {
+    int32_t change = 0;
+    int32_t serial = 0;
+};
+
+Taken TakeOn(SqliteDb &db, const QString &table, int16_t tableNum, int32_t changes,
+             int32_t serials) {
+    if (changes < 0 || serials < 0)
+        throw DataError(5, "Invalid procedure call or argument");
+    CounterRow c = ReadCounter(db, tableNum, table);
+    const int32_t lastChange = CheckedLong(c.change + changes);
+    int32_t firstSerial = CheckedLong(c.serial), lastSerial = firstSerial;
+    if (serials > 0) {
+        firstSerial =
+            YearPrefixed(tableNum)
+                ? ApplyYearRule(c.serial + 1, Seams::Now().date().year(),
+                                Seams::CommandLine().contains("TIMETRAVEL", Qt::CaseSensitive))
+                : CheckedLong(c.serial + 1);
+        lastSerial = CheckedLong(int64_t(firstSerial) + serials - 1);
+    }
+    WriteCounter(db, tableNum, c.exists, lastChange, lastSerial, table);
+    return {changes > 0 ? int32_t(c.change + 1) : lastChange, firstSerial};
+}
+
+const QString CounterAlias = QStringLiteral("ChgNums");
+
+bool CounterFileAttached(SqliteDb &db) {
+    return db.IsOpen() && sqlite3_db_filename(db.Handle(), "ChgNums") != nullptr;
+}
+
+// A take inside the caller's write: its transaction open, the counter file
+// attached. A file this user may not write says so, as GetNextNumber does.
+Taken TakeInWrite(SqliteDb &db, int16_t tableNum, int32_t changes, int32_t serials,
+                  const QString &where) {
+    RefuseDuringRebuild(where);
+    if (!db.InTransaction() || !CounterFileAttached(db))
+        throw DataError(ErrNo::Generic,
+                        "Numbers are taken inside a write transaction that has the counter file "
+                        "attached.",
+                        where);
+    try {
+        const Taken taken = TakeOn(db, AttachedTable, tableNum, changes, serials);
+        NumbersTaken(tableNum);
+        return taken;
+    } catch (const DataError &e) {
+        if (e.Number != 3051)
+            throw;
+        throw DataError(3051,
+                        "The counter file " + ChgNumsPath() +
+                            " cannot be written by this user: nothing can be saved.",
+                        where);
+    }
 }
 } // namespace
 
@@ -672,12 +766,13 @@ CounterRebuild::~CounterRebuild() {
 }
 
 void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, bool WantSerial) {
-    // The rebuild further down this call stack holds the counter file: the
-    // take could only wait for it until the program ended.
-    if (g_counterRebuilds > 0)
+    RefuseDuringRebuild("GetNextNumber");
+    // This program's own open write holds the counter file: a take on a
+    // connection of its own would wait on it until the program ended.
+    if (g_countedWrites > 0)
         throw DataError(ErrNo::TableLocked,
-                        "The change and serial numbers are being rebuilt. Please try again when "
-                        "the rebuild is done.",
+                        "A number cannot be taken apart from the write that holds the counter "
+                        "file.",
                         "GetNextNumber");
     int errCount = 0;
     DbPtr db;
@@ -694,17 +789,7 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
         // window events, and the lock would keep every workstation waiting.
         int editCount = errCount;
         errCount = 0;
-        CounterRow c = ReadCounter(*db, TableNum);
-        int32_t change = CheckedLong(c.change + 1);
-        int32_t serial = CheckedLong(c.serial);
-        if (WantSerial) {
-            serial =
-                YearPrefixed(TableNum)
-                    ? ApplyYearRule(c.serial + 1, Seams::Now().date().year(),
-                                    Seams::CommandLine().contains("TIMETRAVEL", Qt::CaseSensitive))
-                    : CheckedLong(c.serial + 1);
-        }
-        WriteCounter(*db, TableNum, c.exists, change, serial);
+        const Taken taken = TakeOn(*db, OwnTable, TableNum, 1, WantSerial ? 1 : 0);
         RetryOnConflict([&] { db->Commit(); }, errCount);
         if (KVTGlobals::DebugMode && editCount != 0)
             Dialogs::MsgBox("ErrCount reached " + QString::number(editCount) +
@@ -712,8 +797,9 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
         if (KVTGlobals::DebugMode && errCount != 0)
             Dialogs::MsgBox("ErrCount reached " + QString::number(errCount) +
                             " during GetNextNumber Update.");
-        ChangeNum = change;
-        SerialNum = serial;
+        ChangeNum = taken.change;
+        SerialNum = taken.serial;
+        NumbersTaken(TableNum);
     } catch (const DataError &e) {
         if (db && db->IsOpen()) {
             try {
@@ -764,7 +850,11 @@ namespace {
 // Runs change on the counter file inside one transaction of its own.
 template <typename F> auto InCounterTransaction(F change) {
     DbPtr db = CounterFileConnection();
-    db->Begin(true);
+    int errCount = 0;
+    {
+        BusyTimeout spacing(*db, g_conflictWaitMs);
+        RetryOnConflict([&] { db->Begin(true); }, errCount);
+    }
     try {
         auto result = change(*db);
         db->Commit();
@@ -797,12 +887,81 @@ int32_t TakeNumbers(int16_t TableNum, int32_t Count) {
 }
 
 int32_t TakeChangeNumbers(int16_t TableNum, int32_t Count) {
-    return InCounterTransaction([&](SqliteDb &db) {
-        CounterRow c = ReadCounter(db, TableNum);
-        const int64_t first = c.change + 1;
-        WriteCounter(db, TableNum, c.exists, CheckedLong(first + Count - 1), CheckedLong(c.serial));
-        return int32_t(first);
-    });
+    return InCounterTransaction(
+        [&](SqliteDb &db) { return TakeOn(db, OwnTable, TableNum, Count, 0).change; });
+}
+
+int32_t ReserveSerialNumbers(int16_t TableNum, int32_t Count) {
+    RefuseDuringRebuild("ReserveSerialNumbers");
+    if (g_countedWrites > 0)
+        throw DataError(ErrNo::TableLocked,
+                        "A serial number is reserved before the write that holds the counter "
+                        "file opens.",
+                        "ReserveSerialNumbers");
+    if (!QFileInfo::exists(ChgNumsPath()))
+        CreateCounterFile(true);
+    return InCounterTransaction(
+        [&](SqliteDb &db) { return TakeOn(db, OwnTable, TableNum, 0, Count).serial; });
+}
+
+// ---- Numbers inside a write -------------------------------------------------
+
+void AttachCounterFile(SqliteDb &db) {
+    if (CounterFileAttached(db)) {
+        // A counter file made again since it was attached (another
+        // workstation found it missing or damaged) would count apart from
+        // every other workstation: the file now at the path is attached.
+        int moved = 0;
+        if (db.InTransaction() ||
+            (sqlite3_file_control(db.Handle(), "ChgNums", SQLITE_FCNTL_HAS_MOVED, &moved) ==
+                 SQLITE_OK &&
+             !moved))
+            return;
+        db.Detach(CounterAlias);
+    }
+    if (!QFileInfo::exists(ChgNumsPath()))
+        CreateCounterFile(true);
+    db.Attach(ChgNumsPath(), CounterAlias);
+}
+
+void BeginWithCounters(SqliteDb &db) {
+    RefuseDuringRebuild("BeginWithCounters");
+    if (g_countedWrites > 0)
+        throw DataError(ErrNo::TableLocked,
+                        "This program already holds the counter file in a write of its own.",
+                        "BeginWithCounters");
+    int errCount = 0;
+    BusyTimeout spacing(db, g_conflictWaitMs);
+    // Attaching reads the file's header, which waits for writers too. A
+    // failed BEGIN holds no lock, so the question between tries keeps no
+    // workstation waiting.
+    RetryOnConflict([&] { AttachCounterFile(db); }, errCount, OnNo::GiveUp);
+    RetryOnConflict([&] { db.Begin(true); }, errCount, OnNo::GiveUp);
+    ++g_countedWrites;
+}
+
+void SetNumbersTakenHook(std::function<void(int16_t TableNum)> hook) {
+    g_numbersTaken = std::move(hook);
+}
+
+void EndWithCounters() {
+    if (g_countedWrites > 0)
+        --g_countedWrites;
+}
+
+void TakeNumberIn(SqliteDb &db, int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum,
+                  bool WantSerial) {
+    const Taken taken = TakeInWrite(db, TableNum, 1, WantSerial ? 1 : 0, "TakeNumberIn");
+    ChangeNum = taken.change;
+    SerialNum = taken.serial;
+}
+
+int32_t TakeChangeNumbersIn(SqliteDb &db, int16_t TableNum, int32_t Count) {
+    return TakeInWrite(db, TableNum, Count, 0, "TakeChangeNumbersIn").change;
+}
+
+int32_t TakeSerialNumbersIn(SqliteDb &db, int16_t TableNum, int32_t Count) {
+    return TakeInWrite(db, TableNum, 0, Count, "TakeSerialNumbersIn").serial;
 }
 
 void CreateNumbersDB() {

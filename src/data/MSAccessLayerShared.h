@@ -139,13 +139,64 @@ void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
 // were stored with higher numbers must never meet the next new number.
 void RaiseChangeCounter(int16_t TableNum, int32_t Value, int16_t Which);
 // Takes Count numbers at once for rows whose change and serial numbers are
-// one number (stops, line items): both counters move past the highest of
-// the two plus Count; returns the first number taken.
+// one number: both counters move past the highest of the two plus Count;
+// returns the first number taken. Kept for writers that still number their
+// rows before their transaction; a write takes its numbers inside itself
+// (below), each from its own counter.
 int32_t TakeNumbers(int16_t TableNum, int32_t Count);
 // Takes Count change numbers of a table at once (its serial counter is left
-// alone): the rows of one write, numbered before its transaction opens.
-// Returns the first; the others follow it.
+// alone) in a transaction of their own. Returns the first; the others
+// follow it.
 int32_t TakeChangeNumbers(int16_t TableNum, int32_t Count);
+// Reserves Count serial numbers of a table (year rule for 101 and 109; the
+// change counter is left alone) in a transaction of their own, before the
+// write that uses them: a stop row's serial that line items point at while
+// the job is edited, an invoice number printed on the invoice. Returns the
+// first. Refused while this program's own write holds the counter file.
+int32_t ReserveSerialNumbers(int16_t TableNum, int32_t Count);
+
+// ---- Numbers inside a write ----------------------------------------------
+//
+// A write takes the change numbers (and serials) it needs on its own
+// connection, inside its own BEGIN IMMEDIATE transaction, with ChgNums.kv3
+// attached as the last file ("ChgNums"). BEGIN IMMEDIATE reserves every
+// attached file in attach order, so every writer locks the data files
+// first and the counter file last and no two writers wait on each other in
+// a circle. A table's numbers are then committed in number order, and a
+// write that rolls back gives its numbers back. WriteTransaction(db,
+// WithCounters) opens such a write.
+
+// Attaches ChgNums.kv3 to a write connection under the alias "ChgNums"
+// (making the counter file first when missing, as GetNextNumber does);
+// attach every data file the write reaches before it. Nothing happens when
+// the file is attached already, unless it was replaced since (another
+// workstation made it again): then the file now in its place is attached.
+void AttachCounterFile(SqliteDb &db);
+// Attaches the counter file and opens db's write transaction (BEGIN
+// IMMEDIATE). Lock conflicts are retried as the counters retry them: every
+// seventh asks "... Retry?", and a box is only ever shown between tries,
+// when this program holds no lock. No gives the write up: the lock error
+// is raised to the caller, nothing written, and the window that asked
+// keeps its work. Until
+// EndWithCounters, GetNextNumber and ReserveSerialNumbers on this program's
+// other connections are refused (they would wait on this write).
+void BeginWithCounters(SqliteDb &db);
+void EndWithCounters();
+// For tests: called with the table number after every take (GetNextNumber
+// and the takes inside a write), so that a test workstation can pause a
+// writer right after it asked for its numbers. None by default.
+void SetNumbersTakenHook(std::function<void(int16_t TableNum)> hook);
+// GetNextNumber's rules (year-prefixed serials for 101 and 109, TIMETRAVEL)
+// on db's open write transaction, the counter file attached. Errors are
+// raised to the caller, whose write then rolls back.
+void TakeNumberIn(SqliteDb &db, int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum,
+                  bool WantSerial);
+// The first of Count consecutive change numbers (the serial counter is left
+// alone), inside the write.
+int32_t TakeChangeNumbersIn(SqliteDb &db, int16_t TableNum, int32_t Count);
+// The first of Count serials (the change counter is left alone), inside
+// the write.
+int32_t TakeSerialNumbersIn(SqliteDb &db, int16_t TableNum, int32_t Count);
 // Creates an empty counter file when there is none; otherwise says so.
 void CreateNumbersDB();
 // False when the counter file is not a sound database (not one at all,

@@ -1,9 +1,22 @@
 #pragma once
-// A short write transaction on one connection: BEGIN IMMEDIATE unless the
-// caller holds a transaction already, rolled back on every way out that did
-// not commit. Run it on a data file's own connection, with the counter
-// numbers the write needs taken before it opens.
+// A short write transaction on one connection, rolled back on every way out
+// that did not commit.
+//
+//   WriteTransaction tx(db);               BEGIN IMMEDIATE unless the caller
+//                                          holds a transaction already.
+//   WriteTransaction tx(db, WithCounters); a write that takes its numbers:
+//                                          attaches ChgNums.kv3 after the
+//                                          data files the caller attached,
+//                                          then BEGIN IMMEDIATE with the
+//                                          counters' retries (see
+//                                          MSAccessLayerShared::
+//                                          BeginWithCounters). Take the
+//                                          numbers with TakeNumberIn & co
+//                                          on db.
+#include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
+
+struct WithCounters {};
 
 class WriteTransaction {
   public:
@@ -11,13 +24,17 @@ class WriteTransaction {
         if (m_own)
             m_db.Begin(true);
     }
+    WriteTransaction(SqliteDb &db, WithCounters) : m_db(db), m_own(true), m_counted(true) {
+        MSAccessLayerShared::BeginWithCounters(m_db);
+    }
     ~WriteTransaction() {
-        if (!m_own || m_done || !m_db.IsOpen())
-            return;
-        try {
-            m_db.Rollback();
-        } catch (...) {
+        if (m_own && !m_done && m_db.IsOpen()) {
+            try {
+                m_db.Rollback();
+            } catch (...) {
+            }
         }
+        Ended();
     }
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
@@ -25,10 +42,17 @@ class WriteTransaction {
         if (m_own)
             m_db.Commit();
         m_done = true;
+        Ended();
     }
 
   private:
+    void Ended() {
+        if (m_counted)
+            MSAccessLayerShared::EndWithCounters();
+        m_counted = false;
+    }
     SqliteDb &m_db;
     bool m_own;
     bool m_done = false;
+    bool m_counted = false;
 };

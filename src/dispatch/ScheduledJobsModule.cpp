@@ -36,18 +36,19 @@ QString NameOf(int32_t serial, const QString &reference) {
                : reference.trimmed();
 }
 
-// Writes one job from its scheduled job: numbers first, then one
-// transaction for the job row, its stops and its line items.
+// Writes one job from its scheduled job in one transaction: its numbers,
+// the job row, its stops and its line items.
 int32_t AddOneJob(SqliteDb &reader, const SqliteResult &scheduled, size_t row) {
     const std::vector<Value> &s = scheduled.rows[row];
     const int32_t from = s[size_t(scheduled.ColumnIndex(QStringLiteral("SerialNumber")))].ToLong();
-    const double release =
-        s[size_t(scheduled.ColumnIndex(QStringLiteral("ReleaseTime")))].ToDate();
+    const double release = s[size_t(scheduled.ColumnIndex(QStringLiteral("ReleaseTime")))].ToDate();
     const JobUtilities::CopySource source = JobUtilities::ReadCopySource(reader, from);
 
+    JobTransaction tx(false);
+    DbPtr db = tx.Connection();
     int32_t change = 0, serial = 0;
-    MSAccessLayerShared::GetNextSerialNumber(JobTable, change, serial);
-    const JobUtilities::CopyNumbers numbers = JobUtilities::TakeCopyNumbers(source);
+    MSAccessLayerShared::TakeNumberIn(*db, JobTable, change, serial, true);
+    const JobUtilities::CopyNumbers numbers = JobUtilities::TakeCopyNumbers(*db, source);
 
     std::vector<Value> values = {Value::Long(serial), Value::Long(change)};
     for (const QString &f : CopiedFields)
@@ -57,9 +58,6 @@ int32_t AddOneJob(SqliteDb &reader, const SqliteResult &scheduled, size_t row) {
     values.push_back(Value::Integer(-1));
     values.push_back(Value::Integer(Entered));
     values.push_back(Value::Integer(-1));
-
-    JobTransaction tx(false);
-    DbPtr db = tx.Connection();
     db->Execute(QStringLiteral("INSERT INTO Job (SerialNumber, ChangeNumber, ") +
                     CopiedFields.join(QStringLiteral(", ")) +
                     QStringLiteral(", DateTimeReceived, ReleaseDateTime, UnAssigned, UnDone, "
@@ -140,8 +138,7 @@ QString ResultMessage(const RunResult &r) {
         text = NameOf(r.FailedSerial, r.FailedReference) +
                QStringLiteral(" could not be added, and the run stopped there: ") + r.Error +
                QStringLiteral("\r\n\r\n");
-    text += QStringLiteral("Added ") + QString::number(r.Added) +
-            QStringLiteral(" Scheduled Jobs");
+    text += QStringLiteral("Added ") + QString::number(r.Added) + QStringLiteral(" Scheduled Jobs");
     if (!r.NoReleaseTime.isEmpty())
         text += QStringLiteral("\r\n\r\nNot added, for want of a release time: ") +
                 r.NoReleaseTime.join(QStringLiteral(", "));
@@ -153,8 +150,8 @@ void AddScheduledRunsForDay() {
     if (running)
         return;
     const int style = Msg::YesNo | Msg::Question | Msg::DefaultButton2;
-    if (Dialogs::MsgBox(QStringLiteral("Do you want to add all scheduled runs for the day?"),
-                        style, Title) != Msg::Yes)
+    if (Dialogs::MsgBox(QStringLiteral("Do you want to add all scheduled runs for the day?"), style,
+                        Title) != Msg::Yes)
         return;
     if (Dialogs::MsgBox(QStringLiteral("Are you sure they're not already added?"), style, Title) !=
         Msg::Yes)

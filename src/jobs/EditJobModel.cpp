@@ -80,9 +80,9 @@ void EditJobModel::CacheLineItemColumns(bool WithModified) {
 }
 
 int32_t EditJobModel::NewStopSerial() {
-    int32_t change = 0, serial = 0;
-    MSAccessLayerShared::GetNextSerialNumber(122, change, serial);
-    return serial;
+    // Reserved now, while the job is edited: line items point at the stop
+    // by it. Its change number is taken by the save that writes it.
+    return MSAccessLayerShared::ReserveSerialNumbers(122, 1);
 }
 
 QString JobTotals::Caption(Currency amount) {

@@ -1,8 +1,9 @@
 #include "jobs/ExternalJobIntake.h"
 #include "data/DataGlobals.h"
-#include "data/SqliteDb.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "data/SqliteDb.h"
+#include "data/WriteTransaction.h"
 
 namespace ExternalJobIntake {
 
@@ -10,8 +11,9 @@ int32_t FindLocalCopy(int32_t ExternalJobNumber) {
     Recordset rs;
     MSAccessLayerShared::OpenLinkedRS(
         rs,
-        QStringLiteral("Select SerialNumber, ExternalJobNumber from Job WHERE ExternalJobNumber = ? "
-                       "ORDER BY SerialNumber"),
+        QStringLiteral(
+            "Select SerialNumber, ExternalJobNumber from Job WHERE ExternalJobNumber = ? "
+            "ORDER BY SerialNumber"),
         {Value::Long(ExternalJobNumber)});
     if (rs.Eof())
         return 0;
@@ -20,9 +22,9 @@ int32_t FindLocalCopy(int32_t ExternalJobNumber) {
 
 bool ReadExternalJob(int32_t ExternalJobNumber, ExternalJobRow &row) {
     Recordset rs;
-    MSAccessLayerShared::OpenLinkedRS(rs,
-                                      QStringLiteral("Select * from ExternalJob WHERE SerialNumber = ?"),
-                                      {Value::Long(ExternalJobNumber)});
+    MSAccessLayerShared::OpenLinkedRS(
+        rs, QStringLiteral("Select * from ExternalJob WHERE SerialNumber = ?"),
+        {Value::Long(ExternalJobNumber)});
     if (rs.Eof())
         return false;
     auto longOf = [&rs](const char *f) {
@@ -49,19 +51,26 @@ QString NotFoundMessage(int32_t ExternalJobNumber) {
            QStringLiteral(" exists!");
 }
 
+namespace {
+void DeleteWebJob(SqliteDb &db, const QString &schema, int32_t ExternalJobNumber) {
+    db.Execute(QStringLiteral("DELETE FROM ") + schema +
+                   QStringLiteral("ExternalJobStop WHERE ExternalJobNumber = ?"),
+               {Value::Long(ExternalJobNumber)});
+    db.Execute(QStringLiteral("DELETE FROM ") + schema +
+                   QStringLiteral("ExternalJob WHERE SerialNumber = ?"),
+               {Value::Long(ExternalJobNumber)});
+}
+} // namespace
+
 void RemoveTakenIn(int32_t ExternalJobNumber) {
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("ExternalJobs.kv3"));
-    db->Begin(true);
-    try {
-        db->Execute(QStringLiteral("DELETE FROM ExternalJobStop WHERE ExternalJobNumber = ?"),
-                    {Value::Long(ExternalJobNumber)});
-        db->Execute(QStringLiteral("DELETE FROM ExternalJob WHERE SerialNumber = ?"),
-                    {Value::Long(ExternalJobNumber)});
-        db->Commit();
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
+    WriteTransaction tx(*db);
+    DeleteWebJob(*db, QString(), ExternalJobNumber);
+    tx.Commit();
+}
+
+void RemoveTakenIn(SqliteDb &db, int32_t ExternalJobNumber) {
+    DeleteWebJob(db, QStringLiteral("ExternalJobs."), ExternalJobNumber);
 }
 
 } // namespace ExternalJobIntake

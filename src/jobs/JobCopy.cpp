@@ -12,16 +12,23 @@ int32_t LongOf(const Value &v) {
 }
 } // namespace
 
-const QStringList ItemColumns = {
-    QStringLiteral("SalesItemNumber"), QStringLiteral("Name"),
-    QStringLiteral("Description"),     QStringLiteral("PricingMethod"),
-    QStringLiteral("Rate"),            QStringLiteral("Quantity"),
-    QStringLiteral("Amount"),          QStringLiteral("IsManualPrice"),
-    QStringLiteral("DriverNumber"),    QStringLiteral("DriverRate"),
-    QStringLiteral("DriverRateType"),  QStringLiteral("DriverAmt"),
-    QStringLiteral("IsManualDriverAmt"), QStringLiteral("IsTaxable"),
-    QStringLiteral("IsCredit"),        QStringLiteral("Stop1"),
-    QStringLiteral("Stop2")};
+const QStringList ItemColumns = {QStringLiteral("SalesItemNumber"),
+                                 QStringLiteral("Name"),
+                                 QStringLiteral("Description"),
+                                 QStringLiteral("PricingMethod"),
+                                 QStringLiteral("Rate"),
+                                 QStringLiteral("Quantity"),
+                                 QStringLiteral("Amount"),
+                                 QStringLiteral("IsManualPrice"),
+                                 QStringLiteral("DriverNumber"),
+                                 QStringLiteral("DriverRate"),
+                                 QStringLiteral("DriverRateType"),
+                                 QStringLiteral("DriverAmt"),
+                                 QStringLiteral("IsManualDriverAmt"),
+                                 QStringLiteral("IsTaxable"),
+                                 QStringLiteral("IsCredit"),
+                                 QStringLiteral("Stop1"),
+                                 QStringLiteral("Stop2")};
 
 int32_t TranslateStopId(int32_t OldId, const StopIdMap &map) {
     for (size_t i = 1; i < map.OldStopIds.size(); ++i)
@@ -53,13 +60,17 @@ CopySource ReadCopySource(SqliteDb &db, int32_t FromJobNumber) {
     return source;
 }
 
-CopyNumbers TakeCopyNumbers(const CopySource &source) {
+CopyNumbers TakeCopyNumbers(SqliteDb &db, const CopySource &source) {
+    using namespace MSAccessLayerShared;
     CopyNumbers n;
-    if (!source.StopSerials.empty())
-        n.FirstStop = MSAccessLayerShared::TakeNumbers(StopTable, int32_t(source.StopSerials.size()));
-    if (!source.LineItems.empty())
-        n.FirstLineItem =
-            MSAccessLayerShared::TakeNumbers(LineItemTable, int32_t(source.LineItems.size()));
+    if (const int32_t stops = int32_t(source.StopSerials.size()); stops > 0) {
+        n.FirstStopSerial = TakeSerialNumbersIn(db, StopTable, stops);
+        n.FirstStopChange = TakeChangeNumbersIn(db, StopTable, stops);
+    }
+    if (const int32_t items = int32_t(source.LineItems.size()); items > 0) {
+        n.FirstLineItemSerial = TakeSerialNumbersIn(db, LineItemTable, items);
+        n.FirstLineItemChange = TakeChangeNumbersIn(db, LineItemTable, items);
+    }
     return n;
 }
 
@@ -67,11 +78,12 @@ void CopyJobStops(SqliteDb &db, const CopySource &source, int32_t ToJobNumber,
                   const CopyNumbers &numbers, StopIdMap &map) {
     map = StopIdMap();
     for (size_t i = 0; i < source.StopSerials.size(); ++i) {
-        const int32_t serial = numbers.FirstStop + int32_t(i);
+        const int32_t serial = numbers.FirstStopSerial + int32_t(i);
         db.Execute(QStringLiteral("INSERT INTO JobStop (SerialNumber, ChangeNumber, JobNumber, "
                                   "DestinationID, SortOrder) VALUES (?, ?, ?, ?, ?)"),
-                   {Value::Long(serial), Value::Long(serial), Value::Long(ToJobNumber),
-                    Value::Long(source.StopDestinations[i]), Value::Integer(int16_t(i + 1))});
+                   {Value::Long(serial), Value::Long(numbers.FirstStopChange + int32_t(i)),
+                    Value::Long(ToJobNumber), Value::Long(source.StopDestinations[i]),
+                    Value::Integer(int16_t(i + 1))});
         map.OldStopIds.push_back(source.StopSerials[i]);
         map.NewStopIds.push_back(serial);
     }
@@ -81,12 +93,14 @@ void CopyJobLineItems(SqliteDb &db, const CopySource &source, int32_t ToJobNumbe
                       const CopyNumbers &numbers, const StopIdMap &map) {
     const QString sql = QStringLiteral("INSERT INTO JobLineItem (SerialNumber, ChangeNumber, "
                                        "JobNumber, SortOrder, ") +
-                        ItemColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (?, ?, ?, ?") +
+                        ItemColumns.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (?, ?, ?, ?") +
                         QStringLiteral(", ?").repeated(ItemColumns.size()) + QStringLiteral(")");
     const size_t stop1 = size_t(ItemColumns.indexOf(QStringLiteral("Stop1")));
     for (size_t i = 0; i < source.LineItems.size(); ++i) {
-        const int32_t serial = numbers.FirstLineItem + int32_t(i);
-        std::vector<Value> values = {Value::Long(serial), Value::Long(serial),
+        const int32_t serial = numbers.FirstLineItemSerial + int32_t(i);
+        std::vector<Value> values = {Value::Long(serial),
+                                     Value::Long(numbers.FirstLineItemChange + int32_t(i)),
                                      Value::Long(ToJobNumber), Value::Integer(int16_t(i + 1))};
         std::vector<Value> fields = source.LineItems[i];
         fields[stop1] = Value::Long(TranslateStopId(LongOf(fields[stop1]), map));

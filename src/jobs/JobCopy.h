@@ -7,8 +7,8 @@
 // are not carried over.
 //
 // The copy is made in three steps so that a job and all its rows go in one
-// transaction: read the source rows, take every number the copy needs,
-// then write inside the caller's transaction.
+// transaction: read the source rows, then, inside the caller's write (the
+// counter file attached), take every number the copy needs and write.
 #include "data/SqliteDb.h"
 #include "platform/Value.h"
 #include <cstdint>
@@ -29,8 +29,8 @@ int32_t TranslateStopId(int32_t OldId, const StopIdMap &map);
 
 // The rows of a job that a copy carries over, in SortOrder.
 struct CopySource {
-    std::vector<int32_t> StopSerials;         // copied stops: their serial
-    std::vector<int32_t> StopDestinations;    // and destination
+    std::vector<int32_t> StopSerials;          // copied stops: their serial
+    std::vector<int32_t> StopDestinations;     // and destination
     std::vector<std::vector<Value>> LineItems; // copied line items: ItemColumns' values
 };
 // The line-item fields a copy carries, in this order.
@@ -40,13 +40,16 @@ extern const QStringList ItemColumns;
 // JobStop and JobLineItem).
 CopySource ReadCopySource(SqliteDb &db, int32_t FromJobNumber);
 
-// The first of the consecutive stop and line-item serials a copy uses
-// (each row's change number is its serial).
+// The first of the consecutive stop and line-item serials and change
+// numbers a copy uses, each from its own counter.
 struct CopyNumbers {
-    int32_t FirstStop = 0;
-    int32_t FirstLineItem = 0;
+    int32_t FirstStopSerial = 0;
+    int32_t FirstStopChange = 0;
+    int32_t FirstLineItemSerial = 0;
+    int32_t FirstLineItemChange = 0;
 };
-CopyNumbers TakeCopyNumbers(const CopySource &source);
+// Takes them inside db's write (see MSAccessLayerShared::TakeChangeNumbersIn).
+CopyNumbers TakeCopyNumbers(SqliteDb &db, const CopySource &source);
 
 // Writes the copies under ToJobNumber on db, inside the caller's
 // transaction: the stops (numbered 1, 2, ... without gaps) filling map,

@@ -1,5 +1,4 @@
 #include "jobs/JobEraser.h"
-#include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "jobs/JobTransaction.h"
 #include "platform/Dialogs.h"
@@ -11,8 +10,6 @@
 namespace JobEraser {
 
 namespace {
-using MSAccessLayerShared::GetNextChangeNumber;
-
 std::vector<int32_t> SerialsOf(SqliteDb &db, const QString &table, int32_t job) {
     std::vector<int32_t> serials;
     const SqliteResult rows =
@@ -24,14 +21,17 @@ std::vector<int32_t> SerialsOf(SqliteDb &db, const QString &table, int32_t job) 
     return serials;
 }
 
+// Blanks the rows; the i-th takes change number firstChange + i.
 void EraseRows(DbPtr db, const QString &table, const std::vector<int32_t> &serials,
-               const std::vector<int32_t> &changes, bool stops) {
+               int32_t firstChange, bool stops) {
     for (size_t i = 0; i < serials.size(); ++i) {
         Recordset rs;
-        rs.Open(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE SerialNumber = ?"),
+        rs.Open(db,
+                QStringLiteral("SELECT * FROM ") + table +
+                    QStringLiteral(" WHERE SerialNumber = ?"),
                 {Value::Long(serials[i])});
         rs.Edit();
-        rs.SetField(QStringLiteral("ChangeNumber"), Value::Long(changes[i]));
+        rs.SetField(QStringLiteral("ChangeNumber"), Value::Long(firstChange + int32_t(i)));
         if (stops) {
             rs.SetField(QStringLiteral("DestinationID"), Value::Long(0));
             rs.SetField(QStringLiteral("DateTimeArrived"), Value());
@@ -56,61 +56,46 @@ void EraseRows(DbPtr db, const QString &table, const std::vector<int32_t> &seria
 } // namespace
 
 EraseResult EraseJob(int32_t JobNumber, double Today) {
-    for (;;) {
-        // The rows to blank and their change numbers, taken before the
-        // transaction; when another workstation added a row meanwhile, the
-        // lists are taken again.
-        std::vector<int32_t> stops, items;
-        {
-            DbPtr look = OpenJobFiles(false);
-            stops = SerialsOf(*look, QStringLiteral("JobStop"), JobNumber);
-            items = SerialsOf(*look, QStringLiteral("JobLineItem"), JobNumber);
-        }
-        const int32_t jobChange = GetNextChangeNumber(101);
-        std::vector<int32_t> stopChanges, itemChanges;
-        for (size_t i = 0; i < stops.size(); ++i)
-            stopChanges.push_back(GetNextChangeNumber(122));
-        for (size_t i = 0; i < items.size(); ++i)
-            itemChanges.push_back(GetNextChangeNumber(121));
-
-        JobTransaction tx(false);
-        DbPtr db = tx.Connection();
-        if (SerialsOf(*db, QStringLiteral("JobStop"), JobNumber) != stops ||
-            SerialsOf(*db, QStringLiteral("JobLineItem"), JobNumber) != items)
-            continue;
-
-        EraseResult r;
-        Recordset rs;
-        rs.Open(db, QStringLiteral("SELECT * FROM Job WHERE SerialNumber = ?"),
-                {Value::Long(JobNumber)});
-        if (rs.Eof())
-            return r;
-        r.Found = true;
-        const Value invoice = rs.Field(QStringLiteral("InvoiceNumber"));
-        r.InvoiceNumber = invoice.IsNull() ? 0 : invoice.ToLong();
-        rs.Edit();
-        rs.SetField(QStringLiteral("ChangeNumber"), Value::Long(jobChange));
-        rs.SetField(QStringLiteral("Reference"),
-                    Value::Text(QStringLiteral("ERASED ") +
-                                DayCount::ToDate(Today).toString(QStringLiteral("MM/dd/yyyy"))));
-        for (const char *f :
-             {"ClientNumber", "InvoiceNumber", "Requestor", "CourierNumber", "DateTimeReceived",
-              "DateTimeDispatched", "DateTimeDropped", "ReleaseDateTime", "UnAssigned", "UnDone"})
-            rs.SetField(QLatin1String(f), Value());
-        rs.SetField(QStringLiteral("UnInvoiced"), Value::Integer(-1));
-        for (const char *f : {"CashOnDelivery", "TotalAmt", "CourierFee", "SpecialInst",
-                              "IsSpecialInstructions", "PriorityNumber", "DTPaged",
-                              "DTAcknowledged", "ExternalJobNumber"})
-            rs.SetField(QLatin1String(f), Value());
-        rs.Update();
-        rs.Close();
-        EraseRows(db, QStringLiteral("JobStop"), stops, stopChanges, true);
-        EraseRows(db, QStringLiteral("JobLineItem"), items, itemChanges, false);
-        tx.Commit();
-        r.StopsErased = int(stops.size());
-        r.LineItemsErased = int(items.size());
+    // The rows to blank are read under the write's lock and numbered inside
+    // it: a row another workstation adds is either there or comes after.
+    JobTransaction tx(false);
+    DbPtr db = tx.Connection();
+    EraseResult r;
+    Recordset rs;
+    rs.Open(db, QStringLiteral("SELECT * FROM Job WHERE SerialNumber = ?"),
+            {Value::Long(JobNumber)});
+    if (rs.Eof())
         return r;
-    }
+    const std::vector<int32_t> stops = SerialsOf(*db, QStringLiteral("JobStop"), JobNumber);
+    const std::vector<int32_t> items = SerialsOf(*db, QStringLiteral("JobLineItem"), JobNumber);
+    const int32_t jobChange = tx.ChangeNumbers(101, 1);
+    const int32_t firstStop = stops.empty() ? 0 : tx.ChangeNumbers(122, int32_t(stops.size()));
+    const int32_t firstItem = items.empty() ? 0 : tx.ChangeNumbers(121, int32_t(items.size()));
+    r.Found = true;
+    const Value invoice = rs.Field(QStringLiteral("InvoiceNumber"));
+    r.InvoiceNumber = invoice.IsNull() ? 0 : invoice.ToLong();
+    rs.Edit();
+    rs.SetField(QStringLiteral("ChangeNumber"), Value::Long(jobChange));
+    rs.SetField(QStringLiteral("Reference"),
+                Value::Text(QStringLiteral("ERASED ") +
+                            DayCount::ToDate(Today).toString(QStringLiteral("MM/dd/yyyy"))));
+    for (const char *f :
+         {"ClientNumber", "InvoiceNumber", "Requestor", "CourierNumber", "DateTimeReceived",
+          "DateTimeDispatched", "DateTimeDropped", "ReleaseDateTime", "UnAssigned", "UnDone"})
+        rs.SetField(QLatin1String(f), Value());
+    rs.SetField(QStringLiteral("UnInvoiced"), Value::Integer(-1));
+    for (const char *f :
+         {"CashOnDelivery", "TotalAmt", "CourierFee", "SpecialInst", "IsSpecialInstructions",
+          "PriorityNumber", "DTPaged", "DTAcknowledged", "ExternalJobNumber"})
+        rs.SetField(QLatin1String(f), Value());
+    rs.Update();
+    rs.Close();
+    EraseRows(db, QStringLiteral("JobStop"), stops, firstStop, true);
+    EraseRows(db, QStringLiteral("JobLineItem"), items, firstItem, false);
+    tx.Commit();
+    r.StopsErased = int(stops.size());
+    r.LineItemsErased = int(items.size());
+    return r;
 }
 
 EraseResult EraseAndReport(const QString &JobText, double Today) {
@@ -123,12 +108,13 @@ EraseResult EraseAndReport(const QString &JobText, double Today) {
 
 bool ConfirmAndErase(const QString &JobText, bool Invoiced, double Today) {
     const int answer =
-        Invoiced ? Dialogs::MsgBox(QStringLiteral("This job has already been invoiced.  Are you "
-                                                  "really sure you want to erase this job?"),
-                                   Msg::YesNo | Msg::Exclamation,
-                                   QStringLiteral("Erase Invoiced Job ") + JobText)
-                 : Dialogs::MsgBox(QStringLiteral("Are you sure you want to erase this job?"),
-                                   Msg::YesNo | Msg::Question, QStringLiteral("Erase Job ") + JobText);
+        Invoiced
+            ? Dialogs::MsgBox(QStringLiteral("This job has already been invoiced.  Are you "
+                                             "really sure you want to erase this job?"),
+                              Msg::YesNo | Msg::Exclamation,
+                              QStringLiteral("Erase Invoiced Job ") + JobText)
+            : Dialogs::MsgBox(QStringLiteral("Are you sure you want to erase this job?"),
+                              Msg::YesNo | Msg::Question, QStringLiteral("Erase Job ") + JobText);
     if (answer != Msg::Yes)
         return false;
     const EraseResult r = EraseAndReport(JobText, Today);

@@ -1,6 +1,5 @@
 #include "jobs/JobSaveFlow.h"
 #include "data/RowChangeCheck.h"
-#include "jobs/ExternalJobIntake.h"
 #include "jobs/JobOpeners.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -8,7 +7,8 @@
 
 namespace JobSaveFlow {
 
-SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &memory, double now) {
+SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &memory,
+                         double now) {
     SaveOutcome out;
     if (in.Requester.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("Requester's Name must be filled in."), Msg::Critical);
@@ -33,9 +33,18 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
     in.Job.Status = status.Status;
 
     for (;;) {
-        {
+        try {
             MousePointer::BusyCursor busy;
             out.Saved = JobWriter::Save(in.Job);
+        } catch (const DataError &e) {
+            // The save rolled back whole (a file held by another
+            // workstation, say): the editor keeps the job for another try.
+            Dialogs::MsgBox(QStringLiteral("The job was not saved: ") + e.Description +
+                                QStringLiteral("\r\nNothing was written; what you typed is still "
+                                               "here to try again."),
+                            Msg::OKOnly | Msg::Exclamation);
+            out.refusal = Refusal::NotWritten;
+            return out;
         }
         if (out.Saved.outcome != JobWriter::Outcome::ChangedElsewhere)
             break;
@@ -53,8 +62,8 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
         break;
     case JobWriter::Outcome::ExternalJobTaken:
         out.refusal = Refusal::LocalJobExists;
-        out.OpenLocalJob = Dialogs::MsgBox(JobWriter::FailureMessage(in.Job, out.Saved),
-                                           Msg::YesNo) == Msg::Yes;
+        out.OpenLocalJob =
+            Dialogs::MsgBox(JobWriter::FailureMessage(in.Job, out.Saved), Msg::YesNo) == Msg::Yes;
         return out;
     default:
         out.refusal = Refusal::RowMissing;
@@ -67,26 +76,14 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
                                        "payments are collected from Driver."),
                         Msg::Critical);
     if (out.Saved.NewRow)
-        Dialogs::MsgBox((in.Job.IsScheduledJob ? QStringLiteral("New Scheduled Job Serialnumber is ")
-                                               : QStringLiteral("New Job Serialnumber is ")) +
+        Dialogs::MsgBox((in.Job.IsScheduledJob
+                             ? QStringLiteral("New Scheduled Job Serialnumber is ")
+                             : QStringLiteral("New Job Serialnumber is ")) +
                         QString::number(out.Saved.JobNumber));
     if (out.Saved.ClearedInvoice != 0)
         Dialogs::MsgBox(QStringLiteral("You have cleared the 'Job is Invoiced' flag.  Be sure to "
                                        "reprint Invoice Number ") +
                         QString::number(out.Saved.ClearedInvoice));
-    // A web job taken in leaves the waiting list on every workstation,
-    // whichever window opened the editor.
-    if (out.Saved.NewRow && !in.Job.IsScheduledJob && in.Job.ExternalJobNumber > 0) {
-        try {
-            ExternalJobIntake::RemoveTakenIn(in.Job.ExternalJobNumber);
-        } catch (const DataError &e) {
-            Dialogs::MsgBox(QStringLiteral("The job is saved, but web job ") +
-                                QString::number(in.Job.ExternalJobNumber) +
-                                QStringLiteral(" could not be removed from the web job list: ") +
-                                e.Description,
-                            Msg::Exclamation);
-        }
-    }
     JobOpeners::Notify(in.FromWhere, out.Status, out.Saved, in.Job.ExternalJobNumber);
     return out;
 }

@@ -21,12 +21,13 @@ struct JobSaveInput {
 
 enum class Refusal {
     None,
-    Requester,       // the requester box gets the focus (when enabled)
-    Reference,       // the reference box gets the focus
-    ContactPerson,   // refused once; an immediate second Accept saves
-    RowMissing,      // a row was gone: nothing was written
-    LocalJobExists,  // the web job was taken in elsewhere
+    Requester,        // the requester box gets the focus (when enabled)
+    Reference,        // the reference box gets the focus
+    ContactPerson,    // refused once; an immediate second Accept saves
+    RowMissing,       // a row was gone: nothing was written
+    LocalJobExists,   // the web job was taken in elsewhere
     ChangedElsewhere, // saved on another workstation meanwhile; not overwritten
+    NotWritten,       // a data error (a file held elsewhere): nothing was written
 };
 
 struct SaveOutcome {

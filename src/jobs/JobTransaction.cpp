@@ -1,27 +1,31 @@
 #include "jobs/JobTransaction.h"
 #include "data/DataGlobals.h"
+#include "data/MSAccessLayerShared.h"
 
 DbPtr OpenJobFiles(bool withScheduledJobs) {
     DbPtr db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"));
     if (withScheduledJobs)
-        db->Attach(KVTGlobals::DataPath + QStringLiteral("SchdJobs.kv3"), QStringLiteral("SchdJobs"));
+        db->Attach(KVTGlobals::DataPath + QStringLiteral("SchdJobs.kv3"),
+                   QStringLiteral("SchdJobs"));
     return db;
 }
 
-JobTransaction::JobTransaction(bool withScheduledJobs) : m_db(OpenJobFiles(withScheduledJobs)) {
-    m_db->Begin(true);
+JobTransaction::JobTransaction(bool withScheduledJobs, bool withExternalJobs)
+    : m_db(OpenJobFiles(withScheduledJobs)) {
+    if (withExternalJobs)
+        m_db->Attach(KVTGlobals::DataPath + QStringLiteral("ExternalJobs.kv3"),
+                     QStringLiteral("ExternalJobs"));
+    m_tx.emplace(*m_db, WithCounters{});
 }
 
-JobTransaction::~JobTransaction() {
-    if (m_done || !m_db->IsOpen())
-        return;
-    try {
-        m_db->Rollback();
-    } catch (...) {
-    }
+int32_t JobTransaction::ChangeNumbers(int16_t TableNum, int32_t Count) {
+    return MSAccessLayerShared::TakeChangeNumbersIn(*m_db, TableNum, Count);
+}
+
+int32_t JobTransaction::SerialNumbers(int16_t TableNum, int32_t Count) {
+    return MSAccessLayerShared::TakeSerialNumbersIn(*m_db, TableNum, Count);
 }
 
 void JobTransaction::Commit() {
-    m_db->Commit();
-    m_done = true;
+    m_tx->Commit();
 }

@@ -13,17 +13,14 @@
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
-#include "shared/SharedFormats.h"
 #include "shared/SharedField.h"
+#include "shared/SharedFormats.h"
 #include <QElapsedTimer>
 #include <cmath>
 
 namespace JobWriter {
 
 namespace {
-using MSAccessLayerShared::GetNextChangeNumber;
-using MSAccessLayerShared::GetNextSerialNumber;
-
 constexpr int16_t JobTable = 101;
 constexpr int16_t ScheduledJobTable = 102;
 constexpr int16_t LineItemTable = 121;
@@ -41,37 +38,38 @@ bool LineItemNeedsWriting(const JobRecord &job, const LineItemRow &l) {
     return job.LineItemsReordered || l.Modified;
 }
 
-// The numbers of one save, taken before its transaction.
+// The numbers of one save, taken inside its transaction: the job's, then
+// one run of change numbers for the stops written, one for the line items
+// written and one run of serials for the new line items.
 struct Numbers {
     int32_t jobChange = 0;
     int32_t jobSerial = 0;
-    std::vector<int32_t> stopChange;    // per stop row written
-    std::vector<int32_t> itemChange;    // per line-item row written
-    std::vector<int32_t> itemSerial;    // new line items: their serial
+    std::vector<int32_t> stopChange; // per stop row written
+    std::vector<int32_t> itemChange; // per line-item row written
+    std::vector<int32_t> itemSerial; // new line items: their serial
 };
 
-Numbers TakeNumbers(const JobRecord &job, bool newRow) {
+Numbers TakeNumbers(JobTransaction &tx, const JobRecord &job, bool newRow) {
     Numbers n;
     const int16_t table = job.IsScheduledJob ? ScheduledJobTable : JobTable;
-    if (newRow)
-        GetNextSerialNumber(table, n.jobChange, n.jobSerial);
-    else
-        GetNextChangeNumber(table, n.jobChange);
+    MSAccessLayerShared::TakeNumberIn(*tx.Connection(), table, n.jobChange, n.jobSerial, newRow);
+    int32_t stops = 0, items = 0, newItems = 0;
     for (const StopRow &s : job.Stops)
-        if (StopNeedsWriting(job, s)) {
-            int32_t c = 0;
-            GetNextChangeNumber(StopTable, c);
-            n.stopChange.push_back(c);
-        }
+        stops += StopNeedsWriting(job, s) ? 1 : 0;
     for (const LineItemRow &l : job.LineItems)
         if (LineItemNeedsWriting(job, l)) {
-            int32_t c = 0, s = 0;
-            if (l.SerialNumber < 1)
-                GetNextSerialNumber(LineItemTable, c, s);
-            else
-                GetNextChangeNumber(LineItemTable, c);
-            n.itemChange.push_back(c);
-            n.itemSerial.push_back(s);
+            ++items;
+            newItems += l.SerialNumber < 1 ? 1 : 0;
+        }
+    if (stops > 0)
+        for (int32_t i = 0, first = tx.ChangeNumbers(StopTable, stops); i < stops; ++i)
+            n.stopChange.push_back(first + i);
+    const int32_t firstItem = items > 0 ? tx.ChangeNumbers(LineItemTable, items) : 0;
+    int32_t nextSerial = newItems > 0 ? tx.SerialNumbers(LineItemTable, newItems) : 0;
+    for (const LineItemRow &l : job.LineItems)
+        if (LineItemNeedsWriting(job, l)) {
+            n.itemChange.push_back(firstItem + int32_t(n.itemChange.size()));
+            n.itemSerial.push_back(l.SerialNumber < 1 ? nextSerial++ : 0);
         }
     return n;
 }
@@ -79,7 +77,8 @@ Numbers TakeNumbers(const JobRecord &job, bool newRow) {
 // The row of a serial ready to be written: added (New) or edited; false
 // when an existing row is gone.
 bool OpenRow(Recordset &rs, DbPtr db, const QString &table, int32_t serial, bool isNew) {
-    rs.Open(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE SerialNumber = ?"),
+    rs.Open(db,
+            QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE SerialNumber = ?"),
             {Value::Long(serial)});
     if (isNew) {
         rs.AddNew();
@@ -94,7 +93,7 @@ bool OpenRow(Recordset &rs, DbPtr db, const QString &table, int32_t serial, bool
 
 // Writes the stop rows; false (with the serial) when a changed row is gone.
 bool WriteChangedJobStops(DbPtr db, const JobRecord &job, int32_t jobNumber, const Numbers &n,
-                int32_t &missing) {
+                          int32_t &missing) {
     size_t k = 0;
     int16_t sort = 1;
     for (const StopRow &s : job.Stops) {
@@ -121,7 +120,7 @@ bool WriteChangedJobStops(DbPtr db, const JobRecord &job, int32_t jobNumber, con
 }
 
 bool WriteChangedLineItems(DbPtr db, const JobRecord &job, int32_t jobNumber, const Numbers &n,
-                    int32_t &missing) {
+                           int32_t &missing) {
     size_t k = 0;
     int16_t sort = 1;
     for (const LineItemRow &l : job.LineItems) {
@@ -200,9 +199,8 @@ void SetJobFields(Recordset &rs, const JobRecord &job, int32_t change, SaveResul
                 rs.SetField(QStringLiteral("InvoiceNumber"), Value());
             }
         }
-        rs.SetField(QStringLiteral("UnDone"), JobStatusRule::StoresStatus(job.Status)
-                                                  ? Value::Integer(job.Status)
-                                                  : Value());
+        rs.SetField(QStringLiteral("UnDone"),
+                    JobStatusRule::StoresStatus(job.Status) ? Value::Integer(job.Status) : Value());
     }
 }
 
@@ -240,19 +238,20 @@ SaveResult Save(const JobRecord &job) {
             EndProgram(QStringLiteral("Job Stop ID is 0."), QStringLiteral("Internal Error"), 0);
 
     const bool newRow = job.JobNumber < 1;
-    const Numbers n = TakeNumbers(job, newRow);
-    const int32_t jobNumber = newRow ? n.jobSerial : job.JobNumber;
-    const QString table = job.IsScheduledJob ? QStringLiteral("ScheduledJob") : QStringLiteral("Job");
+    const QString table =
+        job.IsScheduledJob ? QStringLiteral("ScheduledJob") : QStringLiteral("Job");
+    // A web job taken in leaves the web list in the same transaction.
+    const bool takesInWebJob = newRow && !job.IsScheduledJob && job.ExternalJobNumber > 0;
 
-    JobTransaction tx(job.IsScheduledJob);
+    JobTransaction tx(job.IsScheduledJob, takesInWebJob);
     DbPtr db = tx.Connection();
     if (newRow && !job.IsScheduledJob && job.ExternalJobNumber > 0) {
         // Two workstations may take in one web job at once: the one that
         // writes second finds the first one's job here and writes nothing.
-        const Value other = db->Scalar(
-            QStringLiteral("SELECT SerialNumber FROM Job WHERE ExternalJobNumber = ? "
-                           "ORDER BY SerialNumber"),
-            {Value::Long(job.ExternalJobNumber)});
+        const Value other =
+            db->Scalar(QStringLiteral("SELECT SerialNumber FROM Job WHERE ExternalJobNumber = ? "
+                                      "ORDER BY SerialNumber"),
+                       {Value::Long(job.ExternalJobNumber)});
         if (!other.IsNull()) {
             r.outcome = Outcome::ExternalJobTaken;
             r.LocalJob = other.ToLong();
@@ -264,13 +263,15 @@ SaveResult Save(const JobRecord &job) {
         // Checked under this save's lock: nothing can come between the
         // check and the write.
         const std::optional<int32_t> stored =
-            RowChangeCheck::Stored(*db, table, Value::Long(jobNumber));
+            RowChangeCheck::Stored(*db, table, Value::Long(job.JobNumber));
         if (stored && *stored != *job.LoadedChangeNumber) {
             r.outcome = Outcome::ChangedElsewhere;
             r.StoredChangeNumber = *stored;
             return r;
         }
     }
+    const Numbers n = TakeNumbers(tx, job, newRow);
+    const int32_t jobNumber = newRow ? n.jobSerial : job.JobNumber;
     Recordset rs;
     if (!OpenRow(rs, db, table, jobNumber, newRow)) {
         r.outcome = Outcome::JobNotFound;
@@ -290,6 +291,8 @@ SaveResult Save(const JobRecord &job) {
     }
     ReadBack(rs, job.IsScheduledJob, r);
     rs.Close();
+    if (takesInWebJob)
+        ExternalJobIntake::RemoveTakenIn(*db, job.ExternalJobNumber);
     tx.Commit();
 
     r.JobNumber = jobNumber;

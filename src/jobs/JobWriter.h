@@ -3,10 +3,11 @@
 // in one transaction, so that a failure, a row found missing or a killed
 // process leaves either the whole save or none of it.
 //
-// The serial and change numbers the save needs are taken from the counters
-// first (their own file); the transaction then runs on a connection that
-// reaches exactly the files written: Jobs.kv3, and SchdJobs.kv3 for a
-// scheduled job.
+// The transaction runs on a connection that reaches exactly the files
+// written (Jobs.kv3, SchdJobs.kv3 for a scheduled job, ExternalJobs.kv3 when
+// a web job is taken in) and the counter file, attached last: the serial
+// and change numbers are taken inside it. A new stop row's serial is
+// reserved while the job is edited (line items point at it).
 //
 // The job editor fills a JobRecord from its boxes and grids. Grid cells are
 // handed over as the text they show, so an amount counts rounded to the
@@ -102,7 +103,7 @@ struct SaveResult {
     bool NewRow = false;
     int32_t MissingSerial = 0;
     int32_t LocalJob = 0;
-    int32_t ClearedInvoice = 0; // the invoice number the save cleared, 0 none
+    int32_t ClearedInvoice = 0;     // the invoice number the save cleared, 0 none
     int32_t StoredChangeNumber = 0; // ChangedElsewhere: the number stored now
     // The job row as written, for the window that opened the editor.
     int32_t PriorityNumber = 0;
@@ -114,7 +115,9 @@ struct SaveResult {
     bool Active = false;
 };
 
-// Saves the record. Nothing is written unless the outcome is Saved. A stop
+// Saves the record; a new job made from a web job (ExternalJobNumber above
+// 0) deletes that web job's rows in the same transaction. Nothing is
+// written unless the outcome is Saved. A stop
 // row that needs writing with serial 0 ends the program ("Job Stop ID is
 // 0.") before anything is written. Data errors roll back and are raised.
 SaveResult Save(const JobRecord &job);

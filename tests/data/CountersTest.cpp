@@ -1,8 +1,10 @@
 // The serial and change number counters: one immediate transaction per
-// number on ChgNums.kv3, the year rule, the retries, the rebuilds, and
-// several workstations (processes) taking numbers at once.
+// number on ChgNums.kv3 or numbers taken inside a write, the year rule, the
+// retries, the rebuilds, and several workstations (processes) taking
+// numbers at once.
 #include "DataAccessFixture.h"
 #include "ScopedImmutable.h"
+#include "data/WriteTransaction.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -427,6 +429,131 @@ TEST_F(CountersTest, ACounterFileThatCannotBeWrittenRefusesTheTake) {
     }
 }
 
+// ---- Numbers inside a write ------------------------------------------------
+
+namespace {
+// A write on Clients.kv3 that takes its numbers inside itself.
+struct InWriteTest : CountersTest {
+    std::shared_ptr<SqliteDb> db;
+    void SetUp() override {
+        CountersTest::SetUp();
+        MakeFile(DataFile("Clients.kv3"),
+                 {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG)"});
+        db = File("Clients.kv3");
+    }
+    void TearDown() override {
+        db.reset();
+        CountersTest::TearDown();
+    }
+};
+} // namespace
+
+// Each number comes from its own counter, and the write's numbers belong to
+// it: committed with its rows, given back when it rolls back.
+TEST_F(InWriteTest, ChangeAndSerialCountersMoveApartAndGoBackWithTheWrite) {
+    MakeChgNums({"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (122, 5000, 7000)"});
+    {
+        WriteTransaction tx(*db, WithCounters{});
+        EXPECT_EQ(TakeChangeNumbersIn(*db, 122, 2), 5001);
+        EXPECT_EQ(TakeSerialNumbersIn(*db, 122, 3), 7001);
+        int32_t change = 0, serial = 0;
+        TakeNumberIn(*db, 122, change, serial, false);
+        EXPECT_EQ(std::make_pair(change, serial), std::make_pair(5003, 7003));
+        db->Execute("INSERT INTO Client VALUES (1, ?)", {Value::Long(change)});
+        // rolled back: nothing written, no number used up
+    }
+    EXPECT_EQ(Count("Clients.kv3", "Client"), 0);
+    EXPECT_EQ(Counter(122), 5000);
+    EXPECT_EQ(Counter(122, "SerialNum"), 7000);
+    WriteTransaction tx(*db, WithCounters{});
+    int32_t change = 0, serial = 0;
+    TakeNumberIn(*db, 101, change, serial, true); // no row yet: the year rule starts it
+    EXPECT_EQ(std::make_pair(change, serial), std::make_pair(1, 2026000001));
+    EXPECT_EQ(TakeSerialNumbersIn(*db, 101, 2), 2026000002);
+    EXPECT_EQ(TakeChangeNumbersIn(*db, 122, 1), 5001);
+    tx.Commit();
+    EXPECT_EQ(Counter(101), 1);
+    EXPECT_EQ(Counter(101, "SerialNum"), 2026000003);
+    EXPECT_EQ(Counter(122), 5001);
+    EXPECT_EQ(Counter(122, "SerialNum"), 7000);
+    // The old takes go on from where the write left the counters.
+    EXPECT_EQ(Take(122), 5002);
+}
+
+// A take that cannot be inside a write, or that would wait on this
+// program's own write, is refused with a reason instead of hanging.
+TEST_F(InWriteTest, TakesOutsideTheirWriteAreRefused) {
+    MakeChgNums();
+    auto reason = [](auto take) {
+        try {
+            take();
+        } catch (const DataError &e) {
+            return e.Description;
+        }
+        return QString("taken");
+    };
+    EXPECT_TRUE(reason([&] { TakeChangeNumbersIn(*db, 105, 1); }).contains("inside a write"));
+    AttachCounterFile(*db);
+    AttachCounterFile(*db); // once is enough
+    EXPECT_TRUE(reason([&] { TakeChangeNumbersIn(*db, 105, 1); }).contains("inside a write"));
+    WriteTransaction tx(*db, WithCounters{});
+    EXPECT_TRUE(reason([] { Take(105); }).contains("apart from the write"));
+    EXPECT_TRUE(reason([] { ReserveSerialNumbers(122, 1); }).contains("before the write"));
+    EXPECT_EQ(TakeChangeNumbersIn(*db, 105, 1), 1);
+    tx.Commit();
+    EXPECT_EQ(Take(105), 2); // free again once the write is over
+    EXPECT_EQ(ReserveSerialNumbers(122, 2), 1);
+    EXPECT_EQ(Counter(122), 0);
+}
+
+// Another workstation holds the counter file: the write retries as the
+// counters do, asks on the seventh conflict, and holds no lock on the data
+// file while the question is up.
+TEST_F(InWriteTest, LockConflictAsksOnTheSeventhRetryHoldingNothing) {
+    SetCounterConflictWaitMs(20);
+    MakeChgNums();
+    auto other = File("ChgNums.kv3");
+    other->Begin(true);
+    auto answering = std::make_shared<ReleasingDialogs>();
+    bool dataFileFree = false;
+    answering->onQuestion = [&] {
+        auto clients = File("Clients.kv3");
+        clients->SetBusyTimeout(0);
+        clients->Begin(true);
+        clients->Rollback();
+        dataFileFree = true;
+        other->Rollback();
+    };
+    auto previous = Dialogs::Install(answering);
+    {
+        WriteTransaction tx(*db, WithCounters{});
+        EXPECT_EQ(TakeChangeNumbersIn(*db, 105, 1), 1);
+        tx.Commit();
+    }
+    Dialogs::Install(previous);
+    EXPECT_TRUE(dataFileFree);
+    ASSERT_EQ(answering->prompts.size(), 1u);
+    EXPECT_EQ(answering->prompts[0].text, "3260 - Couldn't update; currently locked.  Retry?");
+}
+
+// A missing counter file is made from the data before the write opens; one
+// made again elsewhere since it was attached is the one counted.
+TEST_F(InWriteTest, CounterFileMissingOrMadeAgainIsTheOneCounted) {
+    File("Clients.kv3")->Exec("INSERT INTO Client VALUES (4, 9)");
+    {
+        WriteTransaction tx(*db, WithCounters{});
+        EXPECT_EQ(TakeChangeNumbersIn(*db, 105, 1), 10);
+        tx.Commit();
+    }
+    QFile::remove(ChgNumsPath());
+    MakeChgNums({"INSERT INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (105, 50, 5)"});
+    WriteTransaction tx(*db, WithCounters{});
+    EXPECT_EQ(TakeSerialNumbersIn(*db, 105, 1), 6);
+    EXPECT_EQ(TakeChangeNumbersIn(*db, 105, 1), 51);
+    tx.Commit();
+    EXPECT_EQ(Counter(105), 51);
+}
+
 // ---- Several workstations -------------------------------------------------
 
 namespace {
@@ -450,14 +577,52 @@ std::vector<Taken> ParseTaken(const QByteArray &out) {
 }
 
 std::unique_ptr<QProcess> StartWorker(const QString &dataPath, int rounds, const QString &tables,
-                                      const QString &go) {
+                                      const QString &go, bool inWrite = false) {
     auto p = std::make_unique<QProcess>();
-    QStringList args{dataPath, QString::number(rounds), tables};
+    QStringList args{dataPath};
+    if (inWrite)
+        args << "inwrite";
+    args << QString::number(rounds) << tables;
     if (!go.isEmpty())
         args << go;
     p->start(QV_COUNTER_WORKER, args);
     EXPECT_TRUE(p->waitForStarted());
     return p;
+}
+
+// Every number the workers printed, by table, checked as they come: each
+// worker's own numbers increase, no number is handed out twice, and no
+// worker was asked anything.
+struct AllTaken {
+    std::map<int, std::set<int32_t>> changes, serials;
+    std::map<int, int> takes;
+};
+
+AllTaken Collect(std::vector<std::unique_ptr<QProcess>> &procs, size_t perWorker) {
+    AllTaken all;
+    for (auto &p : procs) {
+        EXPECT_TRUE(p->waitForFinished(180000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        std::map<int, int32_t> lastChange, lastSerial;
+        const QByteArray out = p->readAllStandardOutput();
+        EXPECT_FALSE(out.contains("\nQ ")) << out.toStdString();
+        std::vector<Taken> list = ParseTaken(out);
+        EXPECT_EQ(list.size(), perWorker);
+        for (const Taken &t : list) {
+            EXPECT_GT(t.change, lastChange[t.table]) << "own change numbers increase";
+            lastChange[t.table] = t.change;
+            EXPECT_TRUE(all.changes[t.table].insert(t.change).second)
+                << "change " << t.change << " twice";
+            ++all.takes[t.table];
+            if (t.kind == 'S') {
+                EXPECT_GT(t.serial, lastSerial[t.table]) << "own serials increase";
+                lastSerial[t.table] = t.serial;
+                EXPECT_TRUE(all.serials[t.table].insert(t.serial).second)
+                    << "serial " << t.serial << " twice";
+            }
+        }
+    }
+    return all;
 }
 } // namespace
 
@@ -472,35 +637,48 @@ TEST_F(CountersTest, FourWorkstationsNeverShareANumber) {
     for (int i = 0; i < workers; ++i)
         procs.push_back(StartWorker(dataPath, rounds, "101,105,117", go));
     QFile(go).open(QIODevice::WriteOnly);
-    std::map<int, std::set<int32_t>> changes, serials;
-    std::map<int, int> takes;
-    for (auto &p : procs) {
-        ASSERT_TRUE(p->waitForFinished(180000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-        std::map<int, int32_t> lastChange, lastSerial;
-        std::vector<Taken> list = ParseTaken(p->readAllStandardOutput());
-        EXPECT_EQ(list.size(), size_t(rounds * 3 * 2));
-        for (const Taken &t : list) {
-            EXPECT_GT(t.change, lastChange[t.table]) << "own change numbers increase";
-            lastChange[t.table] = t.change;
-            EXPECT_TRUE(changes[t.table].insert(t.change).second)
-                << "change " << t.change << " twice";
-            ++takes[t.table];
-            if (t.kind == 'S') {
-                EXPECT_GT(t.serial, lastSerial[t.table]) << "own serials increase";
-                lastSerial[t.table] = t.serial;
-                EXPECT_TRUE(serials[t.table].insert(t.serial).second)
-                    << "serial " << t.serial << " twice";
-            }
-        }
-    }
+    AllTaken all = Collect(procs, size_t(rounds * 3 * 2));
     // No number lost either: the counters end where the takes add up to.
-    EXPECT_EQ(*changes[117].rbegin(), takes[117]);
-    EXPECT_EQ(*serials[117].rbegin(), workers * rounds);
-    EXPECT_EQ(*serials[105].begin(), 101); // continued from the stored data
-    EXPECT_EQ(*changes[105].rbegin(), 200 + takes[105]);
-    EXPECT_EQ(*serials[101].rbegin(), 2026000000 + workers * rounds);
-    EXPECT_EQ(Stored(101, "ChangeNum").ToLong(), takes[101]);
+    EXPECT_EQ(*all.changes[117].rbegin(), all.takes[117]);
+    EXPECT_EQ(*all.serials[117].rbegin(), workers * rounds);
+    EXPECT_EQ(*all.serials[105].begin(), 101); // continued from the stored data
+    EXPECT_EQ(*all.changes[105].rbegin(), 200 + all.takes[105]);
+    EXPECT_EQ(*all.serials[101].rbegin(), 2026000000 + workers * rounds);
+    EXPECT_EQ(Stored(101, "ChangeNum").ToLong(), all.takes[101]);
+}
+
+// The same takes inside writes that store them: besides sharing no number,
+// a table's numbers are committed in number order, so a reader asking for
+// rows above the last number it saw never passes over one committed late.
+TEST_F(CountersTest, FourWorkstationsWritingCommitTheirNumbersInOrder) {
+    MakeFile(DataFile("Clients.kv3"),
+             {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG)",
+              "INSERT INTO Client VALUES (100, 200)",
+              "CREATE TABLE Taken (TableNum INTEGER, SerialNumber LONG, ChangeNumber LONG)"});
+    const int workers = 4, rounds = 100;
+    QString go = dataPath + "go";
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i)
+        procs.push_back(StartWorker(dataPath, rounds, "101,105,117", go, true));
+    QFile(go).open(QIODevice::WriteOnly);
+    AllTaken all = Collect(procs, size_t(rounds * 3 * 2));
+    EXPECT_EQ(*all.changes[117].rbegin(), all.takes[117]);
+    EXPECT_EQ(*all.serials[117].rbegin(), workers * rounds);
+    EXPECT_EQ(*all.serials[105].begin(), 101);
+    EXPECT_EQ(*all.changes[105].rbegin(), 200 + all.takes[105]);
+    EXPECT_EQ(*all.serials[101].rbegin(), 2026000000 + workers * rounds);
+    std::map<int, int32_t> last;
+    std::map<int, int> stored;
+    for (const auto &row : Rows("Clients.kv3", "SELECT TableNum, ChangeNumber FROM Taken "
+                                               "ORDER BY rowid")
+                               .rows) {
+        const int table = row[0].ToLong();
+        EXPECT_EQ(row[1].ToLong(), last[table] ? last[table] + 1 : *all.changes[table].begin())
+            << "table " << table << " committed out of number order";
+        last[table] = row[1].ToLong();
+        ++stored[table];
+    }
+    EXPECT_EQ(stored, all.takes);
 }
 
 // Colleagues merely saving at the same moment queue on the counter file for
@@ -513,37 +691,57 @@ TEST_F(CountersTest, EightWorkstationsTakingAtOnceAskNothing) {
     for (int i = 0; i < workers; ++i)
         procs.push_back(StartWorker(dataPath, rounds, "105", go));
     QFile(go).open(QIODevice::WriteOnly);
-    for (auto &p : procs) {
-        ASSERT_TRUE(p->waitForFinished(180000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-        const QByteArray out = p->readAllStandardOutput();
-        EXPECT_EQ(ParseTaken(out).size(), size_t(rounds * 2));
-        EXPECT_FALSE(out.contains("\nQ ")) << out.toStdString();
-    }
+    Collect(procs, size_t(rounds * 2));
+    EXPECT_EQ(Stored(105, "ChangeNum").ToLong(), workers * rounds * 2);
+}
+
+// Eight workstations saving at once, half of them taking their numbers
+// inside their writes: queued, never asked.
+TEST_F(CountersTest, EightWorkstationsWritingAtOnceAskNothing) {
+    MakeChgNums();
+    MakeFile(DataFile("Clients.kv3"),
+             {"CREATE TABLE Taken (TableNum INTEGER, SerialNumber LONG, ChangeNumber LONG)"});
+    const int workers = 8, rounds = 40;
+    QString go = dataPath + "go";
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i)
+        procs.push_back(StartWorker(dataPath, rounds, "105", go, i % 2 == 0));
+    QFile(go).open(QIODevice::WriteOnly);
+    Collect(procs, size_t(rounds * 2));
     EXPECT_EQ(Stored(105, "ChangeNum").ToLong(), workers * rounds * 2);
 }
 
 TEST_F(CountersTest, KilledWorkstationLeavesASoundFile) {
     MakeChgNums();
-    auto p = StartWorker(dataPath, 1000000, "105", QString());
-    QByteArray out;
-    while (out.count('\n') < 200 && p->state() == QProcess::Running) {
-        p->waitForReadyRead(5000);
+    MakeFile(DataFile("Clients.kv3"),
+             {"CREATE TABLE Taken (TableNum INTEGER, SerialNumber LONG, ChangeNumber LONG)"});
+    for (bool inWrite : {false, true}) {
+        SCOPED_TRACE(inWrite ? "inside writes" : "apart");
+        auto p = StartWorker(dataPath, 1000000, "105", QString(), inWrite);
+        QByteArray out;
+        while (out.count('\n') < 200 && p->state() == QProcess::Running) {
+            p->waitForReadyRead(5000);
+            out += p->readAllStandardOutput();
+        }
+        ::kill(pid_t(p->processId()), SIGKILL);
+        p->waitForFinished(10000);
         out += p->readAllStandardOutput();
+        std::vector<Taken> list = ParseTaken(out);
+        ASSERT_GE(list.size(), 200u);
+        int32_t maxChange = 0, maxSerial = 0;
+        for (const Taken &t : list) {
+            maxChange = std::max(maxChange, t.change);
+            maxSerial = std::max(maxSerial, t.serial);
+        }
+        for (const char *file : {"ChgNums.kv3", "Clients.kv3"})
+            EXPECT_EQ(File(file)->Scalar("PRAGMA integrity_check").ToText(), "ok") << file;
+        // Every number stored is below the counter: the next take is new.
+        const int64_t stored =
+            File("Clients.kv3")->Scalar("SELECT IFNULL(MAX(ChangeNumber), 0) FROM Taken").ToInt64();
+        EXPECT_LE(stored, Stored(105, "ChangeNum").ToLong());
+        auto [serial, change] = Serial(105);
+        EXPECT_GT(serial, maxSerial);
+        EXPECT_GT(change, maxChange);
+        EXPECT_GT(change, stored);
     }
-    ::kill(pid_t(p->processId()), SIGKILL);
-    p->waitForFinished(10000);
-    out += p->readAllStandardOutput();
-    std::vector<Taken> list = ParseTaken(out);
-    ASSERT_GE(list.size(), 200u);
-    int32_t maxChange = 0, maxSerial = 0;
-    for (const Taken &t : list) {
-        maxChange = std::max(maxChange, t.change);
-        maxSerial = std::max(maxSerial, t.serial);
-    }
-    auto check = SqliteDb::Open(ChgNumsPath());
-    EXPECT_EQ(check->Scalar("PRAGMA integrity_check").ToText(), "ok");
-    auto [serial, change] = Serial(105);
-    EXPECT_GT(serial, maxSerial);
-    EXPECT_GT(change, maxChange);
 }

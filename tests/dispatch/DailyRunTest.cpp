@@ -28,6 +28,12 @@ struct DailyRunTest : DispatchTest {
                  .arg(serial)
                  .arg(active, releaseTime, reference, dayFlags, weekFlags));
     }
+    void SetCounters(int16_t tableNum, int32_t changeNum, int32_t serialNum) const {
+        File("ChgNums.kv3")
+            ->Execute(
+                "INSERT OR REPLACE INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES (?, ?, ?)",
+                {Value::Integer(tableNum), Value::Long(changeNum), Value::Long(serialNum)});
+    }
     QStringList AddedReferences() const {
         QStringList refs;
         for (const auto &row :
@@ -86,8 +92,8 @@ TEST_F(DailyRunTest, TheNewJobAndItsCopiedStopsAndLineItems) {
          "(702, 12, 9, 'Wait', 0, 0, 0, 3, 1, 3, 0, 2), "
          "(703, 12, 1, 'Service Fee', 1, 603, 999, 15, 1, 15, 0, 5), "
          "(704, 12, 11, 'Coupon', 2, NULL, NULL, -5, 1, -5, -1, 6)");
-    SetCounter(122, 50);
-    SetCounter(121, 80);
+    SetCounters(122, 50, 50);
+    SetCounters(121, 80, 80);
     const RunResult r = AddRunsForDay(December(14));
     ASSERT_EQ(r.NewJobs.size(), 1u);
     const int32_t job = r.NewJobs[0];
@@ -156,7 +162,7 @@ TEST_F(DailyRunTest, AFailingJobIsRolledBackAndStopsTheRun) {
     Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
                      "VALUES (801, 21, 1001, 1), (802, 23, 1001, 1), (803, 23, 2001, 2), "
                      "(804, 24, 1001, 1)");
-    SetCounter(122, 50);
+    SetCounters(122, 50, 50);
     // A stop row already holds the number that Broken's second stop gets.
     Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
                      "VALUES (53, 999, 1001, 1)");
@@ -182,4 +188,46 @@ TEST_F(DailyRunTest, AFailingJobIsRolledBackAndStopsTheRun) {
                                  "release time: NoTime"))
         << message.toStdString();
     EXPECT_TRUE(Logged().last().startsWith("Added 1 Scheduled Jobs in "));
+}
+
+// A copied row's change number and its serial each come from their own
+// counter, and the numbers of a run that did not commit are given back.
+TEST_F(DailyRunTest, CopiedRowsTakeChangeNumbersAndSerialsFromTheirOwnCounters) {
+    PutScheduled(31, "Daily", "-1", "1", "127");
+    Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                     "VALUES (611, 31, 1001, 1), (612, 31, 2001, 2)");
+    Exec("Jobs.kv3",
+         "INSERT INTO JobLineItem (SerialNumber, JobNumber, SalesItemNumber, Name, PricingMethod, "
+         "Stop1, Stop2, Rate, Quantity, Amount, IsCredit, SortOrder) VALUES "
+         "(711, 31, 1, 'Service Fee', 1, 611, 612, 20, 1, 20, 0, 1), "
+         "(712, 31, 1, 'Service Fee', 1, 612, 0, 15, 1, 15, 0, 2), "
+         "(713, 31, 11, 'Coupon', 2, NULL, NULL, -5, 1, -5, -1, 3)");
+    SetCounters(122, 5000, 7000);
+    SetCounters(121, 300, 900);
+    const RunResult r = AddRunsForDay(December(14));
+    ASSERT_EQ(r.NewJobs.size(), 1u);
+    auto numbers = [&](const char *table) {
+        QStringList out;
+        for (const auto &row : Rows("Jobs.kv3",
+                                    QStringLiteral("SELECT SerialNumber, ChangeNumber FROM %1 "
+                                                   "WHERE JobNumber = ? ORDER BY SortOrder")
+                                        .arg(table),
+                                    {r.NewJobs[0]})
+                                   .rows)
+            out << row[0].ToText() + "/" + row[1].ToText();
+        return out;
+    };
+    EXPECT_EQ(numbers("JobStop"), QStringList({"7001/5001", "7002/5002"}));
+    EXPECT_EQ(numbers("JobLineItem"), QStringList({"901/301", "902/302", "903/303"}));
+    EXPECT_EQ(Rows("Jobs.kv3",
+                   "SELECT Stop1, Stop2 FROM JobLineItem WHERE JobNumber = ? AND "
+                   "SortOrder = 1",
+                   {r.NewJobs[0]})
+                  .rows[0][1]
+                  .ToLong(),
+              7002);
+    EXPECT_EQ(Counter(122), 5002);
+    EXPECT_EQ(Counter(122, "SerialNum"), 7002);
+    EXPECT_EQ(Counter(121), 303);
+    EXPECT_EQ(Counter(121, "SerialNum"), 903);
 }

@@ -32,8 +32,13 @@ struct DailyRunWorkstationsTest : DispatchTest {
                               {Value::Long(100 * s + k), Value::Long(s), Value::Long(100 * s + 1),
                                Value::Long(100 * s + 2), Value::Integer(int16_t(k))});
         }
+        // Change and serial counters both past the stored rows: a copied
+        // stop's serial is above 1000.
         for (int16_t table : {101, 121, 122})
-            SetCounter(table, 1000);
+            File("ChgNums.kv3")
+                ->Execute("INSERT OR REPLACE INTO ChgNum (TableNum, ChangeNum, SerialNum) "
+                          "VALUES (?, 1000, 1000)",
+                          {Value::Integer(table)});
     }
     void StartWorker(QProcess &p, const char *mode) const {
         p.start(QV_DISPATCH_WORKER, {dataPath, mode, goFile});

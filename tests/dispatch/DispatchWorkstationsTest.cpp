@@ -3,6 +3,7 @@
 // the board's window.
 #include "DispatchFixture.h"
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -109,4 +110,38 @@ TEST_F(DispatchTest, TheBoardNeverWaitsOnAnotherWorkstationsLock) {
     EXPECT_LE(watch.longest, 200);
     ASSERT_TRUE(other.waitForFinished(30000));
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+}
+
+// Workstation W takes its number and is held before it commits while B saves
+// another job: W's change must still reach a board that refreshed in
+// between, since a writer commits its numbers in their order.
+TEST_F(DispatchTest, AChangeHeldBackBehindALaterSaveStillReachesTheBoard) {
+    PutJob(701, "15", Hot, 45, 0, 1);
+    PutJob(702, "15", Hot, 30, 0, 2);
+    for (int16_t table : {101, 121, 122})
+        SetCounter(table, 100);
+    Dispatch *a = OpenBoard();
+    const QString paused = dataPath + "paused", resume = dataPath + "resume";
+    QProcess w;
+    w.start(QV_DISPATCH_WORKER, {dataPath, "set", "701", "20", paused, resume});
+    QDeadlineTimer deadline(60000);
+    while (!QFile::exists(paused) && w.state() != QProcess::NotRunning && !deadline.hasExpired())
+        Seams::Sleep(5);
+    ASSERT_TRUE(QFile::exists(paused)) << w.readAllStandardError().toStdString();
+    QProcess b;
+    b.start(QV_DISPATCH_WORKER, {dataPath, "set", "702", "30"});
+    // B commits unless it has to wait for W.
+    b.waitForFinished(2000);
+    Refresh(a);
+    QFile(resume).open(QIODevice::WriteOnly);
+    for (QProcess *p : {&w, &b}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    Refresh(a);
+    const QStringList refreshed = Snapshot(a);
+    EXPECT_EQ(Cell(a, 701, DispatchBoardRows::ColStatus), "20");
+    EXPECT_EQ(Cell(a, 702, DispatchBoardRows::ColStatus), "30");
+    CloseBoard();
+    EXPECT_EQ(Snapshot(OpenBoard()), refreshed);
 }

@@ -1,7 +1,7 @@
 // Writing a job, a scheduled job and their rows in one transaction.
 #include "jobs/EditJobFormState.h"
-#include "jobs/JobSaveFixture.h"
 #include "jobs/JobOpeners.h"
+#include "jobs/JobSaveFixture.h"
 #include "shared/SHARED_DebugLogModule.h"
 
 using namespace JobWriter;
@@ -51,7 +51,10 @@ TEST_F(JobSaveTest, NewJobWritesTheJobItsStopsAndLineItemsUnderItsSerial) {
     EXPECT_EQ(items.At(0, "DriverRate").ToCurrency(), Currency::FromScaled(5000)); // 50% as 0.5
     EXPECT_EQ(items.At(3, "JobNumber").ToLong(), 2026000001);
     EXPECT_EQ(Counter(121), 4);
-    EXPECT_EQ(Counter(122), 6); // three serials when the stops were made, three changes
+    // The serials were reserved when the stops were made; the save took the
+    // change numbers alone.
+    EXPECT_EQ(Counter(122), 3);
+    EXPECT_EQ(Counter(122, "SerialNum"), 3);
 }
 
 TEST_F(JobSaveTest, EditedJobWritesOnlyChangedRowsAndRenumbersAfterARemovedStop) {
@@ -65,10 +68,9 @@ TEST_F(JobSaveTest, EditedJobWritesOnlyChangedRowsAndRenumbersAfterARemovedStop)
     ASSERT_EQ(Save(job).outcome, Outcome::Saved);
     SqliteResult stops = Jobs("SELECT ChangeNumber, SortOrder, ContactPerson FROM JobStop "
                               "ORDER BY SerialNumber");
-    // Changes 1 to 3 went with the serials when the stops were made.
-    EXPECT_EQ(stops.At(0, "ChangeNumber").ToLong(), 4);
-    EXPECT_EQ(stops.At(1, "ChangeNumber").ToLong(), 7);
-    EXPECT_EQ(stops.At(2, "ChangeNumber").ToLong(), 6);
+    EXPECT_EQ(stops.At(0, "ChangeNumber").ToLong(), 1);
+    EXPECT_EQ(stops.At(1, "ChangeNumber").ToLong(), 4);
+    EXPECT_EQ(stops.At(2, "ChangeNumber").ToLong(), 3);
     EXPECT_EQ(stops.At(1, "SortOrder").ToLong(), 2);
     EXPECT_EQ(stops.At(1, "ContactPerson").ToText(), "REQUIRED");
     EXPECT_EQ(Jobs("SELECT MAX(ChangeNumber) FROM JobLineItem").rows[0][0].ToLong(), 4);
@@ -110,14 +112,16 @@ TEST_F(JobSaveTest, ARowFoundMissingLeavesNothingWritten) {
     const Case cases[] = {
         {"stop",
          [](JobSaveTest &t, const JobRecord &j) {
-             t.File("Jobs.kv3")->Execute("DELETE FROM JobStop WHERE SerialNumber = ?",
-                                          {Value::Long(j.Stops[0].SerialNumber)});
+             t.File("Jobs.kv3")
+                 ->Execute("DELETE FROM JobStop WHERE SerialNumber = ?",
+                           {Value::Long(j.Stops[0].SerialNumber)});
          },
-         Outcome::StopNotFound, "Job Stop " + QString::number(job.Stops[0].SerialNumber) + " not found !"},
+         Outcome::StopNotFound,
+         "Job Stop " + QString::number(job.Stops[0].SerialNumber) + " not found !"},
         {"job",
          [](JobSaveTest &t, const JobRecord &j) {
-             t.File("Jobs.kv3")->Execute("DELETE FROM Job WHERE SerialNumber = ?",
-                                          {Value::Long(j.JobNumber)});
+             t.File("Jobs.kv3")
+                 ->Execute("DELETE FROM Job WHERE SerialNumber = ?", {Value::Long(j.JobNumber)});
          },
          Outcome::JobNotFound, "Job " + QString::number(job.JobNumber) + " not found !"},
     };
@@ -130,7 +134,8 @@ TEST_F(JobSaveTest, ARowFoundMissingLeavesNothingWritten) {
         // Neither the new line item nor the job's changes were written; a
         // second Accept therefore cannot add the new row twice.
         EXPECT_EQ(Count("Jobs.kv3", "JobLineItem"), items) << c.name;
-        EXPECT_EQ(Jobs("SELECT COUNT(*) FROM Job WHERE Reference = 'Changed'").rows[0][0].ToLong(), 0)
+        EXPECT_EQ(Jobs("SELECT COUNT(*) FROM Job WHERE Reference = 'Changed'").rows[0][0].ToLong(),
+                  0)
             << c.name;
     }
 
@@ -209,7 +214,7 @@ TEST_F(JobSaveTest, ClearingTheInvoicedFlagNamesTheInvoiceAndTickingItKeepsIt) {
 TEST_F(JobSaveTest, ADoneJobStoresNullAndTheOpenerIsToldByWhereItOpenedFrom) {
     QStringList told;
     JobOpeners::DispatchUpdateJob = [&](int32_t s, int16_t st, int32_t p, double, int32_t c,
-                                                bool si, const QString &t) {
+                                        bool si, const QString &t) {
         told << QString("dispatch %1 %2 %3 %4 %5 %6").arg(s).arg(st).arg(p).arg(c).arg(si).arg(t);
     };
     JobOpeners::SchedJobsUpdateJob = [&](bool n, int32_t s, const QString &ref, bool a) {

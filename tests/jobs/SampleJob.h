@@ -11,8 +11,7 @@ namespace SampleJob {
 
 inline JobWriter::StopRow NewStop(int32_t destination, const QString &contact = QString()) {
     JobWriter::StopRow s;
-    int32_t change = 0;
-    MSAccessLayerShared::GetNextSerialNumber(122, change, s.SerialNumber);
+    s.SerialNumber = MSAccessLayerShared::ReserveSerialNumbers(122, 1);
     s.NewStop = true;
     s.Modified = true;
     s.DestinationID = destination;

@@ -5,6 +5,11 @@
 // serial change") and a change number ("C table change"). With a go file it
 // starts only once that file exists, so that several workers start at once.
 // At the end each box it was shown is printed ("Q text").
+//   qv_counter_worker <data folder> inwrite <rounds> <table,table,...> [<go file>]
+// takes the same numbers inside writes instead: each round and table is one
+// write on Clients.kv3 with the counter file attached, which stores both
+// numbers in its Taken table (TableNum, SerialNumber, ChangeNumber) and
+// prints them once committed.
 //   qv_counter_worker <data folder> linkeddb <rounds> <program folder> [<go file>]
 // rebuilds the program folder's LinkedDB.kv3 that many times instead, as a
 // second copy of the program started from the same folder.
@@ -12,6 +17,7 @@
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/WriteTransaction.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
 #include "platform/Seams.h"
@@ -49,6 +55,13 @@ int main(int argc, char **argv) {
         }
         return 0;
     }
+    const bool inWrite = QString::fromLocal8Bit(argv[2]) == "inwrite";
+    if (inWrite) {
+        if (argc < 5)
+            return 2;
+        ++argv;
+        --argc;
+    }
     int rounds = QString::fromLocal8Bit(argv[2]).toInt();
     QList<int16_t> tables;
     for (const QString &t : QString::fromLocal8Bit(argv[3]).split(','))
@@ -58,17 +71,33 @@ int main(int argc, char **argv) {
     if (argc > 4)
         while (!QFileInfo::exists(QString::fromLocal8Bit(argv[4])))
             Seams::Sleep(1);
+    std::shared_ptr<SqliteDb> db;
+    if (inWrite)
+        db = SqliteDb::Open(KVTGlobals::DataPath + "Clients.kv3");
     try {
         for (int i = 0; i < rounds; ++i) {
             for (int16_t t : tables) {
-                int32_t change = 0, serial = 0;
-                MSAccessLayerShared::GetNextSerialNumber(t, change, serial);
+                int32_t change = 0, serial = 0, change2 = 0;
+                if (inWrite) {
+                    WriteTransaction tx(*db, WithCounters{});
+                    MSAccessLayerShared::TakeNumberIn(*db, t, change, serial, true);
+                    change2 = MSAccessLayerShared::TakeChangeNumbersIn(*db, t, 1);
+                    for (int32_t c : {change, change2})
+                        db->Execute("INSERT INTO Taken VALUES (?, ?, ?)",
+                                    {Value::Integer(t), Value::Long(serial), Value::Long(c)});
+                    tx.Commit();
+                } else {
+                    MSAccessLayerShared::GetNextSerialNumber(t, change, serial);
+                    MSAccessLayerShared::GetNextChangeNumber(t, change2);
+                }
                 std::printf("S %d %d %d\n", t, serial, change);
-                MSAccessLayerShared::GetNextChangeNumber(t, change);
-                std::printf("C %d %d\n", t, change);
+                std::printf("C %d %d\n", t, change2);
                 std::fflush(stdout);
             }
         }
+    } catch (const DataError &e) {
+        std::fprintf(stderr, "failed: %d %s\n", e.Number, qPrintable(e.Description));
+        return 3;
     } catch (const ProgramEnded &e) {
         std::fprintf(stderr, "ended: %s\n", qPrintable(e.Text));
         return 3;

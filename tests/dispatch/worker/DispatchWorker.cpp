@@ -3,6 +3,10 @@
 //   qv_dispatch_worker <data folder> change <edit serial> <done serial>
 //       saves one new job ("J <serial>"), gives the first job a courier and
 //       the status Paged, and sets the second one done.
+//   qv_dispatch_worker <data folder> set <serial> <status> [<paused file> <resume file>]
+//       gives an existing job the courier 5 and the status; with the two
+//       files it stops right after taking the job's change number, makes
+//       the paused file and goes on once the resume file exists.
 //   qv_dispatch_worker <data folder> daily <go file>
 //       today's scheduled runs once, "A <count>" after each added job
 //   qv_dispatch_worker <data folder> dailyforever <go file>
@@ -19,6 +23,7 @@
 #include "jobs/SampleJob.h"
 #include <QDir>
 #include <QThread>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -49,6 +54,18 @@ int main(int argc, char **argv) {
             std::printf("J %d\n", JobWriter::Save(fresh).JobNumber);
             JobWriter::Save(Existing(arg(3).toInt(), 20));
             JobWriter::Save(Existing(arg(4).toInt(), 50));
+        } else if (mode == QLatin1String("set")) {
+            const QString paused = arg(5), resume = arg(6);
+            if (!paused.isEmpty())
+                MSAccessLayerShared::SetNumbersTakenHook([paused, resume](int16_t table) {
+                    if (table != 101 || QFileInfo::exists(paused))
+                        return;
+                    QFile(paused).open(QIODevice::WriteOnly);
+                    TestWorkstation::WaitFor(resume);
+                });
+            std::printf(
+                "J %d\n",
+                JobWriter::Save(Existing(arg(3).toInt(), int16_t(arg(4).toInt()))).JobNumber);
         } else if (mode == QLatin1String("daily")) {
             TestWorkstation::WaitFor(arg(3));
             RunDay();

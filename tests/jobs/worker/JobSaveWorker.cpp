@@ -7,6 +7,15 @@
 //   qv_job_worker <data folder> create                  makes every data file
 //   qv_job_worker <data folder> take <web number> <go file>
 //                                                        "SAVED <serial>" or "TAKEN <serial>"
+//   qv_job_worker <data folder> paused <paused file> <resume file>
+//                                                        saves one job, stopping right after
+//                                                        taking its number: makes the paused
+//                                                        file, goes on once the resume file
+//                                                        exists; "J <serial>"
+//   qv_job_worker <data folder> hold <file> <held file> <release file>
+//                                                        holds the data file's write lock
+//                                                        (makes the held file) until the
+//                                                        release file exists
 //   qv_job_worker <data folder> note <serial> <text>    saves the job's special
 //                                                        instructions, with a fresh change number
 // Each job is a new job with 3 stops and 4 line items. With a go file the
@@ -18,6 +27,7 @@
 #include "jobs/JobEraser.h"
 #include "jobs/JobWriter.h"
 #include "jobs/SampleJob.h"
+#include <QFile>
 #include <cstdio>
 
 int main(int argc, char **argv) {
@@ -56,6 +66,21 @@ int main(int argc, char **argv) {
                 TestWorkstation::Say("SAVED", r.JobNumber);
             else
                 TestWorkstation::Say("TAKEN", r.LocalJob);
+        } else if (mode == QLatin1String("paused")) {
+            const QString paused = arg(3), resume = arg(4);
+            MSAccessLayerShared::SetNumbersTakenHook([paused, resume](int16_t table) {
+                if (table != 101 || QFileInfo::exists(paused))
+                    return;
+                QFile(paused).open(QIODevice::WriteOnly);
+                TestWorkstation::WaitFor(resume);
+            });
+            TestWorkstation::Say("J", JobWriter::Save(SampleJob::NewJob()).JobNumber);
+        } else if (mode == QLatin1String("hold")) {
+            auto db = SqliteDb::Open(KVTGlobals::DataPath + arg(3));
+            db->Begin(true);
+            QFile(arg(4)).open(QIODevice::WriteOnly);
+            TestWorkstation::WaitFor(arg(5));
+            db->Rollback();
         } else if (mode == QLatin1String("note")) {
             int32_t change = 0;
             MSAccessLayerShared::GetNextChangeNumber(101, change);
