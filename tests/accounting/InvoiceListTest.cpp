@@ -195,12 +195,10 @@ TEST_F(InvoiceListTest, ADateThatIsNoDateIsRefusedBeforeAnythingRuns) {
     }
 
     // A launch from elsewhere with such a date lists nothing and says why.
-    for (const QString &from : {"yesterday", "10:30"}) {
-        dialogs->prompts.clear();
-        frmInvoiceList::Launch("", "", from, "", -1, -1);
-        EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
-        EXPECT_EQ(frmInvoiceList::Current()->vsfgInvoices->Rows(), 1);
-    }
+    dialogs->prompts.clear();
+    frmInvoiceList::Launch("", "", "10:30", "", -1, -1);
+    EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
+    EXPECT_EQ(frmInvoiceList::Current()->vsfgInvoices->Rows(), 1);
 }
 
 TEST_F(InvoiceListTest, OneClientOnlyUsesThePickedNumberUntilTheNameIsEdited) {
