@@ -188,6 +188,17 @@ TEST_F(InvoicingTest, StaleMarkerOfThisStationIsOfferedForClearing) {
     EXPECT_TRUE(InvoicingLock::Current().isEmpty());
 }
 
+TEST_F(InvoicingTest, ARunEndsByClearingOnlyItsOwnMarker) {
+    const QString other = "Station: S3 @ 3/10/2026 9:30:00 AM";
+    {
+        InvoicingLock::Guard g;
+        ASSERT_TRUE(g.Taken());
+        SharedSubs::SetStatusSetting(InvoicingLock::Key, other);
+    }
+    EXPECT_EQ(InvoicingLock::Current(), other);
+    EXPECT_FALSE(InvoicingLock::HeldHere());
+}
+
 // --- other workstations ------------------------------------------------------
 
 namespace {
@@ -231,6 +242,17 @@ TEST_F(InvoicingTest, KilledRunLeavesEveryInvoiceWhole) {
     // Killed once some invoices are recorded, in the middle of the run.
     for (int i = 0; i < 3000 && Recorded() < 3; ++i)
         QThread::msleep(10);
+    // While it runs, a second program of the same station is refused with the
+    // run's marker and never offered to clear it.
+    const QString marker = InvoicingLock::Current();
+    ASSERT_TRUE(marker.startsWith("Station: S7 @ "));
+    dialogs->answers = {Msg::Yes};
+    {
+        InvoicingLock::Guard g;
+        EXPECT_FALSE(g.Taken());
+    }
+    EXPECT_EQ(dialogs->Last().text, "Someone else is already invoicing! " + marker);
+    ASSERT_EQ(run->state(), QProcess::Running);
     ::kill(pid_t(run->processId()), SIGKILL);
     run->waitForFinished();
     ASSERT_GE(Recorded(), 3);
@@ -244,7 +266,8 @@ TEST_F(InvoicingTest, KilledRunLeavesEveryInvoiceWhole) {
                        {row[0], row[1]}).rows[0][0].ToInt64(), 4);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber IS NOT NULL")
                   .rows[0][0].ToInt64(), Recorded() * 4);
-    // The next start here is offered the stale marker.
+    // Its marker is left; the next start here is offered it as stale.
+    EXPECT_EQ(InvoicingLock::Current(), marker);
     dialogs->answers = {Msg::Yes};
     InvoicingLock::Guard g;
     EXPECT_TRUE(g.Taken());
