@@ -324,7 +324,6 @@ TEST_F(EraseTest, RefusalsAndAnswersThatChangeNothing) {
         {"2026000001", Msg::Yes, "Station: S3 @ 3/10/2026 8:00:00 AM",
          "Invoices cannot be erased while invoicing is running: Station: S3 @ 3/10/2026 8:00:00 AM"},
         {"2026000001", Msg::No, "", "Erase invoice number 2026000001: 1 invoice(s), and make 1 job(s) billable again?"},
-        {"2026000009", Msg::Yes, "", "No Jobs exist with the Invoice Numbers you asked for!"},
     };
     for (const Case &c : cases) {
         SharedSubs::SetStatusSetting(InvoicingLock::Key, c.marker);
@@ -347,4 +346,46 @@ TEST_F(EraseTest, JobsOfAMissingInvoiceAreStillReleased) {
     // Erasing every invoice sets the counter to 0: the next is the year's first.
     Kill("2026000001-2026000002");
     EXPECT_EQ(InvoiceCounter(), 0);
+}
+
+TEST_F(EraseTest, NothingMatchedStillEndsComplete) {
+    Kill("2026000009");
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"No Invoices match the Serial Numbers you asked for!",
+                           "No Jobs exist with the Invoice Numbers you asked for!",
+                           "Kill Invoices Complete"}));
+    EXPECT_EQ(Recorded(), 3);
+}
+
+TEST_F(EraseTest, TheQuestionNamesThePaymentsErasedWithTheInvoices) {
+    Exec("Invoices.kv3", "UPDATE Invoice SET Pay1Amt = 10, Pay2Amt = 5.25 WHERE SerialNumber = 2026000002");
+    Exec("Invoices.kv3", "UPDATE Invoice SET Pay3Amt = 0.1 WHERE SerialNumber = 2026000003");
+    Kill("2026000001-2026000003", Msg::No);
+    EXPECT_EQ(dialogs->Messages().last(),
+              "Erase invoice numbers 2026000001 to 2026000003: 3 invoice(s), and make 3 job(s) "
+              "billable again?\r\n\r\n2 of the invoice(s) carry payments totalling $15.35, which "
+              "are erased with them.");
+    EXPECT_EQ(Recorded(), 3);
+}
+
+// Jobs put on the invoices after they were counted, on every try: nothing is
+// erased, so no job is left on an invoice that is gone.
+TEST_F(EraseTest, JobsPutOnTheInvoicesMeanwhileStopTheEraseWhole) {
+    int added = 0;
+    InvoiceEraser::BeforeWrite = [&] {
+        AddJob(2026000100 + added++, 40, At(Thru, 9, 0, 0), "R1", 25, "2026000002");
+    };
+    Kill("2026000002");
+    InvoiceEraser::BeforeWrite = nullptr;
+    EXPECT_EQ(dialogs->Messages().last(), "Jobs kept being put on these invoices while they were "
+                                          "being erased; nothing was erased.  Try again.");
+    EXPECT_EQ(Recorded(), 3);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = 2026000002")
+                  .rows[0][0].ToInt64(), 1 + added);
+    // Once nothing more arrives, the erase goes through and releases them all.
+    dialogs->answers.clear();
+    Kill("2026000002");
+    EXPECT_EQ(Recorded(), 2);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = 2026000002")
+                  .rows[0][0].ToInt64(), 0);
 }
