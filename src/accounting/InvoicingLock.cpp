@@ -1,36 +1,28 @@
 #include "accounting/InvoicingLock.h"
 #include "data/DataGlobals.h"
-#include "data/MSAccessLayerShared.h"
-#include "data/SqliteDb.h"
+#include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "platform/FileLock.h"
 #include "platform/Value.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include <QDir>
+#include <memory>
+#include <utility>
 
 namespace InvoicingLock {
 
 namespace {
-bool g_held = false;
+// The lock of this program's run, held while it runs; the marker it wrote.
+std::unique_ptr<FileLock> g_run;
+QString g_marker;
 
 QString StationPrefix() {
     return QStringLiteral("Station: ") + KVTGlobals::DbUserName + QStringLiteral(" @ ");
 }
 
-// Runs f while this program holds the counter file exclusively.
-template <typename F> auto Exclusively(F f) {
-    auto db = SqliteDb::Open(MSAccessLayerShared::ChgNumsPath());
-    db->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    try {
-        auto result = f();
-        db->Exec(QStringLiteral("COMMIT"));
-        return result;
-    } catch (...) {
-        try {
-            db->Exec(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-        throw;
-    }
+QString RunLockFile() {
+    return QDir(KVTGlobals::DataPath).filePath(Key + QStringLiteral(".lock"));
 }
 } // namespace
 
@@ -43,36 +35,48 @@ QString Current() {
 }
 
 bool HeldHere() {
-    return g_held;
+    return g_run != nullptr;
 }
 
 Result TryTake(bool force, const QString &expected) {
-    Result r = Exclusively([&] {
-        Result found;
-        found.Marker = Current();
-        const bool free = found.Marker.isEmpty() || (force && found.Marker == expected);
-        if (free) {
-            SharedSubs::SetStatusSetting(Key, MarkerText());
-            found.outcome = Outcome::Taken;
-        } else if (!g_held && found.Marker.startsWith(StationPrefix())) {
-            found.outcome = Outcome::Stale;
-        } else {
-            found.outcome = Outcome::Busy;
-        }
-        return found;
-    });
-    if (r.outcome == Outcome::Taken)
-        g_held = true;
+    auto run = std::make_unique<FileLock>(RunLockFile());
+    const QString marker = MarkerText();
+    Result r;
+    r.Marker =
+        SharedSubs::ChangeStatusSetting(Key, [&](const QString &found) -> std::optional<QString> {
+            // A run that is alive holds its lock, whatever its marker says.
+            if (!run->TryLock()) {
+                r.outcome = Outcome::Busy;
+                return std::nullopt;
+            }
+            if (found.isEmpty() || (force && found == expected)) {
+                r.outcome = Outcome::Taken;
+                return marker;
+            }
+            // The run that wrote the marker has ended. Only this station's own
+            // marker is offered for clearing; another station's stays refused.
+            r.outcome = found.startsWith(StationPrefix()) ? Outcome::Stale : Outcome::Busy;
+            run->Unlock();
+            return std::nullopt;
+        });
+    if (r.outcome == Outcome::Taken) {
+        g_run = std::move(run);
+        g_marker = marker;
+    }
     return r;
 }
 
 void Release() {
-    if (!g_held)
+    if (!g_run)
         return;
-    g_held = false;
-    Exclusively([] {
-        SharedSubs::SetStatusSetting(Key, QString());
-        return 0;
+    // The lock goes with the run even when the marker cannot be cleared: the
+    // marker left behind is then offered as stale, never taken for a live run.
+    const std::unique_ptr<FileLock> run = std::move(g_run);
+    const QString mine = std::exchange(g_marker, QString());
+    SharedSubs::ChangeStatusSetting(Key, [&](const QString &found) -> std::optional<QString> {
+        if (found != mine)
+            return std::nullopt; // not ours: another run's marker stays
+        return QString();
     });
 }
 

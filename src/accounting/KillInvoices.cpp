@@ -1,4 +1,5 @@
 #include "accounting/KillInvoices.h"
+#include "accounting/InvoiceAmounts.h"
 #include "accounting/InvoicingLock.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "accounting/PrintInvoiceReprint.h"
@@ -10,6 +11,7 @@
 #include "shared/BoundGrid.h"
 #include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedSubs.h"
 
 namespace InvoiceEraser {
@@ -31,10 +33,12 @@ Outcome Erase(int32_t first, int32_t last) {
     for (int attempt = 0;; ++attempt) {
         const int64_t expected = db->Query(JobsOfRange, range).rows.size();
         const int32_t firstChange =
-            expected == 0 ? 0
-                          : MSAccessLayerShared::TakeChangeNumbers(JobTable, int32_t(expected));
-        // The write holds the counter file too, so no invoicing can start
-        // (its marker is taken under that file) until the counter is set back.
+            expected == 0 ? 0 : MSAccessLayerShared::TakeChangeNumbers(JobTable, int32_t(expected));
+        if (BeforeWrite)
+            BeforeWrite();
+        // The write holds the counter file, so a run whose marker is written
+        // after this check waits for its first number until the counter is
+        // set back; a run whose marker stands already is refused here.
         WriteTransaction tx(*db);
         Outcome out;
         if (!InvoicingLock::Current().isEmpty()) {
@@ -42,8 +46,14 @@ Outcome Erase(int32_t first, int32_t last) {
             return out;
         }
         const SqliteResult jobs = db->Query(JobsOfRange, range);
-        if (static_cast<int64_t>(jobs.rows.size()) > expected && attempt < 3)
-            continue;
+        // Releasing only the jobs numbered would leave the others on an
+        // invoice that is gone: start over, and in the end erase nothing.
+        if (static_cast<int64_t>(jobs.rows.size()) > expected) {
+            if (attempt < 3)
+                continue;
+            out.JobsChanged = true;
+            return out;
+        }
         out.Invoices = int(db->Execute(
             QStringLiteral("DELETE FROM main.Invoice WHERE SerialNumber BETWEEN ? AND ?"), range));
         if (out.Invoices > 0) {
@@ -55,9 +65,9 @@ Outcome Erase(int32_t first, int32_t last) {
         const QString release = QStringLiteral("UPDATE Jobs.Job SET InvoiceNumber = NULL, "
                                                "UnInvoiced = -1, ChangeNumber = ? "
                                                "WHERE SerialNumber = ?");
-        for (size_t i = 0; i < jobs.rows.size() && static_cast<int64_t>(i) < expected; ++i)
+        for (size_t i = 0; i < jobs.rows.size(); ++i)
             db->Execute(release, {Value::Long(firstChange + int32_t(i)), jobs.rows[i][0]});
-        out.Jobs = int(std::min<int64_t>(jobs.rows.size(), expected));
+        out.Jobs = int(jobs.rows.size());
         tx.Commit();
         return out;
     }
@@ -66,6 +76,11 @@ Outcome Erase(int32_t first, int32_t last) {
 } // namespace InvoiceEraser
 
 namespace SHARED_DateUtilities {
+
+namespace {
+const QString NoJobs = QStringLiteral("No Jobs exist with the Invoice Numbers you asked for!");
+const QString Complete = QStringLiteral("Kill Invoices Complete");
+} // namespace
 
 void KillInvoices() {
     static bool running = false;
@@ -77,7 +92,8 @@ void KillInvoices() {
         QStringLiteral("Enter the Invoice Number(s) to erase as shown in the examples below:\r\n"
                        "\r\nOne Invoice: 1999001234\r\nA range of Invoices: 1999001234-1999001240"),
         QStringLiteral("Kill Invoices"));
-    const PrintInvoiceModule::InvoiceRange range = PrintInvoiceModule::ParseInvoiceRange(answer, true);
+    const PrintInvoiceModule::InvoiceRange range =
+        PrintInvoiceModule::ParseInvoiceRange(answer, true);
     if (!range.Ok) {
         Dialogs::MsgBox(range.Message);
         return;
@@ -94,33 +110,48 @@ void KillInvoices() {
         const std::vector<Value> bounds{Value::Long(range.First), Value::Long(range.Last)};
         SqliteDb &db = PrintInvoiceModule::LinkedConnection();
         const int64_t invoices =
-            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE SerialNumber BETWEEN ? AND ?"),
-                      bounds)
+            db.Scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE SerialNumber BETWEEN ? AND ?"),
+                  bounds)
                 .ToInt64();
         const int64_t jobs =
-            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Job WHERE InvoiceNumber BETWEEN ? AND ?"),
-                      bounds)
+            db.Scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM Job WHERE InvoiceNumber BETWEEN ? AND ?"),
+                  bounds)
                 .ToInt64();
+        // Payments recorded on the invoices go with them.
+        const SqliteResult paid = db.Query(
+            QStringLiteral("SELECT Pay1Amt, Pay2Amt, Pay3Amt FROM Invoice WHERE SerialNumber "
+                           "BETWEEN ? AND ? AND (Pay1Amt <> 0 OR Pay2Amt <> 0 OR Pay3Amt <> 0)"),
+            bounds);
+        Currency payments;
+        for (const std::vector<Value> &row : paid.rows)
+            for (const Value &amount : row)
+                payments += InvoiceAmounts::StoredMoney(amount);
         FormUtilsShared::CloseWaitWindow();
         if (invoices == 0)
             Dialogs::MsgBox(QStringLiteral("No Invoices match the Serial Numbers you asked for!"),
                             Msg::Exclamation);
         if (invoices == 0 && jobs == 0) {
-            Dialogs::MsgBox(QStringLiteral("No Jobs exist with the Invoice Numbers you asked for!"),
-                            Msg::Exclamation);
+            Dialogs::MsgBox(NoJobs, Msg::Exclamation);
+            Dialogs::MsgBox(Complete, Msg::Information);
             return;
         }
-        const QString numbers = range.First == range.Last
-                                    ? QStringLiteral("invoice number %1").arg(range.First)
-                                    : QStringLiteral("invoice numbers %1 to %2")
-                                          .arg(range.First)
-                                          .arg(range.Last);
-        if (Dialogs::MsgBox(QStringLiteral("Erase %1: %2 invoice(s), and make %3 job(s) billable "
-                                           "again?")
-                                .arg(numbers)
-                                .arg(invoices)
-                                .arg(jobs),
-                            Msg::YesNo | Msg::Question | Msg::DefaultButton2,
+        const QString numbers =
+            range.First == range.Last
+                ? QStringLiteral("invoice number %1").arg(range.First)
+                : QStringLiteral("invoice numbers %1 to %2").arg(range.First).arg(range.Last);
+        QString question =
+            QStringLiteral("Erase %1: %2 invoice(s), and make %3 job(s) billable again?")
+                .arg(numbers)
+                .arg(invoices)
+                .arg(jobs);
+        if (!paid.rows.empty())
+            question += QStringLiteral("\r\n\r\n%1 of the invoice(s) carry payments totalling %2, "
+                                       "which are erased with them.")
+                            .arg(paid.rows.size())
+                            .arg(SHARED_StringUtilities::FormatMoney(payments));
+        if (Dialogs::MsgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2,
                             QStringLiteral("Kill Invoices")) != Msg::Yes)
             return;
         FormUtilsShared::ShowWaitWindow(QStringLiteral("Erasing Invoice Headers"));
@@ -130,16 +161,22 @@ void KillInvoices() {
             Dialogs::MsgBox(refused + InvoicingLock::Current(), Msg::Exclamation);
             return;
         }
+        if (out.JobsChanged) {
+            Dialogs::MsgBox(QStringLiteral("Jobs kept being put on these invoices while they were "
+                                           "being erased; nothing was erased.  Try again."),
+                            Msg::Exclamation);
+            return;
+        }
         if (out.Invoices > 0)
             Dialogs::MsgBox(QStringLiteral("Finished Invoice portion, ") +
                             QString::number(out.Invoices) + QStringLiteral(" invoices erased."));
         if (out.Jobs == 0)
-            Dialogs::MsgBox(QStringLiteral("No Jobs exist with the Invoice Numbers you asked for!"),
-                            Msg::Exclamation);
-        Dialogs::MsgBox(QStringLiteral("Kill Invoices Complete"), Msg::Information);
+            Dialogs::MsgBox(NoJobs, Msg::Exclamation);
+        Dialogs::MsgBox(Complete, Msg::Information);
     } catch (const DataError &e) {
         FormUtilsShared::CloseWaitWindow();
-        BoundGrid::ReportDataError(QStringLiteral("The invoices could not be erased; nothing was changed."), e);
+        BoundGrid::ReportDataError(
+            QStringLiteral("The invoices could not be erased; nothing was changed."), e);
     }
 }
 

@@ -24,9 +24,17 @@ class Markpaid : public QDialog {
     // The open window, or a new one.
     static Markpaid *Instance();
 
-    enum Column { ColClient = 0, ColSerial, ColPaid, ColAmount, ColDue, ColDate, ColumnCount,
-                  // Hidden: the invoice date as a day count, by which the date column sorts.
-                  ColDateDay = ColumnCount };
+    enum Column {
+        ColClient = 0,
+        ColSerial,
+        ColPaid,
+        ColAmount,
+        ColDue,
+        ColDate,
+        ColumnCount,
+        // Hidden: the invoice date as a day count, by which the date column sorts.
+        ColDateDay = ColumnCount
+    };
 
     std::array<QLabel *, 6> Label1{};
     Grid *vsFlexGrid1;
@@ -60,7 +68,8 @@ class Markpaid : public QDialog {
     int32_t RowSerial(int row) const;
 
     InvoiceScanBuffer ScanBuffer;
-    // True while a post runs: a second click or key meanwhile does nothing.
+    // True while a post runs (its CommandGuard's flag): a second click or
+    // key meanwhile does nothing, and the window does not close.
     bool Posting = false;
 
   protected:

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DebugLogModule.h"
@@ -266,17 +267,16 @@ void RecordPayments(int16_t Mode) {
     if (Mode != 2 && Mode != 3)
         return;
     Markpaid *w = Markpaid::Current();
-    if (!w || w->Posting)
+    if (!w)
         return;
-    w->Posting = true;
     bool close = false;
-    try {
+    {
+        CommandGuard guard(w->Posting);
+        if (!guard.Entered())
+            return;
         close = Post(w, Mode);
-    } catch (...) {
-        w->Posting = false;
-        throw;
     }
-    w->Posting = false;
+    // Closed once the post is over: the window refuses to close during it.
     if (close)
         w->close();
 }

@@ -1,6 +1,7 @@
 #include "dispatch/ScheduledJobsModule.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
+#include "dispatch/DailyRunRecord.h"
 #include "jobs/JobCopy.h"
 #include "jobs/JobTransaction.h"
 #include "platform/DataError.h"
@@ -129,20 +130,24 @@ RunResult AddRunsForDay(const QDate &today, const std::function<void(int added)>
     return r;
 }
 
-QString ResultMessage(const RunResult &r) {
-    QString text;
+std::vector<RunMessage> ResultMessages(const RunResult &r) {
+    std::vector<RunMessage> boxes;
     if (r.Failed && r.FailedSerial == 0)
-        text = QStringLiteral("The scheduled jobs could not be read: ") + r.Error +
-               QStringLiteral("\r\n\r\n");
+        boxes.push_back(
+            {QStringLiteral("The scheduled jobs could not be read: ") + r.Error, Msg::Exclamation});
     else if (r.Failed)
-        text = NameOf(r.FailedSerial, r.FailedReference) +
-               QStringLiteral(" could not be added, and the run stopped there: ") + r.Error +
-               QStringLiteral("\r\n\r\n");
-    text += QStringLiteral("Added ") + QString::number(r.Added) + QStringLiteral(" Scheduled Jobs");
+        boxes.push_back({NameOf(r.FailedSerial, r.FailedReference) +
+                             QStringLiteral(" could not be added, and the run stopped there: ") +
+                             r.Error,
+                         Msg::Exclamation});
     if (!r.NoReleaseTime.isEmpty())
-        text += QStringLiteral("\r\n\r\nNot added, for want of a release time: ") +
-                r.NoReleaseTime.join(QStringLiteral(", "));
-    return text;
+        boxes.push_back({QStringLiteral("Not added, for want of a release time: ") +
+                             r.NoReleaseTime.join(QStringLiteral(", ")),
+                         Msg::Exclamation});
+    boxes.push_back(
+        {QStringLiteral("Added ") + QString::number(r.Added) + QStringLiteral(" Scheduled Jobs"),
+         Msg::Information});
+    return boxes;
 }
 
 void AddScheduledRunsForDay() {
@@ -153,17 +158,20 @@ void AddScheduledRunsForDay() {
     if (Dialogs::MsgBox(QStringLiteral("Do you want to add all scheduled runs for the day?"), style,
                         Title) != Msg::Yes)
         return;
-    if (Dialogs::MsgBox(QStringLiteral("Are you sure they're not already added?"), style, Title) !=
-        Msg::Yes)
+    // A run already recorded today, here or on another workstation, is named.
+    if (Dialogs::MsgBox(DailyRunRecord::TodayNote() +
+                            QStringLiteral("Are you sure they're not already added?"),
+                        style, Title) != Msg::Yes)
         return;
     running = true;
     QElapsedTimer timer;
     timer.start();
     frmWinWait *wait = frmWinWait::Instance();
     wait->Begin(QStringLiteral("Adding Scheduled Jobs for the day."), false, false);
+    const QDate today = DayCount::ToDate(DayCount::Today());
     RunResult r;
     try {
-        r = AddRunsForDay(DayCount::ToDate(DayCount::Today()), [wait](int added) {
+        r = AddRunsForDay(today, [wait](int added) {
             wait->UpdateStatus(QString::number(added) + QStringLiteral(" Job(s) Added"));
         });
     } catch (const DataError &e) {
@@ -177,7 +185,21 @@ void AddScheduledRunsForDay() {
                                       QStringLiteral(" Scheduled Jobs in ") +
                                       QString::number(timer.elapsed() / 1000.0f) +
                                       QStringLiteral(" seconds."));
-    Dialogs::MsgBox(ResultMessage(r), r.Failed ? Msg::Exclamation : Msg::Information);
+    std::vector<RunMessage> boxes = ResultMessages(r);
+    // A run that added jobs, or went through to its end, is recorded.
+    if (!r.Failed || r.Added > 0) {
+        try {
+            DailyRunRecord::Record(today, r.Added);
+        } catch (const DataError &e) {
+            boxes.insert(boxes.end() - 1,
+                         {QStringLiteral("This run could not be recorded in the status file, so "
+                                         "the next one will not be warned: ") +
+                              e.Description,
+                          Msg::Exclamation});
+        }
+    }
+    for (const RunMessage &box : boxes)
+        Dialogs::MsgBox(box.Text, box.Style);
 }
 
 } // namespace ScheduledJobsModule

@@ -42,11 +42,19 @@ struct RunResult {
 // the count after each added job.
 RunResult AddRunsForDay(const QDate &today, const std::function<void(int added)> &progress = {});
 
-// The closing message of a run.
-QString ResultMessage(const RunResult &r);
+// The boxes that close a run, in order: why it stopped (when it did), the
+// scheduled jobs not added for want of a release time (when any), and last
+// "Added ", the count and " Scheduled Jobs".
+struct RunMessage {
+    QString Text;
+    int Style = 0;
+};
+std::vector<RunMessage> ResultMessages(const RunResult &r);
 
 // The Jobs menu command "Add Today's Scheduled Jobs": two questions, the
-// progress window, the run, the log line and the closing message.
+// progress window, the run, the log line, the record of the run in the
+// status file (which the second question names on the same day) and the
+// closing messages.
 void AddScheduledRunsForDay();
 
 } // namespace ScheduledJobsModule

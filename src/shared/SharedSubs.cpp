@@ -1,6 +1,7 @@
 #include "shared/SharedSubs.h"
 #include "platform/DataError.h"
 #include "platform/EndProgram.h"
+#include "platform/FileLock.h"
 #include "platform/FileMode.h"
 #include "platform/Seams.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -113,11 +114,24 @@ bool HoldsSecret(const QStringList &lines) {
                     QStringLiteral("SharedSubs"));
 }
 
-void WriteSetting(const QString &path, const QString &key, const QString &value) {
+// Every rewrite of a settings file holds the lock of its lock file from the
+// read to the replace, so a writer always starts from the file the last one
+// left and no key written meanwhile is lost. The lock is on a file of its own
+// because the settings file itself is replaced by each write.
+QString LockFileOf(const QString &path) {
+    return path + QStringLiteral(".lock");
+}
+
+QString WriteSetting(const QString &path, const QString &key, const SettingChange &change) {
+    const FileLockHolder lock(LockFileOf(path));
     QStringList lines;
     bool exists = false;
     if (!ReadLines(path, lines, exists) && exists)
         FileError(path, QStringLiteral("cannot be read"));
+    const QString found = ValueOf(lines, key);
+    const std::optional<QString> value = change(found);
+    if (!value)
+        return found;
 
     QStringList kept;
     qsizetype first = -1;
@@ -129,7 +143,7 @@ void WriteSetting(const QString &path, const QString &key, const QString &value)
         }
         kept.append(line);
     }
-    const QString newLine = key + QLatin1Char('=') + value;
+    const QString newLine = key + QLatin1Char('=') + *value;
     if (first >= 0)
         kept[first] = newLine;
     else
@@ -161,6 +175,11 @@ void WriteSetting(const QString &path, const QString &key, const QString &value)
             QFile::setPermissions(path, ownerOnly);
     }
     FileMode::GiveAccess(path, access);
+    return found;
+}
+
+SettingChange SetTo(const QString &value) {
+    return [value](const QString &) { return std::optional<QString>(value); };
 }
 } // namespace
 
@@ -197,7 +216,7 @@ QString GetProgramSetting(const QString &key) {
 }
 
 void SetProgramSetting(const QString &key, const QString &value) {
-    WriteSetting(ProgramSettingsFile(), key, value);
+    WriteSetting(ProgramSettingsFile(), key, SetTo(value));
 }
 
 void GetStatusSetting(const QString &key, QString &value, bool upLevel) {
@@ -215,7 +234,11 @@ QString GetStatusSetting(const QString &key, bool upLevel) {
 }
 
 void SetStatusSetting(const QString &key, const QString &value, bool upLevel) {
-    WriteSetting(StatusSettingsFile(upLevel), key, value);
+    WriteSetting(StatusSettingsFile(upLevel), key, SetTo(value));
+}
+
+QString ChangeStatusSetting(const QString &key, const SettingChange &change) {
+    return WriteSetting(StatusSettingsFile(), key, change);
 }
 
 // --- Text ------------------------------------------------------------------

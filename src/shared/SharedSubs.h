@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace SharedSubs {
 
@@ -16,6 +18,10 @@ namespace SharedSubs {
 // in the data folder: one "key=value" a line, CR LF, no sections. A line
 // belongs to a key when it starts with the key (case ignored) followed by
 // "="; the first such line wins. Nothing is cached.
+// A write reads the file, changes one key and replaces the file with a
+// whole new one, all under an exclusive lock on the lock file beside it
+// ("TVNStat.INI.lock"), so a reader never sees half a file and no
+// workstation's key is lost to another's write.
 
 // The value of Key in the program settings file; "" when the file or the key
 // is missing. An unreadable file raises DataError to the caller.
@@ -30,6 +36,11 @@ void SetProgramSetting(const QString &key, const QString &value);
 void GetStatusSetting(const QString &key, QString &value, bool upLevel = false);
 QString GetStatusSetting(const QString &key, bool upLevel = false);
 void SetStatusSetting(const QString &key, const QString &value, bool upLevel = false);
+// Changes Key of the status file as one step across workstations: Change is
+// given the value as it stands and returns the new one, or nothing to leave
+// the file as it is. Returns the value found.
+using SettingChange = std::function<std::optional<QString>(const QString &current)>;
+QString ChangeStatusSetting(const QString &key, const SettingChange &change);
 
 // The full paths of the two files.
 QString ProgramSettingsFile();

@@ -188,6 +188,17 @@ TEST_F(InvoicingTest, StaleMarkerOfThisStationIsOfferedForClearing) {
     EXPECT_TRUE(InvoicingLock::Current().isEmpty());
 }
 
+TEST_F(InvoicingTest, ARunEndsByClearingOnlyItsOwnMarker) {
+    const QString other = "Station: S3 @ 3/10/2026 9:30:00 AM";
+    {
+        InvoicingLock::Guard g;
+        ASSERT_TRUE(g.Taken());
+        SharedSubs::SetStatusSetting(InvoicingLock::Key, other);
+    }
+    EXPECT_EQ(InvoicingLock::Current(), other);
+    EXPECT_FALSE(InvoicingLock::HeldHere());
+}
+
 // --- other workstations ------------------------------------------------------
 
 namespace {
@@ -231,6 +242,17 @@ TEST_F(InvoicingTest, KilledRunLeavesEveryInvoiceWhole) {
     // Killed once some invoices are recorded, in the middle of the run.
     for (int i = 0; i < 3000 && Recorded() < 3; ++i)
         QThread::msleep(10);
+    // While it runs, a second program of the same station is refused with the
+    // run's marker and never offered to clear it.
+    const QString marker = InvoicingLock::Current();
+    ASSERT_TRUE(marker.startsWith("Station: S7 @ "));
+    dialogs->answers = {Msg::Yes};
+    {
+        InvoicingLock::Guard g;
+        EXPECT_FALSE(g.Taken());
+    }
+    EXPECT_EQ(dialogs->Last().text, "Someone else is already invoicing! " + marker);
+    ASSERT_EQ(run->state(), QProcess::Running);
     ::kill(pid_t(run->processId()), SIGKILL);
     run->waitForFinished();
     ASSERT_GE(Recorded(), 3);
@@ -244,7 +266,8 @@ TEST_F(InvoicingTest, KilledRunLeavesEveryInvoiceWhole) {
                        {row[0], row[1]}).rows[0][0].ToInt64(), 4);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber IS NOT NULL")
                   .rows[0][0].ToInt64(), Recorded() * 4);
-    // The next start here is offered the stale marker.
+    // Its marker is left; the next start here is offered it as stale.
+    EXPECT_EQ(InvoicingLock::Current(), marker);
     dialogs->answers = {Msg::Yes};
     InvoicingLock::Guard g;
     EXPECT_TRUE(g.Taken());
@@ -301,7 +324,6 @@ TEST_F(EraseTest, RefusalsAndAnswersThatChangeNothing) {
         {"2026000001", Msg::Yes, "Station: S3 @ 3/10/2026 8:00:00 AM",
          "Invoices cannot be erased while invoicing is running: Station: S3 @ 3/10/2026 8:00:00 AM"},
         {"2026000001", Msg::No, "", "Erase invoice number 2026000001: 1 invoice(s), and make 1 job(s) billable again?"},
-        {"2026000009", Msg::Yes, "", "No Jobs exist with the Invoice Numbers you asked for!"},
     };
     for (const Case &c : cases) {
         SharedSubs::SetStatusSetting(InvoicingLock::Key, c.marker);
@@ -324,4 +346,46 @@ TEST_F(EraseTest, JobsOfAMissingInvoiceAreStillReleased) {
     // Erasing every invoice sets the counter to 0: the next is the year's first.
     Kill("2026000001-2026000002");
     EXPECT_EQ(InvoiceCounter(), 0);
+}
+
+TEST_F(EraseTest, NothingMatchedStillEndsComplete) {
+    Kill("2026000009");
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({"No Invoices match the Serial Numbers you asked for!",
+                           "No Jobs exist with the Invoice Numbers you asked for!",
+                           "Kill Invoices Complete"}));
+    EXPECT_EQ(Recorded(), 3);
+}
+
+TEST_F(EraseTest, TheQuestionNamesThePaymentsErasedWithTheInvoices) {
+    Exec("Invoices.kv3", "UPDATE Invoice SET Pay1Amt = 10, Pay2Amt = 5.25 WHERE SerialNumber = 2026000002");
+    Exec("Invoices.kv3", "UPDATE Invoice SET Pay3Amt = 0.1 WHERE SerialNumber = 2026000003");
+    Kill("2026000001-2026000003", Msg::No);
+    EXPECT_EQ(dialogs->Messages().last(),
+              "Erase invoice numbers 2026000001 to 2026000003: 3 invoice(s), and make 3 job(s) "
+              "billable again?\r\n\r\n2 of the invoice(s) carry payments totalling $15.35, which "
+              "are erased with them.");
+    EXPECT_EQ(Recorded(), 3);
+}
+
+// Jobs put on the invoices after they were counted, on every try: nothing is
+// erased, so no job is left on an invoice that is gone.
+TEST_F(EraseTest, JobsPutOnTheInvoicesMeanwhileStopTheEraseWhole) {
+    int added = 0;
+    InvoiceEraser::BeforeWrite = [&] {
+        AddJob(2026000100 + added++, 40, At(Thru, 9, 0, 0), "R1", 25, "2026000002");
+    };
+    Kill("2026000002");
+    InvoiceEraser::BeforeWrite = nullptr;
+    EXPECT_EQ(dialogs->Messages().last(), "Jobs kept being put on these invoices while they were "
+                                          "being erased; nothing was erased.  Try again.");
+    EXPECT_EQ(Recorded(), 3);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = 2026000002")
+                  .rows[0][0].ToInt64(), 1 + added);
+    // Once nothing more arrives, the erase goes through and releases them all.
+    dialogs->answers.clear();
+    Kill("2026000002");
+    EXPECT_EQ(Recorded(), 2);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = 2026000002")
+                  .rows[0][0].ToInt64(), 0);
 }

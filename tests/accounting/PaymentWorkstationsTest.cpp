@@ -47,6 +47,9 @@ TEST_F(PaymentWorkstationsTest, AKilledPostLeavesEachCheckWhollyPostedOrNotAtAll
             p.waitForReadyRead(5000);
             out += p.readAllStandardOutput();
         }
+        // The kill proves something only on a worker that posts.
+        ASSERT_GE(out.count('\n'), 1) << p.readAllStandardError().toStdString();
+        ASSERT_EQ(p.state(), QProcess::Running) << "round " << round;
         QThread::usleep(700 + 1300 * round); // killed wherever it is then
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(10000);

@@ -4,6 +4,8 @@
 #include "dispatch/ScheduledJobsModule.h"
 #include "jobs/JobCopy.h"
 #include "jobs/JobTransaction.h"
+#include "data/DataGlobals.h"
+#include "shared/SharedSubs.h"
 #include <set>
 
 using namespace ScheduledJobsModule;
@@ -181,12 +183,13 @@ TEST_F(DailyRunTest, AFailingJobIsRolledBackAndStopsTheRun) {
     AddScheduledRunsForDay();
     EXPECT_EQ(AddedReferences(), QStringList({"First"}));
     EXPECT_EQ(Count("Jobs.kv3", "JobStop"), 6); // First's copy, nothing of Broken's
-    const QString message = dialogs->Last().text;
-    EXPECT_TRUE(message.startsWith("Broken could not be added, and the run stopped there: "))
-        << message.toStdString();
-    EXPECT_TRUE(message.contains("\r\n\r\nAdded 1 Scheduled Jobs\r\n\r\nNot added, for want of a "
-                                 "release time: NoTime"))
-        << message.toStdString();
+    // Each finding is a box of its own; the closing box is the count alone.
+    const QStringList boxes = dialogs->Messages().mid(dialogs->Messages().size() - 3);
+    EXPECT_TRUE(boxes[0].startsWith("Broken could not be added, and the run stopped there: "))
+        << boxes[0].toStdString();
+    EXPECT_EQ(boxes[1], "Not added, for want of a release time: NoTime");
+    EXPECT_EQ(boxes[2], "Added 1 Scheduled Jobs");
+    EXPECT_EQ(dialogs->Last().style & 0x70, Msg::Information);
     EXPECT_TRUE(Logged().last().startsWith("Added 1 Scheduled Jobs in "));
 }
 
@@ -230,4 +233,28 @@ TEST_F(DailyRunTest, CopiedRowsTakeChangeNumbersAndSerialsFromTheirOwnCounters) 
     EXPECT_EQ(Counter(122, "SerialNum"), 7002);
     EXPECT_EQ(Counter(121), 303);
     EXPECT_EQ(Counter(121, "SerialNum"), 903);
+}
+
+// Each run is recorded in the shared status file; a second run the same day,
+// on this or another station, is told of the first in the second question.
+TEST_F(DailyRunTest, ASecondRunTheSameDayIsToldOfTheFirst) {
+    PutScheduled(31, "Morning", "-1", "1", "127");
+    const QString saved = KVTGlobals::DbUserName;
+    const QString plain = "Are you sure they're not already added?";
+    // A run recorded yesterday does not count.
+    SharedSubs::SetStatusSetting("ScheduledJobsAdded", "2026-12-13;8:00 AM;S4;3");
+    KVTGlobals::DbUserName = "S15";
+    dialogs->answers = {Msg::Yes, Msg::Yes};
+    AddScheduledRunsForDay();
+    EXPECT_EQ(dialogs->prompts[1].text, plain);
+    EXPECT_EQ(dialogs->Last().text, "Added 1 Scheduled Jobs");
+
+    KVTGlobals::DbUserName = "S3";
+    dialogs->prompts.clear();
+    dialogs->answers = {Msg::Yes, Msg::No};
+    AddScheduledRunsForDay();
+    EXPECT_EQ(dialogs->prompts[1].text,
+              "Today's scheduled jobs were added at 12:00 PM on station 15 (1 jobs). " + plain);
+    EXPECT_EQ(Count("Jobs.kv3", "Job"), 1);
+    KVTGlobals::DbUserName = saved;
 }

@@ -6,6 +6,7 @@
 #include "shared/SharedVars.h"
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -182,4 +183,33 @@ TEST_F(SettingsFiles, FilesFoundWithoutRegardToCaseAndUpLevel) {
 TEST_F(SettingsFiles, UnwritableFolderRaisesToTheCaller) {
     KVTGlobals::DataPath = m_dir.path() + "/missing/folder/";
     EXPECT_THROW(SharedSubs::SetStatusSetting("A", "1"), DataError);
+}
+
+// Two workstations writing their own keys of the status file as fast as they
+// can: neither ever finds one of its keys put back by the other's write, and
+// the file ends with the last value each wrote.
+TEST_F(SettingsFiles, TwoWorkstationsWritingAtOnceLoseNoKey) {
+    const QString go = m_dir.path() + "/go";
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (const char *prefix : {"StationA", "StationB"}) {
+        workers.push_back(std::make_unique<QProcess>());
+        workers.back()->start(QV_SETTINGS_WORKER, {KVTGlobals::DataPath, prefix, "2500", go});
+        ASSERT_TRUE(workers.back()->waitForStarted());
+    }
+    WriteRaw(go, "");
+    int keys = 0;
+    for (auto &w : workers) {
+        ASSERT_TRUE(w->waitForFinished(60000));
+        ASSERT_EQ(w->exitCode(), 0) << w->readAllStandardError().toStdString();
+        for (const QByteArray &line : w->readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f[0] == "LOST")
+                EXPECT_EQ(f[1], "0");
+            if (f[0] == "KEY") {
+                EXPECT_EQ(SharedSubs::GetStatusSetting(f[1]), f[2]) << f[1].toStdString();
+                ++keys;
+            }
+        }
+    }
+    EXPECT_EQ(keys, 20);
 }
