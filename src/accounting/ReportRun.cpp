@@ -21,13 +21,11 @@ ReportRun::~ReportRun() {
 
 bool ReportRun::Start(const QString &text) {
     if (!m_preview && Printers::Names().isEmpty()) {
-        m_folder = Dialogs::ChooseFolder(
+        m_folder = sfrmPPreview::ChoosePdfFolder(
             QStringLiteral("No printer is set up: the folder for the PDF files of the ") + m_name +
-                QStringLiteral(" run"),
-            sfrmPPreview::PdfFolder());
+            QStringLiteral(" run"));
         if (m_folder.isEmpty())
             return false;
-        sfrmPPreview::RememberPdfFolder(m_folder);
     }
     FormUtilsShared::ShowWaitWindow(text);
     m_waitShown = true;
