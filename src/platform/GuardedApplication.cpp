@@ -1,4 +1,5 @@
 #include "platform/GuardedApplication.h"
+#include "platform/AccessKeys.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
@@ -7,6 +8,8 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     try {
+        if (AccessKeys::Take(receiver, event))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (const DataError &e) {
         ReportEscaped(e);

@@ -8,6 +8,7 @@
 //     {"Dispatch", [] { Dispatch::ShowWindow(); return static_cast<QWidget
 //     *>(Dispatch::Instance()); }},
 #include "AppFixture.h"
+#include "WindowKeysCheck.h"
 #include "WindowLayout.h"
 #include "app/DBWatch.h"
 #include "app/KVTMenu.h"
@@ -250,8 +251,9 @@ struct WindowLayoutTest : AppFolderTest {
     }
 
     // Starts the program on the working data folder, opens every window in
-    // turn and gathers the faults of all.
-    QStringList ProblemsOfEveryWindow() {
+    // turn and gathers the faults that Check finds in each.
+    using Check = std::function<QStringList(const QString &, QWidget *)>;
+    QStringList ProblemsOfEveryWindow(const Check &check = WindowLayout::Problems) {
         WriteSettings({"StationNumber=7", "DataPath=" + dataPath});
         dialogs->answers = {Msg::Yes};
         {
@@ -274,7 +276,7 @@ struct WindowLayoutTest : AppFolderTest {
                 ADD_FAILURE() << o.name << " did not open";
                 continue;
             }
-            problems << WindowLayout::Problems(o.name, w);
+            problems << check(o.name, w);
             if (o.close)
                 o.close(w);
             else
@@ -287,6 +289,19 @@ struct WindowLayoutTest : AppFolderTest {
 
 TEST_F(WindowLayoutTest, EveryWindowShowsItsTextsWithoutOverlapAndFitsTheScreen) {
     const QStringList problems = ProblemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// Alt with a button's marked letter presses it from a box of the window;
+// a disabled button's letter, or one no control marks, does nothing and
+// types nothing.
+TEST_F(WindowLayoutTest, EveryWindowAnswersItsAccessKeysWhateverHoldsTheFocus) {
+    const QStringList problems = ProblemsOfEveryWindow(WindowKeysCheck::AccessKeyProblems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+TEST_F(WindowLayoutTest, EveryWindowTabsInTheOrderItShowsItsControls) {
+    const QStringList problems = ProblemsOfEveryWindow(WindowKeysCheck::TabOrderProblems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
 
