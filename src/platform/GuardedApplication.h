@@ -7,7 +7,8 @@
 // themselves; the program ends only where it is meant to end.
 //
 // It is also where the rules every window keeps without wiring of its own
-// are applied: access keys (AccessKeys).
+// are applied: access keys (AccessKeys) and the focus of a window that
+// opens (OpeningFocus).
 #include <QApplication>
 
 class DataError;
