@@ -45,7 +45,9 @@ void Note(QObject *receiver, QEvent *event) {
     case QEvent::WindowActivate:
         // The window it was opened from is given the focus back without the
         // user asking: the opened window takes it again once this is done.
-        if (receiver == last.from && last.opened && last.opened->isVisible()) {
+        // (With no window open before it, whichever gets it back.)
+        if (last.opened && last.opened->isVisible() && receiver != last.opened &&
+            (receiver == last.from || !last.from)) {
             QPointer<QWidget> opened = last.opened;
             last = {};
             QMetaObject::invokeMethod(
@@ -69,7 +71,10 @@ void Note(QObject *receiver, QEvent *event) {
     auto *window = static_cast<QWidget *>(receiver);
     if (!TakesFocusWhenOpened(window) || QApplication::activeWindow() == window)
         return;
-    last = {window, QApplication::activeWindow()};
+    // A box that has just closed may still count as active: it is not where
+    // the focus goes back to.
+    QWidget *from = QApplication::activeWindow();
+    last = {window, from && from->isVisible() ? from : nullptr};
     if (MayTakeFocus(window))
         window->activateWindow();
 }
