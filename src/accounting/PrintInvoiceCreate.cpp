@@ -8,6 +8,7 @@
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
+#include "shared/sfrmPPreview.h"
 #include <QDir>
 #include <cmath>
 
@@ -49,7 +50,7 @@ RunSummary CreateInvoices(const ClientFilter::Condition &clientWhere, double cut
     // chosen once for the whole run.
     QString pdfFolder;
     if (preview == 0 && Printers::Names().isEmpty()) {
-        pdfFolder = Dialogs::ChooseFolder(
+        pdfFolder = sfrmPPreview::ChoosePdfFolder(
             QStringLiteral("No printer is set up: the folder for the invoices' PDF files"));
         if (pdfFolder.isEmpty()) {
             run.Cancelled = true;

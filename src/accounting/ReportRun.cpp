@@ -45,15 +45,13 @@ bool ReportRun::Start(const QString &text) {
     g_running = m_name;
     m_turn = true;
     if (m_kind == Documents::PerItem && !m_preview && Printers::Names().isEmpty()) {
-        m_folder = Dialogs::ChooseFolder(
+        m_folder = sfrmPPreview::ChoosePdfFolder(
             QStringLiteral("No printer is set up: the folder for the PDF files of the ") + m_name +
-                QStringLiteral(" run"),
-            sfrmPPreview::PdfFolder());
+            QStringLiteral(" run"));
         if (m_folder.isEmpty()) {
             Dialogs::MsgBox(QStringLiteral("Report Aborted by User"));
             return false;
         }
-        sfrmPPreview::RememberPdfFolder(m_folder);
     }
     FormUtilsShared::ShowWaitWindow(text);
     m_waitShown = true;

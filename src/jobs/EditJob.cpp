@@ -67,6 +67,31 @@ QCheckBox *Check(QWidget *parent, const char *name, const QString &caption, int 
     Twips::SetGeometry(c, left, top, width, 255);
     return c;
 }
+// The controls of a frame that Tab stops at, in the order Tab now meets them.
+std::vector<QWidget *> TabStopsIn(QWidget *frame) {
+    std::vector<QWidget *> stops;
+    for (QWidget *w = frame->nextInFocusChain(); w != frame; w = w->nextInFocusChain())
+        if (frame->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            std::find(stops.begin(), stops.end(), w) == stops.end())
+            stops.push_back(w);
+    return stops;
+}
+
+// Tab visits the controls in the order given, each frame's controls in their
+// own order where the frame stands in the list.
+void ChainTabOrder(std::initializer_list<QWidget *> order) {
+    std::vector<QWidget *> chain;
+    for (QWidget *w : order) {
+        if (qobject_cast<QGroupBox *>(w)) {
+            const std::vector<QWidget *> inside = TabStopsIn(w);
+            chain.insert(chain.end(), inside.begin(), inside.end());
+        } else {
+            chain.push_back(w);
+        }
+    }
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
 } // namespace
 
 EditJob *EditJob::Instance() {
@@ -216,6 +241,31 @@ void EditJob::BuildControls() {
     actionTimer->setInterval(500);
     actionTimer->setSingleShot(true);
     FitToFont();
+
+    // Down each column of frames, then across: who calls and for whom, the
+    // stops, the reference and instructions; then the times, the priority
+    // and the courier; then the buttons, top to bottom.
+    ChainTabOrder({txtRequester,
+                   txtClient,
+                   frStops,
+                   txtReference,
+                   txtSpecialInstructions,
+                   frCallIn,
+                   frRelease,
+                   cbPriority,
+                   frDispatched,
+                   cmdShowPricing,
+                   cmdReselect,
+                   cmdEdit,
+                   cmdPrintTicket,
+                   cmdDispatchPage,
+                   chkScheduledJobIsActive,
+                   frSchedule,
+                   cmdJobAcknowledged,
+                   cmdErase,
+                   cmdAccept,
+                   cmdCancel,
+                   frPricingFrame});
 }
 
 // The captions were widened to their texts in the font in use: frames grow

@@ -3,6 +3,7 @@
 #include "platform/Value.h"
 #include "shared/SharedFormats.h"
 #include "shared/sWebBrowserCodePrinter.h"
+#include "shared/sfrmPPreview.h"
 #include <memory>
 
 namespace JobTicket {
@@ -105,9 +106,7 @@ bool OfferPdf(const PrintDocument &doc, const QString &why) {
     if (Dialogs::MsgBox(why + QStringLiteral("  Save the ticket as a PDF file instead?"),
                         Msg::YesNo | Msg::Exclamation) != Msg::Yes)
         return false;
-    const QString path =
-        Dialogs::ChooseFile(QStringLiteral("Save as PDF"), doc.DocName() + QStringLiteral(".pdf"),
-                            QStringLiteral("PDF files (*.pdf)"), false);
+    const QString path = sfrmPPreview::ChoosePdfFile(doc.DocName());
     if (path.isEmpty())
         return false;
     if (DocumentPainter::WritePdf(doc, path))

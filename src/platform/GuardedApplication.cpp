@@ -1,12 +1,17 @@
 #include "platform/GuardedApplication.h"
+#include "platform/AccessKeys.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
+#include "platform/OpeningFocus.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     try {
+        if (AccessKeys::Take(receiver, event))
+            return true;
+        OpeningFocus::Note(receiver, event);
         return QApplication::notify(receiver, event);
     } catch (const DataError &e) {
         ReportEscaped(e);

@@ -5,6 +5,10 @@
 // Qt delivers every event, it is shown in a box naming the error, logged,
 // and the program goes on. Windows still catch what they can report better
 // themselves; the program ends only where it is meant to end.
+//
+// It is also where the rules every window keeps without wiring of its own
+// are applied: access keys (AccessKeys) and the focus of a window that
+// opens (OpeningFocus).
 #include <QApplication>
 
 class DataError;

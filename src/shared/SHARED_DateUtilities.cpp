@@ -1,6 +1,7 @@
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace SHARED_DateUtilities {
 
@@ -11,6 +12,22 @@ bool IsDateText(const QString &text) {
 
 bool IsTimeText(const QString &text) {
     return SharedFormats::IsDate(text);
+}
+
+bool LetterContinuesDateTime(const QString &before, QChar letter) {
+    // The hour (with minutes and seconds) as a word of its own.
+    static const QRegularExpression time(QStringLiteral(R"((^|\s)\d{1,2}(:\d{0,2}){0,2}\s*$)"));
+    static const QRegularExpression amPm(QStringLiteral(R"(\d\s*[ap]$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    switch (letter.toLower().unicode()) {
+    case u'a':
+    case u'p':
+        return time.match(before).hasMatch();
+    case u'm':
+        return amPm.match(before).hasMatch();
+    default:
+        return true;
+    }
 }
 
 double CombineDateTime(const QString &dateText, const QString &timeText) {

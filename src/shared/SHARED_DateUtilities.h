@@ -17,6 +17,12 @@ bool IsDateText(const QString &text);
 // True when the text reads as a date or time expression ("10:30 am", "22:15").
 bool IsTimeText(const QString &text);
 
+// True when Letter can continue a date or time whose text before the
+// cursor is Before: "a" or "p" after the hour or minutes of a time ("10",
+// "3/4/2024 10:30 "), "m" right after them. Any other character is not
+// this test's to refuse.
+bool LetterContinuesDateTime(const QString &before, QChar letter);
+
 // The date part of DateText plus the time of day of TimeText; 0 when either
 // cannot be read (an empty time included). Never fails.
 double CombineDateTime(const QString &dateText, const QString &timeText);

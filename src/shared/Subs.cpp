@@ -1,6 +1,7 @@
 #include "shared/Subs.h"
 #include "platform/DataError.h"
 #include "platform/Value.h"
+#include "shared/SHARED_DateUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
@@ -173,6 +174,12 @@ int TextLengthOf(const QWidget *w) {
     return int(text.size() + text.count(QLatin1Char('\n')));
 }
 
+// The text a typed character would follow: what lies before the cursor once
+// the selection, which the character replaces, is gone.
+QString TextBeforeTyping(const QLineEdit *box) {
+    return box->text().left(box->hasSelectedText() ? box->selectionStart() : box->cursorPosition());
+}
+
 // The wiring of a box: key down, key press and lost focus, as one filter.
 class BoxFilter : public QObject {
   public:
@@ -222,6 +229,10 @@ class BoxFilter : public QObject {
         if (ascii < 0 || (ascii < 32 && ascii != KeyCode::Back))
             return false;
         FilterDateTimeKeyPress(ascii);
+        // A name typed into the box by mistake leaves the date as it stood.
+        if (ascii != 0 && QChar(ascii).isLetter() &&
+            !SHARED_DateUtilities::LetterContinuesDateTime(TextBeforeTyping(box), QChar(ascii)))
+            ascii = 0;
         return ascii == 0;
     }
 

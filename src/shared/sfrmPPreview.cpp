@@ -146,11 +146,10 @@ void sfrmPPreview::Command1_Click(int index) {
 
 namespace {
 const QString LastPdfFolderKey = QStringLiteral("Printing/LastPdfFolder");
-} // namespace
 
-// Where a PDF file is offered: the folder chosen last time while it still
-// exists, else the user's documents folder (never the program's own).
-QString sfrmPPreview::PdfFolder() {
+// The folder chosen last time while it still exists, else the user's
+// documents folder (never the program's own).
+QString PdfFolder() {
     const QString last = sFormUtils::PositionStore()->value(LastPdfFolderKey).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
@@ -159,8 +158,24 @@ QString sfrmPPreview::PdfFolder() {
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-void sfrmPPreview::RememberPdfFolder(const QString &folder) {
-    sFormUtils::PositionStore()->setValue(LastPdfFolderKey, folder);
+QString Remembered(const QString &folder, const QString &answer) {
+    if (!answer.isEmpty())
+        sFormUtils::PositionStore()->setValue(LastPdfFolderKey, folder);
+    return answer;
+}
+} // namespace
+
+QString sfrmPPreview::ChoosePdfFile(const QString &documentName) {
+    const QString name = documentName.isEmpty() ? QStringLiteral("Document") : documentName;
+    const QString path = Dialogs::ChooseFile(
+        QStringLiteral("Save as PDF"), QDir(PdfFolder()).filePath(name + QStringLiteral(".pdf")),
+        QStringLiteral("PDF files (*.pdf)"), false);
+    return Remembered(QFileInfo(path).absolutePath(), path);
+}
+
+QString sfrmPPreview::ChoosePdfFolder(const QString &title) {
+    const QString folder = Dialogs::ChooseFolder(title, PdfFolder());
+    return Remembered(folder, folder);
 }
 
 // Prints, or without any printer offers a PDF file instead. Only a document
@@ -171,17 +186,10 @@ void sfrmPPreview::PrintDocument() {
     if (!Printers::Names().isEmpty()) {
         printed = VSPrinter1->PrintDoc(); // a failure is reported by VSPrinter1_Error
     } else {
-        const QString name = VSPrinter1->Doc().DocName().isEmpty() ? QStringLiteral("Document")
-                                                                   : VSPrinter1->Doc().DocName();
-        const QString path =
-            Dialogs::ChooseFile(QStringLiteral("Save as PDF"),
-                                QDir(PdfFolder()).filePath(name + QStringLiteral(".pdf")),
-                                QStringLiteral("PDF files (*.pdf)"), false);
+        const QString path = ChoosePdfFile(VSPrinter1->Doc().DocName());
         if (path.isEmpty())
             return;
         printed = VSPrinter1->SavePdf(path);
-        if (printed)
-            RememberPdfFolder(QFileInfo(path).absolutePath());
         if (!printed)
             Dialogs::MsgBox(QStringLiteral("The file ") + path +
                             QStringLiteral(" could not be written."));

@@ -21,9 +21,13 @@ class sfrmPPreview : public QDialog {
     static bool IsLoaded() { return s_instance != nullptr; }
     // Releases the window; the next Instance has an empty document.
     static void Unload();
-    // The folder a PDF file is offered in, and the one chosen last.
-    static QString PdfFolder();
-    static void RememberPdfFolder(const QString &folder);
+    // Where PDF files go when there is no printer: one remembered folder
+    // for every document's "Save as PDF" and every run that writes a file
+    // per document. Each dialog starts in the folder used last (while it
+    // exists; else the user's documents folder) and remembers the choice.
+    // "" when the user cancels.
+    static QString ChoosePdfFile(const QString &documentName);
+    static QString ChoosePdfFolder(const QString &title);
 
     DocumentView *VSPrinter1;
     QFrame *Frame1;

@@ -5,8 +5,10 @@
 #include "accounting/KillInvoices.h"
 #include "accounting/PrintInvoiceCreate.h"
 #include "accounting/PrintInvoiceReprint.h"
+#include "accounting/ReceivablesReport.h"
 #include "accounting/SelClientsToInvoice.h"
 #include "shared/SharedSubs.h"
+#include "shared/sFormUtils.h"
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
@@ -132,6 +134,30 @@ TEST_F(InvoicingTest, DirectPrintingRecordsEveryInvoiceOnce) {
     ClientFilter::PanelState nobody{ClientFilter::Mode::OneClient, "Nobody", "", 0};
     EXPECT_EQ(CreateInvoices(ClientFilter::Build(nobody), CutOffOf(Thru), 0).Message,
               "No Clients exist that match your selection criteria.");
+}
+
+// Without a printer every PDF dialog starts where the last PDF files went:
+// the receivables report's file after the invoices' folder, the next run's
+// folder after that file.
+TEST_F(InvoicingTest, EveryPdfDialogStartsInTheFolderUsedLast) {
+    QTemporaryDir store, other;
+    sFormUtils::SetPositionStoreFile(store.filePath("positions.ini"));
+    using Kind = ScriptedDialogs::Prompt::Kind;
+    const ReportPeriod::Period ever{0, Thru + 3};
+    dialogs->texts.push_back(pdfDir.path());
+    ASSERT_EQ(Run(0).Recorded, 3);
+
+    dialogs->texts.push_back(other.filePath("receivables.pdf"));
+    ReceivablesReport::Run(ClientFilter::Build({}), ever, "", "", false);
+    ASSERT_EQ(dialogs->Last().kind, Kind::File);
+    EXPECT_EQ(QFileInfo(dialogs->Last().deflt).absolutePath(), pdfDir.path());
+    EXPECT_TRUE(QFile::exists(other.filePath("receivables.pdf")));
+
+    dialogs->texts.push_back(""); // the user cancels the folder
+    Run(0);
+    ASSERT_EQ(dialogs->Last().kind, Kind::Folder);
+    EXPECT_EQ(dialogs->Last().deflt, other.path());
+    sFormUtils::SetPositionStoreFile("");
 }
 
 TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {

@@ -1,15 +1,18 @@
 // Recording a client check through the Mark Invoices Paid window: the list
 // the load shows, the marks by mouse, space bar and scanner, the refusals
 // and questions of a post, and what Post and Post/More write and show.
+#include "accounting/RecordPayments.h"
+#include "Typist.h"
 #include "accounting/Markpaid.h"
 #include "accounting/PaymentsFixture.h"
-#include "accounting/RecordPayments.h"
 #include "platform/Grid.h"
 #include "shared/SHARED_StringUtilities.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 struct RecordPaymentsTest : PaymentsTest {
@@ -89,6 +92,38 @@ TEST_F(RecordPaymentsTest, WithNothingUnpaidTheWindowOpensEmptyAfterTheMessage) 
     EXPECT_EQ(w->windowTitle(), "Record Payments - 0 Invoices in Window");
     w->Command1_Click(2); // Mark All with nothing listed
     EXPECT_EQ(w->Label1[4]->text(), "$.00");
+}
+
+// The window that opens after the message takes the focus from the main
+// window, even when the window system hands the focus back to the box's
+// parent after the window opened: Esc and typing go to it.
+TEST_F(RecordPaymentsTest, WithNothingUnpaidTheWindowThatOpensTakesTheFocus) {
+    File("Invoices.kv3")->Execute("UPDATE Invoice SET UnPaid = 0");
+    QWidget main;
+    main.setWindowTitle("Main");
+    ASSERT_TRUE(Typist::Open(&main));
+    // The real message box, answered as the user does once it shows.
+    auto scripted = Dialogs::Install(std::make_shared<QtDialogs>());
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&main] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->accept();
+            QMetaObject::invokeMethod(
+                &main, [&main] { Typist::Activate(&main); }, Qt::QueuedConnection);
+        }
+    });
+    answer.start(20);
+    Load();
+    Dialogs::Install(scripted);
+    Typist::Settle();
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->window(), w);
+    QPointer<Markpaid> open = w;
+    Typist::Press(Qt::Key_Escape);
+    Typist::Settle();
+    EXPECT_TRUE(open.isNull()) << "Esc went elsewhere";
+    EXPECT_TRUE(main.isVisible());
 }
 
 TEST_F(RecordPaymentsTest, MouseSpaceAndScannerToggleRowsAndTheMarkedTotalFollows) {

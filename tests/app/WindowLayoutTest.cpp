@@ -4,6 +4,7 @@
 // larger than the screen or narrower than its title. Windows are registered
 // in ProgramWindows.h.
 #include "ProgramWindows.h"
+#include "WindowKeysCheck.h"
 
 namespace {
 
@@ -15,6 +16,21 @@ struct WindowLayoutTest : ProgramWindows::ProgramWindowsTest {
 
 TEST_F(WindowLayoutTest, EveryWindowShowsItsTextsWithoutOverlapAndFitsTheScreen) {
     const QStringList problems = ProblemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// Alt with a button's marked letter presses it from a box of the window;
+// a disabled button's letter, or one no control marks, does nothing and
+// types nothing.
+TEST_F(WindowLayoutTest, EveryWindowAnswersItsAccessKeysWhateverHoldsTheFocus) {
+    const QStringList problems =
+        ProgramWindowsTest::ProblemsOfEveryWindow(WindowKeysCheck::AccessKeyProblems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+TEST_F(WindowLayoutTest, EveryWindowTabsInTheOrderItShowsItsControls) {
+    const QStringList problems =
+        ProgramWindowsTest::ProblemsOfEveryWindow(WindowKeysCheck::TabOrderProblems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
 

@@ -271,6 +271,41 @@ TEST_F(DateTimeEntry, WiredBoxesTakeKeysAndFilter) {
     EXPECT_EQ(time.text(), "12:00 am");
 }
 
+// A name typed into a date or time box by mistake leaves the box as it
+// stood; the am/pm letters still follow a time, in either box.
+TEST_F(DateTimeEntry, WiredBoxesDropLettersThatCannotContinueADateOrTime) {
+    QLineEdit date, time;
+    Subs::WireDateBox(&date, false);
+    Subs::WireTimeBox(&time, false);
+    struct Case {
+        QLineEdit *box;
+        const char *text;
+        bool selected; // the text selected, as when the box was tabbed into
+        const char *typed;
+        const char *after;
+    };
+    const Case cases[] = {
+        {&date, "6/15/2024 2:20 pm", true, "Amber", "6/15/2024 2:20 pm"},
+        {&date, "", false, "Pam", ""},
+        {&date, "6/15/2024", false, " am", "6/15/2024 "},
+        {&date, "6/15/2024 10:30", false, " am", "6/15/2024 10:30 am"},
+        {&time, "2:20 pm", true, "Mary", "2:20 pm"},
+        {&time, "10:30 pm", false, "m", "10:30 pm"},
+        {&time, "", false, "9:05PM", "9:05PM"},
+        {&time, "", false, "10a", "10a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " + " + c.typed);
+        c.box->setText(c.text);
+        if (c.selected)
+            c.box->selectAll();
+        else
+            c.box->end(false);
+        Type(c.box, c.typed);
+        EXPECT_EQ(c.box->text(), c.after);
+    }
+}
+
 // Delete and Backspace edit a wired box as any box, with the key events as
 // X11 sends them (Delete carries the text U+007F, Backspace U+0008).
 TEST_F(DateTimeEntry, DeleteAndBackspaceEditWiredBoxes) {

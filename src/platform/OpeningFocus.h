@@ -1,0 +1,18 @@
+#pragma once
+// A window that opens takes the focus: keys typed after it opens go to it,
+// not to the window the user opened it from. The window system may give the
+// focus back to that window afterwards without the user asking (a message
+// box that closed just before hands it to its parent, a little later): until
+// the user presses a key or a mouse button, the opened window then takes it
+// again. A tool window (the wait window), a popup and a window shown without
+// activation leave the focus where it is, and nothing is taken from a modal
+// box.
+//
+// The application object passes every event through Note, so every window
+// of the program opens this way, whichever way it is shown.
+class QEvent;
+class QObject;
+
+namespace OpeningFocus {
+void Note(QObject *receiver, QEvent *event);
+} // namespace OpeningFocus
