@@ -26,16 +26,13 @@ Outcome Erase(int32_t first, int32_t last) {
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
     db->Attach(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"), QStringLiteral("Jobs"));
     db->Attach(MSAccessLayerShared::ChgNumsPath(), QStringLiteral("ChgNums"));
-    // The numbers for the jobs are taken first; should more jobs carry the
-    // numbers by the time the write begins, it starts over with enough.
+    // The jobs are counted first; should more jobs carry the numbers by the
+    // time the write begins, it starts over.
     for (int attempt = 0;; ++attempt) {
         const int64_t expected = db->Query(JobsOfRange, range).rows.size();
-        const int32_t firstChange =
-            expected == 0 ? 0
-                          : MSAccessLayerShared::TakeChangeNumbers(JobTable, int32_t(expected));
         // The write holds the counter file too, so no invoicing can start
         // (its marker is taken under that file) until the counter is set back.
-        WriteTransaction tx(*db);
+        WriteTransaction tx(*db, WithCounters{});
         Outcome out;
         if (!InvoicingLock::Current().isEmpty()) {
             out.Refused = true;
@@ -55,9 +52,11 @@ Outcome Erase(int32_t first, int32_t last) {
         const QString release = QStringLiteral("UPDATE Jobs.Job SET InvoiceNumber = NULL, "
                                                "UnInvoiced = -1, ChangeNumber = ? "
                                                "WHERE SerialNumber = ?");
-        for (size_t i = 0; i < jobs.rows.size() && static_cast<int64_t>(i) < expected; ++i)
-            db->Execute(release, {Value::Long(firstChange + int32_t(i)), jobs.rows[i][0]});
         out.Jobs = int(std::min<int64_t>(jobs.rows.size(), expected));
+        const int32_t firstChange =
+            out.Jobs == 0 ? 0 : MSAccessLayerShared::TakeChangeNumbersIn(*db, JobTable, out.Jobs);
+        for (int i = 0; i < out.Jobs; ++i)
+            db->Execute(release, {Value::Long(firstChange + i), jobs.rows[size_t(i)][0]});
         tx.Commit();
         return out;
     }
