@@ -201,36 +201,51 @@ TEST_F(EditorsChangedElsewhere, ASaveThatFailsTakesNoNumber) {
              StartEdit::EditClient(5, 2);
              return frmEditClient::Current();
          },
-         [](QWidget *w) { static_cast<frmEditClient *>(w)->cmdAccept_Click(); }, "Clients.kv3",
-         "Client", 105},
+         [](QWidget *w) {
+             static_cast<frmEditClient *>(w)->txtFirmName->setText("Renamed");
+             static_cast<frmEditClient *>(w)->cmdAccept_Click();
+         },
+         "Clients.kv3", "Client", 105},
         {"new client",
          [] {
              StartEdit::NewClient(2, "Beta Freight");
              return frmEditClient::Current();
          },
-         [](QWidget *w) { static_cast<frmEditClient *>(w)->cmdAccept_Click(); }, "Clients.kv3",
-         "Client", 105},
+         [](QWidget *w) {
+             static_cast<frmEditClient *>(w)->txtFirmName->setText("Renamed");
+             static_cast<frmEditClient *>(w)->cmdAccept_Click();
+         },
+         "Clients.kv3", "Client", 105},
         {"driver",
          [] {
              StartEdit::EditDriver(7);
              return frmEditDriver::Current();
          },
-         [](QWidget *w) { static_cast<frmEditDriver *>(w)->cmdAccept_Click(); }, "Drivers.kv3",
-         "Driver", 106},
+         [](QWidget *w) {
+             static_cast<frmEditDriver *>(w)->txtName->setText("Renamed");
+             static_cast<frmEditDriver *>(w)->cmdAccept_Click();
+         },
+         "Drivers.kv3", "Driver", 106},
         {"destination",
          [] {
              frmEditDestination::Launch(nullptr, 0, 3001);
              return frmEditDestination::Instance();
          },
-         [](QWidget *w) { static_cast<frmEditDestination *>(w)->cmdAccept_Click(); }, "Dests.kv3",
-         "Destination", 103},
+         [](QWidget *w) {
+             static_cast<frmEditDestination *>(w)->txtFullName->setText("Renamed");
+             static_cast<frmEditDestination *>(w)->cmdAccept_Click();
+         },
+         "Dests.kv3", "Destination", 103},
         {"sales item",
          [] {
              StartEdit::EditSalesItem(9, 2);
              return frmEditSalesItem::Current();
          },
-         [](QWidget *w) { static_cast<frmEditSalesItem *>(w)->cmdAccept_Click(); }, "Jobs.kv3",
-         "SalesItem", 120},
+         [](QWidget *w) {
+             static_cast<frmEditSalesItem *>(w)->txtName->setText("Renamed");
+             static_cast<frmEditSalesItem *>(w)->cmdAccept_Click();
+         },
+         "Jobs.kv3", "SalesItem", 120},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.record);
