@@ -3,6 +3,7 @@
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
+#include "data/WriteTransaction.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
 #include "shared/BoundGrid.h"
