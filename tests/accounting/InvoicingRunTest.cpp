@@ -160,7 +160,7 @@ TEST_F(InvoicingTest, AJobChangedDuringThePreviewKeepsTheWholeInvoiceUnrecorded)
             dialogs->texts.push_back(pdfDir.filePath(QString("inv%1.pdf").arg(shown)));
             w->Command1_Click(3);
         };
-        const int32_t first = InvoiceCounter() + 1;
+        const int32_t first = std::max(InvoiceCounter(), 2026000000) + 1; // the year rule
         const RunSummary run = Run(-1);
         // The other clients' invoices are recorded; Acme's is not, and none
         // of its jobs is marked.
