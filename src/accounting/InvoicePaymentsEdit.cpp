@@ -44,9 +44,8 @@ Loaded Load(int32_t invoiceNumber) {
 }
 
 WriteOutcome Write(const Entry &entry, int32_t changeNumberRead, bool overwrite) {
-    const int32_t change = MSAccessLayerShared::GetNextChangeNumber(InvoiceTable);
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
-    WriteTransaction tx(*db);
+    WriteTransaction tx(*db, WithCounters{});
     InvoiceRow row;
     if (!FetchRow(*db, entry.SerialNumber, row))
         return WriteOutcome::Gone;
@@ -55,7 +54,7 @@ WriteOutcome Write(const Entry &entry, int32_t changeNumberRead, bool overwrite)
         return WriteOutcome::Changed;
     row.Slots = entry.Slots;
     row.UnPaid = !entry.Paid;
-    row.ChangeNumber = change;
+    row.ChangeNumber = MSAccessLayerShared::TakeChangeNumbersIn(*db, InvoiceTable, 1);
     WritePayments(*db, row);
     tx.Commit();
     return WriteOutcome::Written;

@@ -1,6 +1,7 @@
 #include "accounting/InvoiceRecord.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/RowChangeCheck.h"
 #include "data/SqliteDb.h"
 #include "data/WriteTransaction.h"
 #include "platform/Value.h"
@@ -8,31 +9,49 @@
 namespace InvoiceRecord {
 
 namespace {
-constexpr int16_t JobTable = 101;
-}
+constexpr int16_t JobTable = 101, InvoiceTable = 109;
 
-void Record(const NewInvoice &inv, const std::vector<int32_t> &jobs) {
-    // Never take a number while holding the write: the counter file is not
-    // part of this transaction.
-    const int32_t first =
-        jobs.empty() ? 0
-                     : MSAccessLayerShared::TakeChangeNumbers(JobTable, int32_t(jobs.size()));
+bool StillAsRead(SqliteDb &db, const BilledJob &job) {
+    const SqliteResult r = db.Query(
+        QStringLiteral("SELECT UnInvoiced, ChangeNumber FROM Jobs.Job WHERE SerialNumber = ?"),
+        {Value::Long(job.SerialNumber)});
+    return !r.rows.empty() && !r.rows[0][0].IsNull() && r.rows[0][0].ToLong() == -1 &&
+           RowChangeCheck::NumberOf(r.rows[0][1]) == job.ChangeNumber;
+}
+} // namespace
+
+Outcome Record(const NewInvoice &inv, const std::vector<BilledJob> &jobs) {
+    Outcome out;
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
     db->Attach(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"), QStringLiteral("Jobs"));
-    WriteTransaction tx(*db);
-    db->Execute(QStringLiteral(
-                    "INSERT INTO Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, "
-                    "UnPaid, Pay1Amt, Pay2Amt, Pay3Amt, ChangeNumber, CutOffDate) "
-                    "VALUES (?, ?, ?, ?, -1, 0, 0, 0, ?, ?)"),
-                {Value::Long(inv.SerialNumber), Value::Date(inv.DateTimeInvoiced),
-                 Value::Long(inv.ClientNumber), Value::Money(inv.Total),
-                 Value::Long(inv.ChangeNumber), Value::Date(inv.CutOffDate)});
-    const QString mark = QStringLiteral("UPDATE Jobs.Job SET ChangeNumber = ?, InvoiceNumber = ?, "
-                                        "UnInvoiced = NULL WHERE SerialNumber = ?");
-    for (size_t i = 0; i < jobs.size(); ++i)
-        db->Execute(mark, {Value::Long(first + int32_t(i)), Value::Long(inv.SerialNumber),
-                           Value::Long(jobs[i])});
+    WriteTransaction tx(*db, WithCounters{});
+    for (const BilledJob &job : jobs)
+        if (!StillAsRead(*db, job))
+            out.Changed.push_back(job.SerialNumber);
+    if (!out.Changed.empty())
+        return out;
+    const int32_t invoiceChange = MSAccessLayerShared::TakeChangeNumbersIn(*db, InvoiceTable, 1);
+    db->Execute(
+        QStringLiteral(
+            "INSERT INTO main.Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, "
+            "UnPaid, Pay1Amt, Pay2Amt, Pay3Amt, ChangeNumber, CutOffDate) "
+            "VALUES (?, ?, ?, ?, -1, 0, 0, 0, ?, ?)"),
+        {Value::Long(inv.SerialNumber), Value::Date(inv.DateTimeInvoiced),
+         Value::Long(inv.ClientNumber), Value::Money(inv.Total), Value::Long(invoiceChange),
+         Value::Date(inv.CutOffDate)});
+    if (!jobs.empty()) {
+        const int32_t first =
+            MSAccessLayerShared::TakeChangeNumbersIn(*db, JobTable, int32_t(jobs.size()));
+        const QString mark =
+            QStringLiteral("UPDATE Jobs.Job SET ChangeNumber = ?, InvoiceNumber = ?, "
+                           "UnInvoiced = NULL WHERE SerialNumber = ?");
+        for (size_t i = 0; i < jobs.size(); ++i)
+            db->Execute(mark, {Value::Long(first + int32_t(i)), Value::Long(inv.SerialNumber),
+                               Value::Long(jobs[i].SerialNumber)});
+    }
     tx.Commit();
+    out.Recorded = true;
+    return out;
 }
 
 } // namespace InvoiceRecord

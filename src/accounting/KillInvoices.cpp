@@ -27,50 +27,36 @@ Outcome Erase(int32_t first, int32_t last) {
     const std::vector<Value> range{Value::Long(first), Value::Long(last)};
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
     db->Attach(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"), QStringLiteral("Jobs"));
-    db->Attach(MSAccessLayerShared::ChgNumsPath(), QStringLiteral("ChgNums"));
-    // The numbers for the jobs are taken first; should more jobs carry the
-    // numbers by the time the write begins, it starts over with enough.
-    for (int attempt = 0;; ++attempt) {
-        const int64_t expected = db->Query(JobsOfRange, range).rows.size();
-        const int32_t firstChange =
-            expected == 0 ? 0 : MSAccessLayerShared::TakeChangeNumbers(JobTable, int32_t(expected));
-        if (BeforeWrite)
-            BeforeWrite();
-        // The write holds the counter file, so a run whose marker is written
-        // after this check waits for its first number until the counter is
-        // set back; a run whose marker stands already is refused here.
-        WriteTransaction tx(*db);
-        Outcome out;
-        if (!InvoicingLock::Current().isEmpty()) {
-            out.Refused = true;
-            return out;
-        }
-        const SqliteResult jobs = db->Query(JobsOfRange, range);
-        // Releasing only the jobs numbered would leave the others on an
-        // invoice that is gone: start over, and in the end erase nothing.
-        if (static_cast<int64_t>(jobs.rows.size()) > expected) {
-            if (attempt < 3)
-                continue;
-            out.JobsChanged = true;
-            return out;
-        }
-        out.Invoices = int(db->Execute(
-            QStringLiteral("DELETE FROM main.Invoice WHERE SerialNumber BETWEEN ? AND ?"), range));
-        if (out.Invoices > 0) {
-            const Value highest =
-                db->Scalar(QStringLiteral("SELECT MAX(SerialNumber) FROM main.Invoice"));
-            out.Highest = highest.IsNull() ? 0 : highest.ToLong();
-            MSAccessLayerShared::SetCounterOn(*db, InvoiceTable, out.Highest, 2);
-        }
-        const QString release = QStringLiteral("UPDATE Jobs.Job SET InvoiceNumber = NULL, "
-                                               "UnInvoiced = -1, ChangeNumber = ? "
-                                               "WHERE SerialNumber = ?");
-        for (size_t i = 0; i < jobs.rows.size(); ++i)
-            db->Execute(release, {Value::Long(firstChange + int32_t(i)), jobs.rows[i][0]});
-        out.Jobs = int(jobs.rows.size());
-        tx.Commit();
+    if (BeforeWrite)
+        BeforeWrite();
+    // The write holds the job file and the counter file: the jobs read in it
+    // are every job on the invoices, each released with a number of its own,
+    // and no invoicing can take a number (its recording waits on the counter
+    // file) until the invoice counter is set back.
+    WriteTransaction tx(*db, WithCounters{});
+    Outcome out;
+    if (!InvoicingLock::Current().isEmpty()) {
+        out.Refused = true;
         return out;
     }
+    const SqliteResult jobs = db->Query(JobsOfRange, range);
+    out.Invoices = int(db->Execute(
+        QStringLiteral("DELETE FROM main.Invoice WHERE SerialNumber BETWEEN ? AND ?"), range));
+    if (out.Invoices > 0) {
+        const Value highest = db->Scalar(QStringLiteral("SELECT MAX(SerialNumber) FROM main.Invoice"));
+        out.Highest = highest.IsNull() ? 0 : highest.ToLong();
+        MSAccessLayerShared::SetCounterOn(*db, InvoiceTable, out.Highest, 2);
+    }
+    out.Jobs = int(jobs.rows.size());
+    const int32_t firstChange =
+        out.Jobs == 0 ? 0 : MSAccessLayerShared::TakeChangeNumbersIn(*db, JobTable, out.Jobs);
+    const QString release = QStringLiteral("UPDATE Jobs.Job SET InvoiceNumber = NULL, "
+                                           "UnInvoiced = -1, ChangeNumber = ? "
+                                           "WHERE SerialNumber = ?");
+    for (int i = 0; i < out.Jobs; ++i)
+        db->Execute(release, {Value::Long(firstChange + i), jobs.rows[size_t(i)][0]});
+    tx.Commit();
+    return out;
 }
 
 } // namespace InvoiceEraser

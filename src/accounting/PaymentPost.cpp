@@ -13,10 +13,8 @@ PostResult PostCheck(const Check &check, const std::vector<MarkedInvoice> &marke
     const std::vector<SpreadStep> steps = SpreadCheck(check.Amount, marked);
     if (steps.empty())
         return result;
-    const int32_t firstNumber = MSAccessLayerShared::TakeChangeNumbers(InvoiceTable, int32_t(steps.size()));
-
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
-    WriteTransaction tx(*db);
+    WriteTransaction tx(*db, WithCounters{});
     std::vector<InvoiceRow> rows(steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
         InvoiceRow &row = rows[i];
@@ -27,6 +25,8 @@ PostResult PostCheck(const Check &check, const std::vector<MarkedInvoice> &marke
     }
     if (!result.Changed.empty())
         return result;
+    const int32_t firstNumber =
+        MSAccessLayerShared::TakeChangeNumbersIn(*db, InvoiceTable, int32_t(steps.size()));
     for (size_t i = 0; i < steps.size(); ++i) {
         InvoiceRow &row = rows[i];
         ApplyPayment(row, steps[i].Payment, check.Date, check.Number);

@@ -2,7 +2,7 @@
 // Posting one client check: the whole check, every invoice it reaches, in
 // one transaction on Invoices.kv3, so that a failure or a killed program
 // leaves it wholly posted or not at all. The change numbers are taken
-// before the transaction opens. Inside it every reached invoice is read
+// inside that transaction. Inside it every reached invoice is read
 // again; when another workstation changed what is due on one (or paid or
 // erased it) since the list was loaded, nothing is written and the changes
 // are returned, for the user to reload the list.

@@ -24,6 +24,20 @@ struct WaitWindow {
 };
 } // namespace
 
+QString NotRecordedMessage(int32_t invoiceNumber, const QString &firmName,
+                           const std::vector<int32_t> &changedJobs) {
+    QStringList jobs;
+    for (int32_t j : changedJobs)
+        jobs << QString::number(j);
+    return QStringLiteral("Invoice ") + QString::number(invoiceNumber) + QStringLiteral(" (") +
+           firmName +
+           QStringLiteral(") was not recorded: another workstation changed, billed or erased ") +
+           (jobs.size() == 1 ? QStringLiteral("job ") : QStringLiteral("jobs ")) +
+           jobs.join(QStringLiteral(", ")) +
+           QStringLiteral(" while the invoice was being made.\r\n\r\nDiscard the printed "
+                          "invoice; the jobs still to bill go on the next run.");
+}
+
 double CutOffOf(double day) {
     return std::floor(day) + 86399.0 / 86400.0;
 }
@@ -76,9 +90,10 @@ RunSummary CreateInvoices(const ClientFilter::Condition &clientWhere, double cut
         const std::vector<InvoiceJob> jobs =
             InvoiceJobSelection(client.SerialNumber, cutOff, client.IsSortByRef);
         if (!jobs.empty()) {
+            // The number is printed on the invoice, so it is reserved now; the
+            // row's change number is taken when it is recorded.
             InvoiceRecord::NewInvoice inv;
-            MSAccessLayerShared::GetNextSerialNumber(InvoiceTable, inv.ChangeNumber,
-                                                     inv.SerialNumber);
+            inv.SerialNumber = MSAccessLayerShared::ReserveSerialNumbers(InvoiceTable, 1);
             inv.DateTimeInvoiced = DayCount::Now();
             inv.ClientNumber = client.SerialNumber;
             inv.CutOffDate = cutOff;
@@ -97,12 +112,17 @@ RunSummary CreateInvoices(const ClientFilter::Condition &clientWhere, double cut
                                              : QDir(pdfFolder).filePath(texts.DocName +
                                                                         QStringLiteral(".pdf")));
             if (KVTGlobals::InvoicePrinted) {
-                std::vector<int32_t> numbers;
-                numbers.reserve(jobs.size());
+                std::vector<InvoiceRecord::BilledJob> billed;
+                billed.reserve(jobs.size());
                 for (const InvoiceJob &j : jobs)
-                    numbers.push_back(j.SerialNumber);
-                InvoiceRecord::Record(inv, numbers);
-                ++run.Recorded;
+                    billed.push_back({j.SerialNumber, j.ChangeNumber});
+                const InvoiceRecord::Outcome recorded = InvoiceRecord::Record(inv, billed);
+                if (recorded.Recorded)
+                    ++run.Recorded;
+                else
+                    Dialogs::MsgBox(
+                        NotRecordedMessage(inv.SerialNumber, client.FirmName, recorded.Changed),
+                        Msg::OKOnly | Msg::Exclamation);
             }
             ++run.Invoices;
         }

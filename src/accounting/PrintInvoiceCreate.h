@@ -14,6 +14,11 @@ namespace PrintInvoiceModule {
 // serial number when the client asks, else by serial number. The cut-off
 // is the last second of the thru date and is bound as a date-time.
 std::vector<InvoiceJob> InvoiceJobSelection(int32_t ClientNumber, double CutOff, bool SortByRef);
+// What the run says when a printed invoice could not be recorded because
+// jobs on it were changed, billed or erased on another workstation since
+// they were read for it.
+QString NotRecordedMessage(int32_t InvoiceNumber, const QString &FirmName,
+                           const std::vector<int32_t> &ChangedJobs);
 // The last second (23:59:59) of a day.
 double CutOffOf(double day);
 

@@ -1,5 +1,6 @@
 #include "accounting/PrintInvoiceModule.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/RowChangeCheck.h"
 #include "data/SqliteDb.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/Dialogs.h"
@@ -252,6 +253,7 @@ InvoiceClient ClientFromRow(const SqliteResult &rows, size_t i) {
 InvoiceJob JobFromRow(const SqliteResult &rows, size_t i) {
     InvoiceJob j;
     j.SerialNumber = Long(Field(rows, i, "SerialNumber"));
+    j.ChangeNumber = RowChangeCheck::NumberOf(Field(rows, i, "ChangeNumber"));
     j.Reference = Text(rows, i, "Reference");
     j.Requestor = Text(rows, i, "Requestor");
     j.PriorityNumber = Long(Field(rows, i, "PriorityNumber"));

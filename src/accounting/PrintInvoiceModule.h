@@ -47,6 +47,7 @@ struct InvoiceClient {
 // One job of the invoice, in print order.
 struct InvoiceJob {
     int32_t SerialNumber = 0;
+    int32_t ChangeNumber = 0; // as read: the recording bills the job only while it holds
     QString Reference, Requestor;
     int32_t PriorityNumber = 0;
     Value DateTimeDropped, ReleaseDateTime;

@@ -3,6 +3,7 @@
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
+#include "data/WriteTransaction.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
 #include "shared/BoundGrid.h"
@@ -108,13 +109,15 @@ Outcome ReprintOne(const SqliteResult &invoices, size_t i, const QString &messag
     Currency total = Money(field("Total"));
     PrintInvoice(client, jobs, payments, texts, true, total, cancelled);
     if (KVTGlobals::InvoicePrinted && !cancelled) {
-        // The number first, then one write of the total with it.
-        int32_t change = 0;
-        MSAccessLayerShared::GetNextChangeNumber(InvoiceTable, change);
+        // One write of the total with a change number taken inside it.
         auto invoicesFile = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
+        WriteTransaction tx(*invoicesFile, WithCounters{});
+        const int32_t change =
+            MSAccessLayerShared::TakeChangeNumbersIn(*invoicesFile, InvoiceTable, 1);
         invoicesFile->Execute(
             QStringLiteral("UPDATE Invoice SET ChangeNumber = ?, Total = ? WHERE SerialNumber = ?"),
             {Value::Long(change), Value::Money(total), Value::Long(number)});
+        tx.Commit();
     }
     return Outcome::Next;
 }

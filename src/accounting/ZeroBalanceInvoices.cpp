@@ -36,12 +36,12 @@ FixResult FixAll(const std::function<bool(int32_t)> &progress) {
     for (size_t i = 0; i < candidates.rows.size(); ++i) {
         if (!Qualifies(ReadRow(candidates, i)))
             continue;
-        const int32_t change = MSAccessLayerShared::GetNextChangeNumber(InvoiceTable);
-        WriteTransaction tx(*db);
+        WriteTransaction tx(*db, WithCounters{});
         InvoiceRow row;
         // Read again: another workstation may have changed it since.
         if (!FetchRow(*db, candidates.rows[i][0].ToLong(), row) || !Qualifies(row))
             continue;
+        const int32_t change = MSAccessLayerShared::TakeChangeNumbersIn(*db, InvoiceTable, 1);
         const Currency due = AmountDue(row);
         db->Execute("UPDATE Invoice SET UnPaid = 0, Total = ?, ChangeNumber = ? "
                     "WHERE SerialNumber = ?",

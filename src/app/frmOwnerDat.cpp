@@ -1,6 +1,7 @@
 #include "app/frmOwnerDat.h"
 #include "app/AppVars.h"
 #include "app/OwnerRecord.h"
+#include "data/WriteTransaction.h"
 #include "platform/DataError.h"
 #include "platform/Twips.h"
 #include "platform/Dialogs.h"
@@ -151,8 +152,12 @@ void frmOwnerDat::Command1_Click(int Index) {
 }
 
 void frmOwnerDat::Accept() {
+    // The numbers are taken inside the row's write: a write that fails
+    // gives them back.
+    WriteTransaction transaction(*m_conn, WithCounters{});
     int32_t changeNum = 0, serialNum = 0;
-    MSAccessLayerShared::GetNextNumber(OwnerRecord::OwnerTableNum, changeNum, serialNum, true);
+    MSAccessLayerShared::TakeNumberIn(*m_conn, OwnerRecord::OwnerTableNum, changeNum, serialNum,
+                                      true);
     for (const Box &b : Boxes) {
         RecordsetField fld(m_rs, b.field);
         SHARED_FieldUtilities::SetTextField(txtFields[b.index]->text(), fld);
@@ -165,6 +170,7 @@ void frmOwnerDat::Accept() {
     m_rs.SetField("ChangeNumber", Value::Long(changeNum));
     m_rs.SetField("CreateDate", Value::Date(DayCount::Now()));
     m_rs.Update();
+    transaction.Commit();
     OwnerRecord::LoadOwnerRecord(true);
     close();
 }

@@ -10,6 +10,7 @@
 #include "platform/DataError.h"
 #include "shared/SharedVars.h"
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,11 +18,25 @@ namespace Imports {
 namespace {
 using ImportFormat::Line;
 
+// The numbers of one row, taken inside the batch's transaction (begun here
+// when the batch has no row yet), so that the batch's rows commit in
+// number order and a batch rolled back gives its numbers back.
+void TakeInBatch(ImportTable &row, const std::function<void(SqliteDb &)> &take) {
+    ImportLocks::Retry([&] {
+        SqliteDb &db = *row.Db();
+        if (!db.InTransaction())
+            db.Begin(true);
+        take(db);
+    });
+}
+
 // A new row of the target's table with the next serial and change number
 // of its counter; returns the serial.
 int32_t NewRow(ImportTarget &target, int16_t counter) {
     int32_t change = 0, serial = 0;
-    MSAccessLayerShared::GetNextNumber(counter, change, serial, true);
+    TakeInBatch(target.Row(), [&](SqliteDb &db) {
+        MSAccessLayerShared::TakeNumberIn(db, counter, change, serial, true);
+    });
     ImportTable &row = target.Row();
     row.AddNew();
     row.Set("SerialNumber", Value::Long(serial));
@@ -101,7 +116,10 @@ struct PriceModel {
                                             "SerialNumber",
                                             {Value::Long(pair), Value::Long(priority)});
         if (existing != 0) {
-            const int32_t change = MSAccessLayerShared::GetNextChangeNumber(118);
+            int32_t change = 0;
+            TakeInBatch(row, [&](SqliteDb &db) {
+                change = MSAccessLayerShared::TakeChangeNumbersIn(db, 118, 1);
+            });
             ImportLocks::Retry([&] {
                 row.Execute("UPDATE ZonePriorityPrice SET PriceLevel = ?, ChangeNumber = ? WHERE "
                             "SerialNumber = ?",
@@ -135,6 +153,8 @@ void ImportPrices() {
         // One connection for the four tables: one batch, one transaction.
         ImportLocks::Retry([&] { m.zones = ImportTarget::Direct("Prices.kv3", "ZoneName"); });
         auto shared = m.zones->Row().Db();
+        // The rows take their numbers inside the batches' transactions.
+        MSAccessLayerShared::AttachCounterFile(*shared);
         m.levels = ImportTarget::On(shared, "PriceLevel");
         m.pairs = ImportTarget::On(shared, "ZoneGrid");
         m.links = ImportTarget::On(shared, "ZonePriorityPrice");

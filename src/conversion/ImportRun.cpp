@@ -100,6 +100,18 @@ struct KeptRows : DBConvert33a::NewRows33a {
 };
 
 // Moves a number counted from 1 within the batch to the one taken.
+// A counter raised to Value inside the caller's transaction on Db (the
+// counter file attached); one already past it keeps its number.
+void RaiseCounterIn(SqliteDb &db, int16_t tableNum, int32_t value, int16_t which) {
+    const Value held =
+        db.Scalar(QStringLiteral("SELECT ") +
+                      (which == 1 ? QStringLiteral("ChangeNum") : QStringLiteral("SerialNum")) +
+                      QStringLiteral(" FROM ChgNums.ChgNum WHERE TableNum = ?"),
+                  {Value::Integer(tableNum)});
+    if (held.IsNull() || value > held.ToLong())
+        MSAccessLayerShared::SetCounterOn(db, tableNum, value, which);
+}
+
 void Renumber(Value *values, int index, int32_t first) {
     const int32_t n = LongOf(values[index]);
     if (n > 0)
@@ -135,6 +147,8 @@ std::unique_ptr<ImportTarget> ImportTarget::Direct(const QString &DataFile, cons
 }
 
 std::unique_ptr<ImportTarget> ImportTarget::On(std::shared_ptr<SqliteDb> Db, const QString &Table) {
+    // The batches raise the counters inside their own transactions.
+    MSAccessLayerShared::AttachCounterFile(*Db);
     std::unique_ptr<ImportTarget> t(new ImportTarget);
     t->m_row = std::make_unique<ImportTable>(std::move(Db), Table);
     return t;
@@ -151,6 +165,9 @@ std::unique_ptr<ImportTarget> ImportTarget::OlderLayout(const QString &Table) {
         target->Attach(KVTGlobals::DataPath + "SchdJobs.kv3", "SchdJobs");
         schema = "SchdJobs";
     }
+    // Last: the stops and line items take their numbers, and the batches
+    // raise the counters, inside the batches' own transactions.
+    MSAccessLayerShared::AttachCounterFile(*target);
     if (!target->TableExists(Table, schema) || HasOlderLayout(*target, Table, schema)) {
         target->Close();
         return Direct(DataFileOf(Table), Table);
@@ -225,47 +242,65 @@ void ImportTarget::Spill() {
 // written, a counter raised again stays where it is.
 void ImportTarget::WriteBatch() {
     WriteKeptRows();
-    // The counters first: no other workstation reads the batch's rows
-    // while their numbers are still above the counters.
-    // A counter already past the batch's numbers is left alone (each raise
-    // is a write of the counter file).
-    if (m_counterTable != 0) {
+    // The counters are raised in the batch's own transaction, so its rows
+    // and the counters past their numbers commit together: no number taken
+    // elsewhere meets a row of the batch, and a batch rolled back leaves
+    // the counters as they were. A counter already past the batch's
+    // numbers is left alone.
+    if (m_counterTable != 0 && (m_highChange > m_raisedChange || m_highSerial > m_raisedSerial)) {
+        SqliteDb &db = BatchConnection();
         if (m_highChange > m_raisedChange) {
-            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highChange, 1);
+            RaiseCounterIn(db, m_counterTable, m_highChange, 1);
             m_raisedChange = m_highChange;
         }
         if (m_highSerial > m_raisedSerial) {
-            MSAccessLayerShared::RaiseChangeCounter(m_counterTable, m_highSerial, 2);
+            RaiseCounterIn(db, m_counterTable, m_highSerial, 2);
             m_raisedSerial = m_highSerial;
         }
     }
     m_row->Commit();
 }
 
+SqliteDb &ImportTarget::BatchConnection() {
+    SqliteDb &db = *m_row->Db();
+    if (!db.InTransaction())
+        db.Begin(true);
+    return db;
+}
+
 // The stops and line items kept take their numbers and are written, the
 // stops and the line items that name them together.
 void ImportTarget::WriteKeptRows() {
     if (m_stops) {
-        if (m_stops->KeptCount() > 0 && m_stopFirst == 0)
-            m_stopFirst = MSAccessLayerShared::TakeNumbers(122, int32_t(m_stops->KeptCount()));
-        if (m_items->KeptCount() > 0 && m_itemFirst == 0)
-            m_itemFirst = MSAccessLayerShared::TakeNumbers(121, int32_t(m_items->KeptCount()));
+        // Taken inside the batch's transaction: a serial and a change number
+        // each from its own counter.
+        const auto take = [&](int16_t table, size_t count, Numbers &first) {
+            if (count == 0 || first.serial != 0)
+                return;
+            SqliteDb &db = BatchConnection();
+            const int32_t serial =
+                MSAccessLayerShared::TakeSerialNumbersIn(db, table, int32_t(count));
+            first.change = MSAccessLayerShared::TakeChangeNumbersIn(db, table, int32_t(count));
+            first.serial = serial;
+        };
+        take(122, m_stops->KeptCount(), m_stopFirst);
+        take(121, m_items->KeptCount(), m_itemFirst);
         const int stopSerial = Index(*m_stops, "SerialNumber");
         const int stopChange = Index(*m_stops, "ChangeNumber");
         m_stops->WriteKept([&](Value *v) {
-            Renumber(v, stopSerial, m_stopFirst);
-            Renumber(v, stopChange, m_stopFirst);
+            Renumber(v, stopSerial, m_stopFirst.serial);
+            Renumber(v, stopChange, m_stopFirst.change);
         });
         const int itemSerial = Index(*m_items, "SerialNumber");
         const int itemChange = Index(*m_items, "ChangeNumber");
         const int stop1 = Index(*m_items, "Stop1"), stop2 = Index(*m_items, "Stop2");
         m_items->WriteKept([&](Value *v) {
-            Renumber(v, itemSerial, m_itemFirst);
-            Renumber(v, itemChange, m_itemFirst);
-            Renumber(v, stop1, m_stopFirst);
-            Renumber(v, stop2, m_stopFirst);
+            Renumber(v, itemSerial, m_itemFirst.serial);
+            Renumber(v, itemChange, m_itemFirst.change);
+            Renumber(v, stop1, m_stopFirst.serial);
+            Renumber(v, stop2, m_stopFirst.serial);
         });
-        m_stopFirst = m_itemFirst = 0;
+        m_stopFirst = m_itemFirst = Numbers{};
     }
 }
 

@@ -56,13 +56,20 @@ class ImportTarget {
     ImportTarget() = default;
     void WriteBatch();
     void WriteKeptRows();
+    // The batch's connection inside its transaction (begun when it has no
+    // row yet).
+    SqliteDb &BatchConnection();
     std::unique_ptr<ImportTable> m_row;
     bool m_converts = false;
     // Stops and line items of the batch's job rows, kept until Flush.
     std::unique_ptr<ImportTable> m_stops, m_items;
     bool m_jobPass = false;
     bool m_taxable = false;
-    int32_t m_stopFirst = 0, m_itemFirst = 0;
+    // The first numbers taken for the kept stops and line items; 0 none yet.
+    struct Numbers {
+        int32_t serial = 0, change = 0;
+    };
+    Numbers m_stopFirst, m_itemFirst;
     int16_t m_counterTable = 0;
     int32_t m_highChange = 0, m_highSerial = 0;
     int32_t m_raisedChange = -1, m_raisedSerial = -1;

@@ -5,10 +5,9 @@
 // adding the same key at once the second finds the first one's row instead
 // of adding a second row.
 //
-// The counter numbers the write needs are taken before the transaction
-// opens: the counter file is another file, and a workstation holding a write
-// transaction while it waits for the counter would stall every other
-// workstation that waits for this file.
+// The counter numbers the write needs are taken inside that transaction,
+// with the counter file attached to it last: a row found needs no serial
+// number, and a write that fails gives its numbers back.
 #include "data/Recordset.h"
 #include "platform/Value.h"
 #include <QString>

@@ -54,7 +54,8 @@ void Fill(Recordset &rs, const Entry &e) {
 Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
              std::optional<int32_t> LoadedChange) {
     using namespace MSAccessLayerShared;
-    DbPtr db = DBHandles(MSAccessLayerKVT::OpenDB(DestsDb));
+    // A connection of the save's own: its write has the counter file attached.
+    DbPtr db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DestsDb));
     int32_t serial = 0, change = 0;
     std::vector<int32_t> olderChanges;
     if (EditIDSequence > 0) {
@@ -76,19 +77,12 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
         }
         if (next > WarnAboveSequence)
             WarnManyVersions(next);
-        change = GetNextChangeNumber(DestinationTable);
-        // The older versions made inactive in the same transaction as the
-        // new one need their change numbers before it opens.
-        for (int32_t n = MSAccessLayerKVT::CountActiveDestinationVersions(*db, serial); n > 0; --n)
-            olderChanges.push_back(GetNextChangeNumber(DestinationTable));
-    } else {
-        GetNextSerialNumber(DestinationTable, change, serial);
     }
 
     int32_t sequence = 1;
     bool changedElsewhere = false;
     {
-        WriteTransaction transaction(*db);
+        WriteTransaction transaction(*db, WithCounters{});
         changedElsewhere =
             EditIDSequence > 0 && LoadedChange &&
             !RowChangeCheck::Unchanged(*db, "Destination", Value::Long(serial), *LoadedChange);
@@ -96,6 +90,19 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
             sequence = MSAccessLayerKVT::NextDestinationSequenceOn(*db, serial);
         // Past the last version, or changed elsewhere, the transaction ends unused.
         if (!changedElsewhere && sequence <= LastSequence) {
+            // The numbers are taken inside the write: the new version's,
+            // then one for each older version it makes inactive.
+            int32_t newSerial = 0;
+            TakeNumberIn(*db, DestinationTable, change, newSerial, EditIDSequence <= 0);
+            if (EditIDSequence <= 0)
+                serial = newSerial;
+            else if (const int32_t older =
+                         MSAccessLayerKVT::CountActiveDestinationVersions(*db, serial);
+                     older > 0) {
+                const int32_t first = TakeChangeNumbersIn(*db, DestinationTable, older);
+                for (int32_t i = 0; i < older; ++i)
+                    olderChanges.push_back(first + i);
+            }
             Recordset rs;
             rs.Open(db, "Select * from Destination where IDSequence=1 AND IDSequence=2");
             rs.AddNew();

@@ -1,4 +1,5 @@
 #include "masterdata/EditorWindows.h"
+#include "data/RowChangeCheck.h"
 #include "masterdata/StartEdit.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -64,6 +65,13 @@ bool SaveOrTell(const QString &What, const std::function<void()> &Write) {
                         Msg::OKOnly | Msg::Exclamation);
         return false;
     }
+}
+
+SaveTry SaveAskingOverwrite(const QString &Record, const std::function<SaveTry(bool)> &Try) {
+    const SaveTry first = Try(false);
+    if (first != SaveTry::ChangedElsewhere || !RowChangeCheck::AskOverwrite(Record))
+        return first;
+    return Try(true);
 }
 
 bool MoneyOrTell(const QString &Typed, const QString &BoxName, QWidget *Box, bool IsPercent) {

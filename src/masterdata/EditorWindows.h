@@ -29,6 +29,15 @@ void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne);
 // save that arrives while one is still running.
 bool SaveOrTell(const QString &What, const std::function<void()> &Write);
 
+// How one try of a save that checks the row's change number ended.
+enum class SaveTry { Written, NotFound, ChangedElsewhere };
+// Runs Try(false); when it finds the row changed on another workstation
+// (its transaction ended without writing), asks whether to overwrite those
+// changes (RowChangeCheck::AskOverwrite for Record) and on Yes runs
+// Try(true). A No gives ChangedElsewhere.
+SaveTry SaveAskingOverwrite(const QString &Record,
+                            const std::function<SaveTry(bool Overwrite)> &Try);
+
 // Typed money for a box or cell named BoxName: false (the user told, naming
 // the box, and the focus put back on Box when given) when it is no amount.
 bool MoneyOrTell(const QString &Typed, const QString &BoxName, QWidget *Box = nullptr,

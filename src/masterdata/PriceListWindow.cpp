@@ -61,15 +61,8 @@ void PriceListWindow::RefreshList() {
 void PriceListWindow::Command1_Click(int Index) {
     switch (Index) {
     case 0: {
-        int32_t change = 0, serial = 0;
-        try {
-            MSAccessLayerShared::GetNextNumber(m_tableNum, change, serial, true);
-        } catch (const DataError &e) {
-            BoundGrid::ReportDataError("The new row was not added.", e);
-            return;
-        }
-        const int row = Data1->AddRow(
-            {{"SerialNumber", Value::Long(serial)}, {"ChangeNumber", Value::Long(change)}});
+        // Its serial and change numbers come from the table's counter.
+        const int row = Data1->AddRow({});
         if (row < 0)
             return;
         vsFlexGrid1->SetRow(row);

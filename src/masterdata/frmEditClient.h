@@ -3,6 +3,7 @@
 // flags of job entry and invoicing, discount, driver adjustment and the web
 // login). Modeless, one instance; opened by the search window and by the job
 // editor, to which a save hands the client back (FindFromWhere 4).
+#include "masterdata/EditorWindows.h"
 #include <QDialog>
 #include <cstdint>
 #include <vector>
@@ -58,6 +59,9 @@ class frmEditClient : public QDialog {
     // The refusals of the login, password, discount and driver adjustment
     // boxes; true when the save may go on.
     bool CheckInput();
+    // One try of the save in one transaction: Serial 0 adds the client and
+    // receives its new number.
+    EditorWindows::SaveTry WriteClient(int32_t &Serial, bool Overwrite);
 
     struct FlagBox {
         const char *field;

@@ -227,22 +227,21 @@ void frmEditDriver::cmdAccept_Click() {
     const auto save = [&] {
         notFound.clear();
         changedElsewhere = false;
-        int32_t driver = n, changeNum = 0;
-        // Every number first: none is taken inside the write.
-        if (driver == 0)
-            MSAccessLayerShared::GetNextSerialNumber(DriverTable, changeNum, driver);
-        else
-            MSAccessLayerShared::GetNextChangeNumber(DriverTable, changeNum);
-        std::vector<RateNumbers> rateNumbers = TakeRateNumbers();
-
-        MSAccessLayerShared::DbPtr db =
-            MSAccessLayerShared::DBHandles(MSAccessLayerKVT::OpenDB(DriversDb));
-        WriteTransaction transaction(*db);
+        // A connection of the save's own, the counter file attached to it.
+        MSAccessLayerShared::DbPtr db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DriversDb));
+        WriteTransaction transaction(*db, WithCounters{});
         if (n != 0 && !overwrite &&
             !RowChangeCheck::Unchanged(*db, "Driver", Value::Long(n), m_loadedChangeNumber)) {
             changedElsewhere = true;
             return;
         }
+        // The numbers are taken inside the write: a save that fails gives
+        // them back.
+        int32_t driver = n, changeNum = 0, newSerial = 0;
+        MSAccessLayerShared::TakeNumberIn(*db, DriverTable, changeNum, newSerial, n == 0);
+        if (n == 0)
+            driver = newSerial;
+        std::vector<RateNumbers> rateNumbers = TakeRateNumbers(*db);
         Recordset rs;
         rs.Open(db, " Select * from Driver where SerialNumber = ?", {Value::Long(driver)});
         if (n != 0 && rs.Eof()) {

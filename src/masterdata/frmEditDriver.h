@@ -71,14 +71,14 @@ class frmEditDriver : public QDialog {
     ~frmEditDriver() override;
     void Unload();
 
-    // The numbers one changed rate row's write takes, before the save's
-    // transaction opens: a serial for a new row, and a change number.
+    // The numbers one changed rate row's write takes, inside the save's
+    // transaction on Db: a serial for a new row, and a change number.
     struct RateNumbers {
         int row;
         int32_t serial;
         int32_t change;
     };
-    std::vector<RateNumbers> TakeRateNumbers();
+    std::vector<RateNumbers> TakeRateNumbers(SqliteDb &Db);
     // False (the user told, the cell current) when a changed rate is no amount.
     bool RatesReadable();
     void WriteDriverFields(Recordset &rs, int32_t changeNum);

@@ -223,16 +223,16 @@ bool frmEditDriver::RatesReadable() {
     return true;
 }
 
-std::vector<frmEditDriver::RateNumbers> frmEditDriver::TakeRateNumbers() {
+std::vector<frmEditDriver::RateNumbers> frmEditDriver::TakeRateNumbers(SqliteDb &Db) {
     std::vector<RateNumbers> numbers;
     for (int r = vsfgRate->FixedRows(); r < vsfgRate->Rows(); ++r) {
         if (RowNumber(r, m_colModified) == 0)
             continue;
         RateNumbers n{r, RowNumber(r, m_colSerial), 0};
+        int32_t serial = 0;
+        MSAccessLayerShared::TakeNumberIn(Db, DriverRateTable, n.change, serial, n.serial == 0);
         if (n.serial == 0)
-            MSAccessLayerShared::GetNextSerialNumber(DriverRateTable, n.change, n.serial);
-        else
-            MSAccessLayerShared::GetNextChangeNumber(DriverRateTable, n.change);
+            n.serial = serial;
         numbers.push_back(n);
     }
     return numbers;

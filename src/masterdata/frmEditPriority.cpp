@@ -143,18 +143,10 @@ void frmEditPriority::Command1_Click(int Index) {
 }
 
 void frmEditPriority::AddNew() {
-    int32_t change = 0, serial = 0;
-    try {
-        MSAccessLayerShared::GetNextNumber(PriorityTable, change, serial, true);
-    } catch (const DataError &e) {
-        BoundGrid::ReportDataError("The new priority was not added.", e);
-        return;
-    }
-    // After the listed ones when they are numbered from 1 up.
+    // After the listed ones when they are numbered from 1 up; the numbers
+    // come from the priority counter inside the row's write.
     const int16_t listOrder = int16_t(vsFlexGrid1->Rows());
-    const int row = Data1->AddRow({{"SerialNumber", Value::Long(serial)},
-                                   {"ChangeNumber", Value::Long(change)},
-                                   {"ListOrder", Value::Integer(listOrder)}});
+    const int row = Data1->AddRow({{"ListOrder", Value::Integer(listOrder)}});
     if (row < 0)
         return;
     vsFlexGrid1->SetRow(row);

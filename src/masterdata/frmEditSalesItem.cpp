@@ -1,7 +1,9 @@
 #include "masterdata/frmEditSalesItem.h"
+#include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "data/RowChangeCheck.h"
+#include "data/WriteTransaction.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/EditorWindows.h"
 #include "masterdata/MasterDataInput.h"
@@ -27,7 +29,7 @@
 
 namespace {
 frmEditSalesItem *g_item = nullptr;
-constexpr int16_t SalesItemTable = 120;
+constexpr int16_t SalesItemTable = 120, JobsDb = 101;
 
 int32_t LeadingNumber(const QString &text) {
     int32_t n = 0;
@@ -236,35 +238,29 @@ void frmEditSalesItem::cmdAccept_Click() {
     }
     const int32_t n = LeadingNumber(lblSalesItemNumber->text());
     int32_t serial = n;
-    bool found = true;
-    bool declined = false;
-    const bool saved = EditorWindows::SaveOrTell("Sales Item", [&] {
+    using EditorWindows::SaveTry;
+    // One try of the save: the check of the loaded change number, the
+    // numbers and the write in one transaction.
+    const auto write = [&](bool overwrite) {
+        // A connection of the save's own, the counter file attached to it.
+        MSAccessLayerShared::DbPtr db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(JobsDb));
+        WriteTransaction transaction(*db, WithCounters{});
         Recordset rs;
         if (n != 0)
-            MSAccessLayerShared::OpenLinkedRS(rs, " Select * from SalesItem where SerialNumber = ?",
-                                              {Value::Long(n)});
+            rs.Open(db, " Select * from SalesItem where SerialNumber = ?", {Value::Long(n)});
         else
-            MSAccessLayerShared::OpenLinkedRS(
-                rs, " Select * from SalesItem where SerialNumber=1 AND SerialNumber=2");
-        if (n != 0 && rs.Eof()) {
-            found = false;
-            return;
-        }
-        if (n != 0 &&
-            !RowChangeCheck::Unchanged(*rs.Connection(), "SalesItem", Value::Long(n),
-                                       m_loadedChangeNumber) &&
-            !RowChangeCheck::AskOverwrite("sales item")) {
-            // Nothing written; the window and its typing stay.
-            declined = true;
-            return;
-        }
-        int32_t changeNum = 0;
+            rs.Open(db, " Select * from SalesItem where SerialNumber=1 AND SerialNumber=2");
+        if (n != 0 && rs.Eof())
+            return SaveTry::NotFound;
+        if (n != 0 && !overwrite &&
+            !RowChangeCheck::Unchanged(*db, "SalesItem", Value::Long(n), m_loadedChangeNumber))
+            return SaveTry::ChangedElsewhere;
+        int32_t changeNum = 0, newSerial = 0;
+        MSAccessLayerShared::TakeNumberIn(*db, SalesItemTable, changeNum, newSerial, n == 0);
         if (n == 0) {
-            MSAccessLayerShared::GetNextSerialNumber(SalesItemTable, changeNum, serial);
             rs.AddNew();
-            rs.SetField("serialNumber", Value::Long(serial));
+            rs.SetField("serialNumber", Value::Long(newSerial));
         } else {
-            MSAccessLayerShared::GetNextChangeNumber(SalesItemTable, changeNum);
             rs.Edit();
         }
         rs.SetField("ChangeNumber", Value::Long(changeNum));
@@ -281,9 +277,18 @@ void frmEditSalesItem::cmdAccept_Click() {
         SHARED_FieldUtilities::SetFieldFromListItemData(cbPricingMethod, methodFld);
         rs.Update();
         rs.Close();
-    });
-    if (!saved || declined)
+        transaction.Commit();
+        if (n == 0)
+            serial = newSerial;
+        return SaveTry::Written;
+    };
+    SaveTry outcome = SaveTry::Written;
+    const bool saved = EditorWindows::SaveOrTell(
+        "Sales Item", [&] { outcome = EditorWindows::SaveAskingOverwrite("sales item", write); });
+    // Nothing written on a No to the question: the window and its typing stay.
+    if (!saved || outcome == SaveTry::ChangedElsewhere)
         return;
+    const bool found = outcome == SaveTry::Written;
     if (found)
         ReportSaved(serial);
     else

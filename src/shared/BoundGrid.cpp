@@ -3,6 +3,7 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "data/SqliteDb.h"
+#include "data/WriteTransaction.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -32,6 +33,12 @@ bool WholeRange(Kind kind, qint64 &low, qint64 &high) {
 
 std::shared_ptr<SqliteDb> Database(int16_t number) {
     return MSAccessLayerShared::DBHandles(MSAccessLayerKVT::OpenDB(number));
+}
+
+// A write that takes numbers has a connection of its own, the counter file
+// attached to it: the shared read connection stays without it.
+std::shared_ptr<SqliteDb> WriteConnection(int16_t number) {
+    return SqliteDb::Open(MSAccessLayerKVT::DatabasePath(number));
 }
 } // namespace
 
@@ -326,14 +333,10 @@ bool BoundGrid::SetField(int row, const QString &field, const Value &value) {
     const Value key = m_records[index][keyCol];
     const int changeCol = FieldCol(QStringLiteral("ChangeNumber"));
     try {
-        // The number is taken before the write: the counter file is another
-        // file, never locked while this one is.
-        int32_t change = 0;
-        if (m_changeTable != 0)
-            change = MSAccessLayerShared::GetNextChangeNumber(m_changeTable);
+        const auto db = WriteConnection(m_database);
+        WriteTransaction transaction(*db, WithCounters{});
         Recordset rs;
-        rs.Open(Database(m_database),
-                "SELECT * FROM " + QuoteIdent(m_table) + " WHERE " + QuoteIdent(m_key) + " = ?",
+        rs.Open(db, "SELECT * FROM " + QuoteIdent(m_table) + " WHERE " + QuoteIdent(m_key) + " = ?",
                 {key});
         if (rs.Eof()) {
             ShowCell(row, col);
@@ -343,9 +346,13 @@ bool BoundGrid::SetField(int row, const QString &field, const Value &value) {
         }
         rs.Edit();
         rs.SetField(field, value);
+        // The number is taken inside the write: a write that fails gives it back.
         if (m_changeTable != 0)
-            rs.SetField(QStringLiteral("ChangeNumber"), Value::Long(change));
+            rs.SetField(
+                QStringLiteral("ChangeNumber"),
+                Value::Long(MSAccessLayerShared::TakeChangeNumbersIn(*db, m_changeTable, 1)));
         rs.Update();
+        transaction.Commit();
         m_records[index][col] = rs.Field(field);
         if (m_changeTable != 0 && changeCol >= 0)
             m_records[index][changeCol] = rs.Field(QStringLiteral("ChangeNumber"));
@@ -371,12 +378,21 @@ int BoundGrid::AddRow(const Fields &fields) {
         return -1;
     std::vector<Value> stored;
     try {
+        const auto db = WriteConnection(m_database);
+        WriteTransaction transaction(*db, WithCounters{});
         Recordset rs;
-        rs.Open(Database(m_database), "SELECT * FROM " + QuoteIdent(m_table) + " WHERE 0");
+        rs.Open(db, "SELECT * FROM " + QuoteIdent(m_table) + " WHERE 0");
         rs.AddNew();
         for (const auto &[name, value] : fields)
             rs.SetField(name, value);
+        if (m_changeTable != 0) {
+            int32_t change = 0, serial = 0;
+            MSAccessLayerShared::TakeNumberIn(*db, m_changeTable, change, serial, true);
+            rs.SetField(m_key, Value::Long(serial));
+            rs.SetField(QStringLiteral("ChangeNumber"), Value::Long(change));
+        }
         rs.Update();
+        transaction.Commit();
         for (const Column &c : m_columns)
             stored.push_back(rs.HasField(c.name) ? rs.Field(c.name) : Value());
     } catch (const DataError &e) {

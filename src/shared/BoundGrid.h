@@ -8,7 +8,7 @@
 //   bound.Refresh();                       // reads the rows into the grid
 //   bound.Field(bound.CurrentRow(), "Name");
 //   bound.SetField(row, "Name", Value("North"));
-//   int row = bound.AddRow({{"SerialNumber", Value::Long(s)}, {"ChangeNumber", Value::Long(c)}});
+//   int row = bound.AddRow({{"ListOrder", Value::Integer(5)}});
 //
 // The grid shows a heading row of the query's field names and one row per
 // record, one column per field in query order. The query is read whole and
@@ -24,7 +24,8 @@
 // stays in the cell's open editor for correction; one the program wrote
 // gives way to the stored value. With a change counter table set, every written row
 // also takes a fresh change number from it (shown in its ChangeNumber
-// column when the query has one). Database errors (a busy or missing data
+// column when the query has one), and an added row its key (a new serial
+// number) as well, inside the row's own write. Database errors (a busy or missing data
 // file) are reported with a message; the grid keeps showing what is stored.
 //
 // Writes need the query to read one table (see Recordset) with the key
@@ -77,8 +78,10 @@ class BoundGrid : public QObject {
     // change number when a counter table is set) and shows it. False after
     // a message when the value does not fit or the write fails.
     bool SetField(int row, const QString &field, const Value &value);
-    // Adds a record with the given fields (the key among them; other fields
-    // take their defaults) and appends it to the grid. Its grid row, or -1
+    // Adds a record with the given fields (other fields take their
+    // defaults; with a counter table set the key and ChangeNumber are new
+    // numbers from it, otherwise the key is among the fields) and appends
+    // it to the grid. Its grid row, or -1
     // after a message when the write fails.
     int AddRow(const Fields &fields);
 

@@ -160,6 +160,64 @@ TEST_F(InvoicingTest, EveryPdfDialogStartsInTheFolderUsedLast) {
     sFormUtils::SetPositionStoreFile("");
 }
 
+TEST_F(InvoicingTest, AJobChangedDuringThePreviewKeepsTheWholeInvoiceUnrecorded) {
+    AddJob(2026000004, 40, At(Thru, 9, 0, 0)); // unchanged, on the same invoice
+    struct Case {
+        const char *change; // another workstation's write while Acme's invoice is shown
+        const char *job;
+    };
+    const Case cases[] = {
+        {"UPDATE Job SET ChangeNumber = 900 WHERE SerialNumber = 2026000001", "2026000001"},
+        {"UPDATE Job SET UnInvoiced = NULL, InvoiceNumber = 2026009999, ChangeNumber = 901 "
+         "WHERE SerialNumber = 2026000001",
+         "2026000001"},
+        {"DELETE FROM Job WHERE SerialNumber = 2026000004", "2026000004"}, // last: gone for good
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        Exec("Invoices.kv3", "DELETE FROM Invoice");
+        Exec("Jobs.kv3", "UPDATE Job SET UnInvoiced = -1, InvoiceNumber = NULL, ChangeNumber = 1");
+        SetCounter(101, 500);
+        dialogs->prompts.clear();
+        int shown = 0;
+        PrintInvoiceModule::ShowPreview = [&](sfrmPPreview *w) {
+            if (++shown == 1)
+                Exec("Jobs.kv3", c.change);
+            dialogs->texts.push_back(pdfDir.filePath(QString("inv%1.pdf").arg(shown)));
+            w->Command1_Click(3);
+        };
+        const int32_t first = std::max(InvoiceCounter(), 2026000000) + 1; // the year rule
+        const RunSummary run = Run(-1);
+        // The other clients' invoices are recorded; Acme's is not, and none
+        // of its jobs is marked.
+        EXPECT_EQ(run.Recorded, 2);
+        EXPECT_EQ(Rows("Invoices.kv3", "SELECT COUNT(*) FROM Invoice WHERE ClientNumber = 40")
+                      .rows[0][0]
+                      .ToLong(),
+                  0);
+        EXPECT_EQ(Rows("Jobs.kv3",
+                       "SELECT COUNT(*) FROM Job WHERE ClientNumber = 40 AND "
+                       "InvoiceNumber = ?",
+                       {Value::Long(first)})
+                      .rows[0][0]
+                      .ToLong(),
+                  0);
+        const QStringList shownTexts = dialogs->Messages();
+        ASSERT_EQ(shownTexts.size(), 1);
+        EXPECT_EQ(shownTexts[0], QString("Invoice %1 (Acme Legal) was not recorded: another "
+                                         "workstation changed, billed or erased job %2 while the "
+                                         "invoice was being made.\r\n\r\nDiscard the printed "
+                                         "invoice; the jobs still to bill go on the next run.")
+                                     .arg(first)
+                                     .arg(c.job));
+        // Two jobs marked, each with its own number: the refused marks
+        // gave theirs back.
+        EXPECT_EQ(Counter(101), 502);
+    }
+    // The job left unchanged is still billable.
+    EXPECT_EQ(InvoiceJobSelection(40, CutOffOf(Thru), false).size(), 1u);
+}
+
 TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {
     SelClientsToInvoice::ShowWindow();
     SelClientsToInvoice *w = SelClientsToInvoice::Instance();
@@ -252,6 +310,38 @@ TEST_F(InvoicingTest, TwoStationsStartingAtOnceOnlyOneRuns) {
         }
         EXPECT_EQ(taken, 1) << "round " << round;
     }
+}
+
+TEST_F(InvoicingTest, TwoRunsPrintingTheSameJobRecordItOnce) {
+    Exec("Jobs.kv3", "DELETE FROM Job WHERE SerialNumber <> 2026000001");
+    const QString go = pdfDir.filePath("go");
+    std::vector<std::unique_ptr<QProcess>> runs;
+    QStringList ready;
+    for (const char *station : {"S1", "S2"}) {
+        ready << pdfDir.filePath(QString("ready-") + station);
+        runs.emplace_back(
+            Worker({dataPath, Seams::ProgramFolder(), station, "preview", QString::number(Thru),
+                    pdfDir.filePath(QString("run-") + station + ".pdf"), ready.last(), go}));
+    }
+    // Both have read the job and show their invoice; both press Print.
+    for (int i = 0; i < 3000 && !(QFile::exists(ready[0]) && QFile::exists(ready[1])); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(ready[0]) && QFile::exists(ready[1]));
+    QFile(go).open(QIODevice::WriteOnly);
+    QStringList outputs;
+    for (auto &r : runs) {
+        ASSERT_TRUE(r->waitForFinished(30000));
+        EXPECT_EQ(r->exitCode(), 0) << r->readAllStandardError().toStdString();
+        outputs << QString::fromLocal8Bit(r->readAllStandardOutput());
+    }
+    outputs.sort(); // "RECORDED 0 ..." first
+    ASSERT_EQ(Recorded(), 1);
+    EXPECT_EQ(Marks().rows[0][1].ToLong(),
+              Rows("Invoices.kv3", "SELECT SerialNumber FROM Invoice").rows[0][0].ToLong());
+    EXPECT_TRUE(outputs[0].startsWith("RECORDED 0\n")) << outputs[0].toStdString();
+    EXPECT_TRUE(outputs[0].contains("was not recorded")) << outputs[0].toStdString();
+    EXPECT_TRUE(outputs[0].contains("job 2026000001")) << outputs[0].toStdString();
+    EXPECT_EQ(outputs[1], "RECORDED 1\n");
 }
 
 TEST_F(InvoicingTest, KilledRunLeavesEveryInvoiceWhole) {

@@ -155,6 +155,30 @@ TEST_F(OwnerRecordTest, AnEmptyTableGivesAnEmptyEditor) {
     EXPECT_EQ(OwnerRows().At(0, "FirmName").ToText(), "First Firm");
 }
 
+// A row the data file refuses gives its numbers back (they are taken inside
+// its write) and the editor stays with what was typed.
+TEST_F(OwnerRecordTest, ARefusedSaveTakesNoNumber) {
+    AddOwnerRow(4, {{"FirmName", "Fast Couriers"}});
+    const auto counters = [&] {
+        return SqliteDb::Open(dataPath + "ChgNums.kv3")
+            ->Query("SELECT ChangeNum, SerialNum FROM ChgNum WHERE TableNum = 108")
+            .rows;
+    };
+    const auto before = counters();
+    SqliteDb::Open(dataPath + "Defaults.kv3")
+        ->Exec("CREATE TRIGGER refuse BEFORE INSERT ON OwnerDat BEGIN SELECT RAISE(ABORT, "
+               "'refused'); END");
+    StartEdit::StartEditOwnerData();
+    frmOwnerDat *w = frmOwnerDat::Instance();
+    ASSERT_NE(w, nullptr);
+    w->txtFields[1]->setText("Faster Couriers");
+    w->Command1_Click(0);
+    EXPECT_EQ(frmOwnerDat::Instance(), w);
+    EXPECT_TRUE(dialogs->Last().text.startsWith("Data error event hit err:"));
+    EXPECT_EQ(counters(), before);
+    w->close();
+}
+
 // A fixed dialog: a title and a close box, but no minimise or maximise
 // button, and a size the user cannot change.
 TEST_F(OwnerRecordTest, TheEditorIsAFixedDialogWithoutMinimiseOrMaximise) {

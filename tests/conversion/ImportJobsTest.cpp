@@ -6,6 +6,7 @@
 #include "data/MSAccessLayerKVT.h"
 #include <QFileInfo>
 #include <set>
+#include <tuple>
 
 namespace {
 using DayCount::FromParts;
@@ -82,6 +83,32 @@ void ImportJobsTest::ImportFixtureJobs() {
     EXPECT_EQ(Counter(101, "SerialNum"), 1900000124);
     EXPECT_EQ(Counter(122, "SerialNum"), 5);
     EXPECT_EQ(Counter(121, "SerialNum"), 7);
+}
+
+// The stops and line items made of the jobs take a serial and a change
+// number each from its own counter, inside the batch that writes them; the
+// line items point at their stops by the stops' new serials.
+TEST_F(ImportJobsTest, StopsAndLineItemsTakeSerialAndChangeNumbersFromTheirOwnCounters) {
+    NewDataFolder();
+    Lookups();
+    for (const auto &[table, change, serial] :
+         {std::tuple(122, 5000, 7000), std::tuple(121, 300, 100)})
+        SqliteDb::Open(DataFile("ChgNums.kv3"))
+            ->Execute("INSERT OR REPLACE INTO ChgNum (TableNum, ChangeNum, SerialNum) VALUES "
+                      "(?, ?, ?)",
+                      {Value::Integer(int16_t(table)), Value::Long(change), Value::Long(serial)});
+    Fixture("Jobs.140");
+    Imports::ImportJobs();
+    EXPECT_EQ(Rows("Jobs.kv3", "SerialNumber, ChangeNumber", "FROM JobStop ORDER BY SerialNumber"),
+              QStringList({"7001|5001", "7002|5002", "7003|5003", "7004|5004", "7005|5005"}));
+    EXPECT_EQ(
+        Rows("Jobs.kv3", "SerialNumber, ChangeNumber, Stop1, Stop2",
+             "FROM JobLineItem WHERE JobNumber = 1900000123 ORDER BY SortOrder"),
+        QStringList({"101|301|7001|7002", "102|302|7002|7003", "103|303|0|0", "104|304|0|0"}));
+    EXPECT_EQ(Counter(122), 5005);
+    EXPECT_EQ(Counter(122, "SerialNum"), 7005);
+    EXPECT_EQ(Counter(121), 307);
+    EXPECT_EQ(Counter(121, "SerialNum"), 107);
 }
 
 // A job without split couriers leaves line fields 63 to 68 empty: the

@@ -4,6 +4,8 @@
 #include "data/MSAccessLayerKVTLookups.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/WriteTransaction.h"
+#include "data/sfrmCalcC2.h"
+#include <functional>
 
 using namespace MSAccessLayerKVT;
 
@@ -268,4 +270,32 @@ TEST_F(PriceLookupsTest, DeactivatingOtherVersionsGivesEachItsOwnChangeNumber) {
     EXPECT_EQ(std::max(rows.rows[0][2].ToLong(), rows.rows[1][2].ToLong()), Counter(103));
     EXPECT_EQ(rows.rows[2][2].ToLong(), 3);
     EXPECT_EQ(rows.rows[3][2].ToLong(), 4);
+}
+
+// A row that cannot be added or changed gives its numbers back: they are
+// taken inside the look-up's own write.
+TEST_F(PriceLookupsTest, AWriteThatFailsTakesNoNumber) {
+    File("Prices.kv3")
+        ->Exec("INSERT INTO ZonePriorityPrice (SerialNumber, ChangeNumber, ZoneGrid, Priority, "
+               "PriceLevel) VALUES (1, 1, 40, 2, 11)");
+    const struct {
+        const char *file, *table;
+        int16_t counter;
+        std::function<void()> write;
+    } cases[] = {
+        {"Prices.kv3", "ZoneGrid", 117, [] { GetZoneGridSerial(3, 7, 1); }},
+        {"Prices.kv3", "PriceLevel", 116, [] { GetPriceLevelSerial(Money("1"), Money("2"), 1); }},
+        {"Prices.kv3", "ZonePriorityPrice", 118, [] { SetZonePriceLevel(40, 2, 12); }},
+        {"Defaults.kv3", "Default", 107, [] { sfrmCalcC2::SetDefault("Refused", "NEWKEY"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char *when : {"INSERT", "UPDATE"})
+            File(c.file)->Exec(QString("CREATE TRIGGER refuse_%1 BEFORE %1 ON [%2] BEGIN SELECT "
+                                       "RAISE(ABORT, 'refused'); END")
+                                   .arg(when, c.table));
+        EXPECT_THROW(c.write(), DataError);
+        EXPECT_EQ(Counter(c.counter), 0);
+        EXPECT_EQ(Counter(c.counter, "SerialNum"), 0);
+    }
 }

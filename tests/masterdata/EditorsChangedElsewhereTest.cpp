@@ -184,3 +184,83 @@ TEST_F(EditorsChangedElsewhere, ASecondAcceptDuringTheQuestionDoesNothing) {
                   .ToText(),
               "Renamed / Wait time / 62"); // this window's save, once
 }
+
+// A save that the data file refuses gives its numbers back: they are taken
+// inside the save's own write.
+TEST_F(EditorsChangedElsewhere, ASaveThatFailsTakesNoNumber) {
+    struct Case {
+        const char *record;
+        std::function<QWidget *()> open;
+        std::function<void(QWidget *)> accept;
+        const char *file, *table;
+        int16_t counter;
+    };
+    const std::vector<Case> cases = {
+        {"client",
+         [] {
+             StartEdit::EditClient(5, 2);
+             return frmEditClient::Current();
+         },
+         [](QWidget *w) {
+             static_cast<frmEditClient *>(w)->txtFirmName->setText("Renamed");
+             static_cast<frmEditClient *>(w)->cmdAccept_Click();
+         },
+         "Clients.kv3", "Client", 105},
+        {"new client",
+         [] {
+             StartEdit::NewClient(2, "Beta Freight");
+             return frmEditClient::Current();
+         },
+         [](QWidget *w) {
+             static_cast<frmEditClient *>(w)->txtFirmName->setText("Renamed");
+             static_cast<frmEditClient *>(w)->cmdAccept_Click();
+         },
+         "Clients.kv3", "Client", 105},
+        {"driver",
+         [] {
+             StartEdit::EditDriver(7);
+             return frmEditDriver::Current();
+         },
+         [](QWidget *w) {
+             static_cast<frmEditDriver *>(w)->txtName->setText("Renamed");
+             static_cast<frmEditDriver *>(w)->cmdAccept_Click();
+         },
+         "Drivers.kv3", "Driver", 106},
+        {"destination",
+         [] {
+             frmEditDestination::Launch(nullptr, 0, 3001);
+             return frmEditDestination::Instance();
+         },
+         [](QWidget *w) {
+             static_cast<frmEditDestination *>(w)->txtFullName->setText("Renamed");
+             static_cast<frmEditDestination *>(w)->cmdAccept_Click();
+         },
+         "Dests.kv3", "Destination", 103},
+        {"sales item",
+         [] {
+             StartEdit::EditSalesItem(9, 2);
+             return frmEditSalesItem::Current();
+         },
+         [](QWidget *w) {
+             static_cast<frmEditSalesItem *>(w)->txtName->setText("Renamed");
+             static_cast<frmEditSalesItem *>(w)->cmdAccept_Click();
+         },
+         "Jobs.kv3", "SalesItem", 120},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        for (const char *when : {"INSERT", "UPDATE"})
+            Exec(c.file, QString("CREATE TRIGGER IF NOT EXISTS refuse_%1 BEFORE %1 ON %2 BEGIN "
+                                 "SELECT RAISE(ABORT, 'refused'); END")
+                             .arg(when, c.table));
+        QWidget *w = c.open();
+        ASSERT_NE(w, nullptr);
+        dialogs->prompts.clear();
+        c.accept(w);
+        EXPECT_FALSE(dialogs->prompts.empty()); // told it was not saved
+        EXPECT_EQ(Counter(c.counter), 60);
+        EXPECT_EQ(Counter(c.counter, "SerialNum"), 0);
+        w->close();
+        Flush();
+    }
+}

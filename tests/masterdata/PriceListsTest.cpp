@@ -238,3 +238,38 @@ TEST_F(PriorityTest, TimesShowAndTakeHoursAndMinutes) {
                       header->fontMetrics().horizontalAdvance(g->TextMatrix(0, c)) + 8)
                 << g->TextMatrix(0, c).toStdString();
 }
+
+namespace {
+// Another program's refusal of every write to a table, as a full disk or a
+// damaged file would refuse it.
+void RefuseWrites(const QString &file, const QString &table) {
+    for (const char *when : {"INSERT", "UPDATE"})
+        SqliteDb::Open(KVTGlobals::DataPath + file)
+            ->Exec(QString("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN SELECT "
+                           "RAISE(ABORT, 'refused'); END")
+                       .arg(when, table));
+}
+} // namespace
+
+// A row that could not be written gives its numbers back: the counters are
+// taken inside the write.
+TEST_F(PriorityTest, AWriteThatFailsTakesNoNumber) {
+    RefuseWrites("Prices.kv3", "Priority");
+    const int32_t change = Counter(114), serial = Counter(114, "SerialNum");
+    w->Command1_Click(2);
+    EXPECT_EQ(w->vsFlexGrid1->Rows(), 5);
+    EXPECT_FALSE(Type(w->vsFlexGrid1, 1, 2, "Renamed"));
+    EXPECT_EQ(dialogs->Messages().size(), 2);
+    EXPECT_EQ(Counter(114), change);
+    EXPECT_EQ(Counter(114, "SerialNum"), serial);
+}
+
+TEST_F(ZoneNamesTest, AZoneThatCannotBeAddedTakesNoNumber) {
+    Open();
+    RefuseWrites("Prices.kv3", "ZoneName");
+    const int rows = w->vsFlexGrid1->Rows();
+    w->Command1_Click(0);
+    EXPECT_EQ(w->vsFlexGrid1->Rows(), rows);
+    EXPECT_EQ(Counter(115), 100);
+    EXPECT_EQ(Counter(115, "SerialNum"), 50);
+}

@@ -140,11 +140,14 @@ TEST_F(BoundGridTest, TypedValuesAreStoredByTheFieldType) {
 TEST_F(BoundGridTest, AddRowStoresTheRecordAndAppendsIt) {
     OpenZones();
     bound.SetColumnFormat("Name", [](const Value &v) { return v.IsNull() ? "-" : v.ToText(); });
-    const int row =
-        bound.AddRow({{"SerialNumber", Value::Long(12)}, {"ChangeNumber", Value::Long(7)}});
+    MSAccessLayerShared::SetChangeCounter(115, 20, 1);
+    MSAccessLayerShared::SetChangeCounter(115, 11, 2);
+    // The key and the change number come from the zone counter.
+    const int row = bound.AddRow({});
     ASSERT_EQ(row, 4);
     EXPECT_EQ(grid.Rows(), 5);
     EXPECT_EQ(bound.Field(row, "SerialNumber").ToLong(), 12);
+    EXPECT_EQ(bound.Field(row, "ChangeNumber").ToLong(), 21);
     EXPECT_EQ(grid.TextMatrix(row, 2), "-");
     EXPECT_EQ(Count("Prices.kv3", "ZoneName"), 4);
     grid.SetTextMatrix(row, 2, "South");
@@ -164,6 +167,7 @@ TEST_F(BoundGridTest, DatabaseErrorsAreReportedAndTheGridKeepsTheStoredValues) {
     EXPECT_TRUE(dialogs->Last().text.contains("in use by another workstation"));
     EXPECT_EQ(grid.TextMatrix(3, 2), "North");
     EXPECT_EQ(StoredName(4), "North");
+    EXPECT_EQ(Counter(115), 0) << "the number is taken inside the write";
     // The next edit goes through.
     grid.SetTextMatrix(3, 2, "Northwest");
     EXPECT_EQ(StoredName(4), "Northwest");

@@ -5,6 +5,10 @@
 //   qv_invoicing_worker <data> <program> <station> run <thru day> <pdf>
 //       takes the marker and runs the invoicing over every client, each
 //       invoice printed straight into the PDF file; "DONE" at the end
+//   qv_invoicing_worker <data> <program> <station> preview <thru day> <pdf> <ready> <go>
+//       a run that passed the marker check together with another: each
+//       invoice is previewed, the ready file made, and Print pressed once
+//       the go file exists; then "RECORDED <n>" and every message shown
 #include "accounting/InvoicingLock.h"
 #include "accounting/PrintInvoiceCreate.h"
 #include "data/DataGlobals.h"
@@ -14,7 +18,9 @@
 #include "platform/EndProgram.h"
 #include "platform/PrintDocument.h"
 #include "platform/Seams.h"
+#include "shared/sfrmPPreview.h"
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -64,6 +70,21 @@ int main(int argc, char **argv) {
             PrintInvoiceModule::CreateInvoices({}, PrintInvoiceModule::CutOffOf(arg(5).toDouble()), 0);
             InvoicingLock::Release();
             Say("DONE");
+        } else if (mode == QLatin1String("preview")) {
+            dialogs->pdf = arg(6);
+            const QString ready = arg(7), go = arg(8);
+            PrintInvoiceModule::ShowPreview = [&](sfrmPPreview *w) {
+                QFile(ready).open(QIODevice::WriteOnly);
+                while (!QFileInfo::exists(go))
+                    Seams::Sleep(1);
+                w->Command1_Click(3);
+            };
+            const auto run = PrintInvoiceModule::CreateInvoices(
+                {}, PrintInvoiceModule::CutOffOf(arg(5).toDouble()), -1);
+            std::printf("RECORDED %d\n", run.Recorded);
+            for (const QString &m : dialogs->Messages())
+                std::printf("%s\n", qPrintable(m));
+            std::fflush(stdout);
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
