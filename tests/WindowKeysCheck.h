@@ -204,7 +204,8 @@ inline QStringList TabOrderProblems(const QString &name, QWidget *window) {
                 break;
             }
         // The nearest control or frame right under A: Tab goes there first
-        // when it stands in A's column (same left edge and width).
+        // when it stands in A's column (same left edge and width), unless Tab
+        // goes along A's row.
         QWidget *ua = unitIn(container, a), *ub = unitIn(container, b);
         const QRect ra = ua->geometry();
         QWidget *under = nullptr;
@@ -216,7 +217,13 @@ inline QStringList TabOrderProblems(const QString &name, QWidget *window) {
             if (!under || rc.top() < under->geometry().top())
                 under = c;
         }
-        if (under && under != ub && !visited.contains(under) && sameColumn(ra, under->geometry()))
+        // Tab across a row (the next control stands beside A) or on to the
+        // next row (it stands below A) reads as the window shows it too.
+        const bool besideA = (std::abs(ub->geometry().top() - ra.top()) <= slack &&
+                              ub->geometry().left() > ra.left()) ||
+                             ub->geometry().top() >= ra.bottom() - slack;
+        if (under && under != ub && !besideA && !visited.contains(under) &&
+            sameColumn(ra, under->geometry()))
             out << QString("%1: Tab from %2 goes to %3 and skips %4 under it")
                        .arg(name, Name(a), Name(b), Name(under));
     }

@@ -43,7 +43,8 @@ Outcome Erase(int32_t first, int32_t last) {
     out.Invoices = int(db->Execute(
         QStringLiteral("DELETE FROM main.Invoice WHERE SerialNumber BETWEEN ? AND ?"), range));
     if (out.Invoices > 0) {
-        const Value highest = db->Scalar(QStringLiteral("SELECT MAX(SerialNumber) FROM main.Invoice"));
+        const Value highest =
+            db->Scalar(QStringLiteral("SELECT MAX(SerialNumber) FROM main.Invoice"));
         out.Highest = highest.IsNull() ? 0 : highest.ToLong();
         MSAccessLayerShared::SetCounterOn(*db, InvoiceTable, out.Highest, 2);
     }
@@ -145,12 +146,6 @@ void KillInvoices() {
         FormUtilsShared::CloseWaitWindow();
         if (out.Refused) {
             Dialogs::MsgBox(refused + InvoicingLock::Current(), Msg::Exclamation);
-            return;
-        }
-        if (out.JobsChanged) {
-            Dialogs::MsgBox(QStringLiteral("Jobs kept being put on these invoices while they were "
-                                           "being erased; nothing was erased.  Try again."),
-                            Msg::Exclamation);
             return;
         }
         if (out.Invoices > 0)

@@ -20,19 +20,16 @@ namespace InvoiceEraser {
 
 struct Outcome {
     bool Refused = false; // invoicing was running
-    bool JobsChanged =
-        false;           // more jobs kept carrying the numbers than were counted: nothing erased
-    int Invoices = 0;    // rows deleted
-    int Jobs = 0;        // jobs released
-    int32_t Highest = 0; // the invoice number left highest (the counter's new value)
+    int Invoices = 0;     // rows deleted
+    int Jobs = 0;         // jobs released
+    int32_t Highest = 0;  // the invoice number left highest (the counter's new value)
 };
 // The erase itself, without questions: the rows of First..Last go in one
-// transaction; numbers for the released jobs are taken before it.
+// transaction, with the numbers for the released jobs taken in it.
 // Every job that carries the numbers is released in the same transaction as
 // the invoices go, or nothing is written.
 Outcome Erase(int32_t First, int32_t Last);
-// Called after the jobs are counted, before each try of the write (tests put
-// a job on an invoice there).
+// Called just before the write begins (tests put a job on an invoice there).
 inline std::function<void()> BeforeWrite;
 
 } // namespace InvoiceEraser

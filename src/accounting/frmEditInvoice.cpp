@@ -21,7 +21,8 @@ QString DateText(const Value &v) {
     return v.IsNull() ? QString() : SharedFormats::GeneralDate(v.ToDate());
 }
 QString LongDate(const Value &v) {
-    return v.IsNull() ? QString() : DayCount::ToDate(v.ToDate()).toString(QStringLiteral("MM/dd/yyyy"));
+    return v.IsNull() ? QString()
+                      : DayCount::ToDate(v.ToDate()).toString(QStringLiteral("MM/dd/yyyy"));
 }
 void Paint(QWidget *w, const QColor &c) {
     QPalette p = w->palette();
@@ -38,8 +39,8 @@ frmEditInvoice::frmEditInvoice() {
     setWindowTitle(QStringLiteral("Edit Invoice Payments"));
     Twips::SetWidth(this, 5595);
     Twips::SetHeight(this, 4890);
-    auto label = [this](QLabel *&l, const char *name, const char *text, int left, int top, int width,
-                        QWidget *parent = nullptr) {
+    auto label = [this](QLabel *&l, const char *name, const char *text, int left, int top,
+                        int width, QWidget *parent = nullptr) {
         l = new QLabel(QString::fromLatin1(text), parent ? parent : this);
         l->setObjectName(QString::fromLatin1(name));
         Twips::SetGeometry(l, left, top, width, 255);
@@ -110,7 +111,9 @@ void frmEditInvoice::MakeRoomForTexts() {
     const int amountWidth = std::max(lblTotal->width(), lblAmtPaid->width());
     for (QLabel *l : {lblTotal, lblAmtPaid})
         l->resize(amountWidth, l->height());
-    sFormUtils::KeepColumnsApart({{Label4, Label5}, {lblInvoiceDateTime, lblCutOffDate}, {In, Label2},
+    sFormUtils::KeepColumnsApart({{Label4, Label5},
+                                  {lblInvoiceDateTime, lblCutOffDate},
+                                  {In, Label2},
                                   {lblTotal, lblAmtPaid}});
     chkPaid->move(std::max(chkPaid->x(), lblTotal->x() + Twips::ToPixels(120)), chkPaid->y());
     sFormUtils::KeepColumnsApart({{Label3}, {lblClientName}, {chkPaid}});
@@ -158,6 +161,7 @@ void frmEditInvoice::Launch(int32_t InvoiceNumber) {
 void frmEditInvoice::Show(const InvoicePaymentsEdit::Loaded &l) {
     m_loaded = l;
     setWindowTitle("Edit Invoice " + QString::number(l.SerialNumber) + " Payments");
+    Twips::MakeRoomForCaption(this);
     lblInvoiceNumber->setText(QString::number(l.SerialNumber));
     lblClientName->setText(l.ClientName);
     lblInvoiceDateTime->setText(LongDate(l.DateTimeInvoiced));
@@ -218,13 +222,14 @@ void frmEditInvoice::cmdAccept_Click() {
         } else if (SHARED_StringUtilities::IsBlank(amountText)) {
             s.Amt = Currency();
         } else if (!SharedFormats::ReadCurrency(amountText, s.Amt)) {
-            Dialogs::MsgBox("The amount of payment " + QString::number(i + 1) + " (\"" + amountText +
-                                "\") is not an amount of money.  Please correct it.",
+            Dialogs::MsgBox("The amount of payment " + QString::number(i + 1) + " (\"" +
+                                amountText + "\") is not an amount of money.  Please correct it.",
                             Msg::OKOnly | Msg::Exclamation);
             txtAmount[i]->setFocus();
             return;
         }
-        const std::optional<double> date = SharedFormats::ReadDateTime(txtDate[i]->text().trimmed());
+        const std::optional<double> date =
+            SharedFormats::ReadDateTime(txtDate[i]->text().trimmed());
         s.Date = date && *date != 0 ? Value::Date(*date) : Value::Null();
         const QString chk = SHARED_StringUtilities::TrimBlanks(txtCheck[i]->text())
                                 .left(InvoicePayments::CheckNumberSize);
@@ -256,7 +261,8 @@ void frmEditInvoice::cmdAccept_Click() {
         return;
     }
     if (outcome == WriteOutcome::Gone)
-        Dialogs::MsgBox("Invoice " + QString::number(entry.SerialNumber) + " not found !", Msg::OKOnly);
+        Dialogs::MsgBox("Invoice " + QString::number(entry.SerialNumber) + " not found !",
+                        Msg::OKOnly);
     close();
 }
 

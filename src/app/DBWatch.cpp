@@ -32,6 +32,7 @@ DBWatch::DBWatch() : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("DBWatch"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Open Database Watchlist"));
+    Twips::MakeRoomForCaption(this);
     Twips::SetWidth(this, 6000);
     Twips::SetHeight(this, 4500);
 

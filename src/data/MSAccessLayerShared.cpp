@@ -930,13 +930,13 @@ void BeginWithCounters(SqliteDb &db) {
         throw DataError(ErrNo::TableLocked,
                         "This program already holds the counter file in a write of its own.",
                         "BeginWithCounters");
-    int errCount = 0;
-    BusyTimeout spacing(db, g_conflictWaitMs);
-    // Attaching reads the file's header, which waits for writers too. A
-    // failed BEGIN holds no lock, so the question between tries keeps no
-    // workstation waiting.
-    RetryOnConflict([&] { AttachCounterFile(db); }, errCount, OnNo::GiveUp);
-    RetryOnConflict([&] { db.Begin(true); }, errCount, OnNo::GiveUp);
+    // The files are waited for as long as any write waits for its file (the
+    // connection's busy timeout); a file still held after that is the lock
+    // error the caller reports ("not saved, try again"), as for a write that
+    // takes no number. Retrying here with a question would keep a window
+    // asking for as long as another workstation holds its data file.
+    AttachCounterFile(db);
+    db.Begin(true);
     ++g_countedWrites;
 }
 

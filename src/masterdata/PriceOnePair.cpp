@@ -26,6 +26,7 @@ PriceOnePair::PriceOnePair() : QDialog(nullptr) {
     setObjectName(QStringLiteral("PriceOnePair"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Price One Zone Pair"));
+    Twips::MakeRoomForCaption(this);
     setModal(false);
     Twips::SetWidth(this, 4800);
     Twips::SetHeight(this, 3300);

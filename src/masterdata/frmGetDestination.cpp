@@ -2,6 +2,7 @@
 #include "data/QueryBuilderUtilities.h"
 #include "masterdata/frmEditDestination.h"
 #include "platform/Grid.h"
+#include "platform/Twips.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_FieldUtilities.h"
@@ -50,6 +51,7 @@ frmGetDestination::frmGetDestination() {
     setObjectName("frmGetDestination");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Get Destination");
+    Twips::MakeRoomForCaption(this);
     setModal(false);
 
     auto *layout = new QVBoxLayout(this);
@@ -198,9 +200,8 @@ void frmGetDestination::cmdAccept_Click() {
         FillList();
     }
     int row = vsfgList->Row();
-    int32_t idSequence = row >= 1 && row < vsfgList->Rows()
-                             ? int32_t(vsfgList->TextMatrix(row, 0).toLongLong())
-                             : 0;
+    int32_t idSequence =
+        row >= 1 && row < vsfgList->Rows() ? int32_t(vsfgList->TextMatrix(row, 0).toLongLong()) : 0;
     if (idSequence == 0)
         return;
     DestinationCallback callback = m_callback;

@@ -1,5 +1,6 @@
 #include "shared/sfrmPickDates.h"
 #include "platform/Dialogs.h"
+#include "platform/Twips.h"
 #include "platform/Value.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -32,6 +33,7 @@ void sfrmPickDates::SetAcceptHandler(std::function<void(sfrmPickDates *)> handle
 sfrmPickDates::sfrmPickDates() {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Select the Date Range"));
+    Twips::MakeRoomForCaption(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto *grid = new QGridLayout(this);

@@ -6,6 +6,7 @@
 sfrmWatchForms::sfrmWatchForms(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("sfrmWatchForms"));
     setWindowTitle(QStringLiteral("Active Forms List"));
+    Twips::MakeRoomForCaption(this);
     setAttribute(Qt::WA_DeleteOnClose);
     Twips::SetWidth(this, 4680);
     Twips::SetHeight(this, 3195);

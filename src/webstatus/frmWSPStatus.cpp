@@ -20,6 +20,7 @@ frmWSPStatus::frmWSPStatus(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("frmWSPStatus");
     setWindowTitle("Web Services Pack Status");
+    Twips::MakeRoomForCaption(this);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(Twips::ToPixels(3585), Twips::ToPixels(2670));
     lblStatus = new QLabel("Status", this);
@@ -61,7 +62,8 @@ void frmWSPStatus::ShowAlert(const QString &text) {
 void frmWSPStatus::MakeRoomForText() {
     // The message's wrapped lines all show, the buttons below them; buttons
     // as wide as their text widen the window.
-    const int textHeight = std::max(Twips::ToPixels(1095), lblStatus->heightForWidth(lblStatus->width()));
+    const int textHeight =
+        std::max(Twips::ToPixels(1095), lblStatus->heightForWidth(lblStatus->width()));
     lblStatus->resize(lblStatus->width(), textHeight);
     const int gap = Twips::ToPixels(1680 - 1335);
     Command1[0]->move(Command1[0]->x(), lblStatus->geometry().bottom() + 1 + gap);

@@ -154,9 +154,13 @@ TEST_F(InvoicingTest, EveryPdfDialogStartsInTheFolderUsedLast) {
     EXPECT_TRUE(QFile::exists(other.filePath("receivables.pdf")));
 
     dialogs->texts.push_back(""); // the user cancels the folder
+    const size_t before = dialogs->prompts.size();
     Run(0);
-    ASSERT_EQ(dialogs->Last().kind, Kind::Folder);
-    EXPECT_EQ(dialogs->Last().deflt, other.path());
+    QStringList folders; // where each folder dialog of the run started
+    for (size_t i = before; i < dialogs->prompts.size(); ++i)
+        if (dialogs->prompts[i].kind == Kind::Folder)
+            folders << dialogs->prompts[i].deflt;
+    EXPECT_EQ(folders, QStringList{other.path()});
     sFormUtils::SetPositionStoreFile("");
 }
 
@@ -484,24 +488,18 @@ TEST_F(EraseTest, TheQuestionNamesThePaymentsErasedWithTheInvoices) {
     EXPECT_EQ(Recorded(), 3);
 }
 
-// Jobs put on the invoices after they were counted, on every try: nothing is
-// erased, so no job is left on an invoice that is gone.
-TEST_F(EraseTest, JobsPutOnTheInvoicesMeanwhileStopTheEraseWhole) {
-    int added = 0;
+// A job put on an invoice after the question was answered, just before the
+// erase writes: it is released with the others, so no job is left on an
+// invoice that is gone.
+TEST_F(EraseTest, AJobPutOnAnInvoiceMeanwhileIsReleasedWithTheErase) {
     InvoiceEraser::BeforeWrite = [&] {
-        AddJob(2026000100 + added++, 40, At(Thru, 9, 0, 0), "R1", 25, "2026000002");
+        AddJob(2026000100, 40, At(Thru, 9, 0, 0), "R1", 25, "2026000002");
     };
     Kill("2026000002");
     InvoiceEraser::BeforeWrite = nullptr;
-    EXPECT_EQ(dialogs->Messages().last(), "Jobs kept being put on these invoices while they were "
-                                          "being erased; nothing was erased.  Try again.");
-    EXPECT_EQ(Recorded(), 3);
-    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = 2026000002")
-                  .rows[0][0].ToInt64(), 1 + added);
-    // Once nothing more arrives, the erase goes through and releases them all.
-    dialogs->answers.clear();
-    Kill("2026000002");
     EXPECT_EQ(Recorded(), 2);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = 2026000002")
                   .rows[0][0].ToInt64(), 0);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT UnInvoiced FROM Job WHERE SerialNumber = 2026000100")
+                  .rows[0][0].ToInt64(), -1);
 }

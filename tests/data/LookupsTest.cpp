@@ -291,8 +291,8 @@ TEST_F(PriceLookupsTest, AWriteThatFailsTakesNoNumber) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
         for (const char *when : {"INSERT", "UPDATE"})
-            File(c.file)->Exec(QString("CREATE TRIGGER refuse_%1 BEFORE %1 ON [%2] BEGIN SELECT "
-                                       "RAISE(ABORT, 'refused'); END")
+            File(c.file)->Exec(QString("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON [%2] BEGIN "
+                                       "SELECT RAISE(ABORT, 'refused'); END")
                                    .arg(when, c.table));
         EXPECT_THROW(c.write(), DataError);
         EXPECT_EQ(Counter(c.counter), 0);
