@@ -506,34 +506,31 @@ TEST_F(InWriteTest, TakesOutsideTheirWriteAreRefused) {
     EXPECT_EQ(Counter(122), 0);
 }
 
-// Another workstation holds the counter file: the write retries as the
-// counters do, asks on the seventh conflict, and holds no lock on the data
-// file while the question is up.
-TEST_F(InWriteTest, LockConflictAsksOnTheSeventhRetryHoldingNothing) {
-    SetCounterConflictWaitMs(20);
+// Another workstation holds the counter file past the write's wait: the
+// write fails with the lock error, asks nothing, holds no lock on the data
+// file, and goes through once the file is free.
+TEST_F(InWriteTest, ACounterFileHeldElsewhereFailsTheWriteHoldingNothing) {
     MakeChgNums();
     auto other = File("ChgNums.kv3");
     other->Begin(true);
-    auto answering = std::make_shared<ReleasingDialogs>();
-    bool dataFileFree = false;
-    answering->onQuestion = [&] {
-        auto clients = File("Clients.kv3");
-        clients->SetBusyTimeout(0);
+    db->SetBusyTimeout(50);
+    try {
+        WriteTransaction tx(*db, WithCounters{});
+        ADD_FAILURE() << "the write began while the counter file was held";
+    } catch (const DataError &e) {
+        EXPECT_EQ(e.Number, 3260);
+    }
+    EXPECT_TRUE(dialogs->prompts.empty());
+    auto clients = File("Clients.kv3");
+    clients->SetBusyTimeout(0);
+    EXPECT_NO_THROW({
         clients->Begin(true);
         clients->Rollback();
-        dataFileFree = true;
-        other->Rollback();
-    };
-    auto previous = Dialogs::Install(answering);
-    {
-        WriteTransaction tx(*db, WithCounters{});
-        EXPECT_EQ(TakeChangeNumbersIn(*db, 105, 1), 1);
-        tx.Commit();
-    }
-    Dialogs::Install(previous);
-    EXPECT_TRUE(dataFileFree);
-    ASSERT_EQ(answering->prompts.size(), 1u);
-    EXPECT_EQ(answering->prompts[0].text, "3260 - Couldn't update; currently locked.  Retry?");
+    });
+    other->Rollback();
+    WriteTransaction tx(*db, WithCounters{});
+    EXPECT_EQ(TakeChangeNumbersIn(*db, 105, 1), 1);
+    tx.Commit();
 }
 
 // A missing counter file is made from the data before the write opens; one
