@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 struct TestWorkstation {
     int argc;
@@ -33,18 +34,39 @@ struct TestWorkstation {
         std::printf("%s %d\n", what, number);
         std::fflush(stdout);
     }
+    static void Say(const char *what) {
+        std::printf("%s\n", what);
+        std::fflush(stdout);
+    }
+
+    // Boxes are answered by `dialogs` (each with its default button unless
+    // told otherwise) and ending the program throws.
+    static std::shared_ptr<ScriptedDialogs>
+    AnswerBoxes(std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>()) {
+        Dialogs::Install(dialogs);
+        SetEndProgramThrows(true);
+        return dialogs;
+    }
+
+    // The data layer of a workstation: its data folder, its station name and,
+    // when given, the program folder that holds its LinkedDB.kv3.
+    static void OpenData(const QString &data, const QString &user = QStringLiteral("S9"),
+                         const QString &program = QString()) {
+        KVTGlobals::DataPath = data;
+        KVTGlobals::DbUserName = user;
+        if (!program.isEmpty())
+            Seams::SetProgramFolder(program);
+        MSAccessLayerShared::InitDataLayer();
+        MSAccessLayerKVT::CreateWorkspaces();
+    }
 
     static int Run(int argc, char **argv, const std::function<int(const TestWorkstation &)> &work) {
         QCoreApplication app(argc, argv);
         if (argc < 3)
             return 2;
         const TestWorkstation station{argc, argv};
-        Dialogs::Install(std::make_shared<ScriptedDialogs>());
-        SetEndProgramThrows(true);
-        KVTGlobals::DataPath = station.Arg(1);
-        KVTGlobals::DbUserName = QStringLiteral("S9");
-        MSAccessLayerShared::InitDataLayer();
-        MSAccessLayerKVT::CreateWorkspaces();
+        AnswerBoxes();
+        OpenData(station.Arg(1));
         int code = 0;
         try {
             code = work(station);

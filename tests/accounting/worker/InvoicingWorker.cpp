@@ -9,20 +9,14 @@
 //       a run that passed the marker check together with another: each
 //       invoice is previewed, the ready file made, and Print pressed once
 //       the go file exists; then "RECORDED <n>" and every message shown
+#include "../../TestWorkstation.h"
 #include "accounting/InvoicingLock.h"
 #include "accounting/PrintInvoiceCreate.h"
-#include "data/DataGlobals.h"
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
-#include "platform/Dialogs.h"
-#include "platform/EndProgram.h"
 #include "platform/PrintDocument.h"
-#include "platform/Seams.h"
 #include "shared/sfrmPPreview.h"
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace {
 // Every file choice answers with the same PDF file.
@@ -35,10 +29,6 @@ struct PdfDialogs : ScriptedDialogs {
         return QFileInfo(pdf).path();
     }
 };
-void Say(const char *what) {
-    std::printf("%s\n", what);
-    std::fflush(stdout);
-}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -48,35 +38,28 @@ int main(int argc, char **argv) {
         return 2;
     auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     auto dialogs = std::make_shared<PdfDialogs>();
-    Dialogs::Install(dialogs);
-    SetEndProgramThrows(true);
-    KVTGlobals::DataPath = arg(1);
-    Seams::SetProgramFolder(arg(2));
-    KVTGlobals::DbUserName = arg(3);
+    TestWorkstation::AnswerBoxes(dialogs);
     Printers::SetListForTests({}, QString());
-    MSAccessLayerShared::InitDataLayer();
-    MSAccessLayerKVT::CreateWorkspaces();
+    TestWorkstation::OpenData(arg(1), arg(3), arg(2));
     const QString mode = arg(4);
     try {
         if (mode == QLatin1String("take")) {
-            while (!QFileInfo::exists(arg(5)))
-                Seams::Sleep(1);
+            TestWorkstation::WaitFor(arg(5));
             const auto r = InvoicingLock::TryTake();
-            Say(r.outcome == InvoicingLock::Outcome::Taken ? "TAKEN" : "BUSY");
+            TestWorkstation::Say(r.outcome == InvoicingLock::Outcome::Taken ? "TAKEN" : "BUSY");
         } else if (mode == QLatin1String("run")) {
             dialogs->pdf = arg(6);
             if (InvoicingLock::TryTake().outcome != InvoicingLock::Outcome::Taken)
                 return 3;
             PrintInvoiceModule::CreateInvoices({}, PrintInvoiceModule::CutOffOf(arg(5).toDouble()), 0);
             InvoicingLock::Release();
-            Say("DONE");
+            TestWorkstation::Say("DONE");
         } else if (mode == QLatin1String("preview")) {
             dialogs->pdf = arg(6);
             const QString ready = arg(7), go = arg(8);
             PrintInvoiceModule::ShowPreview = [&](sfrmPPreview *w) {
                 QFile(ready).open(QIODevice::WriteOnly);
-                while (!QFileInfo::exists(go))
-                    Seams::Sleep(1);
+                TestWorkstation::WaitFor(go);
                 w->Command1_Click(3);
             };
             const auto run = PrintInvoiceModule::CreateInvoices(

@@ -4,19 +4,13 @@
 // "ready <serial> <jobs>", then waits for the go file, does the same again,
 // prints "done <serial> <jobs>" and closes its data layer.
 //   qv_startup_worker <program folder> <go file>
+#include "../../TestWorkstation.h"
 #include "app/KVTMenu.h"
 #include "app/MainOne.h"
-#include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
-#include "platform/Dialogs.h"
-#include "platform/EndProgram.h"
-#include "platform/Seams.h"
 #include "shared/MyMessageBox.h"
 #include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
-#include <cstdio>
-#include <memory>
 
 namespace {
 void Report(const char *what) {
@@ -37,8 +31,7 @@ int main(int argc, char **argv) {
         return 2;
     // Boxes are answered with their default button; the About box is closed
     // as soon as it shows.
-    Dialogs::Install(std::make_shared<ScriptedDialogs>());
-    SetEndProgramThrows(true);
+    TestWorkstation::AnswerBoxes();
     Seams::SetProgramFolder(QString::fromLocal8Bit(argv[1]));
     QTimer about;
     QObject::connect(&about, &QTimer::timeout, [] {
@@ -53,8 +46,7 @@ int main(int argc, char **argv) {
         if (!menu->MenusEnabled())
             return 4;
         Report("ready");
-        while (!QFileInfo::exists(QString::fromLocal8Bit(argv[2])))
-            Seams::Sleep(5);
+        TestWorkstation::WaitFor(QString::fromLocal8Bit(argv[2]));
         Report("done");
         MSAccessLayerShared::CloseAllDatabases();
         MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());

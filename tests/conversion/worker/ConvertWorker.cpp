@@ -2,12 +2,9 @@
 // conversion: it runs the data-version check on a data folder and is
 // killed (SIGKILL, no clean-up of any kind) when the named step starts.
 //   qv_convert_worker <data folder/> <program folder> <step>
+#include "../../TestWorkstation.h"
 #include "conversion/DBConvert33a.h"
-#include "data/DataGlobals.h"
 #include "data/KVTIndex.h"
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
-#include "platform/Seams.h"
 #include <QApplication>
 #include <csignal>
 #include <sqlite3.h>
@@ -19,12 +16,10 @@ int main(int argc, char **argv) {
     sqlite3_soft_heap_limit64(256 * 1024);
     if (argc < 4)
         return 2;
-    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
-    KVTGlobals::DbUserName = "S9";
-    Seams::SetProgramFolder(QString::fromLocal8Bit(argv[2]));
     const QString killAt = QString::fromLocal8Bit(argv[3]);
-    MSAccessLayerShared::InitDataLayer();
-    MSAccessLayerKVT::CreateWorkspaces();
+    TestWorkstation::AnswerBoxes();
+    TestWorkstation::OpenData(QString::fromLocal8Bit(argv[1]), QStringLiteral("S9"),
+                              QString::fromLocal8Bit(argv[2]));
     DBConvert33a::Install();
     DBConvert33a::SetStepObserver([killAt](const QString &step) {
         if (step == killAt)

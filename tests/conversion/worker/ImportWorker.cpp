@@ -3,31 +3,25 @@
 // text reaches the given number of rows (never, when 0). A batch is
 // committed after the given milliseconds (the program's own when absent).
 //   qv_import_worker <data folder/> <import folder/> <program folder> <word> <rows> [<ms>]
+#include "../../TestWorkstation.h"
 #include "conversion/ImportRun.h"
 #include "conversion/Imports.h"
-#include "data/DataGlobals.h"
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
-#include "platform/Seams.h"
 #include "shared/SharedVars.h"
 #include <QApplication>
 #include <csignal>
-#include <cstdio>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     if (argc < 6)
         return 2;
-    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
     KVTGlobals::ImportPath = QString::fromLocal8Bit(argv[2]);
-    KVTGlobals::DbUserName = "S9";
-    Seams::SetProgramFolder(QString::fromLocal8Bit(argv[3]));
     const QString word = QString::fromLocal8Bit(argv[4]);
     const QString killAt = " " + QString::fromLocal8Bit(argv[5]);
     if (argc > 6)
         ImportRun::BatchMilliseconds = QString::fromLocal8Bit(argv[6]).toInt();
-    MSAccessLayerShared::InitDataLayer();
-    MSAccessLayerKVT::CreateWorkspaces();
+    TestWorkstation::AnswerBoxes();
+    TestWorkstation::OpenData(QString::fromLocal8Bit(argv[1]), QStringLiteral("S9"),
+                              QString::fromLocal8Bit(argv[3]));
     ImportRun::SetProgressObserver([killAt](const QString &text) {
         if (killAt != " 0" && text.endsWith(killAt))
             std::raise(SIGKILL);

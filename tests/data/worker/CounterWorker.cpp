@@ -13,37 +13,24 @@
 //   qv_counter_worker <data folder> linkeddb <rounds> <program folder> [<go file>]
 // rebuilds the program folder's LinkedDB.kv3 that many times instead, as a
 // second copy of the program started from the same folder.
+#include "../../TestWorkstation.h"
 #include "data/CreateDBs.h"
-#include "data/DataGlobals.h"
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
 #include "data/WriteTransaction.h"
-#include "platform/Dialogs.h"
-#include "platform/EndProgram.h"
-#include "platform/Seams.h"
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
-#include <cstdio>
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc < 4)
         return 2;
     // Boxes are answered with their default button (Yes to keep retrying).
-    auto dialogs = std::make_shared<ScriptedDialogs>();
-    Dialogs::Install(dialogs);
-    SetEndProgramThrows(true);
-    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
-    KVTGlobals::DbUserName = "S9";
+    const auto dialogs = TestWorkstation::AnswerBoxes();
+    const QString data = QString::fromLocal8Bit(argv[1]);
     if (QString::fromLocal8Bit(argv[2]) == "linkeddb") {
         if (argc < 5)
             return 2;
-        Seams::SetProgramFolder(QString::fromLocal8Bit(argv[4]));
-        MSAccessLayerShared::InitDataLayer();
+        TestWorkstation::OpenData(data, QStringLiteral("S9"), QString::fromLocal8Bit(argv[4]));
         if (argc > 5)
-            while (!QFileInfo::exists(QString::fromLocal8Bit(argv[5])))
-                Seams::Sleep(1);
+            TestWorkstation::WaitFor(QString::fromLocal8Bit(argv[5]));
         const int rebuilds = QString::fromLocal8Bit(argv[3]).toInt();
         for (int i = 0; i < rebuilds; ++i) {
             try {
@@ -66,11 +53,9 @@ int main(int argc, char **argv) {
     QList<int16_t> tables;
     for (const QString &t : QString::fromLocal8Bit(argv[3]).split(','))
         tables << int16_t(t.toInt());
-    MSAccessLayerShared::InitDataLayer();
-    MSAccessLayerKVT::CreateWorkspaces();
+    TestWorkstation::OpenData(data);
     if (argc > 4)
-        while (!QFileInfo::exists(QString::fromLocal8Bit(argv[4])))
-            Seams::Sleep(1);
+        TestWorkstation::WaitFor(QString::fromLocal8Bit(argv[4]));
     std::shared_ptr<SqliteDb> db;
     if (inWrite)
         db = SqliteDb::Open(KVTGlobals::DataPath + "Clients.kv3");

@@ -3,10 +3,7 @@
 // cycle and kills itself, without any clean-up, as soon as the upload lets
 // events run.
 //   qv_cycle_kill_worker DATAFOLDER/ PROGRAMFOLDER MACHINE USER
-#include "data/MSAccessLayerKVT.h"
-#include "data/MSAccessLayerShared.h"
-#include "platform/Seams.h"
-#include "shared/SharedVars.h"
+#include "../../TestWorkstation.h"
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
 #include <QApplication>
@@ -18,13 +15,11 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     if (argc < 5)
         return 2;
-    KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
-    KVTGlobals::DbUserName = "S7";
-    Seams::SetProgramFolder(QString::fromLocal8Bit(argv[2]));
     Seams::SetMachineName(QString::fromLocal8Bit(argv[3]));
     Seams::SetUserName(QString::fromLocal8Bit(argv[4]));
-    MSAccessLayerShared::InitDataLayer();
-    MSAccessLayerKVT::CreateWorkspaces();
+    TestWorkstation::AnswerBoxes();
+    TestWorkstation::OpenData(QString::fromLocal8Bit(argv[1]), QStringLiteral("S7"),
+                              QString::fromLocal8Bit(argv[2]));
     WSPShell::OwnerCompanyCode = [] { return QStringLiteral("ABC"); };
     auto *window = new frmWSPMain;
     window->LoginToWebServer();
