@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -52,11 +54,25 @@ QString ScriptPath() {
     return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/webstatus-server";
 }
 
-bool Script(const QStringList &args) {
+// Runs the script on this program's server folder; its output, or nothing
+// when it failed (its errors reach this program's own error output).
+std::optional<QString> Script(const QStringList &args) {
     QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(ScriptPath(), args + QStringList{"--dir", ServerDir});
-    return p.waitForFinished(300000) && p.exitCode() == 0;
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    std::fputs(qPrintable(out), stdout);
+    return out;
+}
+
+// The port that the script's start chose, from its "WSPServer=host:port" line.
+int PortOf(const QString &startOutput) {
+    static const QRegularExpression line(QStringLiteral("^WSPServer=[^:\\s]+:(\\d+)$"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = line.match(startOutput);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 // However this program ends (it returns, the benchmark library exits on
@@ -272,10 +288,13 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     SetEndProgramThrows(true);
     WSPShell::OwnerCompanyCode = [] { return QStringLiteral("ABC"); };
-    ServerPort = 54900 + ::getpid() % 90;
     qputenv("WSP_PASSWORD", Password);
     // Durable, as an office's server is: every commit waits for the disk.
-    if (!Script({"start", "--company", "ABC", "--port", QString::number(ServerPort)})) {
+    // The script takes the first free port, so that benchmarks and tests
+    // running at once never meet on one.
+    const std::optional<QString> started = Script({"start", "--company", "ABC"});
+    ServerPort = started ? PortOf(*started) : 0;
+    if (ServerPort == 0) {
         std::fprintf(stderr, "the web-status server did not start\n");
         return 1;
     }

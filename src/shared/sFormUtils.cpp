@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QSettings>
 #include <QWidget>
 #include <algorithm>
@@ -94,6 +95,15 @@ class OnScreenKeeper : public QObject {
     explicit OnScreenKeeper(QWidget *frm) : QObject(frm), m_frm(frm) {
         setObjectName(QStringLiteral("OnScreenKeeper"));
         frm->installEventFilter(this);
+        // The frame can arrive without any event reaching the window (the
+        // window manager wraps it where it stands): it is looked for a
+        // while after each show.
+        m_look.setSingleShot(true);
+        m_look.setInterval(LookInterval);
+        connect(&m_look, &QTimer::timeout, this, [this] {
+            --m_looksLeft;
+            KeepUntilFramed();
+        });
     }
     static OnScreenKeeper *Watch(QWidget *frm) {
         for (QObject *child : frm->children())
@@ -114,6 +124,7 @@ class OnScreenKeeper : public QObject {
         switch (event->type()) {
         case QEvent::Show:
             m_framed = false;
+            m_looksLeft = LooksAfterShow;
             Keep();
             // The show completes after this event: look again once it has.
             QMetaObject::invokeMethod(
@@ -132,8 +143,11 @@ class OnScreenKeeper : public QObject {
 
   private:
     void KeepUntilFramed() {
-        if (!m_framed && m_frm->isVisible())
-            Keep();
+        if (m_framed || !m_frm->isVisible())
+            return;
+        Keep();
+        if (!m_framed && m_looksLeft > 0 && !m_look.isActive())
+            m_look.start();
     }
     void Keep() {
         if (m_frm->windowState() &
@@ -147,9 +161,13 @@ class OnScreenKeeper : public QObject {
         }
         MoveWhollyOnScreen(m_frm);
     }
+    static constexpr int LookInterval = 50;   // milliseconds
+    static constexpr int LooksAfterShow = 60; // three seconds: no window manager frames
     QWidget *m_frm;
     bool m_framed = false; // the window manager's frame is known since the last show
     std::optional<QPoint> m_corner;
+    QTimer m_look;
+    int m_looksLeft = 0;
 };
 } // namespace
 

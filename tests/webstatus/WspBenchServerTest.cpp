@@ -29,6 +29,7 @@ TEST(WspBenchServer, EveryEndOfTheUploadBenchmarkStopsItsServer) {
     };
     const Case cases[] = {
         {"--help", {"--help"}, false},
+        {"killed while it runs", {"--benchmark_filter=^BM_FirstFullUpload/"}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,302 @@
+// The program's windows on a real X display with a window manager, where
+// windows have frames (title bar and borders) that the offscreen platform
+// does not draw: every window, frame included, lies within the screen's
+// available area once shown and framed, and a window that remembers its
+// place opens again where it stood.
+//
+// Each test starts its own X server (Xvfb, 1280 x 800, on a free display)
+// and window manager (openbox), runs its own body again in a program of
+// its own on that display (QT_QPA_PLATFORM=xcb), and stops both.
+#include "ProgramWindows.h"
+#include "dispatch/DispatchBoardRows.h"
+#include "masterdata/frmEditDriver.h"
+#include "platform/Twips.h"
+#include "shared/sFormUtils.h"
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTest>
+
+namespace {
+
+constexpr char InsideVariable[] = "QV_ON_REAL_DISPLAY";
+
+// An X server and a window manager on it, for the life of the object.
+class XDisplay {
+  public:
+    XDisplay() {
+        for (const char *program : {"Xvfb", "openbox"})
+            if (QStandardPaths::findExecutable(program).isEmpty()) {
+                m_error =
+                    QString("%1 is not installed (scripts/install-deps installs it)").arg(program);
+                return;
+            }
+        // -displayfd: the server takes the first free display number and
+        // writes it to its output once it accepts connections.
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten",
+                                "tcp", "-nolisten", "unix-abstract"});
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray out;
+        while (!out.contains('\n') && waited.elapsed() < 20000 &&
+               m_server.state() != QProcess::NotRunning) {
+            m_server.waitForReadyRead(200);
+            out += m_server.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int number = out.trimmed().toInt(&ok);
+        if (!ok) {
+            m_error =
+                "Xvfb did not start: " + QString::fromLocal8Bit(m_server.readAllStandardError());
+            return;
+        }
+        m_display = QString(":%1").arg(number);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display);
+        m_manager.setProcessEnvironment(env);
+        m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_manager.setStandardOutputFile(QProcess::nullDevice());
+        // A window shown before the manager has taken the screen may stay
+        // unframed: openbox runs its start-up command once it manages the
+        // screen, and the display is ready when that command has run.
+        const QString ready = m_readyDir.filePath("ready");
+        m_manager.start("openbox", {"--sm-disable", "--startup", "touch " + ready});
+        waited.restart();
+        while (!QFileInfo::exists(ready) && waited.elapsed() < 20000 &&
+               m_manager.state() != QProcess::NotRunning)
+            QThread::msleep(20);
+        if (!QFileInfo::exists(ready))
+            m_error = "openbox did not take the screen";
+    }
+    ~XDisplay() {
+        for (QProcess *p : {&m_manager, &m_server}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+    XDisplay(const XDisplay &) = delete;
+    XDisplay &operator=(const XDisplay &) = delete;
+
+    QString Error() const { return m_error; }
+    QString Display() const { return m_display; }
+
+  private:
+    QProcess m_server;
+    QProcess m_manager;
+    QTemporaryDir m_readyDir;
+    QString m_display;
+    QString m_error;
+};
+
+bool Framed(const QWidget *w);
+void WaitShownAndFramed(QWidget *w);
+
+// True inside the program that runs on the real display, once the window
+// manager frames a window there. Outside, starts the display, runs the
+// current test there and reports how it ended.
+bool OnRealDisplay() {
+    if (qEnvironmentVariable(InsideVariable) == "1") {
+        QWidget probe;
+        probe.resize(200, 100);
+        probe.show();
+        WaitShownAndFramed(&probe);
+        EXPECT_TRUE(Framed(&probe)) << "no window manager frames the windows";
+        return Framed(&probe);
+    }
+    XDisplay x;
+    if (!x.Error().isEmpty()) {
+        ADD_FAILURE() << x.Error().toStdString();
+        return false;
+    }
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.Display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(InsideVariable, "1");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name()),
+               "--gtest_color=no"});
+    const bool finished = run.waitForFinished(240000);
+    if (!finished) {
+        run.kill();
+        run.waitForFinished(5000);
+    }
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_TRUE(finished) << "the run on the real display did not end:\n" << output.toStdString();
+    EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return false;
+}
+
+// A frame is known once it lies around the window's inside; a window
+// still being mapped can report a frame of a single pixel.
+bool Framed(const QWidget *w) {
+    if (w->windowFlags() & Qt::FramelessWindowHint)
+        return true;
+    const QRect frame = w->frameGeometry(), inside = w->geometry();
+    return frame != inside && frame.contains(inside);
+}
+
+// Waits until the window is shown, framed by the window manager, and stands
+// still (the program may move or resize it once the frame is known).
+void WaitShownAndFramed(QWidget *w) {
+    QElapsedTimer waited;
+    waited.start();
+    QRect last;
+    int still = 0;
+    while (waited.elapsed() < 10000 && still < 4) {
+        QTest::qWait(50);
+        const QRect now = w->frameGeometry();
+        still = w->isVisible() && Framed(w) && now == last ? still + 1 : 0;
+        last = now;
+    }
+}
+
+QRect AvailableArea(const QWidget *w) {
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
+// The fault of a window whose frame lies (partly) outside the available area.
+QStringList OutsideTheArea(const QString &name, QWidget *w) {
+    WaitShownAndFramed(w);
+    const QRect area = AvailableArea(w), frame = w->frameGeometry();
+    if (area.contains(frame))
+        return {};
+    return {QString("%1: its frame %2,%3 %4 x %5 lies outside the available area %6 x %7")
+                .arg(name)
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(area.width())
+                .arg(area.height())};
+}
+
+struct RealDisplayTest : ProgramWindows::ProgramWindowsTest {
+    void SetUp() override {
+        ProgramWindowsTest::SetUp();
+        sFormUtils::SetPositionStoreFile(programDir.filePath("positions.ini"));
+    }
+    void TearDown() override {
+        sFormUtils::SetPositionStoreFile(QString());
+        ProgramWindowsTest::TearDown();
+    }
+};
+
+// The main window starts at a stored place far past the screen's
+// bottom-right corner, and the database watch opens in that corner: both
+// come wholly into view, as does every other window, the print preview of
+// a long document too.
+TEST_F(RealDisplayTest, EveryWindowLiesWithinTheAvailableAreaFrameIncluded) {
+    if (!OnRealDisplay())
+        return;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(1280, 800));
+    const QStringList problems =
+        ProblemsOfEveryWindow(&OutsideTheArea, {"MainTop=99999", "MainLeft=99999"});
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// The board at its opening size on a 1280-wide screen shows every column
+// whole, its heading and the release time on one line.
+TEST_F(RealDisplayTest, TheDispatchBoardShowsEveryColumnAtItsOpeningSize) {
+    if (!OnRealDisplay())
+        return;
+    StartProgram();
+    SqliteDb::Open(dataPath + "Jobs.kv3")
+        ->Execute("INSERT INTO Job (SerialNumber, UnDone, PriorityNumber, ReleaseDateTime, "
+                  "ChangeNumber) VALUES (2026000001, 15, 1, ?, 1)",
+                  {Value::Date(DayCount::FromParts(2026, 12, 14, 9, 45))});
+    menu->MenuItem(10, 50)->trigger();
+    Dispatch *board = Dispatch::Instance();
+    ASSERT_TRUE(board);
+    WaitShownAndFramed(board);
+    Grid *g = board->vsfgJobs;
+    ASSERT_EQ(g->Rows(), 2);
+    const QString released = g->TextMatrix(1, DispatchBoardRows::ColReleased);
+    EXPECT_EQ(released, "12/14/2026 - 09:45 am");
+    EXPECT_GE(g->columnWidth(DispatchBoardRows::ColReleased),
+              g->fontMetrics().horizontalAdvance(released) + 8);
+    const QHeaderView *header = g->horizontalHeader();
+    for (int c = 0; c < g->Cols(); ++c) {
+        if (g->ColHidden(c))
+            continue;
+        const QString heading = g->TextMatrix(0, c);
+        EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width())
+            << heading.toStdString() << " lies past the grid's right edge";
+        EXPECT_GE(g->columnWidth(c), header->fontMetrics().horizontalAdvance(heading) + 8)
+            << heading.toStdString();
+    }
+}
+
+// The position is kept of the outer corner, and a window restored while it
+// loads (before the window manager frames it) must stand there with its
+// frame, not with its inside; a window that keeps its size too opens again
+// as large as it was.
+TEST_F(RealDisplayTest, AWindowOpenedAgainStandsWhereItStood) {
+    if (!OnRealDisplay())
+        return;
+    StartProgram();
+    KVTMenu *main = menu.get();
+    const WindowLayout::Opener windows[] = {
+        {"frmEditDriver",
+         [] {
+             StartEdit::NewDriver("");
+             return ProgramWindows::Shown<frmEditDriver>();
+         },
+         [](QWidget *w) { static_cast<frmEditDriver *>(w)->cmdCancel->click(); }},
+        {"Dispatch",
+         [main] {
+             main->MenuItem(10, 50)->trigger();
+             return static_cast<QWidget *>(Dispatch::Instance());
+         }},
+    };
+    for (const WindowLayout::Opener &o : windows) {
+        SCOPED_TRACE(o.name);
+        auto open = [&o] {
+            QWidget *w = o.open();
+            if (w)
+                WaitShownAndFramed(w);
+            return w;
+        };
+        auto close = [&o](QWidget *w) {
+            o.close ? o.close(w) : void(w->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        QWidget *w = open();
+        ASSERT_TRUE(w && Framed(w));
+        // Somewhere else within the area, as a user drags it.
+        const QRect area = AvailableArea(w);
+        const QPoint to = w->frameGeometry().topLeft() == area.topLeft() + QPoint(97, 61)
+                              ? area.topLeft() + QPoint(41, 23)
+                              : area.topLeft() + QPoint(97, 61);
+        w->move(to);
+        WaitShownAndFramed(w);
+        ASSERT_EQ(w->frameGeometry().topLeft(), to);
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            const QRect stood = w->frameGeometry();
+            close(w);
+            w = open();
+            ASSERT_TRUE(w);
+            EXPECT_EQ(w->frameGeometry(), stood);
+        }
+        close(w);
+    }
+}
+
+} // namespace
