@@ -1,5 +1,9 @@
 #include "masterdata/EditorWindows.h"
+#include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/Recordset.h"
 #include "data/RowChangeCheck.h"
+#include "data/WriteTransaction.h"
 #include "masterdata/StartEdit.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -72,6 +76,40 @@ SaveTry SaveAskingOverwrite(const QString &Record, const std::function<SaveTry(b
     if (first != SaveTry::ChangedElsewhere || !RowChangeCheck::AskOverwrite(Record))
         return first;
     return Try(true);
+}
+
+SaveTry WriteRow(int16_t DatabaseNumber, const QString &Table, int16_t TableNum, int32_t &Serial,
+                 int32_t LoadedChange, bool Overwrite, const std::function<void(Recordset &)> &Fill) {
+    MSAccessLayerShared::DbPtr db =
+        SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DatabaseNumber));
+    WriteTransaction transaction(*db, WithCounters{});
+    Recordset rs;
+    if (Serial != 0)
+        rs.Open(db, "Select * from " + Table + " where SerialNumber = ?", {Value::Long(Serial)});
+    else
+        rs.Open(db, "Select * from " + Table + " where SerialNumber=1 AND SerialNumber=2");
+    if (Serial != 0 && rs.Eof())
+        return SaveTry::NotFound;
+    if (Serial != 0 && !Overwrite &&
+        !RowChangeCheck::Unchanged(*db, Table, Value::Long(Serial), LoadedChange))
+        return SaveTry::ChangedElsewhere;
+    // The numbers are taken inside the write: a save that fails gives them back.
+    int32_t changeNum = 0, newSerial = 0;
+    MSAccessLayerShared::TakeNumberIn(*db, TableNum, changeNum, newSerial, Serial == 0);
+    if (Serial != 0) {
+        rs.Edit();
+    } else {
+        rs.AddNew();
+        rs.SetField("SerialNumber", Value::Long(newSerial));
+    }
+    rs.SetField("ChangeNumber", Value::Long(changeNum));
+    Fill(rs);
+    rs.Update();
+    rs.Close();
+    transaction.Commit();
+    if (Serial == 0)
+        Serial = newSerial;
+    return SaveTry::Written;
 }
 
 bool MoneyOrTell(const QString &Typed, const QString &BoxName, QWidget *Box, bool IsPercent) {

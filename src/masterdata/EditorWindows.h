@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QWidget;
+class Recordset;
 
 namespace EditorWindows {
 
@@ -37,6 +38,15 @@ enum class SaveTry { Written, NotFound, ChangedElsewhere };
 // Try(true). A No gives ChangedElsewhere.
 SaveTry SaveAskingOverwrite(const QString &Record,
                             const std::function<SaveTry(bool Overwrite)> &Try);
+// One try of an editor's save of one row of Table (table number TableNum)
+// in the data file DatabaseNumber: Serial names the row, 0 a new one. On a
+// connection of its own with the counter file attached, one transaction
+// finds the row, checks it still has the change number LoadedChange (unless
+// Overwrite), takes its numbers, and writes it with SerialNumber and
+// ChangeNumber set and the rest set by Fill. A new row's number is put into
+// Serial once written.
+SaveTry WriteRow(int16_t DatabaseNumber, const QString &Table, int16_t TableNum, int32_t &Serial,
+                 int32_t LoadedChange, bool Overwrite, const std::function<void(Recordset &)> &Fill);
 
 // Typed money for a box or cell named BoxName: false (the user told, naming
 // the box, and the focus put back on Box when given) when it is no amount.

@@ -1,9 +1,7 @@
 #include "masterdata/frmEditClient.h"
-#include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "data/RowChangeCheck.h"
-#include "data/WriteTransaction.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/EditorWindows.h"
 #include "masterdata/MasterDataInput.h"
@@ -270,59 +268,32 @@ bool frmEditClient::CheckInput() {
 }
 
 EditorWindows::SaveTry frmEditClient::WriteClient(int32_t &serial, bool overwrite) {
-    using EditorWindows::SaveTry;
-    // A connection of the save's own, the counter file attached to it.
-    MSAccessLayerShared::DbPtr db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(ClientsDb));
-    // The check of the loaded change number, the numbers and the write are
-    // one transaction.
-    WriteTransaction transaction(*db, WithCounters{});
-    Recordset rs;
-    if (serial != 0)
-        rs.Open(db, "Select * from Client where SerialNumber = ?", {Value::Long(serial)});
-    else
-        rs.Open(db, "Select * from Client where SerialNumber=1 AND SerialNumber=2");
-    if (serial != 0 && rs.Eof())
-        return SaveTry::NotFound;
-    if (serial != 0 && !overwrite &&
-        !RowChangeCheck::Unchanged(*db, "Client", Value::Long(serial), m_loadedChangeNumber))
-        return SaveTry::ChangedElsewhere;
-    int32_t changeNum = 0, newSerial = 0;
-    MSAccessLayerShared::TakeNumberIn(*db, ClientTable, changeNum, newSerial, serial == 0);
-    if (serial != 0) {
-        rs.Edit();
-    } else {
-        rs.AddNew();
-        rs.SetField("SerialNumber", Value::Long(newSerial));
-    }
-    rs.SetField("ChangeNumber", Value::Long(changeNum));
-    const std::pair<const char *, QString> texts[] = {
-        {"FirmName", txtFirmName->text()},
-        {"Addr1", txtAddr1->text()},
-        {"Addr2", txtAddr2->text()},
-        {"City", txtCity->text()},
-        {"State", txtState->text().toUpper()},
-        {"Zip", txtZip->text()},
-        {"Phone", MasterDataInput::PhoneMaskedText(txtPhone)},
-        {"Fax", MasterDataInput::PhoneMaskedText(txtFax)},
-        {"Contact", txtContact->text()},
-        {"EmailAddress", txtEmailAddress->text()},
-        {"WSPLoginName", txtWSPLoginName->text()},
-        {"WSPPassword", txtWSPPassword->text()}};
-    for (const auto &[field, text] : texts) {
-        RecordsetField fld(rs, field);
-        SHARED_FieldUtilities::SetTextField(text, fld);
-    }
-    rs.SetField("Discount", *MasterDataInput::ReadDecimalBox(txtDiscount->text()));
-    rs.SetField("DriverAdjust", *MasterDataInput::ReadDecimalBox(txtDriverAdjust->text()));
-    for (const FlagBox &f : m_flags) {
-        RecordsetField fld(rs, f.field);
-        SHARED_FieldUtilities::SetBoolFieldFromCheck(f.box, fld, true, false);
-    }
-    rs.Update();
-    rs.Close();
-    transaction.Commit();
-    serial = serial != 0 ? serial : newSerial;
-    return SaveTry::Written;
+    return EditorWindows::WriteRow(ClientsDb, "Client", ClientTable, serial, m_loadedChangeNumber,
+                                   overwrite, [this](Recordset &rs) {
+        const std::pair<const char *, QString> texts[] = {
+            {"FirmName", txtFirmName->text()},
+            {"Addr1", txtAddr1->text()},
+            {"Addr2", txtAddr2->text()},
+            {"City", txtCity->text()},
+            {"State", txtState->text().toUpper()},
+            {"Zip", txtZip->text()},
+            {"Phone", MasterDataInput::PhoneMaskedText(txtPhone)},
+            {"Fax", MasterDataInput::PhoneMaskedText(txtFax)},
+            {"Contact", txtContact->text()},
+            {"EmailAddress", txtEmailAddress->text()},
+            {"WSPLoginName", txtWSPLoginName->text()},
+            {"WSPPassword", txtWSPPassword->text()}};
+        for (const auto &[field, text] : texts) {
+            RecordsetField fld(rs, field);
+            SHARED_FieldUtilities::SetTextField(text, fld);
+        }
+        rs.SetField("Discount", *MasterDataInput::ReadDecimalBox(txtDiscount->text()));
+        rs.SetField("DriverAdjust", *MasterDataInput::ReadDecimalBox(txtDriverAdjust->text()));
+        for (const FlagBox &f : m_flags) {
+            RecordsetField fld(rs, f.field);
+            SHARED_FieldUtilities::SetBoolFieldFromCheck(f.box, fld, true, false);
+        }
+    });
 }
 
 void frmEditClient::cmdAccept_Click() {

@@ -1,9 +1,7 @@
 #include "masterdata/frmEditSalesItem.h"
-#include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "data/RowChangeCheck.h"
-#include "data/WriteTransaction.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/EditorWindows.h"
 #include "masterdata/MasterDataInput.h"
@@ -236,51 +234,23 @@ void frmEditSalesItem::cmdAccept_Click() {
         EditorWindows::TellBadMoney(txtRate->text(), "Rate", txtRate);
         return;
     }
-    const int32_t n = LeadingNumber(lblSalesItemNumber->text());
-    int32_t serial = n;
+    int32_t serial = LeadingNumber(lblSalesItemNumber->text());
     using EditorWindows::SaveTry;
-    // One try of the save: the check of the loaded change number, the
-    // numbers and the write in one transaction.
     const auto write = [&](bool overwrite) {
-        // A connection of the save's own, the counter file attached to it.
-        MSAccessLayerShared::DbPtr db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(JobsDb));
-        WriteTransaction transaction(*db, WithCounters{});
-        Recordset rs;
-        if (n != 0)
-            rs.Open(db, " Select * from SalesItem where SerialNumber = ?", {Value::Long(n)});
-        else
-            rs.Open(db, " Select * from SalesItem where SerialNumber=1 AND SerialNumber=2");
-        if (n != 0 && rs.Eof())
-            return SaveTry::NotFound;
-        if (n != 0 && !overwrite &&
-            !RowChangeCheck::Unchanged(*db, "SalesItem", Value::Long(n), m_loadedChangeNumber))
-            return SaveTry::ChangedElsewhere;
-        int32_t changeNum = 0, newSerial = 0;
-        MSAccessLayerShared::TakeNumberIn(*db, SalesItemTable, changeNum, newSerial, n == 0);
-        if (n == 0) {
-            rs.AddNew();
-            rs.SetField("serialNumber", Value::Long(newSerial));
-        } else {
-            rs.Edit();
-        }
-        rs.SetField("ChangeNumber", Value::Long(changeNum));
-        rs.SetField("name", Value::Text(txtName->text()));
-        rs.SetField("description", Value::Text(txtDescription->text()));
-        const std::pair<QCheckBox *, const char *> checks[] = {
-            {chkActive, "isActive"}, {chkCredit, "isCredit"}, {chkTaxable, "IsTaxable"}};
-        for (const auto &[box, field] : checks) {
-            RecordsetField fld(rs, field);
-            SHARED_FieldUtilities::SetBoolFieldFromCheck(box, fld, true, false);
-        }
-        rs.SetField("rate", Value::Money(*rate));
-        RecordsetField methodFld(rs, "pricingMethod");
-        SHARED_FieldUtilities::SetFieldFromListItemData(cbPricingMethod, methodFld);
-        rs.Update();
-        rs.Close();
-        transaction.Commit();
-        if (n == 0)
-            serial = newSerial;
-        return SaveTry::Written;
+        return EditorWindows::WriteRow(JobsDb, "SalesItem", SalesItemTable, serial,
+                                       m_loadedChangeNumber, overwrite, [&](Recordset &rs) {
+            rs.SetField("name", Value::Text(txtName->text()));
+            rs.SetField("description", Value::Text(txtDescription->text()));
+            const std::pair<QCheckBox *, const char *> checks[] = {
+                {chkActive, "isActive"}, {chkCredit, "isCredit"}, {chkTaxable, "IsTaxable"}};
+            for (const auto &[box, field] : checks) {
+                RecordsetField fld(rs, field);
+                SHARED_FieldUtilities::SetBoolFieldFromCheck(box, fld, true, false);
+            }
+            rs.SetField("rate", Value::Money(*rate));
+            RecordsetField methodFld(rs, "pricingMethod");
+            SHARED_FieldUtilities::SetFieldFromListItemData(cbPricingMethod, methodFld);
+        });
     };
     SaveTry outcome = SaveTry::Written;
     const bool saved = EditorWindows::SaveOrTell(

@@ -621,6 +621,19 @@ AllTaken Collect(std::vector<std::unique_ptr<QProcess>> &procs, size_t perWorker
     }
     return all;
 }
+
+// Starts the workers together (each waits for the go file) and collects
+// every number they took; InWrite tells, by worker, whether it takes its
+// numbers inside writes.
+AllTaken TakeAtOnce(const QString &dataPath, int workers, int rounds, const QString &tables,
+                    const std::function<bool(int)> &InWrite = [](int) { return false; }) {
+    const QString go = dataPath + "go";
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i)
+        procs.push_back(StartWorker(dataPath, rounds, tables, go, InWrite(i)));
+    QFile(go).open(QIODevice::WriteOnly);
+    return Collect(procs, size_t(rounds * (tables.count(',') + 1) * 2));
+}
 } // namespace
 
 TEST_F(CountersTest, FourWorkstationsNeverShareANumber) {
@@ -629,12 +642,7 @@ TEST_F(CountersTest, FourWorkstationsNeverShareANumber) {
     MakeFile(DataFile("Clients.kv3"), {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG)",
                                        "INSERT INTO Client VALUES (100, 200)"});
     const int workers = 4, rounds = 167; // 501 serials and 501 change numbers each
-    QString go = dataPath + "go";
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < workers; ++i)
-        procs.push_back(StartWorker(dataPath, rounds, "101,105,117", go));
-    QFile(go).open(QIODevice::WriteOnly);
-    AllTaken all = Collect(procs, size_t(rounds * 3 * 2));
+    AllTaken all = TakeAtOnce(dataPath, workers, rounds, "101,105,117");
     // No number lost either: the counters end where the takes add up to.
     EXPECT_EQ(*all.changes[117].rbegin(), all.takes[117]);
     EXPECT_EQ(*all.serials[117].rbegin(), workers * rounds);
@@ -653,12 +661,7 @@ TEST_F(CountersTest, FourWorkstationsWritingCommitTheirNumbersInOrder) {
               "INSERT INTO Client VALUES (100, 200)",
               "CREATE TABLE Taken (TableNum INTEGER, SerialNumber LONG, ChangeNumber LONG)"});
     const int workers = 4, rounds = 100;
-    QString go = dataPath + "go";
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < workers; ++i)
-        procs.push_back(StartWorker(dataPath, rounds, "101,105,117", go, true));
-    QFile(go).open(QIODevice::WriteOnly);
-    AllTaken all = Collect(procs, size_t(rounds * 3 * 2));
+    AllTaken all = TakeAtOnce(dataPath, workers, rounds, "101,105,117", [](int) { return true; });
     EXPECT_EQ(*all.changes[117].rbegin(), all.takes[117]);
     EXPECT_EQ(*all.serials[117].rbegin(), workers * rounds);
     EXPECT_EQ(*all.serials[105].begin(), 101);
@@ -683,12 +686,7 @@ TEST_F(CountersTest, FourWorkstationsWritingCommitTheirNumbersInOrder) {
 TEST_F(CountersTest, EightWorkstationsTakingAtOnceAskNothing) {
     MakeChgNums();
     const int workers = 8, rounds = 40;
-    QString go = dataPath + "go";
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < workers; ++i)
-        procs.push_back(StartWorker(dataPath, rounds, "105", go));
-    QFile(go).open(QIODevice::WriteOnly);
-    Collect(procs, size_t(rounds * 2));
+    TakeAtOnce(dataPath, workers, rounds, "105");
     EXPECT_EQ(Stored(105, "ChangeNum").ToLong(), workers * rounds * 2);
 }
 
@@ -699,12 +697,7 @@ TEST_F(CountersTest, EightWorkstationsWritingAtOnceAskNothing) {
     MakeFile(DataFile("Clients.kv3"),
              {"CREATE TABLE Taken (TableNum INTEGER, SerialNumber LONG, ChangeNumber LONG)"});
     const int workers = 8, rounds = 40;
-    QString go = dataPath + "go";
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (int i = 0; i < workers; ++i)
-        procs.push_back(StartWorker(dataPath, rounds, "105", go, i % 2 == 0));
-    QFile(go).open(QIODevice::WriteOnly);
-    Collect(procs, size_t(rounds * 2));
+    TakeAtOnce(dataPath, workers, rounds, "105", [](int i) { return i % 2 == 0; });
     EXPECT_EQ(Stored(105, "ChangeNum").ToLong(), workers * rounds * 2);
 }
 

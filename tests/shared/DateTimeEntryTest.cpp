@@ -26,6 +26,15 @@ class DateTimeEntry : public ::testing::Test {
     void TearDown() override { Seams::ResetAll(); }
 };
 
+// A date box and a time box wired as the windows wire theirs.
+struct WiredBoxes {
+    QLineEdit date, time;
+    explicit WiredBoxes(bool validateOnLeave) {
+        Subs::WireDateBox(&date, validateOnLeave);
+        Subs::WireTimeBox(&time, validateOnLeave);
+    }
+};
+
 // Types into a widget as the user would.
 void Press(QWidget *w, Qt::Key key, const QString &text = QString()) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -255,9 +264,8 @@ TEST_F(DateTimeEntry, Converters) {
 }
 
 TEST_F(DateTimeEntry, WiredBoxesTakeKeysAndFilter) {
-    QLineEdit date, time;
-    Subs::WireDateBox(&date);
-    Subs::WireTimeBox(&time);
+    WiredBoxes boxes(true);
+    QLineEdit &date = boxes.date, &time = boxes.time;
     date.setText("1/31/2024");
     Press(&date, Qt::Key_PageDown);
     EXPECT_EQ(date.text(), "2/29/2024");
@@ -274,9 +282,8 @@ TEST_F(DateTimeEntry, WiredBoxesTakeKeysAndFilter) {
 // A name typed into a date or time box by mistake leaves the box as it
 // stood; the am/pm letters still follow a time, in either box.
 TEST_F(DateTimeEntry, WiredBoxesDropLettersThatCannotContinueADateOrTime) {
-    QLineEdit date, time;
-    Subs::WireDateBox(&date, false);
-    Subs::WireTimeBox(&time, false);
+    WiredBoxes boxes(false);
+    QLineEdit &date = boxes.date, &time = boxes.time;
     struct Case {
         QLineEdit *box;
         const char *text;
@@ -309,9 +316,8 @@ TEST_F(DateTimeEntry, WiredBoxesDropLettersThatCannotContinueADateOrTime) {
 // Delete and Backspace edit a wired box as any box, with the key events as
 // X11 sends them (Delete carries the text U+007F, Backspace U+0008).
 TEST_F(DateTimeEntry, DeleteAndBackspaceEditWiredBoxes) {
-    QLineEdit date, time;
-    Subs::WireDateBox(&date, false);
-    Subs::WireTimeBox(&time, false);
+    WiredBoxes boxes(false);
+    QLineEdit &date = boxes.date, &time = boxes.time;
     struct Case {
         QLineEdit *box;
         const char *text;

@@ -6,12 +6,11 @@
 // reads the file and counts its own keys that no longer hold what it wrote
 // last (another writer put back an older file). At the end: "LOST n", then
 // "KEY key value" for the last value of each key.
+#include "../../TestWorkstation.h"
 #include "shared/SharedSubs.h"
 #include "shared/SharedVars.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QThread>
 #include <cstdio>
 #include <map>
 
@@ -22,8 +21,7 @@ int main(int argc, char **argv) {
     KVTGlobals::DataPath = QString::fromLocal8Bit(argv[1]);
     const QString prefix = QString::fromLocal8Bit(argv[2]);
     const int millis = QString::fromLocal8Bit(argv[3]).toInt();
-    while (!QFileInfo::exists(QString::fromLocal8Bit(argv[4])))
-        QThread::msleep(1);
+    TestWorkstation::WaitFor(QString::fromLocal8Bit(argv[4]));
     std::map<QString, QString> written;
     int lost = 0;
     QElapsedTimer timer;
