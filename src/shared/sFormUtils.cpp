@@ -3,10 +3,12 @@
 #include "platform/Twips.h"
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -55,6 +57,24 @@ void CascadeForm(QWidget *frm) {
 }
 
 namespace {
+// A shown window's frame as the widget knows it is brought up to the frame
+// the window system knows now. The widget learns its frame when it moves or
+// is resized, and a window manager may wrap a window without moving it:
+// a window placed or saved by the frame from before would stand off by it.
+void RefreshFrame(QWidget *frm) {
+    QWindow *handle = frm->windowHandle();
+    if (!handle || !frm->isWindow() || !frm->isVisible())
+        return;
+    const QRect frame = frm->frameGeometry(), inside = frm->geometry();
+    const QMargins known(inside.left() - frame.left(), inside.top() - frame.top(),
+                         frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    if (handle->frameMargins() == known)
+        return;
+    // The window's own move event is what brings the widget its frame.
+    QMoveEvent moved(handle->position(), handle->position());
+    QCoreApplication::sendEvent(handle, &moved);
+}
+
 // A window is moved wholly into the screen's available area (its frame
 // included). A framed one larger than the area is first made to fit it, as
 // far as its least size allows: its grids and document views shrink with it.
@@ -62,6 +82,7 @@ void MoveWhollyOnScreen(QWidget *frm) {
     const QScreen *screen = frm->screen() ? frm->screen() : QGuiApplication::primaryScreen();
     if (!screen || !frm->isWindow())
         return;
+    RefreshFrame(frm);
     // A window sized by its layout has no size of its own until it is
     // shown; it is kept on the screen then.
     if (!frm->isVisible() && frm->layout() && !frm->testAttribute(Qt::WA_Resized))
@@ -96,13 +117,14 @@ class OnScreenKeeper : public QObject {
         setObjectName(QStringLiteral("OnScreenKeeper"));
         frm->installEventFilter(this);
         // The frame can arrive without any event reaching the window (the
-        // window manager wraps it where it stands): it is looked for a
-        // while after each show.
+        // window manager wraps it where it stands), and the manager can
+        // place the window again after the frame is first known: the
+        // window is looked at for a while after each show.
         m_look.setSingleShot(true);
         m_look.setInterval(LookInterval);
         connect(&m_look, &QTimer::timeout, this, [this] {
             --m_looksLeft;
-            KeepUntilFramed();
+            KeepWhileSettling();
         });
     }
     static OnScreenKeeper *Watch(QWidget *frm) {
@@ -115,7 +137,10 @@ class OnScreenKeeper : public QObject {
     // framed: a window placed before the window manager frames it may be
     // put there with its inside instead, and would creep by its frame at
     // every opening.
-    void StandAt(QPoint corner) { m_corner = corner; }
+    void StandAt(QPoint corner) {
+        m_corner = corner;
+        m_cornerKept = false;
+    }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -128,12 +153,12 @@ class OnScreenKeeper : public QObject {
             Keep();
             // The show completes after this event: look again once it has.
             QMetaObject::invokeMethod(
-                this, [this] { KeepUntilFramed(); }, Qt::QueuedConnection);
+                this, [this] { KeepWhileSettling(); }, Qt::QueuedConnection);
             break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowActivate:
-            KeepUntilFramed();
+            KeepWhileSettling();
             break;
         default:
             break;
@@ -142,30 +167,45 @@ class OnScreenKeeper : public QObject {
     }
 
   private:
-    void KeepUntilFramed() {
-        if (m_framed || !m_frm->isVisible())
+    // Until the window is framed, and while it has a corner to stand at,
+    // for a while after its show and again after its frame arrives.
+    void KeepWhileSettling() {
+        if ((m_framed && !m_corner) || !m_frm->isVisible())
             return;
+        const bool wasFramed = m_framed;
         Keep();
-        if (!m_framed && m_looksLeft > 0 && !m_look.isActive())
-            m_look.start();
+        if (m_framed && !wasFramed)
+            m_looksLeft = LooksAfterFrame;
+        if (m_looksLeft > 0) {
+            if (!m_look.isActive())
+                m_look.start();
+        } else if (m_framed) {
+            m_corner.reset();
+        }
     }
     void Keep() {
         if (m_frm->windowState() &
             (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
             return;
-        m_framed = m_frm->frameGeometry() != m_frm->geometry();
-        if (m_framed && m_corner) {
-            if (m_frm->frameGeometry().topLeft() != *m_corner)
-                m_frm->move(*m_corner);
-            m_corner.reset();
-        }
+        RefreshFrame(m_frm);
+        const QRect frame = m_frm->frameGeometry(), inside = m_frm->geometry();
+        m_framed = frame != inside;
+        // Once framed the window is put at its corner; later only when the
+        // manager has put its inside there (a window the user moves since
+        // is left where it is put).
+        if (m_framed && m_corner && frame.topLeft() != *m_corner &&
+            (!m_cornerKept || inside.topLeft() == *m_corner))
+            m_frm->move(*m_corner);
+        m_cornerKept = m_cornerKept || m_framed;
         MoveWhollyOnScreen(m_frm);
     }
     static constexpr int LookInterval = 50;   // milliseconds
-    static constexpr int LooksAfterShow = 60; // three seconds: no window manager frames
+    static constexpr int LooksAfterShow = 60;  // three seconds: no window manager frames
+    static constexpr int LooksAfterFrame = 20; // a second for the manager to place it
     QWidget *m_frm;
     bool m_framed = false; // the window manager's frame is known since the last show
     std::optional<QPoint> m_corner;
+    bool m_cornerKept = false; // the corner was kept once the frame was known
     QTimer m_look;
     int m_looksLeft = 0;
 };
@@ -189,6 +229,7 @@ void KeepFormOnScreen(QWidget *frm) {
 void SaveFormPosition(QWidget *frm, bool withSize) {
     if (!IsNormal(frm))
         return;
+    RefreshFrame(frm);
     auto s = PositionStore();
     s->beginGroup(frm->objectName());
     s->setValue(QStringLiteral("Top"), MeasureText(Twips::Top(frm)));

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -141,12 +142,19 @@ bool OnRealDisplay() {
     return false;
 }
 
+// A window's frame as the window system knows it now (the widget's own
+// view of its frame can lag behind the window manager).
+QRect FrameOf(const QWidget *w) {
+    return w->windowHandle() ? w->windowHandle()->frameGeometry() : w->frameGeometry();
+}
+
 // A frame is known once it lies around the window's inside; a window
 // still being mapped can report a frame of a single pixel.
 bool Framed(const QWidget *w) {
     if (w->windowFlags() & Qt::FramelessWindowHint)
         return true;
-    const QRect frame = w->frameGeometry(), inside = w->geometry();
+    const QRect frame = FrameOf(w),
+                inside = w->windowHandle() ? w->windowHandle()->geometry() : w->geometry();
     return frame != inside && frame.contains(inside);
 }
 
@@ -159,7 +167,7 @@ void WaitShownAndFramed(QWidget *w) {
     int still = 0;
     while (waited.elapsed() < 10000 && still < 4) {
         QTest::qWait(50);
-        const QRect now = w->frameGeometry();
+        const QRect now = FrameOf(w);
         still = w->isVisible() && Framed(w) && now == last ? still + 1 : 0;
         last = now;
     }
@@ -173,7 +181,7 @@ QRect AvailableArea(const QWidget *w) {
 // The fault of a window whose frame lies (partly) outside the available area.
 QStringList OutsideTheArea(const QString &name, QWidget *w) {
     WaitShownAndFramed(w);
-    const QRect area = AvailableArea(w), frame = w->frameGeometry();
+    const QRect area = AvailableArea(w), frame = FrameOf(w);
     if (area.contains(frame))
         return {};
     return {QString("%1: its frame %2,%3 %4 x %5 lies outside the available area %6 x %7")
@@ -281,19 +289,19 @@ TEST_F(RealDisplayTest, AWindowOpenedAgainStandsWhereItStood) {
         ASSERT_TRUE(w && Framed(w));
         // Somewhere else within the area, as a user drags it.
         const QRect area = AvailableArea(w);
-        const QPoint to = w->frameGeometry().topLeft() == area.topLeft() + QPoint(97, 61)
+        const QPoint to = FrameOf(w).topLeft() == area.topLeft() + QPoint(97, 61)
                               ? area.topLeft() + QPoint(41, 23)
                               : area.topLeft() + QPoint(97, 61);
-        w->move(to);
+        w->windowHandle()->setFramePosition(to);
         WaitShownAndFramed(w);
-        ASSERT_EQ(w->frameGeometry().topLeft(), to);
+        ASSERT_EQ(FrameOf(w).topLeft(), to);
         for (int round = 1; round <= 3; ++round) {
             SCOPED_TRACE(round);
-            const QRect stood = w->frameGeometry();
+            const QRect stood = FrameOf(w);
             close(w);
             w = open();
             ASSERT_TRUE(w);
-            EXPECT_EQ(w->frameGeometry(), stood);
+            EXPECT_EQ(FrameOf(w), stood);
         }
         close(w);
     }

@@ -108,7 +108,8 @@ TEST_F(DispatchTest, TheBoardNeverWaitsOnAnotherWorkstationsLock) {
     EXPECT_EQ(Cell(b, 712, DispatchBoardRows::ColStatus), "20");
     EXPECT_EQ(Cell(b, 712, DispatchBoardRows::ColPickup), "Gamma Court");
     EXPECT_LE(watch.longest, 200);
-    ASSERT_TRUE(other.waitForFinished(30000));
+    // The events run above may already have seen it end.
+    ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
 }
 
