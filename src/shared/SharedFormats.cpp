@@ -243,11 +243,21 @@ bool ReadCurrency(const QString &text, Currency &out) {
                 return false;
         }
     }
-    // Thousands separators may stand only among the whole digits.
+    // A comma is a thousands separator only: after a digit, among the whole
+    // digits, with exactly three digits after it. Any other comma ("1,5", a
+    // comma typed for the point) is refused rather than dropped, which
+    // would make the amount ten or a hundred times larger.
     const qsizetype dot = t.indexOf(QLatin1Char('.'));
     QString whole = dot < 0 ? t : t.left(dot);
-    if (whole.startsWith(QLatin1Char(',')) || whole.endsWith(QLatin1Char(',')))
-        return false;
+    auto isDigit = [&](qsizetype i) {
+        return i >= 0 && i < whole.size() && whole[i] >= QLatin1Char('0') &&
+               whole[i] <= QLatin1Char('9');
+    };
+    for (qsizetype i = whole.indexOf(QLatin1Char(',')); i >= 0;
+         i = whole.indexOf(QLatin1Char(','), i + 1))
+        if (!isDigit(i - 1) || !isDigit(i + 1) || !isDigit(i + 2) || !isDigit(i + 3) ||
+            isDigit(i + 4))
+            return false;
     whole.remove(QLatin1Char(','));
     t = whole + (dot < 0 ? QString() : t.mid(dot));
     if (t.isEmpty() || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))

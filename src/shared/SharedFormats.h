@@ -54,7 +54,8 @@ QString PriceText(Currency amount, bool LeadingZero = false);
 QString PercentText(Currency amount);
 // Reads a currency amount: blanks around it, "$", thousands separators, a
 // leading minus or enclosing parentheses; more than four decimals are rounded
-// half to even. False when the text is no amount.
+// half to even. False when the text is no amount, and when a comma is not a
+// thousands separator with three digits after it ("1,5", "12,34", "1,2345").
 bool ReadCurrency(const QString &text, Currency &out);
 
 // The numeric value of a text: its leading number, 0 when it has none.

@@ -203,6 +203,31 @@ TEST(Money, ReadMoneyRefusesWhatIsNoAmount) {
               "The Rate \"1O.00\" is not an amount of money.  Type an amount such as 12.50.");
 }
 
+// A comma is a thousands separator only: three digits after each one. A
+// comma typed for a decimal point would otherwise multiply the amount.
+TEST(Money, ACommaIsReadOnlyBetweenThousands) {
+    struct Case {
+        const char *typed;
+        std::optional<const char *> amount;
+    } cases[] = {
+        {"1,5", std::nullopt},        {"1,50", std::nullopt},      {"12,34", std::nullopt},
+        {",5", std::nullopt},         {"1,2345", std::nullopt},    {"1,", std::nullopt},
+        {"1,,234", std::nullopt},     {"1,234,5", std::nullopt},   {"1.5,0", std::nullopt},
+        {"1,5E3", std::nullopt},      {"(1,5)", std::nullopt},     {"$1,50", std::nullopt},
+        {"1,234", "1234"},            {"1,234.5", "1234.5"},       {"1,234.50", "1234.5"},
+        {"12,345", "12345"},          {"$1,234,567.89", "1234567.89"},
+        {"(1,000)", "-1000"},         {"-$2,000.25", "-2000.25"},  {"1.5", "1.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Currency got;
+        ASSERT_EQ(SharedFormats::ReadCurrency(c.typed, got), c.amount.has_value());
+        if (c.amount)
+            EXPECT_EQ(got, Money(*c.amount));
+        EXPECT_EQ(SU::ReadMoney(c.typed).has_value(), c.amount.has_value());
+    }
+}
+
 TEST(Money, TextToCurrency) {
     ScopedEndProgramThrows ends;
     QString t = "";
