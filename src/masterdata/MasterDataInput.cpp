@@ -17,16 +17,31 @@ bool IsMaskedText(const QString &text) {
 }
 } // namespace
 
-std::optional<Value> ReadDecimalBox(const QString &text) {
-    if (SHARED_StringUtilities::IsBlank(text))
-        return Value::Null();
+namespace {
+// The amount of a box that is neither blank nor unreadable.
+std::optional<Currency> DecimalAmount(const QString &text) {
     Currency amount;
     if (!SharedFormats::ReadCurrency(text, amount))
         return std::nullopt;
-    return Value::Money(amount);
+    return amount;
+}
+} // namespace
+
+std::optional<Value> ReadDecimalBox(const QString &text) {
+    if (SHARED_StringUtilities::IsBlank(text))
+        return Value::Null();
+    const std::optional<Currency> amount = DecimalAmount(text);
+    if (!amount || *amount > Currency::FromLong(1))
+        return std::nullopt;
+    return Value::Money(*amount);
 }
 
-QString BadDecimalMessage(const QString &boxCaption) {
+QString DecimalBoxRefusal(const QString &boxCaption, const QString &text) {
+    if (ReadDecimalBox(text))
+        return QString();
+    if (const std::optional<Currency> amount = DecimalAmount(text))
+        return boxCaption + " is a fraction, such as 0.10 for ten percent: " + text.trimmed() +
+               " would be " + SharedFormats::PercentText(*amount) + ".";
     return boxCaption + " must be a decimal number, such as 0.10 for ten percent.";
 }
 

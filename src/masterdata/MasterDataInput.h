@@ -13,11 +13,14 @@ class QWidget;
 namespace MasterDataInput {
 
 // --- Decimal fractions (the client's discount and driver adjustment) -------
-// An empty box gives Null; a readable amount ("0.1", "$0.10", "(0.05)") gives
-// its Currency value; anything else gives nothing, and the editor refuses it.
+// An empty box gives Null; a readable amount of at most 1 ("0.1", "$0.10",
+// "1", "(0.05)") gives its Currency value; anything else gives nothing, and
+// the editor refuses it. Above 1 the fraction would turn every rate or
+// discounted amount negative; a negative one (raising a rate) is taken.
 std::optional<Value> ReadDecimalBox(const QString &text);
-// The refusal of a box that does not read as a number, naming the box.
-QString BadDecimalMessage(const QString &boxCaption);
+// Why the box's text is refused, naming the box: no number, or a fraction
+// above 1. Empty when ReadDecimalBox reads the text.
+QString DecimalBoxRefusal(const QString &boxCaption, const QString &text);
 
 // --- The tax rate -----------------------------------------------------------
 // The invoice printer multiplies by the stored text's leading number, so the

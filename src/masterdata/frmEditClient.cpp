@@ -259,11 +259,12 @@ bool frmEditClient::CheckInput() {
         return refuse("Login Name must be between 4 and 20 characters!", txtWSPLoginName);
     if (LoginLengthBad(txtWSPPassword->text()))
         return refuse("Password must be between 4 and 20 characters!", txtWSPPassword);
-    if (!MasterDataInput::ReadDecimalBox(txtDiscount->text()))
-        return refuse(MasterDataInput::BadDecimalMessage("Discount (Decimal)"), txtDiscount);
-    if (!MasterDataInput::ReadDecimalBox(txtDriverAdjust->text()))
-        return refuse(MasterDataInput::BadDecimalMessage("Driver Adjust (Decimal)"),
-                      txtDriverAdjust);
+    const std::pair<QLineEdit *, const char *> decimals[] = {
+        {txtDiscount, "Discount (Decimal)"}, {txtDriverAdjust, "Driver Adjust (Decimal)"}};
+    for (const auto &[box, caption] : decimals)
+        if (const QString why = MasterDataInput::DecimalBoxRefusal(caption, box->text());
+            !why.isEmpty())
+            return refuse(why, box);
     return true;
 }
 

@@ -157,6 +157,61 @@ TEST_F(ClientEditorTest, BadLoginsPasswordsAndAmountsAreRefusedAndTheDialogStays
     EXPECT_EQ(Client(5)[0].ToLong(), 61);
 }
 
+// A comma typed for a decimal point, or a percentage typed whole, would turn
+// every rate of the client's jobs or its invoices' discount negative: the
+// box is refused and the stored row kept. A fraction of at most 1, a
+// negative one included, is stored.
+TEST_F(ClientEditorTest, DiscountAndDriverAdjustTakeFractionsOfAtMostOne) {
+    struct Case {
+        const char *typed;
+        const char *stored; // nullptr: refused
+        const char *refusal;
+    } cases[] = {
+        {"1,5", nullptr, "%1 must be a decimal number, such as 0.10 for ten percent."},
+        {"1.5", nullptr, "%1 is a fraction, such as 0.10 for ten percent: 1.5 would be 150.00%."},
+        {"1", "1", nullptr},
+        {"0.10", "0.1", nullptr},
+        {"-0.05", "-0.05", nullptr},
+    };
+    const struct {
+        const char *caption;
+        QLineEdit *frmEditClient::*box;
+        int column;
+    } boxes[] = {{"Discount (Decimal)", &frmEditClient::txtDiscount, 5},
+                 {"Driver Adjust (Decimal)", &frmEditClient::txtDriverAdjust, 6}};
+    for (const auto &b : boxes) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QString("%1 %2").arg(b.caption, c.typed).toStdString());
+            const std::vector<Value> before = Client(5);
+            dialogs->prompts.clear();
+            StartEdit::EditClient(5, 2);
+            frmEditClient *w = Editor();
+            ASSERT_NE(w, nullptr);
+            (w->*b.box)->setText(c.typed);
+            w->cmdAccept_Click();
+            const std::vector<Value> after = Client(5);
+            if (c.stored) {
+                EXPECT_TRUE(dialogs->prompts.empty());
+                EXPECT_EQ(Editor(), nullptr);
+                Currency stored;
+                ASSERT_TRUE(Currency::TryParse(c.stored, stored));
+                EXPECT_EQ(after[b.column].ToCurrency(), stored);
+                EXPECT_GT(after[0].ToLong(), before[0].ToLong());
+                Flush();
+                continue;
+            }
+            EXPECT_EQ(dialogs->Messages(), QStringList{QString(c.refusal).arg(b.caption)});
+            EXPECT_EQ(Editor(), w) << "the window and its typing stay";
+            EXPECT_EQ((w->*b.box)->text(), c.typed);
+            EXPECT_EQ(Text(after[0]) + "/" + Text(after[b.column]),
+                      Text(before[0]) + "/" + Text(before[b.column]))
+                << "nothing stored";
+            w->cmdCancel_Click();
+            Flush();
+        }
+    }
+}
+
 TEST_F(ClientEditorTest, TheWebPasswordIsMaskedAndNeverLoggedOrShown) {
     StartEdit::NewClient(2, "Quiet Co");
     frmEditClient *w = Editor();

@@ -15,21 +15,37 @@ Currency C(const char *text) {
 }
 } // namespace
 
-TEST(MasterDataInput, DecimalBoxesStoreAmountsOrNullAndRefuseOtherText) {
+// The discount and driver adjustment are fractions: above 1 they would
+// turn every rate or discounted amount negative. A negative one raises a
+// rate and is kept.
+TEST(MasterDataInput, DecimalBoxesStoreFractionsOrNullAndRefuseOtherText) {
+    const QString notANumber =
+        "Discount (Decimal) must be a decimal number, such as 0.10 for ten percent.";
     struct Case {
         const char *typed;
         bool readable;
         bool null;
         const char *amount;
+        QString refusal;
     } cases[] = {
-        {"", true, true, "0"},          {"   ", true, true, "0"},
-        {"0.1", true, false, "0.1"},    {"$0.10", true, false, "0.1"},
-        {" .25 ", true, false, "0.25"}, {"(0.05)", true, false, "-0.05"},
-        {"abc", false, false, "0"},     {"0.1x", false, false, "0"},
+        {"", true, true, "0", ""},          {"   ", true, true, "0", ""},
+        {"0.1", true, false, "0.1", ""},    {"$0.10", true, false, "0.1", ""},
+        {" .25 ", true, false, "0.25", ""}, {"(0.05)", true, false, "-0.05", ""},
+        {"1", true, false, "1", ""},        {"-1.5", true, false, "-1.5", ""},
+        {"abc", false, false, "0", notANumber},
+        {"0.1x", false, false, "0", notANumber},
+        {"1,5", false, false, "0", notANumber},
+        {"1.5", false, false, "0",
+         "Discount (Decimal) is a fraction, such as 0.10 for ten percent: 1.5 would be "
+         "150.00%."},
+        {"10", false, false, "0",
+         "Discount (Decimal) is a fraction, such as 0.10 for ten percent: 10 would be "
+         "1000.00%."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         const std::optional<Value> v = ReadDecimalBox(c.typed);
+        EXPECT_EQ(DecimalBoxRefusal("Discount (Decimal)", c.typed), c.refusal);
         ASSERT_EQ(v.has_value(), c.readable);
         if (!c.readable)
             continue;
@@ -38,8 +54,6 @@ TEST(MasterDataInput, DecimalBoxesStoreAmountsOrNullAndRefuseOtherText) {
             EXPECT_EQ(v->ToCurrency(), C(c.amount));
         }
     }
-    EXPECT_EQ(BadDecimalMessage("Discount (Decimal)"),
-              "Discount (Decimal) must be a decimal number, such as 0.10 for ten percent.");
 }
 
 TEST(MasterDataInput, TaxRateIsKeptAsAFractionAndAPercentageWithoutItsSignIsRefused) {
