@@ -7,6 +7,7 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include <limits>
 
@@ -255,7 +256,7 @@ bool BoundGrid::ReadText(int col, const QString &text, Value &out, QString &why)
     case Kind::Currency: {
         Currency amount;
         if (!SharedFormats::ReadCurrency(t, amount)) {
-            why = QString("The %1 column takes an amount of money, such as 12.50.").arg(name);
+            why = SHARED_StringUtilities::BadMoneyMessage(name, t);
             return false;
         }
         out = Value::Money(amount);

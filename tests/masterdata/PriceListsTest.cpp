@@ -122,7 +122,8 @@ TEST_F(PriceLevelTest, AmountsShowAsMoneyAndAnEditedLevelRepricesEveryPairUsingI
     // Text in an amount column is refused, naming the column.
     EXPECT_TRUE(Type(g, 2, 3, "five"));
     EXPECT_EQ(dialogs->Last().text,
-              "The Each Additional Leg column takes an amount of money, such as 12.50.");
+              "The Each Additional Leg \"five\" is not an amount of money.  Type an amount "
+              "such as 12.50.");
     EXPECT_EQ(g->TextMatrix(2, 3), "$5.00");
 
     // A new level without amounts stays in the table.

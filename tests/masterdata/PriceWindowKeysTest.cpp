@@ -9,6 +9,7 @@
 #include "masterdata/frmPriceEdits.h"
 #include "masterdata/frmPriceSheet.h"
 #include "shared/BoundGrid.h"
+#include "shared/SHARED_StringUtilities.h"
 #include <QPushButton>
 
 namespace {
@@ -154,9 +155,64 @@ TEST_F(PriceKeysTest, ARefusedCellKeepsItsTextAndTheNextTypingCorrectsIt) {
     levels->vsFlexGrid1->SetRow(2); // level 11, $10.00
     levels->vsFlexGrid1->SetCol(2);
     refuseThenCorrect(levels->vsFlexGrid1, "five",
-                      "The Base Price column takes an amount of money, such as 12.50.", 4, "12");
+                      "The Base Price \"five\" is not an amount of money.  Type an amount "
+                      "such as 12.50.",
+                      4, "12");
     EXPECT_DOUBLE_EQ(
         File("Prices.kv3")->Scalar("SELECT Price FROM PriceLevel WHERE SerialNumber = 11").ToDouble(),
         12.0);
     EXPECT_EQ(levels->vsFlexGrid1->TextMatrix(2, 2), "$12.00");
+}
+
+// Letters in an amount, typed into a stored level and into one just added:
+// each is refused with the shared money message, the cell keeps its old
+// value once the typing is given up (Esc), and nothing is stored.
+TEST_F(PriceKeysTest, AnAmountCellRefusesTextAndStoresNothingForIt) {
+    frmPriceLevel *levels = Show<frmPriceLevel>();
+    Grid *g = levels->vsFlexGrid1;
+    Typist::Press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return levels->Data1->RecordCount() == 4; }));
+    const int added = g->Rows() - 1;
+    auto storedLevel = [this](int32_t serial) {
+        return File("Prices.kv3")
+            ->Scalar("SELECT quote(Price) || '/' || quote(RTPrice) || '/' || ChangeNumber FROM "
+                     "PriceLevel WHERE SerialNumber = ?",
+                     {Value::Long(serial)})
+            .ToText();
+    };
+    struct Case {
+        int row;
+        int32_t serial;
+    } rows[] = {{2, 11}, {added, 51}};
+    for (const Case &r : rows) {
+        const QString before = storedLevel(r.serial);
+        const QString shown[] = {g->TextMatrix(r.row, 2), g->TextMatrix(r.row, 3)};
+        g->SetRow(r.row);
+        g->SetCol(2);
+        const struct {
+            int col;
+            const char *typed;
+            const char *heading;
+        } typings[] = {{2, "abc", "Base Price"}, {3, "1x", "Each Additional Leg"}};
+        for (const auto &t : typings) {
+            SCOPED_TRACE(QString("level %1, %2").arg(r.serial).arg(t.typed).toStdString());
+            ASSERT_EQ(g->Col(), t.col);
+            dialogs->prompts.clear();
+            Typist::Type(t.typed);
+            Typist::Press(Qt::Key_Tab);
+            EXPECT_EQ(dialogs->Messages(),
+                      QStringList{SHARED_StringUtilities::BadMoneyMessage(t.heading, t.typed)});
+            Typist::Press(Qt::Key_Escape);
+            EXPECT_FALSE(g->IsEditing());
+            EXPECT_TRUE(frmPriceLevel::IsLoaded());
+            EXPECT_EQ(g->TextMatrix(r.row, t.col), shown[t.col - 2]);
+            EXPECT_EQ(storedLevel(r.serial), before) << "nothing stored";
+            Typist::Press(Qt::Key_Right);
+        }
+    }
+    levels->RefreshList();
+    const int newRow = levels->Data1->RowOfKey(Value::Long(51));
+    const int oldRow = levels->Data1->RowOfKey(Value::Long(11));
+    EXPECT_EQ(g->TextMatrix(newRow, 2) + "|" + g->TextMatrix(newRow, 3), "|");
+    EXPECT_EQ(g->TextMatrix(oldRow, 2) + "|" + g->TextMatrix(oldRow, 3), "$10.00|$5.00");
 }

@@ -92,7 +92,10 @@ TEST_F(BoundGridTest, ACellThatDoesNotFitIsRefusedNamingTheColumnAndItsLimit) {
         {"Select * from Priority", "DispatchBy", "", "soon",
          "The DispatchBy column takes a time or a date, such as 1:30 PM or 3/4/2026."},
         {"Select * from PriceLevel", "Price", "Base Price", "ten dollars",
-         "The Base Price column takes an amount of money, such as 12.50."},
+         "The Base Price \"ten dollars\" is not an amount of money.  Type an amount such as "
+         "12.50."},
+        {"Select * from PriceLevel", "Price", "Base Price", "1,5",
+         "The Base Price \"1,5\" is not an amount of money.  Type an amount such as 12.50."},
     };
     File("Prices.kv3")
         ->Exec("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, RTPrice) "
