@@ -3,8 +3,12 @@
 // folder of them into a new data folder.
 #include "ImportFixture.h"
 #include "data/DBStructure.h"
+#include "data/KVTIndex.h"
 #include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -197,6 +201,47 @@ TEST_F(ImportJobsTest, ScheduledJobDatesAndTimesInTheOlderLayout) {
                    "FROM ScheduledJob WHERE SerialNumber = 501"),
               QStringList({"1001001|1002002|" + Day(2003, 6, 15, 10, 37) + "|0.5|" +
                            Day(1899, 12, 30, 8, 30)}));
+}
+
+// Import runs in a fresh data folder of each kind, ending in the present
+// layout: "new" converts the rows on their way in; an older version's
+// folder takes them in its own layout (checked by Older) and is converted
+// afterwards, as the start-up check does.
+void ImportAndConvert(ImportJobsTest &t, const QString &folder, void (*import)(),
+                      const std::function<void()> &older = {}) {
+    MSAccessLayerShared::CloseAllDatabases();
+    QDir(t.dataPath).removeRecursively();
+    QDir().mkpath(t.dataPath);
+    if (folder == "new") {
+        t.NewDataFolder();
+    } else {
+        t.MakeOldFolder(folder);
+        CreateDBs::CreateLinkedDB(folder);
+    }
+    import();
+    EXPECT_TRUE(t.Shown().isEmpty()) << t.Shown().join("\n").toStdString();
+    if (folder != "new") {
+        if (older)
+            older();
+        KVTIndex::CheckDataVersion("3.4f");
+        t.dialogs->prompts.clear();
+    }
+}
+
+// A scheduled jobs file holds no courier: every scheduled job it gives
+// names courier 0 in the present layout (a daily run copies it into the
+// jobs it adds), never Null.
+TEST_F(ImportJobsTest, ImportedScheduledJobsNameCourierZero) {
+    for (const QString folder : {"new", "3.1f", "3.2a"}) {
+        SCOPED_TRACE(folder.toStdString());
+        Fixture("SchdJobs.140");
+        ImportAndConvert(*this, folder, Imports::ImportScheduledJobs);
+        EXPECT_EQ(Rows("SchdJobs.kv3", "SerialNumber, CourierNumber",
+                       "FROM ScheduledJob ORDER BY SerialNumber"),
+                  QStringList({"501|0", "502|0"}));
+        EXPECT_EQ(Rows("Jobs.kv3", "DriverNumber", "FROM JobLineItem GROUP BY DriverNumber"),
+                  QStringList({"0"}));
+    }
 }
 
 TEST_F(ImportJobsTest, DestinationsAreKeyedBySerialAndSequence) {
