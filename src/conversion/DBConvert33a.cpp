@@ -324,6 +324,23 @@ Value Field(const OldRow33a &row, const char *prefix, int digit, const char *suf
     return row.Field(QLatin1String(name));
 }
 
+// A stop's destination from the old row's reference. A job keeps its
+// reference as the text its old record held: the key it spells is read as
+// a number is read from a text anywhere; a text that spells none (letters,
+// or a number too large for a key) names no destination and gives what a
+// missing reference gives, Null.
+Value DestinationOf(const Value &reference) {
+    if (reference.type() != Value::Type::Text)
+        return reference;
+    try {
+        return Value::Long(reference.ToLong());
+    } catch (const DataError &e) {
+        if (e.Number != ErrNo::TypeMismatch && e.Number != ErrNo::Overflow)
+            throw;
+        return Value();
+    }
+}
+
 struct RowWriter {
     NewRows33a &rs;
     int32_t &counter;
@@ -357,7 +374,8 @@ void ConvertRow(const OldRow33a &src, bool jobPass, bool taxable, NewRows33a &st
                 : none;
     const Value acceptedBy = jobPass ? Field(src, "AcceptedBy") : none;
     const bool roundTrip = IsTrue(Field(src, "IsRoundTrip"));
-    const Value fromId = Field(src, "FromID"), toId = Field(src, "ToID");
+    const Value fromId = DestinationOf(Field(src, "FromID")),
+                toId = DestinationOf(Field(src, "ToID"));
 
     RowWriter stop{stops, JobStopCounter33a, serial};
     auto addStop = [&](const Value &dest, const Value &arrived, const Value &contact,

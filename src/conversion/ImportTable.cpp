@@ -106,9 +106,13 @@ int ImportTable::Checked(int Index) const {
 
 void ImportTable::AddNew() {
     if (!m_defaults.empty()) {
-        // Every field again, kept rows having taken the unset ones too.
+        // Every field again, kept rows having taken the unset ones too. A
+        // field the layout gives a value holds it in the table as well: the
+        // row is written as that layout's row would be after its conversion.
         m_values = m_defaults;
-        m_set.assign(m_columns.size(), false);
+        m_set.resize(m_columns.size());
+        for (size_t i = 0; i < m_set.size(); ++i)
+            m_set[i] = !m_defaults[i].IsNull();
         m_lastPosition = 0;
         return;
     }

@@ -27,7 +27,8 @@ class ImportTable {
     ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema = "main");
     // A row of RowColumns written into Table (the fields it has, by name).
     // A field the row does not set reads as its entry of Defaults (Null
-    // without one), the value the layout gives a row that leaves it out.
+    // without one), the value the layout gives a row that leaves it out,
+    // and is written with it when the table has the field.
     ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema,
                 std::vector<SqliteColumn> RowColumns, std::vector<Value> Defaults = {});
 

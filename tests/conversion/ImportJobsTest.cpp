@@ -3,8 +3,12 @@
 // folder of them into a new data folder.
 #include "ImportFixture.h"
 #include "data/DBStructure.h"
+#include "data/KVTIndex.h"
 #include "data/MSAccessLayerKVT.h"
+#include "data/MSAccessLayerShared.h"
+#include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -154,16 +158,18 @@ TEST_F(ImportJobsTest, JobsFillTheOlderLayoutByPosition) {
     Fixture("Jobs.140");
     Imports::ImportJobs();
     EXPECT_EQ(Shown(), QStringList({Refused}));
-    EXPECT_EQ(Rows("Jobs.kv3",
-                   "SerialNumber, Spare1, Spare2, FromID, ToID, CourierInitials, CourierDrop, "
-                   "ClientDrop, SpareDateTime, AcceptedBy, SpareFLag1, SpareFLag2, ServiceCode, "
-                   "IsRoundTrip, Other1Qty, Other1Text, StationID, SplitCourierNumber1, "
-                   "SplitCourierInitials1, SplitAmt1, ManualCourierFee",
-                   "FROM Job ORDER BY SerialNumber"),
-              QStringList({"1900000123|12|0|1001001|1002001|'AB'|0|7|" + Day(1899, 12, 30, 8, 30) +
-                               "|NULL|-1|0|'2HR'|-1|1|'Wait time'|'S1'|0|'AB'|9|0",
-                           "1900000124|12|0|1002002|1001001|'ZZ'|0|7|" + Day(1899, 12, 30, 8, 30) +
-                               "|NULL|-1|0|'NONE'|0|1|'Wait time'|'S1'|0|'AB'|9|0"}));
+    EXPECT_EQ(
+        Rows("Jobs.kv3",
+             "SerialNumber, Spare1, Spare2, FromID, ToID, CourierInitials, CourierDrop, "
+             "ClientDrop, SpareDateTime, AcceptedBy, SpareFLag1, SpareFLag2, ServiceCode, "
+             "IsRoundTrip, Other1Qty, Other1Text, StationID, SplitCourierNumber1, "
+             "SplitCourierInitials1, SplitAmt1, ManualCourierFee",
+             "FROM Job ORDER BY SerialNumber"),
+        QStringList(
+            {"1900000123|12|0|'0001001001'|'0001002001'|'AB'|0|7|" + Day(1899, 12, 30, 8, 30) +
+                 "|NULL|-1|0|'2HR'|-1|1|'Wait time'|'S1'|0|'AB'|9|0",
+             "1900000124|12|0|'0001002002'|'0001001001'|'ZZ'|0|7|" + Day(1899, 12, 30, 8, 30) +
+                 "|NULL|-1|0|'NONE'|0|1|'Wait time'|'S1'|0|'AB'|9|0"}));
 }
 
 TEST_F(ImportJobsTest, ScheduledJobsLandWithTheirStops) {
@@ -197,6 +203,78 @@ TEST_F(ImportJobsTest, ScheduledJobDatesAndTimesInTheOlderLayout) {
                    "FROM ScheduledJob WHERE SerialNumber = 501"),
               QStringList({"1001001|1002002|" + Day(2003, 6, 15, 10, 37) + "|0.5|" +
                            Day(1899, 12, 30, 8, 30)}));
+}
+
+// Import runs in a fresh data folder of each kind, ending in the present
+// layout: "new" converts the rows on their way in; an older version's
+// folder takes them in its own layout (checked by Older) and is converted
+// afterwards, as the start-up check does.
+void ImportAndConvert(ImportJobsTest &t, const QString &folder, void (*import)(),
+                      const std::function<void()> &older = {}) {
+    MSAccessLayerShared::CloseAllDatabases();
+    QDir(t.dataPath).removeRecursively();
+    QDir().mkpath(t.dataPath);
+    if (folder == "new") {
+        t.NewDataFolder();
+    } else {
+        t.MakeOldFolder(folder);
+        CreateDBs::CreateLinkedDB(folder);
+    }
+    import();
+    EXPECT_TRUE(t.Shown().isEmpty()) << t.Shown().join("\n").toStdString();
+    if (folder != "new") {
+        if (older)
+            older();
+        KVTIndex::CheckDataVersion("3.4f");
+        t.dialogs->prompts.clear();
+    }
+}
+
+// A scheduled jobs file holds no courier: every scheduled job it gives
+// names courier 0 in the present layout (a daily run copies it into the
+// jobs it adds), never Null.
+TEST_F(ImportJobsTest, ImportedScheduledJobsNameCourierZero) {
+    for (const QString folder : {"new", "3.1f", "3.2a"}) {
+        SCOPED_TRACE(folder.toStdString());
+        Fixture("SchdJobs.140");
+        ImportAndConvert(*this, folder, Imports::ImportScheduledJobs);
+        EXPECT_EQ(Rows("SchdJobs.kv3", "SerialNumber, CourierNumber",
+                       "FROM ScheduledJob ORDER BY SerialNumber"),
+                  QStringList({"501|0", "502|0"}));
+        EXPECT_EQ(Rows("Jobs.kv3", "DriverNumber", "FROM JobLineItem GROUP BY DriverNumber"),
+                  QStringList({"0"}));
+    }
+}
+
+// Letters in a job line's destination references are kept as the line
+// holds them (characters 2 to 8 and 10 to 12), and the lines after it are
+// stored. Such a reference names no destination: the stop made of it has
+// none, as a job without a reference; a reference of digits names its
+// destination's key.
+TEST_F(ImportJobsTest, LettersInADestinationReferenceAreKept) {
+    const auto line = [](const char *serial, const QString &from, const QString &to) {
+        QStringList fields = (serial + JobHead + "||||||").split('|');
+        fields[7] = from;
+        fields[8] = to;
+        return fields.join('|');
+    };
+    for (const QString folder : {"3.2a", "new"}) {
+        SCOPED_TRACE(folder.toStdString());
+        ImportFile("Jobs.140", {line("301", "D0001001.001", "D0001002.001"),
+                                line("302", "ABCDEFGHIJKL", "Dxyz"),
+                                line("303", "D0001002.002", "ABCDEFGHIJKLMN")});
+        ImportAndConvert(*this, folder, Imports::ImportJobs, [this] {
+            EXPECT_EQ(
+                Rows("Jobs.kv3", "SerialNumber, FromID, ToID", "FROM Job ORDER BY SerialNumber"),
+                QStringList({"1900000301|'0001001001'|'0001002001'",
+                             "1900000302|'BCDEFGHJKL'|'xyz'",
+                             "1900000303|'0001002002'|'BCDEFGHJKL'"}));
+        });
+        EXPECT_EQ(Rows("Jobs.kv3", "JobNumber, SortOrder, DestinationID",
+                       "FROM JobStop WHERE SortOrder < 3 ORDER BY JobNumber, SortOrder"),
+                  QStringList({"1900000301|1|1001001", "1900000301|2|1002001", "1900000302|1|NULL",
+                               "1900000302|2|NULL", "1900000303|1|1002002", "1900000303|2|NULL"}));
+    }
 }
 
 TEST_F(ImportJobsTest, DestinationsAreKeyedBySerialAndSequence) {

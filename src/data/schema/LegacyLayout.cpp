@@ -4,7 +4,9 @@
 // present definition, so the two can never disagree.
 //
 // What the old-version imports fix, and what follows from it:
-// - Job: SerialNumber at 1, the courier code among 1 to 10, CourierNumber
+// - Job: SerialNumber at 1, the destination references FromID and ToID at
+//   8 and 9 (texts: the characters of the old reference that the import
+//   keeps, letters included), the courier code among 1 to 10, CourierNumber
 //   at 11, the six date and time fields at 14 to 19, flags that may be Null
 //   at 20, 22, 25 and 26, IsSpecialInstructions at 68 and PriorityNumber
 //   after it; the three surcharge fields of 3.1n come last.
@@ -81,8 +83,8 @@ const std::initializer_list<OldField> JobHead = {
     {"Spare1",                Long,     4},   //  5
     {"Spare2",                Long,     4},
     {"Requestor"},
-    {"FromID",                Long,     4},
-    {"ToID",                  Long,     4},
+    {"FromID",                Text,     10},
+    {"ToID",                  Text,     10},
     {"CourierInitials",       Text,     3},   // 10
     {"CourierNumber"},
     {"CourierDrop",           Long,     4},
