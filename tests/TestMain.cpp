@@ -3,10 +3,44 @@
 // with the end of the program turned into an exception, and with a home
 // folder of its own, so that default folders and window positions written
 // by the code under test never reach the user's real home.
+//
+// Qt's warnings of a widget, timer or object used from a thread it does not
+// belong to fail the running test: such a call works by chance at best
+// (and crashes the program later), so none may slip by unseen.
 #include "platform/EndProgram.h"
 #include "platform/GuardedApplication.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+bool IsWrongThreadWarning(const QString &text) {
+    static const char *const marks[] = {
+        "can only be used with threads started with QThread",
+        "cannot be started from another thread",
+        "cannot be stopped from another thread",
+        "Cannot set parent, new parent is in a different thread",
+        "Cannot create children for a parent that is in a different thread",
+        "Cannot send events to objects owned by a different thread",
+        "must be created in the GUI thread",
+        "outside the GUI thread",
+        "is not the object's thread",
+        "from another thread",
+    };
+    for (const char *mark : marks)
+        if (text.contains(QLatin1String(mark), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void FailOnWrongThread(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (type != QtDebugMsg && type != QtInfoMsg && IsWrongThreadWarning(text))
+        ADD_FAILURE() << "Qt warned of a call from the wrong thread: " << text.toStdString();
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -18,6 +52,7 @@ int main(int argc, char **argv)
         qputenv("HOME", home.path().toLocal8Bit());
     }
     qunsetenv("XDG_CONFIG_HOME");
+    g_previousHandler = qInstallMessageHandler(FailOnWrongThread);
     GuardedApplication app(argc, argv);
     QApplication::setOrganizationName("QuorvaneTest");
     QApplication::setApplicationName("QuorvaneTest");

@@ -7,11 +7,13 @@
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
 #include "platform/Seams.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <functional>
@@ -28,6 +30,17 @@ struct TestWorkstation {
     static void WaitFor(const QString &file) {
         while (!QFileInfo::exists(file))
             Seams::Sleep(1);
+    }
+
+    // Holds a data file's write lock, as a long write of another workstation
+    // does: makes the held file once the lock is taken, lets go once the
+    // release file exists.
+    static void HoldFile(const QString &file, const QString &held, const QString &release) {
+        auto db = SqliteDb::Open(KVTGlobals::DataPath + file);
+        db->Begin(true);
+        QFile(held).open(QIODevice::WriteOnly);
+        WaitFor(release);
+        db->Rollback();
     }
 
     static void Say(const char *what, int32_t number) {

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include "platform/Twips.h"
+#include "platform/WindowThread.h"
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -11,6 +12,18 @@ namespace {
 std::shared_ptr<IDialogs> g_current;
 
 QString TitleOr(const QString &t) { return t.isEmpty() ? QString(ProductName) : t; }
+
+// The answer of a box's default button (what Enter gives).
+int DefaultAnswer(int style)
+{
+    int def = Msg::DefaultButton(style) / 256;
+    static const int table[6][3] = {{Msg::OK}, {Msg::OK, Msg::Cancel}, {Msg::Abort, Msg::Retry, Msg::Ignore},
+                                    {Msg::Yes, Msg::No, Msg::Cancel}, {Msg::Yes, Msg::No}, {Msg::Retry, Msg::Cancel}};
+    int b = Msg::Buttons(style);
+    if (b > 5) b = 0;
+    int a = table[b][def < 3 ? def : 0];
+    return a ? a : table[b][0];
+}
 } // namespace
 
 namespace Dialogs {
@@ -27,6 +40,15 @@ std::shared_ptr<IDialogs> Install(std::shared_ptr<IDialogs> d)
 }
 int MsgBox(const QString &text, int style, const QString &title)
 {
+    // Asked off the window thread, the box is shown there as a queued call
+    // and the caller goes on at once as if its default button had been
+    // pressed: a worker never waits on a person. What a worker must ask,
+    // its window asks.
+    if (!WindowThread::IsCurrent()) {
+        WindowThread::Run(
+            [text, style, shown = TitleOr(title)] { Current().MsgBox(text, style, shown); });
+        return DefaultAnswer(style);
+    }
     return Current().MsgBox(text, style, TitleOr(title));
 }
 QString InputBox(const QString &prompt, const QString &title, const QString &deflt)
@@ -160,13 +182,7 @@ int ScriptedDialogs::MsgBox(const QString &text, int style, const QString &title
         answers.pop_front();
         return a;
     }
-    int def = Msg::DefaultButton(style) / 256;
-    static const int table[6][3] = {{Msg::OK}, {Msg::OK, Msg::Cancel}, {Msg::Abort, Msg::Retry, Msg::Ignore},
-                                    {Msg::Yes, Msg::No, Msg::Cancel}, {Msg::Yes, Msg::No}, {Msg::Retry, Msg::Cancel}};
-    int b = Msg::Buttons(style);
-    if (b > 5) b = 0;
-    int a = table[b][def < 3 ? def : 0];
-    return a ? a : table[b][0];
+    return DefaultAnswer(style);
 }
 
 QString ScriptedDialogs::InputBox(const QString &prompt, const QString &title, const QString &deflt)

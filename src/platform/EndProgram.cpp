@@ -1,5 +1,7 @@
 #include "platform/EndProgram.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowThread.h"
+#include <QThread>
 #include <QCoreApplication>
 #include <cstdlib>
 
@@ -28,6 +30,12 @@ void EndProgram(const QString &text, const QString &caption, int style)
 {
     QString title = caption.isEmpty() ? QString(ProductName) : caption;
     if (g_throws) throw ProgramEnded(text, title, style);
+    if (!WindowThread::IsCurrent()) {
+        // The box belongs to the window thread, which ends the program once
+        // it is answered; this worker goes no further meanwhile.
+        WindowThread::Run([text, caption, style] { EndProgram(text, caption, style); });
+        for (;;) QThread::sleep(1);
+    }
     if (!g_ending) {
         g_ending = true;
         Dialogs::MsgBox(text, style, title);

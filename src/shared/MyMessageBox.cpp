@@ -1,6 +1,7 @@
 #include "shared/MyMessageBox.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "platform/WindowThread.h"
 #include "shared/FormUtilsShared.h"
 #include <QApplication>
 #include <QFontMetrics>
@@ -59,8 +60,11 @@ void MyMessageBox::Prepare(const QString &text) {
 
 namespace FormUtilsShared {
 void ShowMessageBox(const QString &text) {
-    MyMessageBox box(QApplication::activeWindow());
-    box.Prepare(text);
-    box.exec();
+    // Off the window thread the box is shown there, and the caller goes on.
+    WindowThread::Run([text] {
+        MyMessageBox box(QApplication::activeWindow());
+        box.Prepare(text);
+        box.exec();
+    });
 }
 } // namespace FormUtilsShared

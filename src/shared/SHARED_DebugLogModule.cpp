@@ -2,6 +2,7 @@
 #include "platform/Log.h"
 #include "platform/Seams.h"
 #include "platform/Value.h"
+#include "platform/WindowThread.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
 #include "shared/frmMessageLog.h"
@@ -14,21 +15,32 @@ QString BuildEntry(const QString &text) {
            QStringLiteral(":  ") + text;
 }
 
-void LogMessage(const QString &text) {
-    const QString entry = BuildEntry(text);
-    // The window is served first, so an entry reaches it even when the file
-    // cannot be written.
+namespace {
+// On the window thread: the entry to the window (shown first when asked),
+// then to the file. The window is served first, so an entry reaches it even
+// when the file cannot be written.
+void Deliver(const QString &entry, bool show) {
+    if (show) {
+        frmMessageLog *window = frmMessageLog::Instance();
+        if (!window->isVisible())
+            window->show();
+    }
     if (KVTGlobals::MessageLogLoaded)
         frmMessageLog::Instance()->Add(entry);
     if (KVTGlobals::LogToFile)
         AppendMessageLogFile(entry);
 }
+} // namespace
+
+// Any thread may log. The entry is stamped when called; a call off the
+// window thread (a worker's) reaches the window and the file as a queued
+// call, in the order of the calls, so a worker never touches the window.
+void LogMessage(const QString &text) {
+    WindowThread::Run([entry = BuildEntry(text)] { Deliver(entry, false); });
+}
 
 void ShowAndLogMessage(const QString &text) {
-    frmMessageLog *window = frmMessageLog::Instance();
-    if (!window->isVisible())
-        window->show();
-    LogMessage(text);
+    WindowThread::Run([entry = BuildEntry(text)] { Deliver(entry, true); });
 }
 
 bool AppendMessageLogFile(const QString &line) {

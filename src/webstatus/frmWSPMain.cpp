@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
+#include "shared/BoundGrid.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/sFormUtils.h"
@@ -317,7 +318,8 @@ void frmWSPMain::tmrUpdate_Timer() {
 }
 
 void frmWSPMain::RunCycle() {
-    std::exception_ptr error;
+    // Why the cycle failed, when a step raised what no step reported.
+    std::optional<QString> failure;
     try {
         int32_t upCount = 0, downCount = 0;
         float upSecs = 0, downSecs = 0;
@@ -351,20 +353,43 @@ void frmWSPMain::RunCycle() {
         }
     } catch (const Abandoned &) {
         return; // the window is going away and waits for this thread
+    } catch (const DataError &e) {
+        failure = BoundGrid::DataErrorText(e);
+    } catch (const WSPError &e) {
+        failure = "Error " + QString::number(e.Number) + ": " + e.Description;
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        error = std::current_exception();
+        failure = QString("Unknown error");
     }
     QMetaObject::invokeMethod(
         this,
-        [this, error] {
+        [this, failure] {
             if (m_cycle.joinable())
                 m_cycle.join();
             m_cycleRunning = false;
-            if (error)
-                std::rethrow_exception(error);
+            if (failure)
+                EndFailedCycle(*failure);
             EndCycle();
         },
         Qt::QueuedConnection);
+}
+
+// A cycle that failed on anything (a data file held by another workstation
+// past the wait, say) ends as a failed cycle, like one that lost its
+// connection: reported in the history, on the alert line and in the log;
+// the connection dropped, since a call may be half done on it; the loop
+// goes on with the back-off, logging in again when it was not logged in.
+// A Stop ends the loop all the same, so Close and exit always work.
+void frmWSPMain::EndFailedCycle(const QString &why) {
+    SetHistoryStatus("Cycle failed: " + why);
+    ShowStatusAlert("Cycle failed: " + why);
+    Log("WSP Cycle failed: " + why);
+    DropConnection();
+    if (StopRequested)
+        IsLoggedIn = false;
+    else if (!IsLoggedIn)
+        RetryLogin = LoginRetry::BackOff;
 }
 
 void frmWSPMain::EndCycle() {

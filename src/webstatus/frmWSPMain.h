@@ -172,6 +172,9 @@ class frmWSPMain : public QWidget {
     // The tick's end on the window's thread: back-off and re-arm, or the
     // loop ends.
     void EndCycle();
+    // Reports a cycle that raised an error and leaves the state EndCycle
+    // reads as for a failed cycle.
+    void EndFailedCycle(const QString &why);
     void Log(const QString &text);
     std::thread m_cycle;
     bool m_cycleRunning = false;

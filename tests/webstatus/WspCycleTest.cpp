@@ -7,6 +7,7 @@
 #include "data/GUIDUtilityModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include "shared/frmMessageLog.h"
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -21,6 +22,42 @@ std::map<QString, Value> LoginAs(const QString &host, const QString &company,
     return c->Execute(WSPWire::Login(), {{"TVNCode", Value::Text(company)},
                                          {"MachineName", Value::Text(machine)},
                                          {"UserName", Value::Text(user)}});
+}
+
+// Another workstation (a process of its own) holding a data file's write
+// lock until Release.
+class HeldFile {
+  public:
+    HeldFile(const QString &dataPath, const QString &file)
+        : m_held(dataPath + "held-" + file), m_release(dataPath + "release-" + file) {
+        m_worker.start(QV_FILE_HOLD_WORKER, {dataPath, "hold", file, m_held, m_release});
+        for (int i = 0; i < 6000 && !QFile::exists(m_held) &&
+                        m_worker.state() != QProcess::NotRunning;
+             ++i)
+            QThread::msleep(10);
+        EXPECT_TRUE(QFile::exists(m_held)) << m_worker.readAllStandardError().toStdString();
+    }
+    ~HeldFile() { Release(); }
+    void Release() {
+        if (m_worker.state() == QProcess::NotRunning)
+            return;
+        QFile(m_release).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(m_worker.waitForFinished(60000));
+        EXPECT_EQ(m_worker.exitCode(), 0) << m_worker.readAllStandardError().toStdString();
+    }
+
+  private:
+    QString m_held, m_release;
+    QProcess m_worker;
+};
+
+// Runs the window's events until done() holds or a generous limit passed.
+bool EventsUntil(const std::function<bool()> &done, int limitMs = 30000) {
+    QElapsedTimer wait;
+    wait.start();
+    while (!done() && wait.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
 }
 
 } // namespace
@@ -368,4 +405,93 @@ TEST_F(WspSilentServerTest, ABoxLeftOpenDoesNotHoldACallPastItsLimit) {
     EXPECT_TRUE(Log().contains("The server did not answer within 1 seconds."))
         << Log().toStdString();
     EXPECT_EQ(window->ConsecutiveFailures, 1);
+}
+
+// A cycle that fails on anything, here the login's write of its token while
+// another workstation holds the counter file past the write's wait, ends as
+// a failed cycle: the reason in the history and on the alert line, the
+// window counting down again with the back-off. Once the file is free the
+// next cycle logs in and runs by itself; Stop then Close closes the window.
+TEST_F(WspWindowTest, ACycleThatFailsOnAHeldFileBacksOffAndTheNextSucceeds) {
+    AddCompany(1);
+    Open();
+    const QString held =
+        "Cycle failed: The data file is in use by another workstation.  Please try again in a "
+        "moment.";
+    {
+        HeldFile counters(dataPath, "ChgNums.kv3");
+        Start();
+        RunCycles(1);
+        EXPECT_EQ(HistoryStatuses().value(0), held);
+        EXPECT_EQ(window->lblStatus->text(), held);
+        EXPECT_TRUE(Log().contains("WSP Cycle failed: The data file is in use")) << Log().toStdString();
+        EXPECT_FALSE(window->IsLoggedIn);
+        EXPECT_TRUE(window->tmrUpdate->isActive()); // counting down again
+        EXPECT_EQ(window->CycleCountdown, 60);
+        EXPECT_FALSE(window->cmdStart->isEnabled());
+        EXPECT_FALSE(window->cmdClose->isEnabled());
+    }
+    RunCycles(1);
+    EXPECT_TRUE(window->IsLoggedIn);
+    EXPECT_EQ(HistoryStatuses().value(0), "Done");
+    EXPECT_EQ(window->ConsecutiveFailures, 0);
+
+    // Logged in, a row waits for the upload while the counter file is held.
+    File("Prices.kv3")
+        ->Execute("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, RTPrice) "
+                  "VALUES (1, 1, 10, 0)");
+    {
+        HeldFile counters(dataPath, "ChgNums.kv3");
+        RunCycles(1);
+        EXPECT_TRUE(window->tmrUpdate->isActive());
+        EXPECT_FALSE(window->cmdStart->isEnabled());
+    }
+    RunCycles(1);
+    EXPECT_EQ(HistoryStatuses().value(0), "Done");
+    EXPECT_EQ(server->Scalar("SELECT count(*) FROM mirror.\"PriceLevel\""), "1");
+
+    // Stop then Close, on the window's own timer.
+    window->cmdStop_Click();
+    ASSERT_TRUE(EventsUntil([&] { return window->cmdClose->isEnabled(); }));
+    EXPECT_EQ(HistoryStatuses().value(0), "Logged Out");
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(dialogs->Messages().contains("Cannot close window while connection is active!"));
+}
+
+// What the cycle logs on its own thread (the hole tracker's report of a
+// large jump in a table's change numbers) reaches the Message Log through
+// the window's thread: the log window lives there, its Close hides it, and
+// the next such report shows it again.
+TEST_F(WspWindowTest, TheHoleTrackersReportsReachTheMessageLogOnTheWindowsThread) {
+    // As in a program that has not shown its log yet.
+    frmMessageLog::Unload();
+    KVTGlobals::MessageLogLoaded = false;
+    AddCompany(1);
+    auto addLevel = [&](int32_t change) {
+        File("Prices.kv3")
+            ->Execute("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, RTPrice) "
+                      "VALUES (?, ?, 10, 0)",
+                      {Value::Long(change), Value::Long(change)});
+    };
+    addLevel(1);
+    Open();
+    Start();
+    RunCycles(1);
+    ASSERT_EQ(HistoryStatuses().value(0), "Done");
+    ASSERT_FALSE(frmMessageLog::IsLoaded());
+    for (int32_t jump : {501, 1001}) {
+        addLevel(jump);
+        RunCycles(1);
+        EXPECT_EQ(HistoryStatuses().value(0), "Done");
+        ASSERT_TRUE(EventsUntil([] { return frmMessageLog::IsLoaded(); }));
+        frmMessageLog *log = frmMessageLog::Instance();
+        EXPECT_EQ(log->thread(), QCoreApplication::instance()->thread());
+        EXPECT_TRUE(log->isVisible());
+        ASSERT_GT(log->theMessages->count(), 0);
+        EXPECT_TRUE(log->theMessages->item(log->theMessages->count() - 1)
+                        ->text()
+                        .endsWith(" to " + QString::number(jump) + " in table PriceLevel"));
+        log->cmdClose->click();
+        EXPECT_FALSE(log->isVisible());
+    }
 }
