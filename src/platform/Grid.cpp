@@ -752,6 +752,20 @@ void Grid::mouseDoubleClickEvent(QMouseEvent *e) {
     emit DblClick();
 }
 
+// Up and Down move one row at a time in every column. The table itself
+// takes a merged cell (a client over its invoices) as one row: Down would
+// jump past the rows it covers, and Up from below go back to its first row.
+QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if ((action != MoveUp && action != MoveDown) || !current.isValid())
+        return QTableWidget::moveCursor(action, modifiers);
+    const int step = action == MoveDown ? 1 : -1;
+    for (int r = current.row() + step; r >= 0 && r < rowCount(); r += step)
+        if (!isRowHidden(r))
+            return model()->index(r, current.column());
+    return current;
+}
+
 bool Grid::AtTabEnd(bool next) {
     const QModelIndex from = currentIndex();
     if (!from.isValid())

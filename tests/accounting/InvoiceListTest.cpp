@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 struct InvoiceListTest : PaymentsTest {
@@ -89,6 +90,43 @@ TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
     w->Command1_Click(0);
     ASSERT_TRUE(frmEditInvoice::Current());
     EXPECT_EQ(frmEditInvoice::Current()->windowTitle(), "Edit Invoice 2026000003 Payments");
+}
+
+// The Client cell stands once over a client's invoices, yet Down and Up
+// move one row at a time in it as in every other column, and Enter opens
+// the invoice of the row reached.
+TEST_F(InvoiceListTest, UpAndDownMoveOneRowAtATimeThroughAMergedClient) {
+    for (int32_t serial : {2026000001, 2026000002, 2026000003})
+        AddInvoice(serial, 40, "10");
+    AddInvoice(2026000004, 41, "10");
+    frmInvoiceList::Launch("", "", "", "", -1, -1);
+    frmInvoiceList *w = frmInvoiceList::Current();
+    ASSERT_TRUE(w);
+    Grid *g = w->vsfgInvoices;
+    ASSERT_EQ(g->Rows(), 5);
+    ASSERT_EQ(g->rowSpan(0, frmInvoiceList::ColClient), 3);
+    g->setFocus();
+    for (int col : {int(frmInvoiceList::ColClient), int(frmInvoiceList::ColTotal)}) {
+        g->SetRow(1);
+        g->SetCol(col);
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(g, Qt::Key_Down);
+            reached << QString::number(g->Row());
+        }
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(g, Qt::Key_Up);
+            reached << QString::number(g->Row());
+        }
+        EXPECT_EQ(reached.join(' '), "2 3 4 4 3 2 1 1") << col;
+        EXPECT_EQ(g->Col(), col);
+    }
+    g->SetRow(1);
+    g->SetCol(frmInvoiceList::ColClient);
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_TRUE(frmEditInvoice::Current());
+    EXPECT_EQ(frmEditInvoice::Current()->windowTitle(), "Edit Invoice 2026000002 Payments");
 }
 
 // Amounts read as money ("$35.00" beside "$61.31", never "35"), on the right

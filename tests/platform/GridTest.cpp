@@ -212,6 +212,31 @@ TEST_F(GridTest, SpansAndFixedColumns) {
     EXPECT_TRUE(grid.EditCell());
 }
 
+// A cell merged over rows is no reason to skip them: Down and Up move one
+// row at a time in its column, into it, through it and out of it, and
+// pass over a hidden row.
+TEST_F(GridTest, UpAndDownMoveOneRowAtATimeThroughAMergedCell) {
+    grid.SetRows(6);
+    grid.SetCellSpan(1, 0, 3, 1);
+    grid.SetRowHidden(5, true);
+    grid.setFocus();
+    for (int col : {0, 1}) {
+        grid.SetRow(1);
+        grid.SetCol(col);
+        std::vector<int> reached;
+        for (int i = 0; i < 4; ++i) {
+            Key(&grid, Qt::Key_Down);
+            reached.push_back(grid.Row());
+        }
+        for (int i = 0; i < 4; ++i) {
+            Key(&grid, Qt::Key_Up);
+            reached.push_back(grid.Row());
+        }
+        EXPECT_EQ(reached, (std::vector<int>{2, 3, 4, 4, 3, 2, 1, 1})) << col;
+        EXPECT_EQ(grid.Col(), col);
+    }
+}
+
 TEST_F(GridTest, KeyDownReportsKeyCodeAndShiftAndCanConsume) {
     grid.setFocus();
     grid.SetRow(1);
