@@ -7,7 +7,8 @@
 // - a first full upload of 100,000 Job rows, in rows per second
 //   (upload_rows_per_s), next to the same UploadJob calls run in one loop
 //   on the server itself (server_loop_rows_per_s), and their ratio
-//   (upload_to_server_loop);
+//   (upload_to_server_loop): both sides measured in turn, five times each,
+//   and the medians reported;
 // - a first full upload of 20,000 Job rows over a link that adds 20 ms of
 //   round trip (a delaying relay on 127.0.0.1), and how many times faster
 //   that is than one round trip per row (vs_one_round_trip_per_row).
@@ -30,41 +31,38 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <libpq-fe.h>
-#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 const char *const Password = "bench-password-4711";
+// Everything this program makes lives in one folder of the temporary
+// folder, named after its process: the web-status server's folder and the
+// benchmarks' data folders.
+QString BenchDir;
 QString ServerDir;
 int ServerPort = 0;
+// The keeper process and this program's end of the pipe it watches.
+pid_t Keeper = -1;
+int KeeperPipe = -1;
 
 // The script of the source tree this benchmark was built from.
 QString ScriptPath() {
     return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/webstatus-server";
-}
-
-// Runs the script on this program's server folder; its output, or nothing
-// when it failed (its errors reach this program's own error output).
-std::optional<QString> Script(const QStringList &args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(ScriptPath(), args + QStringList{"--dir", ServerDir});
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    std::fputs(qPrintable(out), stdout);
-    return out;
 }
 
 // The port that the script's start chose, from its "WSPServer=host:port" line.
@@ -75,44 +73,102 @@ int PortOf(const QString &startOutput) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// However this program ends (it returns, the benchmark library exits on
-// --help or a bad flag, it is killed or crashes), the server it starts is
-// stopped: a process of its own waits for the end of a pipe that only this
-// program holds open, then runs the script's stop. Set up before the start.
-void StopServerWhenThisProgramEnds() {
+// Runs the script with these arguments and waits for its end; its standard
+// output goes to fd, its errors to this program's.
+void RunScript(const char *script, const char *const *args, int fd) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (fd != STDOUT_FILENO)
+            ::dup2(fd, STDOUT_FILENO);
+        ::execv(script, const_cast<char *const *>(args));
+        ::_exit(127);
+    }
+    int status = 0;
+    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Makes the benchmark's folder and starts its server through a keeper
+// process, which then waits for the end of a pipe that only this program
+// holds open, stops the server and removes the folder. So whatever way this
+// program ends (it returns, the benchmark library exits on --help or a bad
+// flag, an exception ends it, it is interrupted, terminated or killed, even
+// while the server is starting) nothing of it is left. The keeper runs
+// in a session of its own, so that an interrupt from the terminal reaches
+// neither it nor the script nor the server, and it runs start to its end
+// before stop, so that a stop never meets a folder that start is still
+// making. Returns the output of the script's start.
+QString StartServerWithKeeper() {
     const QByteArray script = QFile::encodeName(ScriptPath());
-    const QByteArray dir = QFile::encodeName(ServerDir);
-    int fds[2];
-    // Close-on-exec: the server and the scripts must not hold the pipe.
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
+    const QByteArray bench = QFile::encodeName(BenchDir);
+    const QByteArray server = QFile::encodeName(ServerDir);
+    // Close-on-exec: the server and the scripts must not hold the pipes.
+    int life[2], out[2];
+    if (::pipe2(life, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
         std::perror("pipe2");
         std::exit(1);
     }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
+    Keeper = ::fork();
+    if (Keeper < 0) {
         std::perror("fork");
         std::exit(1);
     }
-    if (pid == 0) {
-        // An interrupt from the terminal reaches this process too.
-        ::signal(SIGINT, SIG_IGN);
-        ::signal(SIGHUP, SIG_IGN);
-        ::signal(SIGTERM, SIG_IGN);
-        ::close(fds[1]);
-        char c;
-        while (::read(fds[0], &c, 1) < 0 && errno == EINTR) {
+    if (Keeper == 0) {
+        ::setsid();
+        ::signal(SIGPIPE, SIG_IGN); // this program may be gone before start ends
+        ::close(life[1]);
+        ::close(out[0]);
+        // The server's user passes through to the server's folder. A folder
+        // of that name that this keeper did not make is left alone.
+        const bool made = ::mkdir(bench.constData(), 0755) == 0;
+        if (made) {
+            const char *start[] = {script.constData(), "start", "--company", "ABC",
+                                   "--dir",            server.constData(), nullptr};
+            RunScript(script.constData(), start, out[1]);
+        } else {
+            std::perror(bench.constData());
         }
-        ::execl(script.constData(), script.constData(), "stop", "--dir", dir.constData(),
-                static_cast<char *>(nullptr));
-        ::_exit(127);
+        ::close(out[1]);
+        char c;
+        while (::read(life[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        if (made) {
+            const char *stop[] = {script.constData(), "stop", "--dir", server.constData(),
+                                  nullptr};
+            RunScript(script.constData(), stop, STDOUT_FILENO);
+            std::error_code ignored;
+            std::filesystem::remove_all(bench.constData(), ignored);
+        }
+        ::_exit(0);
     }
-    ::close(fds[0]); // the write end stays open until this program ends
+    ::close(life[0]);
+    ::close(out[1]);
+    KeeperPipe = life[1]; // stays open until this program ends
+    QByteArray output;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;)
+        if (n > 0)
+            output.append(buf, n);
+        else if (errno != EINTR)
+            break;
+    ::close(out[0]);
+    std::fputs(output.constData(), stdout);
+    return QString::fromLocal8Bit(output);
+}
+
+// The normal end: the keeper stops the server and removes the folder, and
+// this program waits for it.
+void StopServerThroughKeeper() {
+    ::close(KeeperPipe);
+    int status = 0;
+    while (::waitpid(Keeper, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 // Runs sql as the superuser; returns the seconds it took.
 double ServerSql(const QString &sql) {
-    const QByteArray info = QString("host=%1 port=%2 user=postgres dbname=KVT_WSP")
-                                .arg(ServerDir)
+    const QByteArray info = QString("host='%1' port=%2 user=postgres dbname=KVT_WSP")
+                                .arg(QString(ServerDir).replace("\\", "\\\\").replace("'", "\\'"))
                                 .arg(ServerPort)
                                 .toUtf8();
     PGconn *c = PQconnectdb(info.constData());
@@ -160,7 +216,7 @@ QString ServerLoopSql(int rows) {
 // to the serial numbers), filled in one transaction, and a web status
 // window logged in to the server for company ABC.
 struct UploadFolder {
-    QTemporaryDir data, program;
+    QTemporaryDir data{BenchDir + "/data-XXXXXX"}, program{BenchDir + "/program-XXXXXX"};
     frmWSPMain *window = nullptr;
 
     explicit UploadFolder(int rows, int port = ServerPort) {
@@ -254,15 +310,44 @@ double FirstUpload(int rows, int port, benchmark::State &state) {
     return count / elapsed;
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The upload and the server's own loop are measured in turn, the side that
+// goes first alternating, so that both meet the same load of the machine:
+// each ratio is of one upload and the loop run beside it. The figures are
+// the medians of the repetitions, with the lowest and highest ratio.
 void BM_FirstFullUpload(benchmark::State &state) {
     constexpr int rows = 100000;
+    constexpr int repetitions = 5;
     for (auto _ : state) {
-        const double upload = FirstUpload(rows, ServerPort, state);
-        ServerSql("TRUNCATE mirror.\"Job\"");
-        const double loop = rows / ServerSql(ServerLoopSql(rows));
-        state.counters["upload_rows_per_s"] = upload;
-        state.counters["server_loop_rows_per_s"] = loop;
-        state.counters["upload_to_server_loop"] = upload / loop;
+        std::vector<double> uploads, loops, ratios;
+        for (int i = 0; i < repetitions; ++i) {
+            double upload = 0, loop = 0;
+            const auto measureUpload = [&] { upload = FirstUpload(rows, ServerPort, state); };
+            const auto measureLoop = [&] {
+                ServerSql("TRUNCATE mirror.\"Job\"");
+                loop = rows / ServerSql(ServerLoopSql(rows));
+            };
+            if (i % 2 == 0) {
+                measureUpload();
+                measureLoop();
+            } else {
+                measureLoop();
+                measureUpload();
+            }
+            uploads.push_back(upload);
+            loops.push_back(loop);
+            ratios.push_back(upload / loop);
+        }
+        state.counters["upload_rows_per_s"] = Median(uploads);
+        state.counters["server_loop_rows_per_s"] = Median(loops);
+        state.counters["upload_to_server_loop"] = Median(ratios);
+        state.counters["ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_highest"] = *std::max_element(ratios.begin(), ratios.end());
     }
 }
 BENCHMARK(BM_FirstFullUpload)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
@@ -282,25 +367,24 @@ BENCHMARK(BM_FirstFullUploadDelayedLink)->Unit(benchmark::kSecond)->UseRealTime(
 } // namespace
 
 int main(int argc, char **argv) {
-    ServerDir = QDir::tempPath() + "/qv-wsp-bench-" + QString::number(::getpid());
-    StopServerWhenThisProgramEnds();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetEndProgramThrows(true);
-    WSPShell::OwnerCompanyCode = [] { return QStringLiteral("ABC"); };
-    qputenv("WSP_PASSWORD", Password);
+    BenchDir = QDir::tempPath() + "/qv-wsp-bench-" + QString::number(::getpid());
+    ServerDir = BenchDir + "/server";
     // Durable, as an office's server is: every commit waits for the disk.
     // The script takes the first free port, so that benchmarks and tests
     // running at once never meet on one.
-    const std::optional<QString> started = Script({"start", "--company", "ABC"});
-    ServerPort = started ? PortOf(*started) : 0;
+    qputenv("WSP_PASSWORD", Password);
+    ServerPort = PortOf(StartServerWithKeeper());
     if (ServerPort == 0) {
         std::fprintf(stderr, "the web-status server did not start\n");
         return 1;
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetEndProgramThrows(true);
+    WSPShell::OwnerCompanyCode = [] { return QStringLiteral("ABC"); };
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Script({"stop"});
+    StopServerThroughKeeper();
     return 0;
 }

@@ -1,63 +1,93 @@
-// The upload benchmark starts a web-status server of its own: however the
-// benchmark ends, that server is stopped and its folder removed.
+// The upload benchmark starts a web-status server of its own and makes data
+// folders: however the benchmark ends, that server is stopped and nothing
+// it made is left in the temporary folder.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(WspBenchServer, EveryEndOfTheUploadBenchmarkStopsItsServer) {
 #ifndef QV_WSP_BENCH
     GTEST_SKIP() << "the benchmarks are not built";
 #else
-    auto goneWithin = [](const QString &path, int ms) {
+    // The benchmark's temporary folder, of this test alone; the server's
+    // user passes through it.
+    QTemporaryDir tmp, runtime; // Qt's runtime folder is not the benchmark's
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const auto left = [&] {
+        return QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    };
+    const auto until = [](const std::function<bool()> &done, int ms) {
         QElapsedTimer t;
         t.start();
-        while (QFileInfo::exists(path)) {
+        while (!done()) {
             if (t.elapsed() > ms)
                 return false;
-            QThread::msleep(100);
+            QThread::msleep(50);
         }
         return true;
     };
+    enum class End { Itself, KilledStarting, Signalled };
     struct Case {
         const char *name;
         QStringList args;
-        bool killWhileRunning;
+        End end;
+        int signal; // for the ends by a signal
+        bool toGroup; // to its whole process group, as a terminal's Ctrl+C
     };
+    const QStringList upload = {"--benchmark_filter=^BM_FirstFullUpload/"};
     const Case cases[] = {
-        {"--help", {"--help"}, false},
-        {"killed while it runs", {"--benchmark_filter=^BM_FirstFullUpload/"}, true},
+        {"--help", {"--help"}, End::Itself, 0, false},
+        {"a normal end", {"--benchmark_filter=^BM_CycleUploadTenChanges/10000/"}, End::Itself, 0,
+         false},
+        {"killed while its server starts", upload, End::KilledStarting, SIGKILL, false},
+        {"killed while it runs", upload, End::Signalled, SIGKILL, false},
+        {"terminated while it runs", upload, End::Signalled, SIGTERM, false},
+        {"interrupted from its terminal while it runs", upload, End::Signalled, SIGINT, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QProcess bench;
         bench.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmp.path());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        bench.setProcessEnvironment(env);
+        bench.setChildProcessModifier([] { ::setpgid(0, 0); });
         bench.start(QV_WSP_BENCH, c.args);
         ASSERT_TRUE(bench.waitForStarted());
-        const QString dir =
-            QDir::tempPath() + "/qv-wsp-bench-" + QString::number(bench.processId());
-        QByteArray output;
-        if (c.killWhileRunning) {
-            // Its server is up once the benchmarks begin.
-            QElapsedTimer t;
-            t.start();
-            while (!output.contains("Run on") && t.elapsed() < 180000 &&
-                   bench.state() == QProcess::Running)
-                if (bench.waitForReadyRead(100))
-                    output += bench.readAll();
-            ASSERT_TRUE(output.contains("Run on")) << output.toStdString();
-            ::kill(pid_t(bench.processId()), SIGKILL);
+        const QString dir = tmp.path() + "/qv-wsp-bench-" + QString::number(bench.processId());
+        if (c.end != End::Itself) {
+            // Killed as its server's folder appears, or once its first data
+            // folder is there.
+            const auto there = [&] {
+                bench.waitForReadyRead(0);
+                return c.end == End::KilledStarting
+                           ? QFileInfo::exists(dir + "/server")
+                           : !QDir(dir).entryList({"data-*"}, QDir::Dirs).isEmpty();
+            };
+            ASSERT_TRUE(until(there, 300000)) << bench.readAll().toStdString();
+            const pid_t pid = pid_t(bench.processId());
+            ::kill(c.toGroup ? -pid : pid, c.signal);
         }
-        ASSERT_TRUE(bench.waitForFinished(180000));
-        output += bench.readAll();
-        const bool gone = goneWithin(dir, 60000);
-        EXPECT_TRUE(gone) << output.toStdString();
-        if (!gone)
+        ASSERT_TRUE(bench.waitForFinished(600000));
+        const QString output = QString::fromLocal8Bit(bench.readAll());
+        if (c.end == End::Itself) {
+            EXPECT_EQ(bench.exitCode(), 0) << output.toStdString();
+        }
+        const bool gone = until([&] { return left().isEmpty(); }, 180000);
+        EXPECT_TRUE(gone) << left().join(", ").toStdString() << "\n" << output.toStdString();
+        if (!gone) {
             QProcess::execute(QV_FIXTURES "/../../scripts/webstatus-server",
-                              {"stop", "--dir", dir});
+                              {"stop", "--dir", dir + "/server"});
+            QDir(dir).removeRecursively();
+        }
     }
 #endif
 }

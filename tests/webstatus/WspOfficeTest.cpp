@@ -1,10 +1,11 @@
 // What keeps one office's web status to itself: the remote database
 // serves one company code, the settings file that holds the password is
 // private, and the server script writes only into a folder it made and
-// removes only such a folder.
+// removes only such a folder, whatever its name.
 #include "WspServerFixture.h"
 #include "platform/FileMode.h"
 #include "shared/SharedSubs.h"
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -213,4 +214,55 @@ TEST(WspServerScript, StopRemovesOnlyAFolderStartMade) {
     ASSERT_TRUE(QFileInfo::exists(made));
     EXPECT_TRUE(server->Script({"stop"}, made)) << server->Output().toStdString();
     EXPECT_FALSE(QFileInfo::exists(made));
+}
+
+// The script serves a folder whatever its name holds (blanks, quotes, shell
+// characters): start, halt, resume and stop work there and the server
+// answers the login role. A start that fails names only a file that
+// exists. A comma, which a connection reads between two hosts, is refused
+// before anything is made.
+TEST(WspServerScript, ServesAFolderOfAnyName) {
+    WspServer script; // only runs the script: no server of its own
+    QTemporaryDir base;
+    // The server's user reaches the folders inside.
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    auto namesOnlyFilesThatExist = [](const QString &output) {
+        static const QRegularExpression named(QStringLiteral("\\(see (.+)\\)"));
+        for (auto it = named.globalMatch(output); it.hasNext();) {
+            const QString file = it.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(file)) << output.toStdString();
+        }
+    };
+    const QStringList start = {"start", "--company", "ABC", "--fast"};
+    qputenv("WSP_PASSWORD", WspServer::Password);
+    for (const char *name : {"a dir with spaces", "Dana's data", "say \"when\" $HOME `id` \\n"}) {
+        SCOPED_TRACE(name);
+        const QString dir = base.path() + "/" + name;
+        const bool started = script.Script(start, dir);
+        namesOnlyFilesThatExist(script.Output());
+        ASSERT_TRUE(started) << script.Output().toStdString();
+        const QString host =
+            QRegularExpression("WSPServer=(\\S+)").match(script.Output()).captured(1);
+        WspServer::Connect(host);
+
+        // A second server on the port taken fails; its message names its log.
+        const QString second = dir + " 2";
+        EXPECT_FALSE(script.Script(QStringList(start) << "--port" << host.section(':', 1), second));
+        EXPECT_TRUE(script.Output().contains("(see ")) << script.Output().toStdString();
+        namesOnlyFilesThatExist(script.Output());
+        EXPECT_TRUE(script.Script({"stop"}, second)) << script.Output().toStdString();
+
+        EXPECT_TRUE(script.Script({"halt"}, dir)) << script.Output().toStdString();
+        EXPECT_TRUE(script.Script({"resume"}, dir)) << script.Output().toStdString();
+        WspServer::Connect(host);
+        EXPECT_TRUE(script.Script({"stop"}, dir)) << script.Output().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir));
+        EXPECT_FALSE(QFileInfo::exists(second));
+    }
+    qunsetenv("WSP_PASSWORD");
+
+    const QString comma = base.path() + "/one, two";
+    EXPECT_FALSE(script.Script(start, comma));
+    EXPECT_TRUE(script.Output().contains("comma")) << script.Output().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(comma));
 }
