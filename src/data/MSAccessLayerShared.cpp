@@ -693,10 +693,6 @@ Taken TakeOn(SqliteDb &db, const QString &table, int16_t tableNum, int32_t chang
 
 const QString CounterAlias = QStringLiteral("ChgNums");
 
-bool CounterFileAttached(SqliteDb &db) {
-    return db.IsOpen() && sqlite3_db_filename(db.Handle(), "ChgNums") != nullptr;
-}
-
 // A take inside the caller's write: its transaction open, the counter file
 // attached. A file this user may not write says so, as GetNextNumber does.
 Taken TakeInWrite(SqliteDb &db, int16_t tableNum, int32_t changes, int32_t serials,
@@ -906,6 +902,10 @@ int32_t ReserveSerialNumbers(int16_t TableNum, int32_t Count) {
 
 // ---- Numbers inside a write -------------------------------------------------
 
+bool CounterFileAttached(SqliteDb &db) {
+    return db.IsOpen() && sqlite3_db_filename(db.Handle(), "ChgNums") != nullptr;
+}
+
 void AttachCounterFile(SqliteDb &db) {
     if (CounterFileAttached(db)) {
         // A counter file made again since it was attached (another
@@ -928,7 +928,8 @@ void BeginWithCounters(SqliteDb &db) {
     RefuseDuringRebuild("BeginWithCounters");
     if (g_countedWrites > 0)
         throw DataError(ErrNo::TableLocked,
-                        "This program already holds the counter file in a write of its own.",
+                        "This program already holds the counter file in a write of its own (an "
+                        "import, say).  Please try again in a moment.",
                         "BeginWithCounters");
     // The files are waited for as long as any write waits for its file (the
     // connection's busy timeout); a file still held after that is the lock

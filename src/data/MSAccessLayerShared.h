@@ -172,6 +172,8 @@ int32_t ReserveSerialNumbers(int16_t TableNum, int32_t Count);
 // the file is attached already, unless it was replaced since (another
 // workstation made it again): then the file now in its place is attached.
 void AttachCounterFile(SqliteDb &db);
+// Whether db has the counter file attached ("ChgNums").
+bool CounterFileAttached(SqliteDb &db);
 // Attaches the counter file and opens db's write transaction (BEGIN
 // IMMEDIATE). Lock conflicts are retried as the counters retry them: every
 // seventh asks "... Retry?", and a box is only ever shown between tries,
