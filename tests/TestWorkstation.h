@@ -7,11 +7,13 @@
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/SqliteDb.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
 #include "platform/Seams.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <functional>
@@ -28,6 +30,16 @@ struct TestWorkstation {
     static void WaitFor(const QString &file) {
         while (!QFileInfo::exists(file))
             Seams::Sleep(1);
+    }
+
+    // Holds the write lock of File in the data folder (BEGIN IMMEDIATE), makes
+    // the Held file once it does, and lets go once the Release file exists.
+    static void HoldFile(const QString &File, const QString &Held, const QString &Release) {
+        auto db = SqliteDb::Open(KVTGlobals::DataPath + File);
+        db->Begin(true);
+        QFile(Held).open(QIODevice::WriteOnly);
+        WaitFor(Release);
+        db->Rollback();
     }
 
     static void Say(const char *what, int32_t number) {

@@ -76,11 +76,7 @@ int main(int argc, char **argv) {
             });
             TestWorkstation::Say("J", JobWriter::Save(SampleJob::NewJob()).JobNumber);
         } else if (mode == QLatin1String("hold")) {
-            auto db = SqliteDb::Open(KVTGlobals::DataPath + arg(3));
-            db->Begin(true);
-            QFile(arg(4)).open(QIODevice::WriteOnly);
-            TestWorkstation::WaitFor(arg(5));
-            db->Rollback();
+            TestWorkstation::HoldFile(arg(3), arg(4), arg(5));
         } else if (mode == QLatin1String("note")) {
             int32_t change = 0;
             MSAccessLayerShared::GetNextChangeNumber(101, change);
