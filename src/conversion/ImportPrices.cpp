@@ -24,8 +24,7 @@ using ImportFormat::Line;
 void TakeInBatch(ImportTable &row, const std::function<void(SqliteDb &)> &take) {
     ImportLocks::Retry([&] {
         SqliteDb &db = *row.Db();
-        if (!db.InTransaction())
-            db.Begin(true);
+        ImportLocks::BeginBatch(db);
         take(db);
     });
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // The latest layout before the 3.3a conversion: every old field present.
@@ -135,6 +136,8 @@ double NumberIn(const QByteArray &line, int field, int32_t offset) {
 }
 
 std::function<void(const QString &)> g_progressObserver;
+// The progress text noted since the wait window last showed one.
+QString g_progressText;
 // When a progress step last drew the wait window.
 QElapsedTimer g_shown;
 constexpr qint64 ShowEveryMs = 40;
@@ -263,8 +266,7 @@ void ImportTarget::WriteBatch() {
 
 SqliteDb &ImportTarget::BatchConnection() {
     SqliteDb &db = *m_row->Db();
-    if (!db.InTransaction())
-        db.Begin(true);
+    ImportLocks::BeginBatch(db);
     return db;
 }
 
@@ -330,6 +332,7 @@ void ReportError(const DataError &E, const QString &Closing) {
 
 void OpenWait(const QString &Text) {
     g_shown.invalidate();
+    g_progressText.clear();
     int16_t action = 1;
     bool result = false;
     FormUtilsShared::WaitWindow(action, Text, result);
@@ -341,9 +344,14 @@ void CloseWait() {
     FormUtilsShared::WaitWindow(action, QString(), result);
 }
 
-bool Progress(const QString &Text) {
+bool NoteProgress(const QString &Text) {
     if (g_progressObserver)
         g_progressObserver(Text);
+    g_progressText = Text;
+    return KVTGlobals::WaitWindowFlags[0];
+}
+
+bool ShowProgress() {
     // The window is drawn and its events run at most every few hundredths
     // of a second: a fast import reaches a step far more often than a
     // screen can show it. Cancel, pressed only while events run, is read
@@ -353,8 +361,13 @@ bool Progress(const QString &Text) {
     g_shown.start();
     int16_t action = 3;
     bool result = false;
-    FormUtilsShared::WaitWindow(action, Text, result);
+    FormUtilsShared::WaitWindow(action, std::exchange(g_progressText, QString()), result);
     return result;
+}
+
+bool Progress(const QString &Text) {
+    NoteProgress(Text);
+    return ShowProgress();
 }
 
 void SetProgressObserver(std::function<void(const QString &)> Observer) {
@@ -439,13 +452,16 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
             }
             ++done;
             target->Spill();
-            if (batch.elapsed() >= BatchMilliseconds) {
+            const bool committed = batch.elapsed() >= BatchMilliseconds;
+            if (committed) {
                 target->Flush();
                 batch.restart();
             }
-            if (done % 500 == 0)
-                MSAccessLayerShared::IdleEvery500(done);
-            if (done % Plan.Interval == 0 && !Progress(Plan.Progress + QString::number(done)))
+            if (done % Plan.Interval == 0 && !NoteProgress(Plan.Progress + QString::number(done)))
+                break;
+            // Window events run only between batches: a save of a window
+            // then finds the counter file free.
+            if (committed && !ShowProgress())
                 break;
         }
         target->Finish();

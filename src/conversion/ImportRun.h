@@ -127,12 +127,16 @@ QString ErrorText(const DataError &E, const QString &Closing);
 // Reports an error that ends an import (after the rows before it are saved).
 void ReportError(const DataError &E, const QString &Closing);
 
-// The wait window (action 1 open, 2 close) and a progress step: the text
-// shown, pending events run (a step that follows the last shown within a
-// few hundredths of a second only reads Cancel); false once the user has
+// The wait window (action 1 open, 2 close). A progress step inside a batch
+// only notes its text and reads Cancel (NoteProgress); once the batch has
+// committed, ShowProgress shows the text noted last and lets pending events
+// run (not again within a few hundredths of a second). Progress is both,
+// for a caller that holds no batch. Each is false once the user has
 // cancelled.
 void OpenWait(const QString &Text);
 void CloseWait();
+bool NoteProgress(const QString &Text);
+bool ShowProgress();
 bool Progress(const QString &Text);
 // Called with each progress text before it is shown (tests press Cancel).
 void SetProgressObserver(std::function<void(const QString &)> Observer);

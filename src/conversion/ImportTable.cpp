@@ -1,4 +1,5 @@
 #include "conversion/ImportTable.h"
+#include "data/MSAccessLayerShared.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "shared/SharedField.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <set>
 
 ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema)
     : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
@@ -281,8 +283,7 @@ bool ImportTable::Insert(Value *values, const char *set) {
                                                   ") VALUES (" +
                                                   QStringList(names.size(), "?").join(", ") + ")");
     }
-    if (!m_db->InTransaction())
-        m_db->Begin(true);
+    ImportLocks::BeginBatch(*m_db);
     try {
         m_db->Execute(*sql, params);
     } catch (const DataError &e) {
@@ -359,8 +360,7 @@ void ImportTable::WriteKept(const std::function<void(Value *)> &Adjust) {
 }
 
 void ImportTable::Execute(const QString &Sql, const std::vector<Value> &Params) {
-    if (!m_db->InTransaction())
-        m_db->Begin(true);
+    ImportLocks::BeginBatch(*m_db);
     m_db->Execute(Sql, Params);
 }
 
@@ -370,16 +370,58 @@ int32_t ImportTable::LookUp(const QString &Sql, const std::vector<Value> &Params
 }
 
 void ImportTable::Commit() {
-    if (m_db->IsOpen() && m_db->InTransaction())
-        m_db->Commit();
+    ImportLocks::CommitBatch(*m_db);
 }
 
 void ImportTable::Rollback() {
-    if (m_db->IsOpen() && m_db->InTransaction())
-        m_db->Rollback();
+    ImportLocks::RollbackBatch(*m_db);
 }
 
 namespace ImportLocks {
+
+namespace {
+// The connections whose batch counts as a write holding the counter file.
+std::set<const SqliteDb *> &CountedBatches() {
+    static std::set<const SqliteDb *> batches;
+    return batches;
+}
+
+// A batch that is over (committed, rolled back, ended by the engine or its
+// connection closed) no longer counts.
+void Over(SqliteDb &db) {
+    if (!db.InTransaction() && CountedBatches().erase(&db) > 0)
+        MSAccessLayerShared::EndWithCounters();
+}
+} // namespace
+
+void BeginBatch(SqliteDb &Db) {
+    Over(Db);
+    if (Db.InTransaction())
+        return;
+    if (!MSAccessLayerShared::CounterFileAttached(Db)) {
+        Db.Begin(true);
+        return;
+    }
+    MSAccessLayerShared::BeginWithCounters(Db);
+    CountedBatches().insert(&Db);
+}
+
+void CommitBatch(SqliteDb &Db) {
+    if (Db.IsOpen() && Db.InTransaction())
+        Db.Commit();
+    Over(Db);
+}
+
+void RollbackBatch(SqliteDb &Db) {
+    try {
+        if (Db.IsOpen())
+            Db.Rollback();
+    } catch (...) {
+        Over(Db);
+        throw;
+    }
+    Over(Db);
+}
 
 void Retry(const std::function<void()> &Step) {
     for (;;) {

@@ -133,4 +133,14 @@ inline int LockWaitMs = 3000;
 void Retry(const std::function<void()> &Step);
 // Opens a data file for an import (its lock wait LockWaitMs).
 std::shared_ptr<SqliteDb> OpenFile(const QString &Path);
+// A batch's write on Db, opened unless it is open: BEGIN IMMEDIATE, and with
+// the counter file attached, a write that holds it, counted like every such
+// write of this program, so that a save of a window meanwhile is refused at
+// once instead of waiting on the import. No window event runs while a batch
+// is open: the import lets them run between batches.
+void BeginBatch(SqliteDb &Db);
+// Ends the batch: committed (a commit that fails leaves it open, to be
+// tried again) or rolled back; once over, it no longer counts.
+void CommitBatch(SqliteDb &Db);
+void RollbackBatch(SqliteDb &Db);
 } // namespace ImportLocks

@@ -693,10 +693,6 @@ Taken TakeOn(SqliteDb &db, const QString &table, int16_t tableNum, int32_t chang
 
 const QString CounterAlias = QStringLiteral("ChgNums");
 
-bool CounterFileAttached(SqliteDb &db) {
-    return db.IsOpen() && sqlite3_db_filename(db.Handle(), "ChgNums") != nullptr;
-}
-
 // A take inside the caller's write: its transaction open, the counter file
 // attached. A file this user may not write says so, as GetNextNumber does.
 Taken TakeInWrite(SqliteDb &db, int16_t tableNum, int32_t changes, int32_t serials,
@@ -847,64 +843,91 @@ void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which) {
 }
 
 namespace {
-// Runs change on the counter file inside one transaction of its own.
-template <typename F> auto InCounterTransaction(F change) {
-    DbPtr db = CounterFileConnection();
-    int errCount = 0;
-    {
-        BusyTimeout spacing(*db, g_conflictWaitMs);
-        RetryOnConflict([&] { db->Begin(true); }, errCount);
-    }
+void RollbackQuietly(SqliteDb &db) {
     try {
+        if (db.IsOpen())
+            db.Rollback();
+    } catch (...) {
+    }
+}
+
+// Runs change on the counter file inside one transaction of its own. The
+// file is waited for as long as every write waits (the connection's busy
+// time); one still held after that is the lock error in words, for the
+// caller to show while its window keeps what was typed. Asking here would
+// hold the window, and a No could only end the program.
+template <typename F> auto InCounterTransaction(F change, const QString &where) {
+    DbPtr db = CounterFileConnection();
+    try {
+        db->Begin(true);
         auto result = change(*db);
         db->Commit();
         return result;
+    } catch (const DataError &e) {
+        RollbackQuietly(*db);
+        if (!IsLockConflict(e))
+            throw;
+        throw DataError(ErrNo::TableLocked,
+                        "Another workstation is holding the counter file (ChgNums.kv3): no number "
+                        "was taken.  Please try again in a moment.",
+                        where);
     } catch (...) {
-        db->Rollback();
+        RollbackQuietly(*db);
         throw;
     }
 }
 } // namespace
 
 void RaiseChangeCounter(int16_t TableNum, int32_t Value, int16_t Which) {
-    InCounterTransaction([&](SqliteDb &db) {
-        CounterRow c = ReadCounter(db, TableNum);
-        const int64_t held = Which == 1 ? c.change : c.serial;
-        if (!c.exists || Value > held)
-            SetCounterOn(db, TableNum, std::max<int64_t>(Value, held), Which);
-        return 0;
-    });
+    InCounterTransaction(
+        [&](SqliteDb &db) {
+            CounterRow c = ReadCounter(db, TableNum);
+            const int64_t held = Which == 1 ? c.change : c.serial;
+            if (!c.exists || Value > held)
+                SetCounterOn(db, TableNum, std::max<int64_t>(Value, held), Which);
+            return 0;
+        },
+        "RaiseChangeCounter");
 }
 
 int32_t TakeNumbers(int16_t TableNum, int32_t Count) {
-    return InCounterTransaction([&](SqliteDb &db) {
-        CounterRow c = ReadCounter(db, TableNum);
-        const int64_t first = std::max(c.change, c.serial) + 1;
-        const int32_t last = CheckedLong(first + Count - 1);
-        WriteCounter(db, TableNum, c.exists, last, last);
-        return int32_t(first);
-    });
+    return InCounterTransaction(
+        [&](SqliteDb &db) {
+            CounterRow c = ReadCounter(db, TableNum);
+            const int64_t first = std::max(c.change, c.serial) + 1;
+            const int32_t last = CheckedLong(first + Count - 1);
+            WriteCounter(db, TableNum, c.exists, last, last);
+            return int32_t(first);
+        },
+        "TakeNumbers");
 }
 
 int32_t TakeChangeNumbers(int16_t TableNum, int32_t Count) {
     return InCounterTransaction(
-        [&](SqliteDb &db) { return TakeOn(db, OwnTable, TableNum, Count, 0).change; });
+        [&](SqliteDb &db) { return TakeOn(db, OwnTable, TableNum, Count, 0).change; },
+        "TakeChangeNumbers");
 }
 
 int32_t ReserveSerialNumbers(int16_t TableNum, int32_t Count) {
     RefuseDuringRebuild("ReserveSerialNumbers");
     if (g_countedWrites > 0)
         throw DataError(ErrNo::TableLocked,
-                        "A serial number is reserved before the write that holds the counter "
-                        "file opens.",
+                        "This program is writing (an import, say) and holds the counter file: a "
+                        "serial number is reserved before the write that holds it, not during "
+                        "it.  Please try again in a moment.",
                         "ReserveSerialNumbers");
     if (!QFileInfo::exists(ChgNumsPath()))
         CreateCounterFile(true);
     return InCounterTransaction(
-        [&](SqliteDb &db) { return TakeOn(db, OwnTable, TableNum, 0, Count).serial; });
+        [&](SqliteDb &db) { return TakeOn(db, OwnTable, TableNum, 0, Count).serial; },
+        "ReserveSerialNumbers");
 }
 
 // ---- Numbers inside a write -------------------------------------------------
+
+bool CounterFileAttached(SqliteDb &db) {
+    return db.IsOpen() && sqlite3_db_filename(db.Handle(), "ChgNums") != nullptr;
+}
 
 void AttachCounterFile(SqliteDb &db) {
     if (CounterFileAttached(db)) {
@@ -928,7 +951,8 @@ void BeginWithCounters(SqliteDb &db) {
     RefuseDuringRebuild("BeginWithCounters");
     if (g_countedWrites > 0)
         throw DataError(ErrNo::TableLocked,
-                        "This program already holds the counter file in a write of its own.",
+                        "This program already holds the counter file in a write of its own (an "
+                        "import, say).  Please try again in a moment.",
                         "BeginWithCounters");
     // The files are waited for as long as any write waits for its file (the
     // connection's busy timeout); a file still held after that is the lock

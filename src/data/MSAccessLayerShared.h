@@ -153,6 +153,10 @@ int32_t TakeChangeNumbers(int16_t TableNum, int32_t Count);
 // write that uses them: a stop row's serial that line items point at while
 // the job is edited, an invoice number printed on the invoice. Returns the
 // first. Refused while this program's own write holds the counter file.
+// These takes of their own wait for a counter file held elsewhere as long
+// as a write waits (the connection's busy time), then raise the lock error
+// (3260) in words, nothing taken: the caller tells the user, and the window
+// keeps its work.
 int32_t ReserveSerialNumbers(int16_t TableNum, int32_t Count);
 
 // ---- Numbers inside a write ----------------------------------------------
@@ -172,6 +176,8 @@ int32_t ReserveSerialNumbers(int16_t TableNum, int32_t Count);
 // the file is attached already, unless it was replaced since (another
 // workstation made it again): then the file now in its place is attached.
 void AttachCounterFile(SqliteDb &db);
+// Whether db has the counter file attached ("ChgNums").
+bool CounterFileAttached(SqliteDb &db);
 // Attaches the counter file and opens db's write transaction (BEGIN
 // IMMEDIATE). Lock conflicts are retried as the counters retry them: every
 // seventh asks "... Retry?", and a box is only ever shown between tries,

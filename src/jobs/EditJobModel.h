@@ -99,7 +99,8 @@ class EditJobModel {
     void RefreshStopAddressInfoFromTemporaryColumns(int Row);
     void RefreshStopAddressInfo(int Row);
     // A row ready for a new stop: a removed one reused, else a new one with
-    // a serial of its own. AfterRow 0 or more moves it there.
+    // a serial of its own. AfterRow 0 or more moves it there. -1, the stops
+    // unchanged, when no serial could be reserved (the user is told).
     int AllocateStopRow(int AfterRow);
     int32_t CountActiveStops() const;
     void FirstActiveStopRow(int &Row) const { Row = NextActiveStopRow(0); }

@@ -6,6 +6,7 @@
 #include "jobs/EditJobModel.h"
 #include "masterdata/FieldUtilities.h"
 #include "masterdata/JobDataCacheModule.h"
+#include "platform/Dialogs.h"
 #include "platform/Value.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DateUtilities.h"
@@ -178,8 +179,20 @@ int EditJobModel::AllocateStopRow(int AfterRow) {
             break;
         }
     if (row < 0) {
+        // The serial is reserved before the grid changes: a counter file
+        // held elsewhere past the wait is told, and the stops stay as they
+        // were, to try again.
+        int32_t serial = 0;
+        try {
+            serial = NewStopSerial();
+        } catch (const DataError &e) {
+            Dialogs::MsgBox("The stop was not added: " + e.Description +
+                                "\r\nThe job's stops are as they were.",
+                            Msg::OKOnly | Msg::Exclamation);
+            return -1;
+        }
         row = Stops.AddRow();
-        Stops.SetText(row, SC.SerialNumber, QString::number(NewStopSerial()));
+        Stops.SetText(row, SC.SerialNumber, QString::number(serial));
         Stops.SetText(row, SC.NewStop, "1");
     }
     Stops.SetRowHidden(row, false);
@@ -241,6 +254,8 @@ bool EditJobModel::IsLastStopArrived() const {
 void EditJobModel::AddDestination(int32_t DestinationID) {
     MousePointer::BusyCursor busy;
     const int row = AllocateStopRow(-1);
+    if (row < 0)
+        return;
     Stops.SetText(row, SC.DestinationID, QString::number(DestinationID));
     RefreshStopAddressInfo(row);
     Stops.SetText(row, SC.DateArrived, QString());

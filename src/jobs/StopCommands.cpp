@@ -58,6 +58,8 @@ bool RoundTrip(EditJobModel &M) {
         return false;
     const StopColumns &c = M.SC;
     const int row = M.AllocateStopRow(-1);
+    if (row < 0)
+        return false;
     // A reused row may stand before the first stop: find the first again.
     const int from = M.FirstActiveStopRow();
     for (int col : {c.DestinationID, c.Name, c.FullAddress, c.AddressLine1, c.CityStateZip, c.Zone})

@@ -1,6 +1,7 @@
 // The invoicing run: which jobs are billed, what is recorded when, the
 // marker that keeps it to one station, and erasing invoices.
 #include "AccountingFixture.h"
+#include "HeldElsewhere.h"
 #include "accounting/InvoicingLock.h"
 #include "accounting/KillInvoices.h"
 #include "accounting/PrintInvoiceCreate.h"
@@ -9,6 +10,7 @@
 #include "accounting/SelClientsToInvoice.h"
 #include "shared/SharedSubs.h"
 #include "shared/sFormUtils.h"
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
@@ -254,6 +256,39 @@ TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {
     EXPECT_EQ(during, "Station: S7 @ 3/10/2026 9:00:00 AM");
     EXPECT_EQ(dialogs->Messages().last(), "Someone else is already invoicing! " + during);
     EXPECT_TRUE(InvoicingLock::Current().isEmpty());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Another workstation holds the counter file for 8 s while the run takes
+// its first invoice number: after the wait every write allows, the run
+// stops and says why (no question, the program runs on), nothing is
+// recorded or taken and the marker is cleared; once the file is free the
+// run bills every job from the first number.
+TEST_F(InvoicingTest, ACounterFileHeldElsewhereStopsTheRunBeforeItTakesANumber) {
+    SelClientsToInvoice::ShowWindow();
+    SelClientsToInvoice *w = SelClientsToInvoice::Instance();
+    w->Text2->setText("3/7/2026");
+    dialogs->texts = {pdfDir.path(), pdfDir.path()};
+    {
+        HeldElsewhere held(QV_INVOICING_WORKER, dataPath, "ChgNums.kv3");
+        dialogs->answers = {Msg::No}; // to a question, were one asked
+        w->Command1_Click(0);
+        held.ReleaseAfter(8000); // held throughout the attempt, 8 s at least
+        EXPECT_EQ(dialogs->Messages(),
+                  QStringList{"Invoicing stopped.\n\nThe data file is in use by another "
+                              "workstation.  Please try again in a moment."});
+    }
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(InvoiceCounter(), 0);
+    EXPECT_TRUE(InvoicingLock::Current().isEmpty());
+    EXPECT_TRUE(QDir(pdfDir.path()).entryList(QDir::Files).isEmpty());
+
+    w->Command1_Click(0);
+    EXPECT_EQ(Recorded(), 3);
+    EXPECT_EQ(Rows("Invoices.kv3", "SELECT MIN(SerialNumber) FROM Invoice").rows[0][0].ToLong(),
+              2026000001);
+    EXPECT_EQ(dialogs->Messages().size(), 1);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,6 +1,7 @@
 // The stop commands on a job's stops: round trip, moves, removal, the
 // question before manual prices are lost, the stop buttons, the new-job
 // prompting; and in the window, the picker's answer and Show Map.
+#include "HeldElsewhere.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobsFixture.h"
 #include "jobs/StopCommands.h"
@@ -55,6 +56,34 @@ TEST_F(StopCommandsTest, RoundTripAndMovesReorderTheStopsAndPriceTheLegsAgain) {
     ASSERT_TRUE(StopCommands::Move(model, 3, false, to));
     EXPECT_EQ(to, -1) << "the last stop has no stop after it";
     EXPECT_TRUE(state.StopsReordered);
+}
+
+// Another workstation holds the counter file for 8 s while a stop is added:
+// after the wait every write allows, the user is told in words (no
+// question, the program runs on), the stops are as they were and no serial
+// is taken; once the file is free the stop is added with the next serial.
+TEST_F(StopCommandsTest, AStopAddedWhileTheCounterFileIsHeldElsewhereIsToldAndKeepsTheStops) {
+    const QList<int> route = Route();
+    const int rows = model.Stops.Rows();
+    const int32_t serials = Counter(122, "SerialNum");
+    {
+        HeldElsewhere held(QV_JOB_WORKER, dataPath, "ChgNums.kv3");
+        dialogs->answers = {Msg::No}; // to a question, were one asked
+        model.DestinationComplete(0, B);
+        held.ReleaseAfter(8000); // held throughout the attempt, 8 s at least
+        ASSERT_EQ(dialogs->prompts.size(), 1u);
+        EXPECT_TRUE(dialogs->Last().text.startsWith("The stop was not added: Another workstation "
+                                                    "is holding the counter file"))
+            << dialogs->Last().text.toStdString();
+        EXPECT_EQ(Route(), route);
+        EXPECT_EQ(model.Stops.Rows(), rows);
+    }
+    EXPECT_EQ(Counter(122, "SerialNum"), serials);
+    model.DestinationComplete(0, B);
+    EXPECT_EQ(Route(), route + QList<int>{B});
+    EXPECT_EQ(model.Stops.Text(model.LastActiveStopRow(), "SerialNumber"),
+              QString::number(serials + 1));
+    EXPECT_EQ(dialogs->prompts.size(), 1u);
 }
 
 TEST_F(StopCommandsTest, RemovingAStoredStopKeepsItHiddenAtTheEnd) {

@@ -9,6 +9,8 @@
 //       a run that passed the marker check together with another: each
 //       invoice is previewed, the ready file made, and Print pressed once
 //       the go file exists; then "RECORDED <n>" and every message shown
+//   qv_invoicing_worker <data> hold <file> <held file> <release file>
+//       holds the data file's write lock until the release file exists
 #include "../../TestWorkstation.h"
 #include "accounting/InvoicingLock.h"
 #include "accounting/PrintInvoiceCreate.h"
@@ -34,9 +36,14 @@ struct PdfDialogs : ScriptedDialogs {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
+    if (arg(2) == QLatin1String("hold")) {
+        KVTGlobals::DataPath = arg(1);
+        TestWorkstation::HoldFile(arg(3), arg(4), arg(5));
+        return 0;
+    }
     if (argc < 5)
         return 2;
-    auto arg = [&](int i) { return i < argc ? QString::fromLocal8Bit(argv[i]) : QString(); };
     auto dialogs = std::make_shared<PdfDialogs>();
     TestWorkstation::AnswerBoxes(dialogs);
     Printers::SetListForTests({}, QString());
@@ -51,7 +58,8 @@ int main(int argc, char **argv) {
             dialogs->pdf = arg(6);
             if (InvoicingLock::TryTake().outcome != InvoicingLock::Outcome::Taken)
                 return 3;
-            PrintInvoiceModule::CreateInvoices({}, PrintInvoiceModule::CutOffOf(arg(5).toDouble()), 0);
+            PrintInvoiceModule::CreateInvoices({}, PrintInvoiceModule::CutOffOf(arg(5).toDouble()),
+                                               0);
             InvoicingLock::Release();
             TestWorkstation::Say("DONE");
         } else if (mode == QLatin1String("preview")) {
