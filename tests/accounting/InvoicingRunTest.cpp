@@ -21,6 +21,23 @@ const double Thru = 46088; // Saturday 3/7/2026
 double At(double day, int h, int m, int s) {
     return day + (h * 3600 + m * 60 + s) / 86400.0;
 }
+
+// Boxes answered from their queue, with something done while a box whose
+// text starts with `question` is open; `during` is told how many such boxes
+// have been shown.
+struct WhileAsked : ScriptedDialogs {
+    QString question;
+    std::function<void(int)> during;
+    int asked = 0;
+    int MsgBox(const QString &text, int style, const QString &title) override {
+        if (text.startsWith(question)) {
+            ++asked;
+            if (during)
+                during(asked);
+        }
+        return ScriptedDialogs::MsgBox(text, style, title);
+    }
+};
 } // namespace
 
 struct InvoicingTest : AccountingTest {
@@ -502,4 +519,42 @@ TEST_F(EraseTest, AJobPutOnAnInvoiceMeanwhileIsReleasedWithTheErase) {
                   .rows[0][0].ToInt64(), 0);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT UnInvoiced FROM Job WHERE SerialNumber = 2026000100")
                   .rows[0][0].ToInt64(), -1);
+}
+
+// Another workstation posts a check to the invoice while the erase question
+// is open: Yes then writes nothing and the question comes again with the
+// payment named; only the second Yes erases the invoice and its payment.
+TEST_F(EraseTest, APaymentPostedWhileTheQuestionIsOpenIsNamedBeforeItIsErased) {
+    auto boxes = std::make_shared<WhileAsked>();
+    boxes->texts = {"2026000002"};
+    boxes->answers = {Msg::Yes, Msg::Yes};
+    boxes->during = [&](int box) {
+        if (box == 1) { // the first question
+            QProcess pay;
+            pay.start(QV_PAYMENT_WORKER, {dataPath, "pay", "2026000002", "26.25", "C100"});
+            ASSERT_TRUE(pay.waitForFinished(60000));
+            EXPECT_EQ(pay.readAllStandardOutput(), "POSTED\n")
+                << pay.readAllStandardError().toStdString();
+        } else if (box == 2) { // the second: the first Yes wrote nothing
+            EXPECT_EQ(Recorded(), 3);
+            EXPECT_EQ(Marks().rows[1][1].ToLong(), 2026000002);
+        }
+    };
+    auto previous = Dialogs::Install(boxes);
+    SHARED_DateUtilities::KillInvoices();
+    Dialogs::Install(previous);
+    const QString question =
+        "Erase invoice number 2026000002: 1 invoice(s), and make 1 job(s) billable again?";
+    EXPECT_EQ(boxes->Messages(),
+              QStringList({question,
+                           "Payments on these invoices changed since you were asked; nothing was "
+                           "erased.\r\n\r\n" +
+                               question +
+                               "\r\n\r\n1 of the invoice(s) carry payments totalling $26.25, "
+                               "which are erased with them.",
+                           "Finished Invoice portion, 1 invoices erased.",
+                           "Kill Invoices Complete"}));
+    EXPECT_EQ(Recorded(), 2);
+    EXPECT_TRUE(Marks().rows[1][1].IsNull());
+    EXPECT_EQ(Marks().rows[1][2].ToLong(), -1);
 }
