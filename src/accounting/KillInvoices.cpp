@@ -23,7 +23,20 @@ const QString JobsOfRange =
                    "ORDER BY SerialNumber");
 } // namespace
 
-Outcome Erase(int32_t first, int32_t last) {
+Payments PaymentsOn(SqliteDb &db, int32_t first, int32_t last) {
+    const SqliteResult paid = db.Query(
+        QStringLiteral("SELECT Pay1Amt, Pay2Amt, Pay3Amt FROM Invoice WHERE SerialNumber "
+                       "BETWEEN ? AND ? AND (Pay1Amt <> 0 OR Pay2Amt <> 0 OR Pay3Amt <> 0)"),
+        {Value::Long(first), Value::Long(last)});
+    Payments out;
+    out.Invoices = int(paid.rows.size());
+    for (const std::vector<Value> &row : paid.rows)
+        for (const Value &amount : row)
+            out.Total += InvoiceAmounts::StoredMoney(amount);
+    return out;
+}
+
+Outcome Erase(int32_t first, int32_t last, std::optional<Payments> named) {
     const std::vector<Value> range{Value::Long(first), Value::Long(last)};
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
     db->Attach(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"), QStringLiteral("Jobs"));
@@ -37,6 +50,12 @@ Outcome Erase(int32_t first, int32_t last) {
     Outcome out;
     if (!InvoicingLock::Current().isEmpty()) {
         out.Refused = true;
+        return out;
+    }
+    // Counted again under the write's lock: a check posted while the
+    // question was open is not erased without being named.
+    if (named && PaymentsOn(*db, first, last) != *named) {
+        out.PaymentsChanged = true;
         return out;
     }
     const SqliteResult jobs = db->Query(JobsOfRange, range);
@@ -67,6 +86,31 @@ namespace SHARED_DateUtilities {
 namespace {
 const QString NoJobs = QStringLiteral("No Jobs exist with the Invoice Numbers you asked for!");
 const QString Complete = QStringLiteral("Kill Invoices Complete");
+
+// What the question names: the invoices of the range, the jobs that carry
+// their numbers and the payments erased with them.
+struct Figures {
+    int64_t invoices = 0, jobs = 0;
+    InvoiceEraser::Payments payments;
+};
+
+Figures ReadFigures(int32_t first, int32_t last) {
+    FormUtilsShared::ShowWaitWindow(QStringLiteral("Searching for matching Invoices"));
+    const std::vector<Value> bounds{Value::Long(first), Value::Long(last)};
+    SqliteDb &db = PrintInvoiceModule::LinkedConnection();
+    Figures f;
+    f.invoices =
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE SerialNumber BETWEEN ? AND ?"),
+                  bounds)
+            .ToInt64();
+    f.jobs =
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Job WHERE InvoiceNumber BETWEEN ? AND ?"),
+                  bounds)
+            .ToInt64();
+    f.payments = InvoiceEraser::PaymentsOn(db, first, last);
+    FormUtilsShared::CloseWaitWindow();
+    return f;
+}
 } // namespace
 
 void KillInvoices() {
@@ -93,33 +137,11 @@ void KillInvoices() {
             Dialogs::MsgBox(refused + marker, Msg::Exclamation);
             return;
         }
-        FormUtilsShared::ShowWaitWindow(QStringLiteral("Searching for matching Invoices"));
-        const std::vector<Value> bounds{Value::Long(range.First), Value::Long(range.Last)};
-        SqliteDb &db = PrintInvoiceModule::LinkedConnection();
-        const int64_t invoices =
-            db.Scalar(
-                  QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE SerialNumber BETWEEN ? AND ?"),
-                  bounds)
-                .ToInt64();
-        const int64_t jobs =
-            db.Scalar(
-                  QStringLiteral("SELECT COUNT(*) FROM Job WHERE InvoiceNumber BETWEEN ? AND ?"),
-                  bounds)
-                .ToInt64();
-        // Payments recorded on the invoices go with them.
-        const SqliteResult paid = db.Query(
-            QStringLiteral("SELECT Pay1Amt, Pay2Amt, Pay3Amt FROM Invoice WHERE SerialNumber "
-                           "BETWEEN ? AND ? AND (Pay1Amt <> 0 OR Pay2Amt <> 0 OR Pay3Amt <> 0)"),
-            bounds);
-        Currency payments;
-        for (const std::vector<Value> &row : paid.rows)
-            for (const Value &amount : row)
-                payments += InvoiceAmounts::StoredMoney(amount);
-        FormUtilsShared::CloseWaitWindow();
-        if (invoices == 0)
+        Figures figures = ReadFigures(range.First, range.Last);
+        if (figures.invoices == 0)
             Dialogs::MsgBox(QStringLiteral("No Invoices match the Serial Numbers you asked for!"),
                             Msg::Exclamation);
-        if (invoices == 0 && jobs == 0) {
+        if (figures.invoices == 0 && figures.jobs == 0) {
             Dialogs::MsgBox(NoJobs, Msg::Exclamation);
             Dialogs::MsgBox(Complete, Msg::Information);
             return;
@@ -128,22 +150,31 @@ void KillInvoices() {
             range.First == range.Last
                 ? QStringLiteral("invoice number %1").arg(range.First)
                 : QStringLiteral("invoice numbers %1 to %2").arg(range.First).arg(range.Last);
-        QString question =
-            QStringLiteral("Erase %1: %2 invoice(s), and make %3 job(s) billable again?")
-                .arg(numbers)
-                .arg(invoices)
-                .arg(jobs);
-        if (!paid.rows.empty())
-            question += QStringLiteral("\r\n\r\n%1 of the invoice(s) carry payments totalling %2, "
-                                       "which are erased with them.")
-                            .arg(paid.rows.size())
-                            .arg(SHARED_StringUtilities::FormatMoney(payments));
-        if (Dialogs::MsgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2,
-                            QStringLiteral("Kill Invoices")) != Msg::Yes)
-            return;
-        FormUtilsShared::ShowWaitWindow(QStringLiteral("Erasing Invoice Headers"));
-        const InvoiceEraser::Outcome out = InvoiceEraser::Erase(range.First, range.Last);
-        FormUtilsShared::CloseWaitWindow();
+        InvoiceEraser::Outcome out;
+        for (QString lead;;) {
+            QString question =
+                lead + QStringLiteral("Erase %1: %2 invoice(s), and make %3 job(s) billable again?")
+                           .arg(numbers)
+                           .arg(figures.invoices)
+                           .arg(figures.jobs);
+            if (figures.payments.Invoices > 0)
+                question +=
+                    QStringLiteral("\r\n\r\n%1 of the invoice(s) carry payments totalling %2, "
+                                   "which are erased with them.")
+                        .arg(figures.payments.Invoices)
+                        .arg(SHARED_StringUtilities::FormatMoney(figures.payments.Total));
+            if (Dialogs::MsgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2,
+                                QStringLiteral("Kill Invoices")) != Msg::Yes)
+                return;
+            FormUtilsShared::ShowWaitWindow(QStringLiteral("Erasing Invoice Headers"));
+            out = InvoiceEraser::Erase(range.First, range.Last, figures.payments);
+            FormUtilsShared::CloseWaitWindow();
+            if (!out.PaymentsChanged)
+                break;
+            lead = QStringLiteral("Payments on these invoices changed since you were asked; "
+                                  "nothing was erased.\r\n\r\n");
+            figures = ReadFigures(range.First, range.Last);
+        }
         if (out.Refused) {
             Dialogs::MsgBox(refused + InvoicingLock::Current(), Msg::Exclamation);
             return;

@@ -5,12 +5,14 @@
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Value.h"
+#include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
 #include "shared/sfrmPPreview.h"
 #include <QDir>
 #include <cmath>
+#include <optional>
 
 namespace PrintInvoiceModule {
 
@@ -22,6 +24,40 @@ struct WaitWindow {
     explicit WaitWindow(const QString &text) { FormUtilsShared::ShowWaitWindow(text); }
     ~WaitWindow() { FormUtilsShared::CloseWaitWindow(); }
 };
+
+// "Invoice 2026000001 (Acme Legal)": how the run's messages name an invoice.
+QString InvoiceNamed(int32_t invoiceNumber, const QString &firmName) {
+    return QStringLiteral("Invoice ") + QString::number(invoiceNumber) + QStringLiteral(" (") +
+           firmName + QLatin1Char(')');
+}
+
+// Records an invoice that went to the printer. The paper is out, so a
+// failed write (most often a file another workstation holds past the busy
+// time, free again a moment later) is no reason to give up: the user may
+// try again as often as he likes. Nothing is held while the question is
+// open: the recording's transaction has ended. Empty when the user stopped.
+std::optional<InvoiceRecord::Outcome> RecordPrinted(const InvoiceRecord::NewInvoice &inv,
+                                                    const std::vector<InvoiceJob> &jobs,
+                                                    const QString &firmName) {
+    std::vector<InvoiceRecord::BilledJob> billed;
+    billed.reserve(jobs.size());
+    for (const InvoiceJob &j : jobs)
+        billed.push_back({j.SerialNumber, j.ChangeNumber});
+    for (;;) {
+        try {
+            return InvoiceRecord::Record(inv, billed);
+        } catch (const DataError &e) {
+            if (Dialogs::MsgBox(InvoiceNamed(inv.SerialNumber, firmName) +
+                                    QStringLiteral(" was printed but could not be recorded:"
+                                                   "\r\n\r\n") +
+                                    BoundGrid::DataErrorText(e) +
+                                    QStringLiteral("\r\n\r\nRetry records it now; Cancel stops "
+                                                   "invoicing and leaves it unrecorded."),
+                                Msg::RetryCancel | Msg::Exclamation) != Msg::Retry)
+                return std::nullopt;
+        }
+    }
+}
 } // namespace
 
 QString NotRecordedMessage(int32_t invoiceNumber, const QString &firmName,
@@ -29,9 +65,8 @@ QString NotRecordedMessage(int32_t invoiceNumber, const QString &firmName,
     QStringList jobs;
     for (int32_t j : changedJobs)
         jobs << QString::number(j);
-    return QStringLiteral("Invoice ") + QString::number(invoiceNumber) + QStringLiteral(" (") +
-           firmName +
-           QStringLiteral(") was not recorded: another workstation changed, billed or erased ") +
+    return InvoiceNamed(invoiceNumber, firmName) +
+           QStringLiteral(" was not recorded: another workstation changed, billed or erased ") +
            (jobs.size() == 1 ? QStringLiteral("job ") : QStringLiteral("jobs ")) +
            jobs.join(QStringLiteral(", ")) +
            QStringLiteral(" while the invoice was being made.\r\n\r\nDiscard the printed "
@@ -111,20 +146,28 @@ RunSummary CreateInvoices(const ClientFilter::Condition &clientWhere, double cut
                          pdfFolder.isEmpty() ? QString()
                                              : QDir(pdfFolder).filePath(texts.DocName +
                                                                         QStringLiteral(".pdf")));
+            ++run.Invoices;
             if (KVTGlobals::InvoicePrinted) {
-                std::vector<InvoiceRecord::BilledJob> billed;
-                billed.reserve(jobs.size());
-                for (const InvoiceJob &j : jobs)
-                    billed.push_back({j.SerialNumber, j.ChangeNumber});
-                const InvoiceRecord::Outcome recorded = InvoiceRecord::Record(inv, billed);
-                if (recorded.Recorded)
+                const std::optional<InvoiceRecord::Outcome> recorded =
+                    RecordPrinted(inv, jobs, client.FirmName);
+                if (!recorded) {
+                    // The run stops here: the user is to destroy this
+                    // invoice before the next run bills its jobs again.
+                    run.Message = InvoiceNamed(inv.SerialNumber, client.FirmName) +
+                                  QStringLiteral(" was printed but not recorded.  Destroy the "
+                                                 "printed invoice: its jobs stay billable and go "
+                                                 "on the next run under a new number.\r\n\r\n"
+                                                 "Invoicing stopped.");
+                    Dialogs::MsgBox(run.Message, Msg::OKOnly | Msg::Exclamation);
+                    return run;
+                }
+                if (recorded->Recorded)
                     ++run.Recorded;
                 else
                     Dialogs::MsgBox(
-                        NotRecordedMessage(inv.SerialNumber, client.FirmName, recorded.Changed),
+                        NotRecordedMessage(inv.SerialNumber, client.FirmName, recorded->Changed),
                         Msg::OKOnly | Msg::Exclamation);
             }
-            ++run.Invoices;
         }
         FormUtilsShared::CheckWaitCancel(run.Cancelled);
     }

@@ -32,8 +32,11 @@ struct RunSummary {
 
 // The run over the clients of ClientWhere; Preview 0 prints each invoice
 // directly, -1 shows each in the print preview. The caller holds the
-// invoicing marker. A read or write failure raises DataError; invoices
-// recorded before it stay recorded whole.
+// invoicing marker. A printed invoice whose recording fails is offered again
+// (Retry/Cancel, naming it); on Cancel the run stops there, with Message
+// telling that the invoice went out unrecorded and must be destroyed. Any
+// other read or write failure raises DataError; invoices recorded before it
+// stay recorded whole.
 RunSummary CreateInvoices(const ClientFilter::Condition &ClientWhere, double CutOff,
                           int16_t Preview);
 

@@ -33,7 +33,10 @@ QString Question(const QString &Record) {
 }
 
 bool AskOverwrite(const QString &Record) {
-    return Dialogs::MsgBox(Question(Record), Msg::YesNo | Msg::Exclamation) == Msg::Yes;
+    // No is the default: a reflex Enter, like Esc, keeps what the other
+    // workstation saved.
+    return Dialogs::MsgBox(Question(Record), Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2) ==
+           Msg::Yes;
 }
 
 } // namespace RowChangeCheck

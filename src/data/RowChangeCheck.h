@@ -36,7 +36,9 @@ bool Unchanged(SqliteDb &Db, const QString &Table, const Value &Key, int32_t Loa
 // Overwrite those changes?"
 QString Question(const QString &Record);
 
-// Asks the question (Yes/No, exclamation): true when the user answers Yes.
+// Asks the question (Yes/No, exclamation, No the default button, so Enter
+// and Esc both keep the other workstation's change): true when the user
+// answers Yes.
 bool AskOverwrite(const QString &Record);
 
 } // namespace RowChangeCheck

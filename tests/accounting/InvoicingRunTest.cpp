@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <thread>
 
 using namespace PrintInvoiceModule;
 
@@ -23,6 +24,23 @@ const double Thru = 46088; // Saturday 3/7/2026
 double At(double day, int h, int m, int s) {
     return day + (h * 3600 + m * 60 + s) / 86400.0;
 }
+
+// Boxes answered from their queue, with something done while a box whose
+// text starts with `question` is open; `during` is told how many such boxes
+// have been shown.
+struct WhileAsked : ScriptedDialogs {
+    QString question;
+    std::function<void(int)> during;
+    int asked = 0;
+    int MsgBox(const QString &text, int style, const QString &title) override {
+        if (text.startsWith(question)) {
+            ++asked;
+            if (during)
+                during(asked);
+        }
+        return ScriptedDialogs::MsgBox(text, style, title);
+    }
+};
 } // namespace
 
 struct InvoicingTest : AccountingTest {
@@ -331,7 +349,118 @@ QProcess *Worker(const QStringList &args) {
     EXPECT_TRUE(p->waitForStarted());
     return p;
 }
+
+// Another workstation holding the job file's write lock until released.
+struct JobFileHolder {
+    QString held, release;
+    QProcess p;
+    JobFileHolder(const QString &dataPath, const QString &dir)
+        : held(dir + "/jobs-held"), release(dir + "/jobs-release") {
+        p.start(QV_JOB_WORKER, {dataPath, "hold", "Jobs.kv3", held, release});
+        for (int i = 0; i < 6000 && !QFile::exists(held) && p.state() != QProcess::NotRunning; ++i)
+            QThread::msleep(10);
+        EXPECT_TRUE(QFile::exists(held)) << p.readAllStandardError().toStdString();
+    }
+    void Release() { QFile(release).open(QIODevice::WriteOnly); }
+    ~JobFileHolder() {
+        Release();
+        p.waitForFinished(60000); // false when it was already seen ending
+        EXPECT_EQ(p.state(), QProcess::NotRunning);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+};
+
+const QString RecordFailed =
+    "Invoice 2026000001 (Acme Legal) was printed but could not be recorded:\r\n\r\nThe data "
+    "file is in use by another workstation.  Please try again in a moment.\r\n\r\nRetry "
+    "records it now; Cancel stops invoicing and leaves it unrecorded.";
 } // namespace
+
+// The job file is held by another workstation past the busy time while a
+// printed invoice is recorded, then let go: the user is asked, naming the
+// invoice, whether to try again, and the retry (which waits for the file as
+// any write does) records the invoice once with its job.
+TEST_F(InvoicingTest, APrintedInvoiceMeetingAHeldJobFileIsRecordedOnRetry) {
+    auto boxes = std::make_shared<WhileAsked>();
+    boxes->texts = {pdfDir.path()};
+    boxes->question = "Invoice 2026000001 (Acme Legal) was printed";
+    boxes->answers = {Msg::Retry};
+    auto previous = Dialogs::Install(boxes);
+    RunSummary run;
+    {
+        JobFileHolder holder(dataPath, pdfDir.path());
+        std::thread release;
+        // Held some 8 s in all: the busy time of the first try, then a few
+        // seconds into the retry.
+        boxes->during = [&](int) {
+            release = std::thread([&holder] {
+                QThread::msleep(2500);
+                holder.Release();
+            });
+        };
+        run = Run(0);
+        if (release.joinable())
+            release.join();
+    }
+    Dialogs::Install(previous);
+    EXPECT_EQ(boxes->Messages(), QStringList{RecordFailed});
+    EXPECT_EQ(Msg::Buttons(boxes->prompts.back().style), Msg::RetryCancel);
+    EXPECT_EQ(run.Recorded, 3);
+    EXPECT_TRUE(run.Message.isEmpty());
+    // Each job billed once, by its client's invoice; the failed try gave
+    // back the change numbers it had not yet taken.
+    const SqliteResult marks = Marks();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(marks.rows[size_t(i)][1].ToLong(), 2026000001 + i);
+        EXPECT_TRUE(marks.rows[size_t(i)][2].IsNull());
+    }
+    EXPECT_EQ(Counter(101), 503);
+    EXPECT_EQ(Rows("Invoices.kv3", "SELECT ClientNumber FROM Invoice WHERE SerialNumber = "
+                                   "2026000001").rows[0][0].ToLong(), 40);
+}
+
+// Held past two retries, then Cancel: the user is told plainly that the
+// invoice went out unrecorded and must be destroyed; the run stops there,
+// nothing is recorded, and the next run bills the job once under a new
+// number.
+TEST_F(InvoicingTest, APrintedInvoiceLeftUnrecordedIsNamedAndItsJobBilledOnceByTheNextRun) {
+    auto boxes = std::make_shared<WhileAsked>();
+    boxes->texts = {pdfDir.path()};
+    boxes->question = RecordFailed;
+    boxes->answers = {Msg::Retry, Msg::Retry, Msg::Cancel};
+    auto previous = Dialogs::Install(boxes);
+    RunSummary run;
+    {
+        JobFileHolder holder(dataPath, pdfDir.path());
+        run = Run(0);
+    }
+    Dialogs::Install(previous);
+    const QString unrecorded =
+        "Invoice 2026000001 (Acme Legal) was printed but not recorded.  Destroy the printed "
+        "invoice: its jobs stay billable and go on the next run under a new number."
+        "\r\n\r\nInvoicing stopped.";
+    EXPECT_EQ(boxes->asked, 3);
+    EXPECT_EQ(boxes->Messages(),
+              QStringList({RecordFailed, RecordFailed, RecordFailed, unrecorded}));
+    EXPECT_EQ(run.Message, unrecorded);
+    EXPECT_EQ(run.Invoices, 1); // the run stopped at Acme Legal
+    EXPECT_EQ(run.Recorded, 0);
+    EXPECT_EQ(Recorded(), 0);
+    for (const auto &row : Marks().rows) {
+        EXPECT_TRUE(row[1].IsNull());
+        EXPECT_EQ(row[2].ToLong(), -1);
+    }
+    EXPECT_EQ(InvoiceCounter(), 2026000001);
+
+    dialogs->texts.push_back(pdfDir.path());
+    EXPECT_EQ(Run(0).Recorded, 3);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT InvoiceNumber FROM Job WHERE SerialNumber = 2026000001")
+                  .rows[0][0].ToLong(), 2026000002);
+    EXPECT_EQ(Rows("Invoices.kv3", "SELECT COUNT(*), MIN(SerialNumber) FROM Invoice WHERE "
+                                   "ClientNumber = 40").rows[0][0].ToLong(), 1);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber IS NOT NULL")
+                  .rows[0][0].ToLong(), 3);
+}
 
 TEST_F(InvoicingTest, TwoStationsStartingAtOnceOnlyOneRuns) {
     for (int round = 0; round < 3; ++round) {
@@ -537,4 +666,42 @@ TEST_F(EraseTest, AJobPutOnAnInvoiceMeanwhileIsReleasedWithTheErase) {
                   .rows[0][0].ToInt64(), 0);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT UnInvoiced FROM Job WHERE SerialNumber = 2026000100")
                   .rows[0][0].ToInt64(), -1);
+}
+
+// Another workstation posts a check to the invoice while the erase question
+// is open: Yes then writes nothing and the question comes again with the
+// payment named; only the second Yes erases the invoice and its payment.
+TEST_F(EraseTest, APaymentPostedWhileTheQuestionIsOpenIsNamedBeforeItIsErased) {
+    auto boxes = std::make_shared<WhileAsked>();
+    boxes->texts = {"2026000002"};
+    boxes->answers = {Msg::Yes, Msg::Yes};
+    boxes->during = [&](int box) {
+        if (box == 1) { // the first question
+            QProcess pay;
+            pay.start(QV_PAYMENT_WORKER, {dataPath, "pay", "2026000002", "26.25", "C100"});
+            ASSERT_TRUE(pay.waitForFinished(60000));
+            EXPECT_EQ(pay.readAllStandardOutput(), "POSTED\n")
+                << pay.readAllStandardError().toStdString();
+        } else if (box == 2) { // the second: the first Yes wrote nothing
+            EXPECT_EQ(Recorded(), 3);
+            EXPECT_EQ(Marks().rows[1][1].ToLong(), 2026000002);
+        }
+    };
+    auto previous = Dialogs::Install(boxes);
+    SHARED_DateUtilities::KillInvoices();
+    Dialogs::Install(previous);
+    const QString question =
+        "Erase invoice number 2026000002: 1 invoice(s), and make 1 job(s) billable again?";
+    EXPECT_EQ(boxes->Messages(),
+              QStringList({question,
+                           "Payments on these invoices changed since you were asked; nothing was "
+                           "erased.\r\n\r\n" +
+                               question +
+                               "\r\n\r\n1 of the invoice(s) carry payments totalling $26.25, "
+                               "which are erased with them.",
+                           "Finished Invoice portion, 1 invoices erased.",
+                           "Kill Invoices Complete"}));
+    EXPECT_EQ(Recorded(), 2);
+    EXPECT_TRUE(Marks().rows[1][1].IsNull());
+    EXPECT_EQ(Marks().rows[1][2].ToLong(), -1);
 }

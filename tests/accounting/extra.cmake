@@ -11,3 +11,7 @@ add_executable(qv_payment_worker ${CMAKE_SOURCE_DIR}/tests/accounting/worker/Pay
 target_link_libraries(qv_payment_worker PRIVATE qv_accounting)
 add_dependencies(test_accounting qv_payment_worker)
 target_compile_definitions(test_accounting PRIVATE QV_PAYMENT_WORKER="$<TARGET_FILE:qv_payment_worker>")
+
+# The job tests' workstation holds the job file while an invoice is recorded.
+add_dependencies(test_accounting qv_job_worker)
+target_compile_definitions(test_accounting PRIVATE QV_JOB_WORKER="$<TARGET_FILE:qv_job_worker>")

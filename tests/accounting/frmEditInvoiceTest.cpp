@@ -127,12 +127,17 @@ TEST_F(frmEditInvoiceTest, AChangeFromAnotherWorkstationIsOverwrittenOnlyWhenThe
     const std::string question =
         "This invoice 2026000001 was changed on another workstation since you opened it. "
         "Overwrite those changes?";
-    dialogs->answers = {Msg::No};
-    w->cmdAccept_Click();
-    EXPECT_EQ(dialogs->Last().text.toStdString(), question);
-    EXPECT_EQ(Slots(2026000001).toStdString(), "60/1/12/2026/OLD1 15/-/THEIRS 0/-/-");
-    EXPECT_EQ(Stored(2026000001).ChangeNumber, 9);
-    EXPECT_EQ(frmEditInvoice::Current(), w);
+    // Enter (an empty queue takes the default button) and No both keep
+    // the other workstation's payment.
+    for (const std::deque<int> &answer : {std::deque<int>{}, std::deque<int>{Msg::No}}) {
+        SCOPED_TRACE(answer.empty() ? "Enter" : "No");
+        dialogs->answers = answer;
+        w->cmdAccept_Click();
+        EXPECT_EQ(dialogs->Last().text.toStdString(), question);
+        EXPECT_EQ(Slots(2026000001).toStdString(), "60/1/12/2026/OLD1 15/-/THEIRS 0/-/-");
+        EXPECT_EQ(Stored(2026000001).ChangeNumber, 9);
+        EXPECT_EQ(frmEditInvoice::Current(), w);
+    }
 
     dialogs->answers = {Msg::Yes};
     w->cmdAccept_Click();

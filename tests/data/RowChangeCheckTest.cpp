@@ -1,6 +1,10 @@
 // The change-number check of a window's Accept.
 #include "data/DataAccessFixture.h"
 #include "data/RowChangeCheck.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 TEST_F(DataAccessTest, RowChangeCheckComparesTheStoredChangeNumber) {
     MakeFile(DataFile("Dests.kv3"),
@@ -30,4 +34,21 @@ TEST_F(DataAccessTest, RowChangeCheckComparesTheStoredChangeNumber) {
     EXPECT_TRUE(RowChangeCheck::AskOverwrite("client"));
     EXPECT_EQ(dialogs->Last().text, "This client was changed on another workstation since you "
                                     "opened it. Overwrite those changes?");
+}
+
+// On the real box a reflex Enter (the default button) and Esc both answer
+// No: only a deliberate Yes overwrites another workstation's change.
+TEST_F(DataAccessTest, TheOverwriteQuestionAnswersNoToEnterAndEsc) {
+    auto scripted = Dialogs::Install(std::make_shared<QtDialogs>());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [key] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                QTest::keyClick(box, key);
+        });
+        press.start(20);
+        EXPECT_FALSE(RowChangeCheck::AskOverwrite("client"));
+    }
+    Dialogs::Install(scripted);
 }

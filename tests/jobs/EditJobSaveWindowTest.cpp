@@ -192,13 +192,19 @@ TEST_F(EditJobSaveWindowTest, AJobSavedOnAnotherWorkstationMeanwhileIsOverwritte
         const SqliteResult r = Rows("Jobs.kv3", "SELECT Requestor, SpecialInst FROM Job");
         return r.At(0, "Requestor").ToText() + " / " + r.At(0, "SpecialInst").ToText();
     };
-    dialogs->answers = {Msg::No};
-    w->cmdAccept_Click();
-    EXPECT_EQ(dialogs->Messages(), QStringList{question});
-    ASSERT_FALSE(Closed());
-    EXPECT_EQ(w->txtRequester->text(), "Kim");
-    EXPECT_EQ(stored(), "Pat / Call first");
-    EXPECT_TRUE(told.isEmpty());
+    // Enter (an empty queue takes the default button) and No both keep the
+    // other workstation's note.
+    for (const std::deque<int> &answer : {std::deque<int>{}, std::deque<int>{Msg::No}}) {
+        SCOPED_TRACE(answer.empty() ? "Enter" : "No");
+        dialogs->prompts.clear();
+        dialogs->answers = answer;
+        w->cmdAccept_Click();
+        EXPECT_EQ(dialogs->Messages(), QStringList{question});
+        ASSERT_FALSE(Closed());
+        EXPECT_EQ(w->txtRequester->text(), "Kim");
+        EXPECT_EQ(stored(), "Pat / Call first");
+        EXPECT_TRUE(told.isEmpty());
+    }
 
     dialogs->answers = {Msg::Yes};
     w->cmdAccept_Click();

@@ -136,14 +136,19 @@ TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
         WriteElsewhere(c.other);
         auto stored = [&] { return Rows(c.other.file, c.stored).rows[0][0].ToText(); };
 
-        dialogs->answers = {Msg::No};
-        c.accept(w);
-        EXPECT_EQ(dialogs->Last().text, QString("This ") + c.record +
-                                            " was changed on another workstation since you "
-                                            "opened it. Overwrite those changes?");
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(c.nameBox(w)->text(), "Renamed");
-        EXPECT_EQ(stored(), name + " / Albany");
+        // Enter (an empty queue takes the default button) and No both keep
+        // the other workstation's change.
+        for (const std::deque<int> &answer : {std::deque<int>{}, std::deque<int>{Msg::No}}) {
+            SCOPED_TRACE(answer.empty() ? "Enter" : "No");
+            dialogs->answers = answer;
+            c.accept(w);
+            EXPECT_EQ(dialogs->Last().text, QString("This ") + c.record +
+                                                " was changed on another workstation since you "
+                                                "opened it. Overwrite those changes?");
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(c.nameBox(w)->text(), "Renamed");
+            EXPECT_EQ(stored(), name + " / Albany");
+        }
 
         dialogs->answers = {Msg::Yes};
         c.accept(w);
