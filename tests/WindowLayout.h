@@ -1,6 +1,6 @@
 #pragma once
 // The layout check every window of the program passes: no label, button,
-// check box or grid column header narrower than its text, no visible control
+// check box, grid column header or grid cell narrower than its text, no visible control
 // lying over another, no window larger than the available screen or
 // narrower than its title.
 //
@@ -138,6 +138,38 @@ inline void CheckGrid(const QString &window, QAbstractItemView *view, QStringLis
                 out << window + ": " + Name(view) + ": column header \"" + text +
                            "\" is narrower than its text";
         }
+    // Every cell in view, its text as the grid shows it within its column
+    // (a merged cell: within the columns it covers). The cell's rect leaves
+    // out the grid line already, and the delegate elides a text only when
+    // its size hint is wider than that rect.
+    const QAbstractItemModel *model = table->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (table->isRowHidden(r) ||
+            table->rowViewportPosition(r) >= table->viewport()->height())
+            continue;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (table->isColumnHidden(c))
+                continue;
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            // A cell a merged one covers shows nothing of its own.
+            const QRect shown = table->visualRect(index);
+            if (shown.topLeft() !=
+                QPoint(table->columnViewportPosition(c), table->rowViewportPosition(r)))
+                continue;
+            const int room = shown.width();
+            const int needed = table->sizeHintForIndex(index).width();
+            if (room < needed)
+                out << QString("%1: %2: the cell \"%3\" under \"%4\" is %5 px wide, its text "
+                               "needs %6")
+                           .arg(window, Name(view), text,
+                                model->headerData(c, Qt::Horizontal).toString())
+                           .arg(room)
+                           .arg(needed);
+        }
+    }
 }
 } // namespace Detail
 

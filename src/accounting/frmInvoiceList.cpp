@@ -202,7 +202,8 @@ void frmInvoiceList::LoadInvoiceList() {
     }
     rs.Close();
     MergeInvoiceCells();
-    vsfgInvoices->AutoSize(ColDate, ColDate);
+    // Every column as wide as its heading and its widest text.
+    vsfgInvoices->AutoSize(0, ColumnCount - 1);
     vsfgInvoices->SetRedraw(true);
 }
 

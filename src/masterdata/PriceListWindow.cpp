@@ -52,6 +52,8 @@ void PriceListWindow::RefreshList() {
         return; // nothing read
     vsFlexGrid1->SetColHidden(0, !KVTGlobals::DebugMode);
     vsFlexGrid1->SetColHidden(1, !KVTGlobals::DebugMode);
+    // Every column as wide as its heading and its widest text, so none is cut.
+    vsFlexGrid1->AutoSize(0, vsFlexGrid1->Cols() - 1);
     FormatColumns();
     vsFlexGrid1->SetCol(2);
     if (isVisible())

@@ -82,6 +82,8 @@ void frmEditDriver::FillRateGrid(int32_t DriverNumber) {
         vsfgRate->SetTextMatrix(r, m_colModified, "0");
         vsfgRate->SetRowHidden(r, type == 0);
     }
+    // Every column as wide as its heading and its widest text, so none is cut.
+    vsfgRate->AutoSize(0, vsfgRate->Cols() - 1);
 }
 
 void frmEditDriver::vsfgRate_CellChanged(int Row, int Col) {
@@ -179,6 +181,7 @@ void frmEditDriver::AddSalesItem(int32_t SalesItemNumber, int32_t RateType, Curr
     vsfgRate->SetTextMatrix(r, m_colRateType, QString::number(RateType));
     vsfgRate->SetTextMatrix(r, m_colRate, SHARED_StringUtilities::FormatRateByType(Rate, RateType));
     rs.Close();
+    vsfgRate->AutoSize(0, vsfgRate->Cols() - 1);
 }
 
 void frmEditDriver::CopyDriverRateTable(int32_t DriverNumber) {

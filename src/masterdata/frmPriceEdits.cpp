@@ -371,9 +371,12 @@ void frmPriceEdits::resizeEvent(QResizeEvent *e) {
     Twips::SetGeometry(vsfgToZone, w / 4 + 200, 100, listWidth, height);
     const int priceWidth = std::max(w / 2 - 400, 600);
     Twips::SetGeometry(vsfgPrice, (w / 4 + 100) * 2 + 100, 100, priceWidth, height);
-    vsfgPrice->SetColWidth(ColName, std::max(priceWidth - vsfgPrice->ColWidth(ColBase) -
-                                                 vsfgPrice->ColWidth(ColLeg) - 400,
-                                             300));
+    // The name takes the room the prices leave, but never less than its
+    // widest text.
+    vsfgPrice->AutoSize(ColName, ColName);
+    vsfgPrice->SetColWidth(ColName, std::max({priceWidth - vsfgPrice->ColWidth(ColBase) -
+                                                  vsfgPrice->ColWidth(ColLeg) - 400,
+                                              300, vsfgPrice->ColWidth(ColName)}));
     for (QPushButton *b : Command1)
         Twips::SetTop(b, h - 425);
 }

@@ -95,6 +95,47 @@ inline void StoreOneInvoice() {
                    Value::Date(DayCount::FromParts(2026, 12, 5))});
 }
 
+// A stored job as a busy day leaves one: a stop with its contact, and a
+// leg with its courier, a percentage rate and a driver amount set by hand;
+// the courier has a rate of his own.
+// Stored once.
+constexpr int32_t FixtureJob = 2026000009;
+inline void StoreOneJob() {
+    const QString folder = KVTGlobals::DataPath;
+    SqliteDb::Open(folder + "Clients.kv3")
+        ->Execute("INSERT OR IGNORE INTO Client (SerialNumber, FirmName) VALUES (40, ?)",
+                  {Value::Text("Acme Legal Services of Springfield")});
+    SqliteDb::Open(folder + "Drivers.kv3")
+        ->Execute("INSERT OR IGNORE INTO Driver (SerialNumber, DriverName, Active, Available) "
+                  "VALUES (5, 'Chidi Okonkwo-Barrington', -1, -1)");
+    SqliteDb::Open(folder + "Drivers.kv3")
+        ->Execute("INSERT OR IGNORE INTO DriverRate (SerialNumber, DriverNumber, "
+                  "SalesItemNumber, RateType, Rate) VALUES (51, 5, 1, 2, 0.4)");
+    SqliteDb::Open(folder + "Dests.kv3")
+        ->Execute("INSERT OR IGNORE INTO Destination (Active, SerialNumber, Sequence, IDSequence, "
+                  "FullName, Addr1, City, State, Zip, ZoneNumber) VALUES (-1, 1, 1, 1001, "
+                  "'Springfield County Courthouse', '200 S 9th St', 'Springfield', 'IL', "
+                  "'62701', 0), (-1, 2, 1, 2001, 'Lincoln Library', '326 S 7th St', "
+                  "'Springfield', 'IL', '62701', 0)");
+    const auto jobs = SqliteDb::Open(folder + "Jobs.kv3");
+    jobs->Execute("INSERT OR IGNORE INTO Job (SerialNumber, ClientNumber, Requestor, CourierNumber, "
+                  "DateTimeReceived, ReleaseDateTime, UnInvoiced, CashOnDelivery, PriorityNumber) "
+                  "VALUES (?, 40, 'Pat', 5, 46370.375, 46370.5, -1, 0, 1)",
+                  {Value::Long(FixtureJob)});
+    jobs->Execute("INSERT OR IGNORE INTO JobStop (SerialNumber, JobNumber, DestinationID, "
+                  "DateTimeArrived, ContactPerson, SortOrder) VALUES "
+                  "(901, ?, 1001, 46370.6, 'Front Desk Receptionist', 1), "
+                  "(902, ?, 2001, NULL, NULL, 2)",
+                  {Value::Long(FixtureJob), Value::Long(FixtureJob)});
+    jobs->Execute("INSERT OR IGNORE INTO JobLineItem (SerialNumber, JobNumber, SalesItemNumber, "
+                  "Name, Description, PricingMethod, Stop1, Stop2, Rate, Quantity, Amount, "
+                  "IsManualPrice, DriverNumber, DriverRate, DriverRateType, DriverAmt, "
+                  "IsManualDriverAmt, IsTaxable, IsCredit, SortOrder) VALUES "
+                  "(911, ?, 1, 'Service Fee', 'Leg 1', 1, 901, 902, 18.4, 1, 18.4, -1, 5, 0.4, "
+                  "2, -103.04, -1, -1, 0, 1)",
+                  {Value::Long(FixtureJob)});
+}
+
 // A message as long as the program's longest, on several lines.
 inline const QString LongMessage =
     "The Destination was not saved because another workstation changed it meanwhile.\r\n\r\n"
@@ -136,6 +177,23 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
              return Shown<EditJob>();
          },
          CloseJob},
+        {"EditJob with a stored job",
+         [] {
+             StoreOneJob();
+             EditJob::Launch(FixtureJob, 3, 1);
+             EXPECT_TRUE(EditJob::Instance() && EditJob::Instance()->vsfgStops->Rows() == 3);
+             return Shown<EditJob>();
+         },
+         CloseJob},
+        {"EditJob with a stored job and its pricing",
+         [] {
+             StoreOneJob();
+             EditJob::Launch(FixtureJob, 3, 1);
+             EXPECT_TRUE(EditJob::Instance() && EditJob::Instance()->vsfgLineItem->Rows() == 2);
+             EditJob::Instance()->cmdShowPricing->click();
+             return Shown<EditJob>();
+         },
+         CloseJob},
         {"EditJob for a scheduled job",
          [] {
              EditJob::Launch(0, frmSchedJobs::FromSchedJobs, 5);
@@ -166,6 +224,12 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
         {"frmEditDriver",
          [] {
              StartEdit::NewDriver("");
+             return Shown<frmEditDriver>();
+         }},
+        {"frmEditDriver with its rates",
+         [] {
+             StoreOneJob();
+             StartEdit::EditDriver(5);
              return Shown<frmEditDriver>();
          }},
         {"frmEditSalesItem",

@@ -1,6 +1,6 @@
 // Every window of the program, opened on a working data folder at the
-// default font and again at larger ones: no label, button, check box or
-// column header narrower than its text, no control over another, no window
+// default font and again at larger ones: no label, button, check box,
+// column header or grid cell narrower than its text, no control over another, no window
 // larger than the screen or narrower than its title. Windows are registered
 // in ProgramWindows.h.
 #include "ProgramWindows.h"
