@@ -37,6 +37,8 @@ TEST_F(InvoiceWritersTest, AWriteThatFailsGivesItsNumbersBack) {
         {"invoicing run",
          [&] {
              dialogs->texts.push_back(pdfDir.path());
+             // The printed invoice's recording fails: leave it unrecorded.
+             dialogs->answers = {Msg::Cancel};
              CreateInvoices({}, CutOffOf(Thru), 0);
          }},
         {"check posted",
