@@ -2,6 +2,7 @@
 // right, cycles on the server's countdown, a server lost in the middle of a
 // cycle, a silent server (with a box left open meanwhile), a workstation
 // killed mid-cycle, Stop, a failed login, and no token in the log.
+#include "HeldElsewhere.h"
 #include "LoopbackProxy.h"
 #include "WspServerFixture.h"
 #include "data/GUIDUtilityModule.h"
@@ -23,33 +24,6 @@ std::map<QString, Value> LoginAs(const QString &host, const QString &company,
                                          {"MachineName", Value::Text(machine)},
                                          {"UserName", Value::Text(user)}});
 }
-
-// Another workstation (a process of its own) holding a data file's write
-// lock until Release.
-class HeldFile {
-  public:
-    HeldFile(const QString &dataPath, const QString &file)
-        : m_held(dataPath + "held-" + file), m_release(dataPath + "release-" + file) {
-        m_worker.start(QV_FILE_HOLD_WORKER, {dataPath, "hold", file, m_held, m_release});
-        for (int i = 0; i < 6000 && !QFile::exists(m_held) &&
-                        m_worker.state() != QProcess::NotRunning;
-             ++i)
-            QThread::msleep(10);
-        EXPECT_TRUE(QFile::exists(m_held)) << m_worker.readAllStandardError().toStdString();
-    }
-    ~HeldFile() { Release(); }
-    void Release() {
-        if (m_worker.state() == QProcess::NotRunning)
-            return;
-        QFile(m_release).open(QIODevice::WriteOnly);
-        EXPECT_TRUE(m_worker.waitForFinished(60000));
-        EXPECT_EQ(m_worker.exitCode(), 0) << m_worker.readAllStandardError().toStdString();
-    }
-
-  private:
-    QString m_held, m_release;
-    QProcess m_worker;
-};
 
 // Runs the window's events until done() holds or a generous limit passed.
 bool EventsUntil(const std::function<bool()> &done, int limitMs = 30000) {
@@ -419,7 +393,7 @@ TEST_F(WspWindowTest, ACycleThatFailsOnAHeldFileBacksOffAndTheNextSucceeds) {
         "Cycle failed: The data file is in use by another workstation.  Please try again in a "
         "moment.";
     {
-        HeldFile counters(dataPath, "ChgNums.kv3");
+        HeldElsewhere counters(QV_FILE_HOLD_WORKER, dataPath, "ChgNums.kv3");
         Start();
         RunCycles(1);
         EXPECT_EQ(HistoryStatuses().value(0), held);
@@ -441,7 +415,7 @@ TEST_F(WspWindowTest, ACycleThatFailsOnAHeldFileBacksOffAndTheNextSucceeds) {
         ->Execute("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, RTPrice) "
                   "VALUES (1, 1, 10, 0)");
     {
-        HeldFile counters(dataPath, "ChgNums.kv3");
+        HeldElsewhere counters(QV_FILE_HOLD_WORKER, dataPath, "ChgNums.kv3");
         RunCycles(1);
         EXPECT_TRUE(window->tmrUpdate->isActive());
         EXPECT_FALSE(window->cmdStart->isEnabled());
