@@ -9,6 +9,7 @@
 // (and crashes the program later), so none may slip by unseen.
 #include "platform/EndProgram.h"
 #include "platform/GuardedApplication.h"
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -44,8 +45,20 @@ void FailOnWrongThread(QtMsgType type, const QMessageLogContext &context, const 
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
+    // Headless, the screen is the smallest desktop the program supports,
+    // 1024 x 768, not the offscreen platform's 800 x 600. Child processes
+    // started by a test inherit the setting.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        QFile config(home.filePath(QStringLiteral("offscreen-screen.json")));
+        if (config.open(QIODevice::WriteOnly))
+            config.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+                "screens": [{"name": "OffscreenScreen", "x": 0, "y": 0, "width": 1024,
+                "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    }
     // Child processes started by a test inherit the parent's home.
     if (qEnvironmentVariableIsEmpty("QV_TEST_HOME")) {
         qputenv("QV_TEST_HOME", home.path().toLocal8Bit());

@@ -7,6 +7,7 @@
 // Windows are registered with one line each in a table of openers (see
 // tests/app/ProgramWindows.h); Problems() walks one open window and
 // names each fault as "Window: control: what".
+#include "platform/Grid.h"
 #include "platform/Twips.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -82,11 +84,15 @@ inline QRect Shown(const QWidget *w, const QWidget *window) {
     return r & window->rect();
 }
 
-inline int TextWidth(const QWidget *w, const QString &text) {
+inline int TextWidthIn(const QFontMetrics &metrics, const QString &text) {
     int widest = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
+        widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest;
+}
+
+inline int TextWidth(const QWidget *w, const QString &text) {
+    return TextWidthIn(w->fontMetrics(), text);
 }
 
 // The width the control needs to show its whole text, 0 when it has none.
@@ -122,7 +128,8 @@ inline int NeededWidth(const QWidget *w) {
     return 0;
 }
 
-inline void CheckGrid(const QString &window, QAbstractItemView *view, QStringList &out) {
+inline void CheckGrid(const QString &window, QAbstractItemView *view, bool columnsInView,
+                      QStringList &out) {
     auto *table = qobject_cast<QTableView *>(view);
     if (!table)
         return;
@@ -138,6 +145,21 @@ inline void CheckGrid(const QString &window, QAbstractItemView *view, QStringLis
                 out << window + ": " + Name(view) + ": column header \"" + text +
                            "\" is narrower than its text";
         }
+    // Every shown column lies within the grid at its opening size: one past
+    // the right edge is seen only by scrolling, if at all.
+    if (header && columnsInView)
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+                continue;
+            const int right = header->sectionViewportPosition(c) + header->sectionSize(c);
+            if (right > table->viewport()->width())
+                out << QString("%1: %2: column \"%3\" ends at %4 px, past the grid's right "
+                               "edge at %5")
+                           .arg(window, Name(view),
+                                table->model()->headerData(c, Qt::Horizontal).toString())
+                           .arg(right)
+                           .arg(table->viewport()->width());
+        }
     // Every cell in view, its text as the grid shows it within its column
     // (a merged cell: within the columns it covers). The cell's rect leaves
     // out the grid line already, and the delegate elides a text only when
@@ -151,7 +173,10 @@ inline void CheckGrid(const QString &window, QAbstractItemView *view, QStringLis
             if (table->isColumnHidden(c))
                 continue;
             const QModelIndex index = model->index(r, c);
-            const QString text = index.data(Qt::DisplayRole).toString();
+            // A combo column shows the text of the id its cell holds.
+            const auto *grid = qobject_cast<const Grid *>(table);
+            const QString text = grid ? grid->TextDisplay(r + grid->FixedRows(), c)
+                                      : index.data(Qt::DisplayRole).toString();
             if (text.isEmpty())
                 continue;
             // A cell a merged one covers shows nothing of its own.
@@ -160,7 +185,34 @@ inline void CheckGrid(const QString &window, QAbstractItemView *view, QStringLis
                 QPoint(table->columnViewportPosition(c), table->rowViewportPosition(r)))
                 continue;
             const int room = shown.width();
-            const int needed = table->sizeHintForIndex(index).width();
+            const int hint = table->sizeHintForIndex(index).width();
+            int needed = hint;
+            // A text that wraps is cut only by a word wider than its column
+            // or by more lines than its row holds.
+            static const QRegularExpression space(QStringLiteral("\\s+"));
+            QStringList words = text.split(space, Qt::SkipEmptyParts);
+            if (!words.isEmpty()) // the spaces before the first word stay with it
+                words.first() = text.left(text.indexOf(words.first())) + words.first();
+            if (table->wordWrap() && words.size() > 1 && room < hint) {
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : table->font());
+                const int padding = hint - TextWidthIn(metrics, text);
+                int word = 0;
+                for (const QString &w : words)
+                    word = std::max(word, metrics.horizontalAdvance(w));
+                needed = word + padding;
+                const int lines =
+                    metrics.boundingRect(QRect(0, 0, std::max(1, room - padding), 1 << 20),
+                                         Qt::TextWordWrap, text)
+                        .height();
+                if (room >= needed && shown.height() < lines)
+                    out << QString("%1: %2: the cell \"%3\" under \"%4\" is %5 px high, its "
+                                   "wrapped text needs %6")
+                               .arg(window, Name(view), text,
+                                    model->headerData(c, Qt::Horizontal).toString())
+                               .arg(shown.height())
+                               .arg(lines);
+            }
             if (room < needed)
                 out << QString("%1: %2: the cell \"%3\" under \"%4\" is %5 px wide, its text "
                                "needs %6")
@@ -173,16 +225,16 @@ inline void CheckGrid(const QString &window, QAbstractItemView *view, QStringLis
 }
 } // namespace Detail
 
-// The faults of one open, shown window.
-inline QStringList Problems(const QString &name, QWidget *window) {
+// The faults of one open, shown window. ColumnsInView: also a grid column
+// lying past its grid's right edge.
+inline QStringList Problems(const QString &name, QWidget *window, bool columnsInView = true) {
     using namespace Detail;
     QStringList out;
     QCoreApplication::processEvents();
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    // The headless test screen is 800 x 600; the program is laid out for a
-    // desktop of at least 1024 x 768, the smallest it supports.
-    const QRect available = QRect(QPoint(0, 0), screen->availableGeometry().size().expandedTo(
-                                                      QSize(1024, 768)));
+    // Headless, the screen is 1024 x 768, the smallest desktop the program
+    // is laid out for.
+    const QRect available = QRect(QPoint(0, 0), screen->availableGeometry().size());
     const QSize size = window->frameGeometry().size().expandedTo(window->size());
     if (size.width() > available.width() || size.height() > available.height())
         out << QString("%1: the window (%2 x %3) is larger than the screen (%4 x %5)")
@@ -231,7 +283,7 @@ inline QStringList Problems(const QString &name, QWidget *window) {
                            .arg(Shown(w, window).height())
                            .arg(high);
         if (auto *view = qobject_cast<QAbstractItemView *>(w))
-            CheckGrid(name, view, out);
+            CheckGrid(name, view, columnsInView, out);
     }
     for (int i = 0; i < controls.size(); ++i)
         for (int j = i + 1; j < controls.size(); ++j) {

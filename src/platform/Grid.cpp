@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <numeric>
@@ -143,6 +145,7 @@ void Grid::SetCols(int cols) {
     m_comboLists.resize(cols);
     m_colAlign.resize(cols, Qt::AlignLeft | Qt::AlignVCenter);
     m_colTwips.resize(cols, -1);
+    m_fittedPx.resize(cols, -1);
     for (int c = old; c < cols; ++c)
         if (!horizontalHeaderItem(c))
             setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
@@ -462,6 +465,7 @@ void Grid::SetColWidth(int col, int twips) {
     if (col < 0 || col >= columnCount())
         return;
     m_colTwips[col] = twips;
+    m_fittedPx[col] = -1;
     if (!isColumnHidden(col))
         setColumnWidth(col, std::max(Twips::ToPixels(twips), HeadingWidth(col)));
 }
@@ -525,7 +529,153 @@ void Grid::AutoSize(int col1, int col2) {
         const int header =
             horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(c);
         SetColWidth(c, Twips::FromPixels(std::max(sizeHintForColumn(c), header)));
+        m_fittedPx[c] = columnWidth(c);
     }
+    KeepColumnsInView();
+}
+
+int Grid::OwnWidth(int col) const {
+    if (m_extendLastCol && col == LastVisibleCol())
+        return Twips::ToPixels(ColWidth(col));
+    return columnWidth(col);
+}
+
+int Grid::ColumnsNeed() const {
+    int need = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c))
+            need += m_fittedPx[c] >= 0 ? m_fittedPx[c] : OwnWidth(c);
+    return need;
+}
+
+int Grid::ColumnsRoom() const {
+    // The vertical scroll bar is counted as shown: rows that wrap can call
+    // it up after the columns were fitted.
+    int room = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return std::max(0, room);
+}
+
+// The pieces a text wraps into at most: its words, the first with the
+// spaces before it.
+QStringList Grid::WrapPieces(const QString &text) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    QStringList pieces = text.split(space, Qt::SkipEmptyParts);
+    if (!pieces.isEmpty())
+        pieces.first() = text.left(text.indexOf(pieces.first())) + pieces.first();
+    return pieces;
+}
+
+int Grid::LeastWrappedWidth(int col) const {
+    int least = horizontalHeader()->isHidden()
+                    ? 0
+                    : std::max(horizontalHeader()->sectionSizeHint(col), HeadingWidth(col));
+    for (int r = 0; r < rowCount(); ++r) {
+        if (isRowHidden(r) || columnSpan(r, col) > 1)
+            continue;
+        const QModelIndex index = model()->index(r, col);
+        const int hint = sizeHintForIndex(index).width();
+        const QString text = TextDisplay(r + m_fixedRows, col);
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+        int line = 0, word = 0;
+        for (const QString &l : text.split(QLatin1Char('\n')))
+            line = std::max(line, metrics.horizontalAdvance(l));
+        for (const QString &w : WrapPieces(text))
+            word = std::max(word, metrics.horizontalAdvance(w));
+        // The hint less the text's own width is the cell's padding; the
+        // column's width also holds the grid line.
+        least = std::max(least, hint - line + word + (showGrid() ? 1 : 0));
+    }
+    return least;
+}
+
+void Grid::KeepColumnsInView() {
+    // Start again from the fitted widths, so a grid grown wider unwraps.
+    struct Fitted {
+        int col, width, least;
+    };
+    std::vector<Fitted> fitted;
+    int total = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        if (m_fittedPx[c] >= 0)
+            fitted.push_back({c, m_fittedPx[c], 0});
+        total += m_fittedPx[c] >= 0 ? m_fittedPx[c] : OwnWidth(c);
+    }
+    const int excess = total - ColumnsRoom();
+    std::vector<int> widths;
+    if (excess > 0) {
+        for (Fitted &f : fitted)
+            f.least = std::min(f.width, LeastWrappedWidth(f.col));
+        // The narrowest common cap on the fitted widths that frees enough
+        // room; when even the least widths do not, every column its least.
+        auto freed = [&](int cap) {
+            int sum = 0;
+            for (const Fitted &f : fitted)
+                sum += f.width - std::max(f.least, std::min(f.width, cap));
+            return sum;
+        };
+        int low = 0, high = 0;
+        for (const Fitted &f : fitted)
+            high = std::max(high, f.width);
+        while (low < high) { // the largest cap that frees the excess
+            const int mid = (low + high + 1) / 2;
+            if (freed(mid) >= excess)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        for (const Fitted &f : fitted)
+            widths.push_back(std::max(f.least, std::min(f.width, low)));
+    } else
+        for (const Fitted &f : fitted)
+            widths.push_back(f.width);
+    bool narrowed = false;
+    for (size_t i = 0; i < fitted.size(); ++i) {
+        narrowed = narrowed || widths[i] < fitted[i].width;
+        if (columnWidth(fitted[i].col) != widths[i]) {
+            setColumnWidth(fitted[i].col, widths[i]);
+            m_colTwips[fitted[i].col] = Twips::FromPixels(widths[i]);
+        }
+    }
+    if (narrowed || m_wrappedForRoom) {
+        setWordWrap(true);
+        FitRowsToContents();
+    }
+    m_wrappedForRoom = narrowed;
+}
+
+// The table's own fitting counts only the columns in its viewport, and
+// none while the grid was never shown.
+void Grid::FitRowsToContents() {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int line = showGrid() ? 1 : 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (isRowHidden(r))
+            continue;
+        int high = 0;
+        for (int c = 0; c < columnCount(); ++c) {
+            if (isColumnHidden(c) || columnSpan(r, c) > 1 || rowSpan(r, c) > 1)
+                continue;
+            const QModelIndex index = model()->index(r, c);
+            // The style wraps only within a valid rect; its height is no limit.
+            option.rect = QRect(0, 0, columnWidth(c) - line, 1 << 16);
+            high = std::max(high, itemDelegateForIndex(index)->sizeHint(option, index).height());
+        }
+        if (high > 0)
+            setRowHeight(r, high + line);
+    }
+}
+
+void Grid::resizeEvent(QResizeEvent *e) {
+    QTableWidget::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width() &&
+        std::any_of(m_fittedPx.begin(), m_fittedPx.end(), [](int w) { return w >= 0; }))
+        KeepColumnsInView();
 }
 
 // --- current cell ----------------------------------------------------------

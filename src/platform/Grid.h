@@ -118,8 +118,20 @@ class Grid : public QTableWidget {
     // Combo list of a column: "#1;One|#2;Two" (ids and texts) or "a|b|c".
     QString ColComboList(int col) const;
     void SetColComboList(int col, const QString &list);
-    // Sizes columns col1..col2 to their contents.
+    // Sizes columns col1..col2 to their contents. When the shown columns
+    // then need more than the grid's width, the fitted columns holding
+    // several words per cell are narrowed, the widest first, and their text
+    // wraps onto more lines (rows grow to hold it): never below the heading
+    // or the longest word. A column past the grid's right edge is otherwise
+    // seen only by scrolling. The grid fits them again when its width changes.
     void AutoSize(int col1, int col2);
+    // Pixels: what the shown columns need as fitted, unwrapped, and what
+    // the grid has for them (its inside, less a vertical scroll bar).
+    int ColumnsNeed() const;
+    int ColumnsRoom() const;
+    // Every shown row as high as its tallest cell, wrapped text included,
+    // whether or not its columns are in view.
+    void FitRowsToContents();
 
     // --- current cell and selection ----------------------------------------
     int Row() const; // -1 when none
@@ -198,6 +210,7 @@ class Grid : public QTableWidget {
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent *e) override;
 
   private:
     friend class GridDelegate;
@@ -214,10 +227,23 @@ class Grid : public QTableWidget {
     void EditorOpened(QWidget *editor, int row, int col);
     void UpdateStretch();
     int LastVisibleCol() const; // the column ExtendLastCol widens; -1 when none
+    // The pixels a shown column takes of the grid's width: for the last
+    // column under ExtendLastCol its own width, not the filler.
+    int OwnWidth(int col) const;
+    // The least width (pixels) of a column whose text wraps: its heading,
+    // its longest word, a cell that does not wrap.
+    int LeastWrappedWidth(int col) const;
+    static QStringList WrapPieces(const QString &text);
+    // Narrows fitted columns until all lie within the grid (see AutoSize).
+    void KeepColumnsInView();
     // True when Tab (Next) or Shift+Tab would wrap round from the current cell.
     bool AtTabEnd(bool next);
     bool LeaveGrid(bool next);
 
+    // The widths AutoSize gave (pixels; -1: not fitted, or set since), and
+    // whether columns were narrowed to wrap within the grid.
+    std::vector<int> m_fittedPx;
+    bool m_wrappedForRoom = false;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
     int m_editable = EditNone;

@@ -155,13 +155,14 @@ TEST_F(InvoiceListTest, AmountsShowAsMoneyAlignedAsTheirNeighbours) {
 }
 
 // At a desktop's larger font each filter value stands whole right of its
-// caption, and the frames keep apart.
+// caption, and the frames keep apart (the list itself may scroll sideways).
 TEST_F(InvoiceListTest, FilterCaptionsAndValuesKeepApartAtALargerFont) {
     AddInvoice(2026000001, 40, "100");
     WindowLayout::ScopedFontSize larger(14);
     frmInvoiceList::Launch("Acme", "Baker's Dozen", "12/01/2026", "12/31/2026", -1, -1);
     ASSERT_TRUE(frmInvoiceList::Current());
-    EXPECT_EQ(WindowLayout::Problems("frmInvoiceList", frmInvoiceList::Current()), QStringList());
+    EXPECT_EQ(WindowLayout::Problems("frmInvoiceList", frmInvoiceList::Current(), false),
+              QStringList());
 }
 
 TEST_F(InvoiceListTest, FiltersByClientTypeNameAndInvoiceDate) {

@@ -1,7 +1,8 @@
 // Every window of the program, opened on a working data folder at the
 // default font and again at larger ones: no label, button, check box,
 // column header or grid cell narrower than its text, no control over another, no window
-// larger than the screen or narrower than its title. Windows are registered
+// larger than the screen or narrower than its title; at the default font no
+// grid column past its grid's right edge. Windows are registered
 // in ProgramWindows.h.
 #include "ProgramWindows.h"
 #include "WindowKeysCheck.h"
@@ -10,7 +11,15 @@ namespace {
 
 struct WindowLayoutTest : ProgramWindows::ProgramWindowsTest {
     QStringList ProblemsOfEveryWindow() {
-        return ProgramWindowsTest::ProblemsOfEveryWindow(&WindowLayout::Problems);
+        return ProgramWindowsTest::ProblemsOfEveryWindow(
+            [](const QString &name, QWidget *w) { return WindowLayout::Problems(name, w); });
+    }
+    // At a larger font on the smallest screen a grid of many columns may
+    // scroll sideways; its texts must still not be cut.
+    QStringList TextProblemsOfEveryWindow() {
+        return ProgramWindowsTest::ProblemsOfEveryWindow([](const QString &name, QWidget *w) {
+            return WindowLayout::Problems(name, w, false);
+        });
     }
 };
 
@@ -38,13 +47,13 @@ TEST_F(WindowLayoutTest, EveryWindowTabsInTheOrderItShowsItsControls) {
 // font and grows to hold them.
 TEST_F(WindowLayoutTest, EveryWindowHoldsItsTextsAtA12PointFont) {
     WindowLayout::ScopedFontSize larger(12);
-    const QStringList problems = ProblemsOfEveryWindow();
+    const QStringList problems = TextProblemsOfEveryWindow();
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
 
 TEST_F(WindowLayoutTest, EveryWindowHoldsItsTextsAtA14PointFont) {
     WindowLayout::ScopedFontSize larger(14);
-    const QStringList problems = ProblemsOfEveryWindow();
+    const QStringList problems = TextProblemsOfEveryWindow();
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
 

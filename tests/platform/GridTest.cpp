@@ -394,3 +394,75 @@ TEST(GridKeys, TabLeavesTheGridFromItsEndsAndCtrlTabFromAnyCell) {
         }
     }
 }
+
+// Columns fitted to long texts share a grid too narrow for them: the texts
+// of several words wrap (rows grow to hold them), a text of one word and a
+// heading are never cut, and a grid made wider again shows them unwrapped.
+TEST(GridFit, LongTextsWrapWithinTheGridAndUnwrapWhenItWidens) {
+    Grid grid;
+    grid.SetCols(3);
+    grid.SetRows(2);
+    const QStringList texts = {"Springfield County Courthouse Annex", "($1,234.56)",
+                               "Front Desk Receptionist"};
+    const QStringList headings = {"Destination", "Driver Amount", "Contact Person"};
+    for (int c = 0; c < 3; ++c) {
+        grid.SetTextMatrix(0, c, headings[c]);
+        grid.SetTextMatrix(1, c, texts[c]);
+    }
+    const QFontMetrics metrics(grid.font());
+    auto columnsEnd = [&] {
+        int end = 0;
+        for (int c = 0; c < 3; ++c)
+            end += grid.columnWidth(c);
+        return end;
+    };
+    struct Case {
+        const char *name;
+        int gridWidth;
+        bool wraps;
+    };
+    const Case cases[] = {{"narrow", 330, true}, {"wide", 900, false}, {"narrow again", 330, true}};
+    grid.resize(900, 200);
+    grid.show(); // a hidden grid learns of its new width only when shown
+    grid.AutoSize(0, 2);
+    grid.FitRowsToContents();
+    const int need = grid.ColumnsNeed();
+    const int amountWidth = grid.columnWidth(1);
+    const int oneLine = grid.rowHeight(0);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        grid.resize(k.gridWidth, 200);
+        EXPECT_EQ(grid.ColumnsNeed(), need);
+        if (k.wraps) {
+            EXPECT_LE(columnsEnd(), grid.ColumnsRoom());
+            EXPECT_GT(grid.rowHeight(0), oneLine);
+        } else {
+            EXPECT_EQ(columnsEnd(), need);
+            EXPECT_EQ(grid.rowHeight(0), oneLine);
+        }
+        EXPECT_EQ(grid.columnWidth(1), amountWidth); // one word: never narrowed
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(grid.columnWidth(c), metrics.horizontalAdvance("Springfield"));
+            EXPECT_GE(grid.columnWidth(c), grid.horizontalHeader()->sectionSizeHint(c));
+        }
+    }
+}
+
+// A grid narrower than even the longest words: every column keeps its
+// longest word and heading whole, and the grid scrolls.
+TEST(GridFit, NoColumnIsNarrowedBelowItsLongestWordOrHeading) {
+    Grid grid;
+    grid.SetCols(2);
+    grid.SetRows(2);
+    grid.SetTextMatrix(0, 0, "Name");
+    grid.SetTextMatrix(0, 1, "Contact Person");
+    grid.SetTextMatrix(1, 0, "Okonkwo-Barrington Chidi");
+    grid.SetTextMatrix(1, 1, "Front Desk");
+    grid.resize(60, 200);
+    grid.show();
+    grid.AutoSize(0, 1);
+    const QFontMetrics metrics(grid.font());
+    EXPECT_GT(grid.columnWidth(0), metrics.horizontalAdvance("Okonkwo-Barrington"));
+    EXPECT_LT(grid.columnWidth(0), metrics.horizontalAdvance("Okonkwo-Barrington Chidi"));
+    EXPECT_GE(grid.columnWidth(1), grid.horizontalHeader()->sectionSizeHint(1));
+}
