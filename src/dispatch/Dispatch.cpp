@@ -83,39 +83,6 @@ void SetBannerLook(QLabel *label) {
     label->hide();
 }
 
-// Opening widths that show each column's heading and its longest usual
-// text on one line, and a window wide enough to show every column, as far
-// as the screen allows.
-void SizeForReading(QWidget *window, Grid *grid) {
-    const std::pair<int, const char *> samples[] = {{ColJob, "0000000000"},
-                                                    {ColStatus, "NotRel"},
-                                                    {ColPriority, "RUSH"},
-                                                    {ColMinutes, "-00000"},
-                                                    {ColReleased, "12/31/2026 - 12:59 pm"},
-                                                    {ColCourier, "WWWWW"},
-                                                    {ColLegs, "RT 10"},
-                                                    {ColSI, "SI"},
-                                                    {ColPickup, "Springfield County Courthouse"},
-                                                    {ColDeliver, "Springfield County Courthouse"}};
-    const QFontMetrics cells(grid->font());
-    QHeaderView *header = grid->horizontalHeader();
-    int total = 0;
-    for (const auto &[col, sample] : samples) {
-        // The cell's margins and grid line, and the combo columns' arrow.
-        const int width = std::max(cells.horizontalAdvance(QString::fromLatin1(sample)) + 24,
-                                   header->sectionSizeHint(col));
-        grid->SetColWidth(col, Twips::FromPixels(width));
-        total += width;
-    }
-    const int gridWidth = total + 2 * grid->frameWidth() +
-                          grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const int inner = std::min(gridWidth + Twips::ToPixels(200),
-                               screen ? screen->availableGeometry().width() : gridWidth);
-    if (inner > window->width())
-        window->resize(inner, window->height());
-}
-
 void LogFailure(const QString &where, const DataError &e) {
     SHARED_DebugLogModule::LogMessage(where + QStringLiteral(" failed: ") +
                                       BoundGrid::DataErrorText(e));
@@ -141,7 +108,18 @@ Dispatch::Dispatch() : m_board(nullptr) {
     vsfgJobs->SetBackColorSel(ColorFromBGR(0xFFFF00));
     m_board = Board(vsfgJobs);
     m_board.SetUpColumns();
-    SizeForReading(this, vsfgJobs);
+    JobListInfo::SizeForReading(this, vsfgJobs,
+                                {{ColJob, "0000000000"},
+                                 {ColStatus, "NotRel"},
+                                 {ColPriority, "RUSH"},
+                                 {ColMinutes, "-00000"},
+                                 {ColReleased, "12/31/2026 - 12:59 pm"},
+                                 {ColCourier, "WWWWW"},
+                                 {ColLegs, "RT 10"},
+                                 {ColSI, "SI"},
+                                 {ColPickup, "Springfield County Courthouse"},
+                                 {ColDeliver, "Springfield County Courthouse"}},
+                                {ColPickup, ColDeliver});
     connect(vsfgJobs->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &Dispatch::vsfgJobs_HeaderClick);
     connect(vsfgJobs, &QTableWidget::currentCellChanged, this,

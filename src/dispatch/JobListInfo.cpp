@@ -3,8 +3,12 @@
 #include "platform/Twips.h"
 #include "shared/sFormUtils.h"
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -115,6 +119,47 @@ void KeepBottomRowApart(QWidget *window, const std::vector<QWidget *> &bottomRow
     sFormUtils::GrowToHoldControls(window, margin, {bottomRow.back()});
     window->setMinimumWidth(std::max(window->minimumWidth(), bottomRow.back()->geometry().right() +
                                                                  1 + Twips::ToPixels(margin)));
+}
+
+void SizeForReading(QWidget *window, Grid *grid, const std::vector<ColumnSample> &samples,
+                    const std::vector<int> &givingWay) {
+    const QFontMetrics cells(grid->font());
+    QHeaderView *header = grid->horizontalHeader();
+    std::vector<std::pair<int, int>> widths; // column, pixels
+    int total = 0;
+    for (const ColumnSample &s : samples) {
+        // The cell's margins and grid line, and the combo columns' arrow.
+        const int width =
+            std::max(cells.horizontalAdvance(s.sample) + 24, header->sectionSizeHint(s.col));
+        widths.emplace_back(s.col, width);
+        total += width;
+    }
+    const int chrome = 2 * grid->frameWidth() +
+                       grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    // The list layout gives the grid the window's width less 200 twips.
+    const int around = Twips::ToPixels(200);
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // Room is kept for the window manager's frame, not yet known.
+    const int most = screen ? screen->availableGeometry().width() - Twips::ToPixels(120)
+                            : total + chrome + around;
+    int excess = total + chrome + around - most;
+    for (size_t i = 0; excess > 0 && i < givingWay.size(); ++i) {
+        // Each column that gives way takes its share of what is still missing.
+        const int left = int(givingWay.size() - i);
+        const int share = (excess + left - 1) / left;
+        for (auto &[col, width] : widths)
+            if (col == givingWay[i]) {
+                const int cut = std::max(0, std::min(share, width - header->sectionSizeHint(col)));
+                width -= cut;
+                total -= cut;
+                excess -= cut;
+            }
+    }
+    for (const auto &[col, width] : widths)
+        grid->SetColWidth(col, Twips::FromPixels(width));
+    const int inner = std::min(total + chrome + around, std::max(most, window->width()));
+    if (inner > window->width())
+        window->resize(inner, window->height());
 }
 
 } // namespace JobListInfo

@@ -39,5 +39,16 @@ void KeepListLayout(QWidget *window, ListLayout layout);
 // The buttons along the bottom keep apart when the font widens them; the
 // window grows to hold the row and is never made narrower than it.
 void KeepBottomRowApart(QWidget *window, const std::vector<QWidget *> &bottomRow);
+// Opening widths that show each column's heading and its longest usual
+// text (its sample) on one line, and a window wide enough to show every
+// column, as far as the screen allows. Beyond that the columns that give
+// way (the long free texts) share what is left, never narrower than their
+// headings, so that no column lies past the grid's right edge.
+struct ColumnSample {
+    int col;
+    QString sample;
+};
+void SizeForReading(QWidget *window, Grid *grid, const std::vector<ColumnSample> &samples,
+                    const std::vector<int> &givingWay);
 
 } // namespace JobListInfo

@@ -89,6 +89,15 @@ frmExternalJobList::frmExternalJobList() {
     connect(tmrRefreshChanges, &QTimer::timeout, this,
             &frmExternalJobList::tmrRefreshChanges_Timer);
 
+    // The widest date and time: the last day of a year, 12:59 pm.
+    const QString latest = SharedFormats::ShortYearDateTime(46387 + 12.98 / 24);
+    JobListInfo::SizeForReading(this, vsfgJobs,
+                                {{ColConfirmation, QStringLiteral("0000000000")},
+                                 {ColClient, QStringLiteral("Springfield County Courthouse")},
+                                 {ColPriority, QStringLiteral("RUSH")},
+                                 {ColReceived, latest},
+                                 {ColRelease, latest}},
+                                {ColClient});
     JobListInfo::KeepListLayout(
         this, {vsfgJobs, lblActivityBanner, {cmdEditJob, cmdFullRefresh, cmdClose}, true, {}});
 

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -311,6 +313,50 @@ void EditJob::FitToFont() {
     frPricingFrame->resize(panelRight - frPricingFrame->x(), frPricingFrame->height());
     if (width() < panelRight + edge)
         setFixedSize(panelRight + edge, height());
+}
+
+// A grid whose fitted columns need more than its width grows by what they
+// need, with its frame and the window, as far as the screen allows; the
+// controls right of it move along. What is still missing the grid takes by
+// wrapping its longest texts. The window never narrows while open.
+void EditJob::GrowGridToHoldColumns(Grid *grid) {
+    const int grow = std::min(grid->ColumnsNeed() - grid->ColumnsRoom(), RoomToGrow(grid));
+    if (grow <= 0)
+        return;
+    const int right = grid->geometry().right();
+    for (QWidget *w : grid->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w != grid && !w->isWindow() && w->x() > right)
+            w->move(w->x() + grow, w->y());
+    grid->resize(grid->width() + grow, grid->height());
+    FitToFont();
+    if (isVisible())
+        sFormUtils::KeepFormOnScreen(this);
+}
+
+// The screen's width less the window's frame and what its controls take:
+// the stops frame shares the window's width with the column of buttons
+// right of it, the line-item grid the pricing panel's with its buttons.
+int EditJob::RoomToGrow(const Grid *grid) const {
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return 0;
+    // Before the window manager frames the window its frame is not known:
+    // room is kept for a usual one.
+    const int framed = frameGeometry().width() - width();
+    const int frameExtra = framed > 0 ? framed : Twips::ToPixels(120);
+    auto rightmost = [](const QWidget *parent, const QWidget *leaveOut) {
+        int right = 0;
+        for (const QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w != leaveOut && !w->isWindow() && !w->isHidden())
+                right = std::max(right, w->geometry().right() + 1);
+        return right;
+    };
+    const int margin = Twips::ToPixels(120);
+    const int used = grid->parentWidget() == frPricingFrame
+                         ? frPricingFrame->x() + rightmost(frPricingFrame, nullptr) + margin +
+                               Twips::ToPixels(255)
+                         : rightmost(this, frPricingFrame) + margin;
+    return screen->availableGeometry().width() - frameExtra - used;
 }
 
 void EditJob::BuildStopsFrame() {

@@ -283,6 +283,8 @@ class EditJob : public QWidget, public CloseQuery {
     void BuildPricingFrame();
     void BuildStopsFrame();
     void FitToFont();
+    void GrowGridToHoldColumns(Grid *grid);
+    int RoomToGrow(const Grid *grid) const;
     void ConnectHandlers();
     void ConnectFieldHandlers();
     void ConnectGridHandlers();

@@ -78,13 +78,15 @@ void EditJob::ShowTotals(const JobTotals &t) {
 void EditJob::ResizeStopsGridColumnsAndRows() {
     if (vsfgStops->Cols() > 0)
         vsfgStops->AutoSize(0, vsfgStops->Cols() - 1);
-    vsfgStops->resizeRowsToContents();
+    GrowGridToHoldColumns(vsfgStops);
+    vsfgStops->FitRowsToContents();
 }
 
 void EditJob::ResizeLineItemsGridColumnsAndRows() {
     if (vsfgLineItem->Cols() > 0)
         vsfgLineItem->AutoSize(0, vsfgLineItem->Cols() - 1);
-    vsfgLineItem->resizeRowsToContents();
+    GrowGridToHoldColumns(vsfgLineItem);
+    vsfgLineItem->FitRowsToContents();
 }
 
 void EditJob::DestinationComplete(int32_t CallbackTag, int32_t DestinationID) {

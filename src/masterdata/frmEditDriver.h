@@ -29,6 +29,7 @@ class frmEditDriver : public QDialog {
     void Launch(int32_t DriverNumber);
     // -1 gives the empty grid of a new driver.
     void FillRateGrid(int32_t DriverNumber);
+    void ShowEveryRateColumn();
     // A rate row for the sales item, in the last place (a removed row is
     // taken first).
     void AddSalesItem(int32_t SalesItemNumber, int32_t RateType, Currency Rate);

@@ -9,7 +9,9 @@
 #include "shared/MousePointer.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/sWebBrowserCode.h"
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 
 namespace {
@@ -84,6 +86,16 @@ void frmEditDriver::FillRateGrid(int32_t DriverNumber) {
     }
     // Every column as wide as its heading and its widest text, so none is cut.
     vsfgRate->AutoSize(0, vsfgRate->Cols() - 1);
+    ShowEveryRateColumn();
+}
+
+// The window grows to show every column of the rates beside the driver's
+// fields, up to half the screen; past that the longest texts wrap.
+void frmEditDriver::ShowEveryRateColumn() {
+    const int chrome = vsfgRate->width() - vsfgRate->ColumnsRoom();
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().width() / 2 : vsfgRate->width();
+    vsfgRate->setMinimumWidth(std::min(vsfgRate->ColumnsNeed() + chrome, most));
 }
 
 void frmEditDriver::vsfgRate_CellChanged(int Row, int Col) {
@@ -182,6 +194,7 @@ void frmEditDriver::AddSalesItem(int32_t SalesItemNumber, int32_t RateType, Curr
     vsfgRate->SetTextMatrix(r, m_colRate, SHARED_StringUtilities::FormatRateByType(Rate, RateType));
     rs.Close();
     vsfgRate->AutoSize(0, vsfgRate->Cols() - 1);
+    ShowEveryRateColumn();
 }
 
 void frmEditDriver::CopyDriverRateTable(int32_t DriverNumber) {

@@ -219,6 +219,19 @@ TEST_F(RealDisplayTest, EveryWindowLiesWithinTheAvailableAreaFrameIncluded) {
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
 
+// Framed on the real display, with its fonts, every window shows its texts
+// whole and every grid column within its grid: the job editor on a stored
+// job and its pricing among them.
+TEST_F(RealDisplayTest, EveryWindowShowsItsTextsAndColumnsWhole) {
+    if (!OnRealDisplay())
+        return;
+    const QStringList problems = ProblemsOfEveryWindow([](const QString &name, QWidget *w) {
+        WaitShownAndFramed(w);
+        return WindowLayout::Problems(name, w);
+    });
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
 // The board at its opening size on a 1280-wide screen shows every column
 // whole, its heading and the release time on one line.
 TEST_F(RealDisplayTest, TheDispatchBoardShowsEveryColumnAtItsOpeningSize) {
