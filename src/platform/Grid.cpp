@@ -146,6 +146,7 @@ void Grid::SetCols(int cols) {
     m_colAlign.resize(cols, Qt::AlignLeft | Qt::AlignVCenter);
     m_colTwips.resize(cols, -1);
     m_fittedPx.resize(cols, -1);
+    m_keptPx.resize(cols, -1);
     for (int c = old; c < cols; ++c)
         if (!horizontalHeaderItem(c))
             setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
@@ -529,7 +530,7 @@ void Grid::AutoSize(int col1, int col2) {
         const int header =
             horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(c);
         SetColWidth(c, Twips::FromPixels(std::max(sizeHintForColumn(c), header)));
-        m_fittedPx[c] = columnWidth(c);
+        m_fittedPx[c] = m_keptPx[c] = columnWidth(c);
     }
     KeepColumnsInView();
 }
@@ -601,6 +602,9 @@ void Grid::KeepColumnsInView() {
     for (int c = 0; c < columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
+        // A column the user has sized since keeps the width given.
+        if (m_fittedPx[c] >= 0 && Twips::ToPixels(ColWidth(c)) != m_keptPx[c])
+            m_fittedPx[c] = -1;
         if (m_fittedPx[c] >= 0)
             fitted.push_back({c, m_fittedPx[c], 0});
         total += m_fittedPx[c] >= 0 ? m_fittedPx[c] : OwnWidth(c);
@@ -640,6 +644,7 @@ void Grid::KeepColumnsInView() {
             setColumnWidth(fitted[i].col, widths[i]);
             m_colTwips[fitted[i].col] = Twips::FromPixels(widths[i]);
         }
+        m_keptPx[fitted[i].col] = widths[i];
     }
     if (narrowed || m_wrappedForRoom) {
         setWordWrap(true);

@@ -240,9 +240,11 @@ class Grid : public QTableWidget {
     bool AtTabEnd(bool next);
     bool LeaveGrid(bool next);
 
-    // The widths AutoSize gave (pixels; -1: not fitted, or set since), and
-    // whether columns were narrowed to wrap within the grid.
+    // The widths AutoSize gave (pixels; -1: not fitted, or set since), the
+    // widths last given to those columns to keep them in view, and whether
+    // columns were narrowed to wrap within the grid.
     std::vector<int> m_fittedPx;
+    std::vector<int> m_keptPx;
     bool m_wrappedForRoom = false;
     int m_fixedRows = 1;
     int m_fixedCols = 0;

@@ -428,6 +428,7 @@ TEST(GridFit, LongTextsWrapWithinTheGridAndUnwrapWhenItWidens) {
     grid.FitRowsToContents();
     const int need = grid.ColumnsNeed();
     const int amountWidth = grid.columnWidth(1);
+    const int contactWidth = grid.columnWidth(2);
     const int oneLine = grid.rowHeight(0);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -446,6 +447,11 @@ TEST(GridFit, LongTextsWrapWithinTheGridAndUnwrapWhenItWidens) {
             EXPECT_GE(grid.columnWidth(c), grid.horizontalHeader()->sectionSizeHint(c));
         }
     }
+    // A column the user sized keeps that width when the grid widens.
+    grid.horizontalHeader()->resizeSection(0, 250);
+    grid.resize(900, 200);
+    EXPECT_EQ(grid.columnWidth(0), 250);
+    EXPECT_EQ(grid.columnWidth(2), contactWidth);
 }
 
 // A grid narrower than even the longest words: every column keeps its
