@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -189,10 +188,7 @@ inline void CheckGrid(const QString &window, QAbstractItemView *view, bool colum
             int needed = hint;
             // A text that wraps is cut only by a word wider than its column
             // or by more lines than its row holds.
-            static const QRegularExpression space(QStringLiteral("\\s+"));
-            QStringList words = text.split(space, Qt::SkipEmptyParts);
-            if (!words.isEmpty()) // the spaces before the first word stay with it
-                words.first() = text.left(text.indexOf(words.first())) + words.first();
+            const QStringList words = Grid::WrapPieces(text);
             if (table->wordWrap() && words.size() > 1 && room < hint) {
                 const QVariant font = index.data(Qt::FontRole);
                 const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : table->font());

@@ -558,8 +558,6 @@ int Grid::ColumnsRoom() const {
     return std::max(0, room);
 }
 
-// The pieces a text wraps into at most: its words, the first with the
-// spaces before it.
 QStringList Grid::WrapPieces(const QString &text) {
     static const QRegularExpression space(QStringLiteral("\\s+"));
     QStringList pieces = text.split(space, Qt::SkipEmptyParts);
@@ -598,7 +596,6 @@ void Grid::KeepColumnsInView() {
         int col, width, least;
     };
     std::vector<Fitted> fitted;
-    int total = 0;
     for (int c = 0; c < columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
@@ -607,9 +604,8 @@ void Grid::KeepColumnsInView() {
             m_fittedPx[c] = -1;
         if (m_fittedPx[c] >= 0)
             fitted.push_back({c, m_fittedPx[c], 0});
-        total += m_fittedPx[c] >= 0 ? m_fittedPx[c] : OwnWidth(c);
     }
-    const int excess = total - ColumnsRoom();
+    const int excess = ColumnsNeed() - ColumnsRoom();
     std::vector<int> widths;
     if (excess > 0) {
         for (Fitted &f : fitted)

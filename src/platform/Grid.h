@@ -132,6 +132,9 @@ class Grid : public QTableWidget {
     // Every shown row as high as its tallest cell, wrapped text included,
     // whether or not its columns are in view.
     void FitRowsToContents();
+    // The pieces a text wraps into at most: its words, the first with the
+    // spaces before it.
+    static QStringList WrapPieces(const QString &text);
 
     // --- current cell and selection ----------------------------------------
     int Row() const; // -1 when none
@@ -233,7 +236,6 @@ class Grid : public QTableWidget {
     // The least width (pixels) of a column whose text wraps: its heading,
     // its longest word, a cell that does not wrap.
     int LeastWrappedWidth(int col) const;
-    static QStringList WrapPieces(const QString &text);
     // Narrows fitted columns until all lie within the grid (see AutoSize).
     void KeepColumnsInView();
     // True when Tab (Next) or Shift+Tab would wrap round from the current cell.
