@@ -329,8 +329,9 @@ void EditJob::GrowGridToHoldColumns(Grid *grid) {
             w->move(w->x() + grow, w->y());
     grid->resize(grid->width() + grow, grid->height());
     FitToFont();
-    if (isVisible())
-        sFormUtils::KeepFormOnScreen(this);
+    // The window was placed at its former size: it is kept on the screen
+    // at the new one before it shows, not left to be moved once framed.
+    sFormUtils::KeepFormOnScreen(this);
 }
 
 // The screen's width less the window's frame and what its controls take:
