@@ -7,8 +7,13 @@
 // Qt's warnings of a widget, timer or object used from a thread it does not
 // belong to fail the running test: such a call works by chance at best
 // (and crashes the program later), so none may slip by unseen.
+//
+// So does a message box, input box or file dialog shown, or window events
+// run by the program, while one of its data connections holds an open
+// write: the failure names the box and the files held.
 #include "platform/EndProgram.h"
 #include "platform/GuardedApplication.h"
+#include "platform/OpenWrites.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -66,6 +71,10 @@ int main(int argc, char **argv)
     }
     qunsetenv("XDG_CONFIG_HOME");
     g_previousHandler = qInstallMessageHandler(FailOnWrongThread);
+    OpenWrites::SetHandler([](const QString &what, const QStringList &files) {
+        ADD_FAILURE() << "Asked or ran window events (" << what.toStdString()
+                      << ") while a write holds " << files.join(", ").toStdString();
+    });
     GuardedApplication app(argc, argv);
     QApplication::setOrganizationName("QuorvaneTest");
     QApplication::setApplicationName("QuorvaneTest");

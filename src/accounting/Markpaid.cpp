@@ -1,3 +1,4 @@
+#include "platform/OpenWrites.h"
 #include "accounting/Markpaid.h"
 #include "accounting/InvoicePayments.h"
 #include "accounting/RecordPayments.h"
@@ -276,7 +277,7 @@ void Markpaid::FindInvoiceRow(const QString &Text) {
         if (vsFlexGrid1->TextMatrix(r, ColSerial) == Text ||
             vsFlexGrid1->TextMatrix(r, ColClient) == Text) {
             vsFlexGrid1->SetRow(r);
-            QApplication::processEvents();
+            OpenWrites::RunWindowEvents();
             ToggleCurrentRow();
             return;
         }

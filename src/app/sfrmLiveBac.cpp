@@ -1,3 +1,4 @@
+#include "platform/OpenWrites.h"
 #include "app/sfrmLiveBac.h"
 #include "data/LiveBackup.h"
 #include "platform/Dialogs.h"
@@ -153,7 +154,7 @@ void sfrmLiveBac::Command1_Click(int16_t Index) {
 }
 
 void sfrmLiveBac::Yield() {
-    QCoreApplication::processEvents();
+    OpenWrites::RunWindowEvents();
 }
 
 void sfrmLiveBac::DoLivebac() {

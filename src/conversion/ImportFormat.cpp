@@ -22,7 +22,15 @@ LineReader::LineReader(const QString &path, qsizetype ChunkBytes) : m_file(path)
 }
 
 void LineReader::Rewind() {
-    if (!m_file.seek(0))
+    Seek(0);
+}
+
+qint64 LineReader::Position() const {
+    return m_file.pos() - (m_end - m_pos);
+}
+
+void LineReader::Seek(qint64 Offset) {
+    if (!m_file.seek(Offset))
         throw DataError(75, "Path/File access error");
     m_pos = m_end = 0;
     m_atEnd = false;

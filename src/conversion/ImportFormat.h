@@ -26,6 +26,9 @@ class LineReader {
     // The next line, valid until the next call; false after the last.
     bool Next(QByteArray &Line);
     void Rewind();
+    // Where the next line begins in the file, and a return there.
+    qint64 Position() const;
+    void Seek(qint64 Offset);
 
   private:
     // Reads more of the file after the bytes not yet taken; false at its end.

@@ -179,45 +179,57 @@ void ImportPrices() {
             return ImportRun::Progress(words + QString::number(shown));
         };
 
-        for (const Line &line : lines) {
-            for (int field : {1, 2})
-                if (m.Zone(line, field) == 0)
-                    m.AddZone(ImportFormat::ZoneName(line.Field(field)));
-            for (int slot = 1; slot <= 8; ++slot)
-                m.Level(Amount(line, 17 + slot), Amount(line, 25 + slot), true);
-            if (!step(17, "Importing Pricing Zone Names and Levels - Number Done: ", counter))
+        // A lock conflict that costs the open batch its rows (rolled back
+        // before the pause) runs the passes again: each finds what is
+        // stored and adds only what is missing.
+        for (;;) {
+            try {
+                for (const Line &line : lines) {
+                    for (int field : {1, 2})
+                        if (m.Zone(line, field) == 0)
+                            m.AddZone(ImportFormat::ZoneName(line.Field(field)));
+                    for (int slot = 1; slot <= 8; ++slot)
+                        m.Level(Amount(line, 17 + slot), Amount(line, 25 + slot), true);
+                    if (!step(17,
+                              "Importing Pricing Zone Names and Levels - Number Done: ", counter))
+                        break;
+                }
+                for (const Line &line : lines) {
+                    const int32_t a = m.Zone(line, 1);
+                    const int32_t b = a == 0 ? 0 : m.Zone(line, 2);
+                    if (a != 0 && b != 0 && m.Pair(a, b) == 0)
+                        m.AddPair(line, a, b);
+                    if (!step(17, "Constructing Pricing ZoneGrids - Number Done: ", counter))
+                        break;
+                }
+                for (const Line &line : lines) {
+                    const int32_t a = m.Zone(line, 1);
+                    const int32_t b = a == 0 ? 0 : m.Zone(line, 2);
+                    const int32_t pair = a != 0 && b != 0 ? m.Pair(a, b) : 0;
+                    for (int slot = 1; pair != 0 && slot <= 8; ++slot) {
+                        const QString code = line.Field(9 + slot);
+                        if (code.isEmpty())
+                            continue;
+                        const int32_t priority = m.Priority(code);
+                        if (priority == 0)
+                            continue;
+                        const int32_t level =
+                            m.Level(Amount(line, 17 + slot), Amount(line, 25 + slot), false);
+                        if (level == 0)
+                            continue;
+                        m.Link(pair, priority, level);
+                        ++linksMade;
+                    }
+                    if (!step(3,
+                              "Constructing Zone Priority Price Grids - Number Done: ", linksMade))
+                        break;
+                }
+                m.Flush();
                 break;
-        }
-        for (const Line &line : lines) {
-            const int32_t a = m.Zone(line, 1);
-            const int32_t b = a == 0 ? 0 : m.Zone(line, 2);
-            if (a != 0 && b != 0 && m.Pair(a, b) == 0)
-                m.AddPair(line, a, b);
-            if (!step(17, "Constructing Pricing ZoneGrids - Number Done: ", counter))
-                break;
-        }
-        for (const Line &line : lines) {
-            const int32_t a = m.Zone(line, 1);
-            const int32_t b = a == 0 ? 0 : m.Zone(line, 2);
-            const int32_t pair = a != 0 && b != 0 ? m.Pair(a, b) : 0;
-            for (int slot = 1; pair != 0 && slot <= 8; ++slot) {
-                const QString code = line.Field(9 + slot);
-                if (code.isEmpty())
-                    continue;
-                const int32_t priority = m.Priority(code);
-                if (priority == 0)
-                    continue;
-                const int32_t level =
-                    m.Level(Amount(line, 17 + slot), Amount(line, 25 + slot), false);
-                if (level == 0)
-                    continue;
-                m.Link(pair, priority, level);
-                ++linksMade;
+            } catch (const ImportLocks::BatchLost &) {
+                counter = linksMade = 0;
             }
-            if (!step(3, "Constructing Zone Priority Price Grids - Number Done: ", linksMade))
-                break;
         }
-        m.Flush();
         ImportRun::CloseWait();
     } catch (const DataError &e) {
         try {

@@ -226,8 +226,22 @@ void ImportTarget::Count(int32_t ChangeNumber, int32_t SerialNumber) {
 }
 
 void ImportTarget::Raised(int32_t ChangeNumber, int32_t SerialNumber) {
-    m_raisedChange = ChangeNumber;
-    m_raisedSerial = SerialNumber;
+    m_raisedChange = m_committedChange = ChangeNumber;
+    m_raisedSerial = m_committedSerial = SerialNumber;
+}
+
+void ImportTarget::Abandon() {
+    try {
+        m_row->Rollback();
+    } catch (const DataError &) {
+    }
+    if (m_stops) {
+        m_stops->TruncateKept(0);
+        m_items->TruncateKept(0);
+    }
+    m_stopFirst = m_itemFirst = Numbers{};
+    m_raisedChange = m_committedChange;
+    m_raisedSerial = m_committedSerial;
 }
 
 void ImportTarget::Flush() {
@@ -262,6 +276,8 @@ void ImportTarget::WriteBatch() {
         }
     }
     m_row->Commit();
+    m_committedChange = m_raisedChange;
+    m_committedSerial = m_raisedSerial;
 }
 
 SqliteDb &ImportTarget::BatchConnection() {
@@ -427,44 +443,68 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
         QElapsedTimer batch;
         batch.start();
         QByteArray bytes;
-        while (lines.Next(bytes)) {
-            ImportTable &row = target->Row();
-            row.AddNew();
-            const int32_t lineNo = done + 1;
+        // Where the open batch began: a lock conflict that costs the batch
+        // its rows (rolled back before the pause) reads its lines again.
+        qint64 batchOffset = lines.Position();
+        int32_t batchDone = 0;
+        for (;;) {
             try {
-                Fill(row, ImportFormat::Line(bytes), lineNo);
-                // The numbers count before the save: a row skipped as an
-                // existing key still raises them.
-                target->Count(numberAt(row, changeAt), numberAt(row, serialAt));
-                ImportLocks::Retry([&] { target->Save(); });
-            } catch (const RefusedLine &refused) {
-                // No message box while the batch holds the data file.
-                target->Flush();
-                batch.restart();
-                ReportError(refused.Error, Plan.Closing);
-            } catch (DataError &e) {
-                const int position = row.LastPosition();
-                e.Description +=
-                    position > 0
-                        ? QString(" (line %1, field position %2)").arg(lineNo).arg(position)
-                        : QString(" (line %1)").arg(lineNo);
-                throw;
-            }
-            ++done;
-            target->Spill();
-            const bool committed = batch.elapsed() >= BatchMilliseconds;
-            if (committed) {
-                target->Flush();
-                batch.restart();
-            }
-            if (done % Plan.Interval == 0 && !NoteProgress(Plan.Progress + QString::number(done)))
+                while (lines.Next(bytes)) {
+                    ImportTable &row = target->Row();
+                    row.AddNew();
+                    const int32_t lineNo = done + 1;
+                    bool committed = false;
+                    try {
+                        Fill(row, ImportFormat::Line(bytes), lineNo);
+                        // The numbers count before the save: a row skipped as
+                        // an existing key still raises them.
+                        target->Count(numberAt(row, changeAt), numberAt(row, serialAt));
+                        ImportLocks::Retry([&] { target->Save(); });
+                    } catch (const RefusedLine &refused) {
+                        // No message box while the batch holds the data file.
+                        target->Flush();
+                        batch.restart();
+                        committed = true;
+                        ReportError(refused.Error, Plan.Closing);
+                    } catch (const ImportLocks::BatchLost &) {
+                        throw;
+                    } catch (DataError &e) {
+                        const int position = row.LastPosition();
+                        e.Description +=
+                            position > 0
+                                ? QString(" (line %1, field position %2)").arg(lineNo).arg(position)
+                                : QString(" (line %1)").arg(lineNo);
+                        throw;
+                    }
+                    ++done;
+                    target->Spill();
+                    const bool due = batch.elapsed() >= BatchMilliseconds;
+                    if (due) {
+                        target->Flush();
+                        batch.restart();
+                        committed = true;
+                    }
+                    if (committed) {
+                        batchOffset = lines.Position();
+                        batchDone = done;
+                    }
+                    if (done % Plan.Interval == 0 &&
+                        !NoteProgress(Plan.Progress + QString::number(done)))
+                        break;
+                    // Window events run only between batches: a save of a
+                    // window then finds the counter file free.
+                    if (due && !ShowProgress())
+                        break;
+                }
+                target->Finish();
                 break;
-            // Window events run only between batches: a save of a window
-            // then finds the counter file free.
-            if (committed && !ShowProgress())
-                break;
+            } catch (const ImportLocks::BatchLost &) {
+                target->Abandon();
+                lines.Seek(batchOffset);
+                done = batchDone;
+                batch.restart();
+            }
         }
-        target->Finish();
         CloseWait();
     } catch (const DataError &e) {
         // The rows before the error stay, and the counters cover them: the

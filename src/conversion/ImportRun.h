@@ -45,6 +45,10 @@ class ImportTarget {
     // retries).
     void Flush();
     void Finish() { Flush(); }
+    // Forgets a batch that a lock conflict rolled back (ImportLocks::
+    // BatchLost): its kept rows and numbers go, the counters count as they
+    // stood at the last commit. The batch's lines are then read again.
+    void Abandon();
     // Within a batch, the stops and line items kept are written (and take
     // their numbers) once ImportRun::SpillRows of either wait, so a batch
     // never holds more of them in memory.
@@ -73,6 +77,8 @@ class ImportTarget {
     int16_t m_counterTable = 0;
     int32_t m_highChange = 0, m_highSerial = 0;
     int32_t m_raisedChange = -1, m_raisedSerial = -1;
+    // Where the counters stood at the last commit.
+    int32_t m_committedChange = -1, m_committedSerial = -1;
 };
 
 struct ImportPlan {

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 ImportTable::ImportTable(std::shared_ptr<SqliteDb> Db, const QString &Table, const QString &Schema)
     : m_db(std::move(Db)), m_table(Table), m_schema(Schema) {
@@ -380,17 +382,44 @@ void ImportTable::Rollback() {
 namespace ImportLocks {
 
 namespace {
-// The connections whose batch counts as a write holding the counter file.
-std::set<const SqliteDb *> &CountedBatches() {
-    static std::set<const SqliteDb *> batches;
+// The connections with a batch open, and whether it counts as a write
+// holding the counter file.
+std::map<SqliteDb *, bool> &OpenBatches() {
+    static std::map<SqliteDb *, bool> batches;
     return batches;
 }
+
+// A batch whose rows a failed commit rolled back, not yet reported.
+bool g_lost = false;
 
 // A batch that is over (committed, rolled back, ended by the engine or its
 // connection closed) no longer counts.
 void Over(SqliteDb &db) {
-    if (!db.InTransaction() && CountedBatches().erase(&db) > 0)
+    if (db.InTransaction())
+        return;
+    auto it = OpenBatches().find(&db);
+    if (it == OpenBatches().end())
+        return;
+    const bool counted = it->second;
+    OpenBatches().erase(it);
+    if (counted)
         MSAccessLayerShared::EndWithCounters();
+}
+
+// Rolls back every batch still open; true when one was.
+bool RollBackOpenBatches() {
+    bool any = false;
+    std::vector<SqliteDb *> open;
+    for (const auto &[db, counted] : OpenBatches())
+        open.push_back(db);
+    for (SqliteDb *db : open) {
+        any = any || (db->IsOpen() && db->InTransaction());
+        try {
+            RollbackBatch(*db);
+        } catch (const DataError &) {
+        }
+    }
+    return any;
 }
 } // namespace
 
@@ -398,17 +427,30 @@ void BeginBatch(SqliteDb &Db) {
     Over(Db);
     if (Db.InTransaction())
         return;
+    // A lost batch not reported by now was reported by its error.
+    g_lost = false;
     if (!MSAccessLayerShared::CounterFileAttached(Db)) {
         Db.Begin(true);
+        OpenBatches()[&Db] = false;
         return;
     }
     MSAccessLayerShared::BeginWithCounters(Db);
-    CountedBatches().insert(&Db);
+    OpenBatches()[&Db] = true;
 }
 
 void CommitBatch(SqliteDb &Db) {
-    if (Db.IsOpen() && Db.InTransaction())
-        Db.Commit();
+    try {
+        if (Db.IsOpen() && Db.InTransaction())
+            Db.Commit();
+    } catch (const DataError &) {
+        // Left open, the batch would keep its pending lock on the file.
+        g_lost = true;
+        try {
+            RollbackBatch(Db);
+        } catch (const DataError &) {
+        }
+        throw;
+    }
     Over(Db);
 }
 
@@ -428,12 +470,18 @@ void Retry(const std::function<void()> &Step) {
         try {
             Step();
             return;
+        } catch (const BatchLost &) {
+            throw;
         } catch (const DataError &e) {
             if (e.Number != ErrNo::CouldNotUpdateLocked && e.Number != ErrNo::TableLocked)
                 throw;
         }
-        QCoreApplication::processEvents();
+        // Nothing of the import may hold a file while the person reads the
+        // box: a batch still open is rolled back first.
+        const bool lost = RollBackOpenBatches() || std::exchange(g_lost, false);
         Dialogs::MsgBox("Paused - (Error 3218 Data Locks)", Msg::OKOnly);
+        if (lost)
+            throw BatchLost();
     }
 }
 

@@ -127,9 +127,20 @@ class ImportTable {
 namespace ImportLocks {
 // How long an import waits for a busy file before its lock pause.
 inline int LockWaitMs = 3000;
-// Runs Step; while it fails on a lock conflict (3218, 3260), pending window
-// events run, "Paused - (Error 3218 Data Locks)" is shown and Step is tried
-// again. Any other error passes on.
+// Thrown by Retry when a lock conflict cost the open batch its rows: the
+// batch was rolled back before the pause, and the caller reads the batch's
+// lines again from where the batch began. A runner that cannot do so ends
+// the import with it as a lock error (a rerun skips what is stored).
+struct BatchLost : DataError {
+    BatchLost()
+        : DataError(ErrNo::CouldNotUpdateLocked,
+                    "Couldn't update; currently locked by another workstation.") {}
+};
+// Runs Step; while it fails on a lock conflict (3218, 3260), every batch of
+// the import still open is rolled back, then "Paused - (Error 3218 Data
+// Locks)" is shown, with no transaction held and no window event run
+// before it, and Step is tried again; or, when the conflict cost a batch
+// its rows, BatchLost is thrown. Any other error passes on.
 void Retry(const std::function<void()> &Step);
 // Opens a data file for an import (its lock wait LockWaitMs).
 std::shared_ptr<SqliteDb> OpenFile(const QString &Path);
@@ -139,8 +150,10 @@ std::shared_ptr<SqliteDb> OpenFile(const QString &Path);
 // once instead of waiting on the import. No window event runs while a batch
 // is open: the import lets them run between batches.
 void BeginBatch(SqliteDb &Db);
-// Ends the batch: committed (a commit that fails leaves it open, to be
-// tried again) or rolled back; once over, it no longer counts.
+// Ends the batch: committed, or rolled back. A commit that fails rolls the
+// batch back before its error passes on (an open batch would keep every
+// other workstation from reading the file), and the next Retry pause
+// reports the batch lost. Once over, a batch no longer counts.
 void CommitBatch(SqliteDb &Db);
 void RollbackBatch(SqliteDb &Db);
 } // namespace ImportLocks

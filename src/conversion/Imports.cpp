@@ -72,38 +72,49 @@ void FillPriorityTable() {
         ImportTable &row = target->Row();
         int32_t highChange = 0, highSerial = 0;
         bool fixedTimes = false;
-        for (int16_t i = 1; i <= 8; ++i) {
-            auto setting = [&](const char *keyword) { return sfrmCalcC2::GetDefault(keyword, i); };
-            row.AddNew();
-            row.Set("SerialNumber", Value::Long(i));
-            row.Set("ChangeNumber", Value::Long(i));
-            row.Set("Name", Value(setting("PRIOR.CAPT")));
-            row.Set("Code", Value(setting("PRIOR.CODE")));
-            row.Set("ListOrder", Value::Integer(i));
-            row.Set("Days", Value::Integer(Value(setting("PRIOR.DAYS")).ToInteger()));
-            const bool relative = Value(setting("PRIOR.RELA")).ToBool();
-            row.Set("RelativeTime", Value::Bool(relative));
-            if (relative) {
-                for (const auto &[keyword, field] :
-                     {std::pair{"PRIOR.DTIM", "DispatchBy"}, std::pair{"PRIOR.DWTI", "WarnBy"},
-                      std::pair{"PRIOR.DUNT", "DoneBy"}}) {
-                    // Each time stands alone: one that cannot be read stays
-                    // empty and the others are still set.
-                    try {
-                        const int16_t minutes =
-                            SharedSubs::MinInt(Value(setting(keyword)).ToInteger(), 1380);
-                        row.Set(field, Value::Date(minutes / 1440.0));
-                    } catch (const DataError &) {
+        // A lock conflict that costs the batch its rows (rolled back before
+        // the pause) writes them again.
+        for (;;) {
+            try {
+                for (int16_t i = 1; i <= 8; ++i) {
+                    auto setting = [&](const char *keyword) {
+                        return sfrmCalcC2::GetDefault(keyword, i);
+                    };
+                    row.AddNew();
+                    row.Set("SerialNumber", Value::Long(i));
+                    row.Set("ChangeNumber", Value::Long(i));
+                    row.Set("Name", Value(setting("PRIOR.CAPT")));
+                    row.Set("Code", Value(setting("PRIOR.CODE")));
+                    row.Set("ListOrder", Value::Integer(i));
+                    row.Set("Days", Value::Integer(Value(setting("PRIOR.DAYS")).ToInteger()));
+                    const bool relative = Value(setting("PRIOR.RELA")).ToBool();
+                    row.Set("RelativeTime", Value::Bool(relative));
+                    if (relative) {
+                        for (const auto &[keyword, field] : {std::pair{"PRIOR.DTIM", "DispatchBy"},
+                                                             std::pair{"PRIOR.DWTI", "WarnBy"},
+                                                             std::pair{"PRIOR.DUNT", "DoneBy"}}) {
+                            // Each time stands alone: one that cannot be read stays
+                            // empty and the others are still set.
+                            try {
+                                const int16_t minutes =
+                                    SharedSubs::MinInt(Value(setting(keyword)).ToInteger(), 1380);
+                                row.Set(field, Value::Date(minutes / 1440.0));
+                            } catch (const DataError &) {
+                            }
+                        }
+                    } else {
+                        fixedTimes = true;
                     }
+                    highChange = std::max<int32_t>(highChange, i);
+                    highSerial = std::max<int32_t>(highSerial, i);
+                    ImportLocks::Retry([&] { row.Update(); });
                 }
-            } else {
-                fixedTimes = true;
+                target->Finish();
+                break;
+            } catch (const ImportLocks::BatchLost &) {
+                target->Abandon();
             }
-            highChange = std::max<int32_t>(highChange, i);
-            highSerial = std::max<int32_t>(highSerial, i);
-            ImportLocks::Retry([&] { row.Update(); });
         }
-        target->Finish();
         ImportRun::RaiseCounter(114, highChange, 1);
         ImportRun::RaiseCounter(114, highSerial, 2);
         if (fixedTimes)

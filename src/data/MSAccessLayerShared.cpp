@@ -8,6 +8,7 @@
 #include "platform/EndProgram.h"
 #include "platform/FileMode.h"
 #include "platform/Log.h"
+#include "platform/OpenWrites.h"
 #include "platform/Seams.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -86,7 +87,7 @@ size_t SlotIndex(int16_t handle, size_t size) {
 // Waits ms milliseconds, letting pending window events run between steps.
 void YieldingDelay(int ms) {
     for (int left = ms; left > 0; left -= 10) {
-        QCoreApplication::processEvents();
+        OpenWrites::RunWindowEvents();
         Seams::Sleep(std::min(left, 10));
     }
 }
@@ -288,7 +289,7 @@ void ShowDBEngineProperties() {
 
 void IdleEvery500(int32_t Counter) {
     if (Counter % 500 == 0)
-        QCoreApplication::processEvents();
+        OpenWrites::RunWindowEvents();
 }
 
 // ---- ADO-style path ------------------------------------------------------
@@ -780,18 +781,31 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
         // Each failure after the engine's wait on a locked file is one lock
         // conflict.
         BusyTimeout spacing(*db, g_conflictWaitMs);
-        RetryOnConflict([&] { db->Begin(true); }, errCount);
         // The retries are shown once the counter is committed: a box runs
         // window events, and the lock would keep every workstation waiting.
-        int editCount = errCount;
-        errCount = 0;
-        const Taken taken = TakeOn(*db, OwnTable, TableNum, 1, WantSerial ? 1 : 0);
-        RetryOnConflict([&] { db->Commit(); }, errCount);
+        // A commit that fails busy is rolled back before its conflict counts
+        // (and perhaps asks), and the take is made again.
+        int &editCount = errCount;
+        int commitCount = 0;
+        Taken taken;
+        for (bool committed = false; !committed;) {
+            RetryOnConflict([&] { db->Begin(true); }, editCount);
+            taken = TakeOn(*db, OwnTable, TableNum, 1, WantSerial ? 1 : 0);
+            try {
+                db->Commit();
+                committed = true;
+            } catch (const DataError &e) {
+                if (!IsLockConflict(e))
+                    throw;
+                db->Rollback();
+                OnLockConflict(e, commitCount);
+            }
+        }
         if (KVTGlobals::DebugMode && editCount != 0)
             Dialogs::MsgBox("ErrCount reached " + QString::number(editCount) +
                             " during GetNextNumber Edit.");
-        if (KVTGlobals::DebugMode && errCount != 0)
-            Dialogs::MsgBox("ErrCount reached " + QString::number(errCount) +
+        if (KVTGlobals::DebugMode && commitCount != 0)
+            Dialogs::MsgBox("ErrCount reached " + QString::number(commitCount) +
                             " during GetNextNumber Update.");
         ChangeNum = taken.change;
         SerialNum = taken.serial;

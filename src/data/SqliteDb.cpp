@@ -1,10 +1,16 @@
 #include "data/SqliteDb.h"
+#include "data/OpenConnections.h"
 #include "platform/FileMode.h"
+#include "platform/OpenWrites.h"
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
-#include <string>
+#include <mutex>
 #include <sqlite3.h>
+#include <string>
+#include <unordered_map>
 
 namespace StoredValue {
 Kind KindOfDeclType(const QString &declType)
@@ -279,6 +285,66 @@ QString ReadWriteUri(const QString &path)
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?mode=rw";
 }
 
+namespace {
+// Every open connection of the program with the thread that began its last
+// transaction: only that thread asks whether the connection holds a write,
+// so the question never touches a connection another thread is using.
+std::mutex g_openMutex;
+std::unordered_map<const SqliteDb *, void *> &Registry() {
+    static std::unordered_map<const SqliteDb *, void *> open;
+    return open;
+}
+
+void *ThisThread() {
+    return QThread::currentThreadId();
+}
+
+// The thread mark of a connection that never counts as this program's.
+void *const Elsewhere = reinterpret_cast<void *>(~uintptr_t(0));
+
+// The files that connections of this thread hold in an open write.
+QStringList HeldByThisThread() {
+    QStringList files;
+    void *self = ThisThread();
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    for (const auto &[db, thread] : Registry()) {
+        if (thread == self && db->Handle() &&
+            sqlite3_txn_state(db->Handle(), nullptr) == SQLITE_TXN_WRITE)
+            files << QFileInfo(db->Path()).fileName();
+    }
+    return files;
+}
+
+void Register(const SqliteDb *db) {
+    static const bool probing = [] {
+        OpenWrites::SetProbe(HeldByThisThread);
+        return true;
+    }();
+    Q_UNUSED(probing);
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    Registry()[db] = nullptr;
+}
+
+void Unregister(const SqliteDb *db) {
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    Registry().erase(db);
+}
+
+void Begun(const SqliteDb *db) {
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    auto it = Registry().find(db);
+    if (it != Registry().end() && it->second != Elsewhere)
+        it->second = ThisThread();
+}
+} // namespace
+
+void OpenConnections::PlaysAnotherWorkstation(const SqliteDb &db) {
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    auto it = Registry().find(&db);
+    if (it != Registry().end())
+        it->second = Elsewhere;
+}
+
 std::shared_ptr<SqliteDb> SqliteDb::Open(const QString &path, OpenMode mode, int busyTimeoutMs)
 {
     std::shared_ptr<SqliteDb> db(new SqliteDb);
@@ -315,17 +381,20 @@ std::shared_ptr<SqliteDb> SqliteDb::Open(const QString &path, OpenMode mode, int
     // never WAL; text compares without case through the schema's collation.
     db->Exec("PRAGMA journal_mode=DELETE");
     db->Exec("PRAGMA foreign_keys=OFF");
+    Register(db.get());
     return db;
 }
 
 SqliteDb::~SqliteDb()
 {
+    Unregister(this);
     FinalizeStatements();
     if (m_db) sqlite3_close_v2(m_db);
 }
 
 void SqliteDb::Close()
 {
+    Unregister(this);
     FinalizeStatements();
     if (m_db) sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -417,6 +486,8 @@ public:
 void SqliteDb::Exec(const QString &sql)
 {
     RequireConnection(m_db);
+    if (sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
+        Begun(this);
     char *err = nullptr;
     int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (err) sqlite3_free(err);

@@ -1,5 +1,6 @@
 // The job editor's frame: its layout, the one instance, the opening in each
 // mode, the erase and scheduled layouts, Cancel and the unloading.
+#include "platform/OpenWrites.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobGridBinder.h"
 #include "masterdata/DataCombo.h"
@@ -659,7 +660,7 @@ void EditJob::LoadEditJob(int32_t JobSerialNumber, int32_t FromWhere, int32_t Ed
         return;
     }
     FormUtilsShared::CloseWaitWindow();
-    QApplication::processEvents();
+    OpenWrites::RunWindowEvents();
     raise();
     activateWindow();
 }

@@ -1,6 +1,7 @@
 // Filling the job editor from a stored job or scheduled job, a copy of one
 // or a blank new job; the driver and priority boxes, the job default sales
 // items and the client block with its buttons and menu.
+#include "platform/OpenWrites.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/RowChangeCheck.h"
 #include "jobs/EditJob.h"
@@ -290,7 +291,7 @@ void EditJob::mClient_Click(int Index) {
 // for a custom one); the box stays disabled while the menu is up.
 void EditJob::ShowClientPopupMenu(QWidget *Ctl) {
     Ctl->setEnabled(false);
-    QApplication::processEvents();
+    OpenWrites::RunWindowEvents();
     mClientMain->exec(QCursor::pos());
     Ctl->setEnabled(true);
 }

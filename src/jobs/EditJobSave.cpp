@@ -1,6 +1,7 @@
 // Accept and the save: the checks, the "REQUIRED" marks and the job status
 // read from the window, the write of the job with all its rows (one
 // transaction, JobSaveFlow), and the opener's answer.
+#include "platform/OpenWrites.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "jobs/JobSaveFlow.h"
@@ -304,7 +305,7 @@ void EditJob::cmdAccept_Click() {
         return;
     // An edit still open in a box or cell is finished first.
     cmdAccept->setFocus();
-    QCoreApplication::processEvents();
+    OpenWrites::RunWindowEvents();
     if (!AreAllEntriesReadable())
         return;
     if (!AreAllStopsClean()) {

@@ -2,6 +2,7 @@
 // and focus events, the floating address label and Show Map. What the
 // commands do to the rows is in StopCommands; these handlers add the
 // windows they open and the focus.
+#include "platform/OpenWrites.h"
 #include "jobs/EditJob.h"
 #include "jobs/StopCommands.h"
 #include "jobs/StopMapQuery.h"
@@ -152,7 +153,7 @@ void EditJob::ShowStopPopupMenu(QWidget *GridCtl) {
     if (State.EraseMode)
         return;
     GridCtl->setEnabled(false);
-    QApplication::processEvents();
+    OpenWrites::RunWindowEvents();
     mStopMain->exec(QCursor::pos());
     GridCtl->setEnabled(true);
 }
@@ -252,6 +253,6 @@ void EditJob::vsfgStops_MouseDown(int Button, int, int X, int Y) {
         return;
     vsfgStops->SetRow(row);
     vsfgStops->SetCol(col);
-    QApplication::processEvents();
+    OpenWrites::RunWindowEvents();
     ShowStopPopupMenu(vsfgStops);
 }

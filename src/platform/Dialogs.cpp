@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include "platform/OpenWrites.h"
 #include "platform/Twips.h"
 #include "platform/WindowThread.h"
 #include <QInputDialog>
@@ -49,23 +50,28 @@ int MsgBox(const QString &text, int style, const QString &title)
             [text, style, shown = TitleOr(title)] { Current().MsgBox(text, style, shown); });
         return DefaultAnswer(style);
     }
+    OpenWrites::Check("message box \"" + text + "\"");
     return Current().MsgBox(text, style, TitleOr(title));
 }
 QString InputBox(const QString &prompt, const QString &title, const QString &deflt)
 {
+    OpenWrites::Check("input box \"" + prompt + "\"");
     return Current().InputBox(prompt, TitleOr(title), deflt);
 }
 QString ChooseFolder(const QString &title, const QString &start)
 {
+    OpenWrites::Check("folder choice \"" + title + "\"");
     return Current().ChooseFolder(TitleOr(title), start);
 }
 QString ChooseFile(const QString &title, const QString &preset, const QString &filter, bool mustExist)
 {
+    OpenWrites::Check("file choice \"" + title + "\"");
     return Current().ChooseFile(TitleOr(title), preset, filter, mustExist);
 }
 QString ChooseFileToUse(const QString &title, const QString &preset, const QString &filter,
                         bool mustExist, const QString &acceptLabel)
 {
+    OpenWrites::Check("file choice \"" + title + "\"");
     return Current().ChooseFileToUse(TitleOr(title), preset, filter, mustExist, acceptLabel);
 }
 } // namespace Dialogs

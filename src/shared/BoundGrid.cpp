@@ -333,18 +333,17 @@ bool BoundGrid::SetField(int row, const QString &field, const Value &value) {
         return false;
     const Value key = m_records[index][keyCol];
     const int changeCol = FieldCol(QStringLiteral("ChangeNumber"));
+    // Told once the write is over: a message never waits with a file held.
+    bool gone = false;
     try {
         const auto db = WriteConnection(m_database);
         WriteTransaction transaction(*db, WithCounters{});
         Recordset rs;
         rs.Open(db, "SELECT * FROM " + QuoteIdent(m_table) + " WHERE " + QuoteIdent(m_key) + " = ?",
                 {key});
-        if (rs.Eof()) {
-            ShowCell(row, col);
-            Report("This row is no longer in the table (another workstation may have removed "
-                   "it); the change was not saved.  Refresh the list.");
-            return false;
-        }
+        gone = rs.Eof();
+        if (gone)
+            throw DataError(3021, "No current record.");
         rs.Edit();
         rs.SetField(field, value);
         // The number is taken inside the write: a write that fails gives it back.
@@ -359,7 +358,10 @@ bool BoundGrid::SetField(int row, const QString &field, const Value &value) {
             m_records[index][changeCol] = rs.Field(QStringLiteral("ChangeNumber"));
     } catch (const DataError &e) {
         ShowCell(row, col);
-        if (e.Number == ErrNo::FieldTooSmall && m_columns[col].size > 0)
+        if (gone)
+            Report("This row is no longer in the table (another workstation may have removed "
+                   "it); the change was not saved.  Refresh the list.");
+        else if (e.Number == ErrNo::FieldTooSmall && m_columns[col].size > 0)
             Report(QString("The %1 column holds at most %2 characters.")
                        .arg(Heading(col))
                        .arg(m_columns[col].size));

@@ -1,3 +1,4 @@
+#include "platform/OpenWrites.h"
 #include "shared/SharedSubs.h"
 #include "platform/DataError.h"
 #include "platform/EndProgram.h"
@@ -319,7 +320,7 @@ void Delay(float &milliseconds) {
     // A monotonic tick, so a wait across midnight still ends on time.
     while ((Seams::TickCount() - start) / 1000.0 < milliseconds) {
         Seams::Sleep(100);
-        QCoreApplication::processEvents();
+        OpenWrites::RunWindowEvents();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/OpenWrites.h"
 #include "shared/WinWaitWin.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
@@ -121,7 +122,8 @@ void WaitWindow(int16_t &action, const QString &text, bool &result) {
             w->show();
         continueFlag = true;
         result = continueFlag;
-        QApplication::processEvents();
+        if (!OpenWrites::RunWindowEventsWhenFree())
+            w->repaint();
         break;
     }
     case 2:
@@ -134,7 +136,8 @@ void WaitWindow(int16_t &action, const QString &text, bool &result) {
         if (!text.isEmpty())
             WinWaitWin::Instance()->lblStatus->setText(text);
         result = continueFlag;
-        QApplication::processEvents();
+        if (!OpenWrites::RunWindowEventsWhenFree())
+            WinWaitWin::Instance()->repaint();
         break;
     case 4: {
         continueFlag = result;

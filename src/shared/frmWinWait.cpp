@@ -1,3 +1,4 @@
+#include "platform/OpenWrites.h"
 #include "shared/frmWinWait.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
@@ -48,14 +49,16 @@ void frmWinWait::Begin(const QString &operation, bool canCancel, bool canRetry) 
     EnableMain(false);
     show();
     activateWindow();
-    QApplication::processEvents();
+    if (!OpenWrites::RunWindowEventsWhenFree())
+        repaint();
 }
 
 void frmWinWait::UpdateStatus(const QString &status) {
     if (!isVisible())
         Begin(QString(), false, false);
     ShowStatus(status);
-    QApplication::processEvents();
+    if (!OpenWrites::RunWindowEventsWhenFree())
+        repaint();
 }
 
 void frmWinWait::done() {

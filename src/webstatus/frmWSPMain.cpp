@@ -1,3 +1,4 @@
+#include "platform/OpenWrites.h"
 #include "webstatus/frmWSPMain.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/Dialogs.h"
@@ -515,7 +516,7 @@ void frmWSPMain::PaintNow(bool always) {
     if (!always && m_lastPaint >= 0 && now - m_lastPaint < PaintGapMs)
         return;
     m_lastPaint = now;
-    QCoreApplication::processEvents();
+    OpenWrites::RunWindowEvents();
 }
 
 void frmWSPMain::ClearStatusLabel() {

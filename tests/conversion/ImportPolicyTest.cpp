@@ -128,6 +128,66 @@ TEST_F(ImportTest, ABusyFilePausesTheImportUntilItIsFree) {
     EXPECT_EQ(Counter(106), 2);
 }
 
+// Another workstation reads Clients.kv3 for longer than the import's lock
+// wait while a batch of a long client import commits. The failed commit is
+// rolled back before the pause: while the box is open, nothing of the
+// import holds the file, so another process and this program both read it,
+// and after the box the batch's lines are read again, each client once.
+struct ReadWhilePausedDialogs : ScriptedDialogs {
+    sqlite3 *holder = nullptr;
+    QString file;
+    QStringList readsDuringPause;
+    int MsgBox(const QString &text, int style, const QString &title) override {
+        if (text.startsWith("Paused") && holder) {
+            QProcess other;
+            other.start("sqlite3", {"-cmd", ".timeout 2000", file, "SELECT count(*) FROM Client;"});
+            const bool otherRead = other.waitForFinished(10000) && other.exitCode() == 0;
+            readsDuringPause << QString("other process: %1").arg(otherRead ? "read" : "refused");
+            try {
+                auto own = SqliteDb::Open(file, SqliteDb::OpenMode::Existing, 2000);
+                own->Scalar("SELECT count(*) FROM Client");
+                readsDuringPause << "this program: read";
+            } catch (const DataError &e) {
+                readsDuringPause << "this program: " + e.Description;
+            }
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+            holder = nullptr;
+        }
+        return ScriptedDialogs::MsgBox(text, style, title);
+    }
+};
+
+TEST_F(ImportTest, AReadHeldThroughACommitPausesWithNothingHeldAndLosesNoClient) {
+    NewDataFolder();
+    const int lines = 20000;
+    QStringList clients;
+    for (int i = 1; i <= lines; ++i)
+        clients << QString("%1|Client %1").arg(i);
+    ImportFile("Clients.140", clients);
+    ImportLocks::LockWaitMs = 300;
+    ImportRun::BatchMilliseconds = 200;
+    auto boxes = std::make_shared<ReadWhilePausedDialogs>();
+    boxes->file = dataPath + "Clients.kv3";
+    // The read starts once the import's first batch is under way.
+    ImportRun::SetProgressObserver([&](const QString &) {
+        if (boxes->holder || !boxes->readsDuringPause.isEmpty())
+            return;
+        ASSERT_EQ(sqlite3_open(boxes->file.toUtf8().constData(), &boxes->holder), SQLITE_OK);
+        sqlite3_exec(boxes->holder, "BEGIN; SELECT count(*) FROM Client;", nullptr, nullptr,
+                     nullptr);
+    });
+    auto previous = Dialogs::Install(boxes);
+    Imports::ImportClients();
+    Dialogs::Install(previous);
+    EXPECT_EQ(boxes->Messages(), QStringList({"Paused - (Error 3218 Data Locks)"}));
+    EXPECT_EQ(boxes->readsDuringPause, QStringList({"other process: read", "this program: read"}));
+    EXPECT_EQ(Count("Clients.kv3", "Client"), lines);
+    EXPECT_EQ(Scalar("Clients.kv3", "SELECT count(DISTINCT SerialNumber) FROM Client").ToDouble(),
+              lines);
+    EXPECT_EQ(Counter(105, "SerialNum"), lines);
+}
+
 // A workstation killed in the middle of a client import: the next run
 // gives every line its row exactly once, and no temporary file stays.
 TEST_F(ImportTest, AKilledImportRunAgainGivesEveryRowOnce) {

@@ -1,6 +1,7 @@
 // The ADO-style path: the shared linked connection, the six modes, the
 // waiting on a busy file and the errors that end the program.
 #include "DataAccessFixture.h"
+#include "data/OpenConnections.h"
 #include <QFile>
 #include <unistd.h>
 
@@ -166,6 +167,7 @@ TEST_F(AdoPathTest, BusyFileIsWaitedOutWithTheKeepTryingQuestion) {
     // is a single try, so the windows keep running between them.
     conn->SetBusyTimeout(100);
     auto holder = SqliteDb::Open(DataFile("Jobs.kv3"));
+    OpenConnections::PlaysAnotherWorkstation(*holder);
     holder->Exec("BEGIN EXCLUSIVE");
     dialogs->answers = {Msg::Yes, Msg::No};
     Recordset rs;

@@ -4,6 +4,7 @@
 // numbers at once.
 #include "DataAccessFixture.h"
 #include "ScopedImmutable.h"
+#include "data/OpenConnections.h"
 #include "data/WriteTransaction.h"
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +133,7 @@ TEST_F(CountersTest, LockConflictAsksOnTheSeventhRetry) {
     MakeChgNums();
     EXPECT_EQ(Take(105), 1);
     auto other = SqliteDb::Open(ChgNumsPath());
+    OpenConnections::PlaysAnotherWorkstation(*other);
     other->Begin(true); // another workstation holds the counter file
     dialogs->answers = {Msg::No};
     bool endedQuietly = false;
@@ -169,6 +171,7 @@ TEST_F(CountersTest, YesToTheRetryQuestionTakesTheNumberOnceTheLockIsGone) {
     MakeChgNums();
     EXPECT_EQ(Take(105), 1);
     auto other = SqliteDb::Open(ChgNumsPath());
+    OpenConnections::PlaysAnotherWorkstation(*other);
     other->Begin(true);
     auto answering = std::make_shared<ReleasingDialogs>();
     answering->onQuestion = [&] { other->Rollback(); };

@@ -11,6 +11,7 @@
 #include "data/LinkedDBFormat.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/OpenConnections.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
@@ -58,9 +59,12 @@ struct DataAccessTest : ::testing::Test {
     QString DataFile(const QString &name) const { return dataPath + name; }
 
     // A connection of the test's own to a data file, for setting up rows
-    // and reading back what was written.
+    // and reading back what was written; a write it holds is another
+    // workstation's.
     std::shared_ptr<SqliteDb> File(const QString &name) const {
-        return SqliteDb::Open(DataFile(name));
+        auto db = SqliteDb::Open(DataFile(name));
+        OpenConnections::PlaysAnotherWorkstation(*db);
+        return db;
     }
     SqliteResult Rows(const QString &file, const QString &sql,
                       const std::vector<Value> &params = {}) const {

@@ -1,8 +1,12 @@
 #include "data/SqliteDb.h"
+#include "platform/Dialogs.h"
+#include "platform/OpenWrites.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 struct SqliteDbTest : ::testing::Test {
@@ -138,4 +142,43 @@ TEST_F(SqliteDbTest, KeptStatementsAreReusedAndBehaveAsNewOnes)
     EXPECT_EQ(db->CachedStatementCount(), SqliteDb::StatementCacheSize);
     db->Close();
     EXPECT_EQ(db->CachedStatementCount(), 0);
+}
+
+// A box asked, or window events run, while a connection of the asking
+// thread holds an open write is reported with the box and the file held;
+// a read, a committed write or another thread's write is not.
+TEST_F(SqliteDbTest, AskingWithAWriteOpenIsReportedWithTheFileHeld) {
+    QStringList reported;
+    const auto previous =
+        OpenWrites::SetHandler([&](const QString &what, const QStringList &files) {
+            reported << what + " @ " + files.join(",");
+        });
+    ScopedScriptedDialogs boxes;
+    auto db = SqliteDb::Open(File("Clients.kv3"), SqliteDb::OpenMode::Create);
+    db->Exec("CREATE TABLE T (N LONG)");
+
+    db->Begin(false);
+    db->Query("SELECT * FROM T");
+    Dialogs::MsgBox("Only a read is open");
+    db->Execute("INSERT INTO T VALUES (1)");
+    Dialogs::MsgBox("Keep trying?", Msg::YesNo);
+    Dialogs::InputBox("Number?");
+    OpenWrites::RunWindowEvents();
+    db->Commit();
+    Dialogs::MsgBox("Saved");
+
+    std::thread worker([&] {
+        auto other = SqliteDb::Open(File("Clients.kv3"));
+        other->Begin(true);
+        other->Execute("INSERT INTO T VALUES (2)");
+        Dialogs::MsgBox("asked on the window thread");
+        other->Rollback();
+    });
+    worker.join();
+    QCoreApplication::processEvents();
+    OpenWrites::SetHandler(previous);
+
+    EXPECT_EQ(reported,
+              QStringList({"message box \"Keep trying?\" @ Clients.kv3",
+                           "input box \"Number?\" @ Clients.kv3", "window events @ Clients.kv3"}));
 }

@@ -2,6 +2,7 @@
 // 3.3a conversion (which lives in a higher layer and is tested there).
 #include "VersionUpgradeFixture.h"
 #include "data/CreateDBs.h"
+#include "data/OpenConnections.h"
 #include "data/UpgradeDatabase.h"
 
 namespace {
@@ -271,6 +272,7 @@ TEST_F(VersionCheckTest, AFileThatCannotBeOpenedFailsTheStepAndStampsNothing) {
         std::shared_ptr<SqliteDb> holder;
         if (fault == Fault::HeldExclusively) {
             holder = SqliteDb::Open(clients);
+            OpenConnections::PlaysAnotherWorkstation(*holder);
             holder->Exec("BEGIN EXCLUSIVE");
         } else {
             QFile junk(clients);

@@ -1,0 +1,65 @@
+#include "platform/OpenWrites.h"
+#include "platform/WindowThread.h"
+#include <QCoreApplication>
+#include <QDebug>
+#include <mutex>
+
+namespace OpenWrites {
+namespace {
+std::mutex g_mutex;
+std::function<QStringList()> g_probe;
+
+void LogIt(const QString &what, const QStringList &files) {
+    qWarning().noquote() << "Asked or ran window events with a write open:" << what << "while"
+                         << files.join(", ") << "held";
+}
+Handler g_handler = LogIt;
+
+std::function<QStringList()> Probe() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_probe;
+}
+} // namespace
+
+void SetProbe(std::function<QStringList()> probe) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_probe = std::move(probe);
+}
+
+QStringList Held() {
+    const auto probe = Probe();
+    return probe ? probe() : QStringList();
+}
+
+Handler SetHandler(Handler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Handler previous = std::move(g_handler);
+    g_handler = handler ? std::move(handler) : Handler(LogIt);
+    return previous;
+}
+
+void Check(const QString &what) {
+    const QStringList files = Held();
+    if (files.isEmpty())
+        return;
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        handler = g_handler;
+    }
+    handler(what, files);
+}
+
+void RunWindowEvents() {
+    if (WindowThread::IsCurrent())
+        Check(QStringLiteral("window events"));
+    QCoreApplication::processEvents();
+}
+
+bool RunWindowEventsWhenFree() {
+    if (WindowThread::IsCurrent() && !Held().isEmpty())
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+} // namespace OpenWrites

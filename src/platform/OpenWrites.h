@@ -1,0 +1,35 @@
+#pragma once
+// A person is never asked, and the program never runs window events of its
+// own, while one of its data connections holds an open write transaction:
+// the open write holds the file (and, through the counter file, every other
+// workstation's save) for as long as the person takes, and events run
+// meanwhile may start another write that waits on this one.
+//
+// The data layer tells which files this thread's connections hold in a
+// write (SetProbe); the dialogs service and RunWindowEvents check before
+// they ask or run events. A broken rule is reported to the handler: the
+// program logs it, the tests fail on it.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace OpenWrites {
+// The files held in an open write by connections of the calling thread.
+void SetProbe(std::function<QStringList()> probe);
+QStringList Held();
+
+// Called with what was about to happen ("message box \"...\"") and the
+// files held. Returns the previous handler.
+using Handler = std::function<void(const QString &what, const QStringList &files)>;
+Handler SetHandler(Handler handler);
+
+// Reports a broken rule when a write is open on this thread.
+void Check(const QString &what);
+
+// Lets pending window events run, on the window thread only, after the
+// check. Every place where the program runs events itself goes through it.
+void RunWindowEvents();
+// The same unless this thread holds a write open, when nothing runs (a wait
+// window then repaints itself instead); false when the events did not run.
+bool RunWindowEventsWhenFree();
+} // namespace OpenWrites
