@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
@@ -75,6 +76,41 @@ class GridDelegate : public QStyledItemDelegate {
         }
         m_grid->EditorOpened(editor, index.row() + m_grid->FixedRows(), index.column());
         return editor;
+    }
+
+    // A merged cell (a client over its invoices) is drawn as selected only
+    // over the rows it covers that are selected: the current row stands out
+    // on its own, and the merged cell's text is still drawn once.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        const int rows = m_grid->rowSpan(index.row(), index.column());
+        const int cols = m_grid->columnSpan(index.row(), index.column());
+        if (rows <= 1 && cols <= 1) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QRegion selected;
+        for (int r = index.row(); r < index.row() + rows; ++r)
+            for (int c = index.column(); c < index.column() + cols; ++c)
+                if (m_grid->selectionModel()->isSelected(index.siblingAtRow(r).siblingAtColumn(c)))
+                    selected += QRect(m_grid->columnViewportPosition(c),
+                                      m_grid->rowViewportPosition(r), m_grid->columnWidth(c),
+                                      m_grid->rowHeight(r));
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        // The table has already filled the whole merged cell as selected
+        // when its first row is.
+        if (option.state & QStyle::State_Selected)
+            painter->fillRect(option.rect, option.palette.base());
+        QStyledItemDelegate::paint(painter, plain, index);
+        if (selected.isEmpty())
+            return;
+        QStyleOptionViewItem marked = plain;
+        marked.state |= QStyle::State_Selected;
+        painter->save();
+        painter->setClipRegion(selected & option.rect, Qt::IntersectClip);
+        QStyledItemDelegate::paint(painter, marked, index);
+        painter->restore();
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override {
@@ -915,6 +951,21 @@ QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifier
         if (!isRowHidden(r))
             return model()->index(r, current.column());
     return current;
+}
+
+// A move or click onto a merged cell selects the current cell under it (its
+// row when whole rows are selected), not every row the merged cell covers:
+// the table would widen the selection to the whole merged cell.
+void Grid::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() &&
+        (rowSpan(current.row(), current.column()) > 1 ||
+         columnSpan(current.row(), current.column()) > 1) &&
+        visualRect(current).contains(rect.normalized())) {
+        selectionModel()->select(current, command);
+        return;
+    }
+    QTableWidget::setSelection(rect, command);
 }
 
 bool Grid::AtTabEnd(bool next) {

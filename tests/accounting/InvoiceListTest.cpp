@@ -43,6 +43,21 @@ struct InvoiceListTest : PaymentsTest {
             ->Execute("UPDATE Invoice SET DateTimeInvoiced = ? WHERE SerialNumber = ?",
                       {Value::Date(when), Value::Long(serial)});
     }
+    // The list of three invoices of one client (under one merged Client
+    // cell) and one of another, with the focus in it; nullptr when it
+    // does not show them so.
+    Grid *ListThreeInvoicesOfOneClient() const {
+        for (int32_t serial : {2026000001, 2026000002, 2026000003})
+            AddInvoice(serial, 40, "10");
+        AddInvoice(2026000004, 41, "10");
+        frmInvoiceList::Launch("", "", "", "", -1, -1);
+        frmInvoiceList *w = frmInvoiceList::Current();
+        if (!w || w->vsfgInvoices->Rows() != 5 ||
+            w->vsfgInvoices->rowSpan(0, frmInvoiceList::ColClient) != 3)
+            return nullptr;
+        w->vsfgInvoices->setFocus();
+        return w->vsfgInvoices;
+    }
     // The shown rows as "client invoice payment check".
     static QStringList Rows() {
         frmInvoiceList *w = frmInvoiceList::Current();
@@ -96,16 +111,8 @@ TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
 // move one row at a time in it as in every other column, and Enter opens
 // the invoice of the row reached.
 TEST_F(InvoiceListTest, UpAndDownMoveOneRowAtATimeThroughAMergedClient) {
-    for (int32_t serial : {2026000001, 2026000002, 2026000003})
-        AddInvoice(serial, 40, "10");
-    AddInvoice(2026000004, 41, "10");
-    frmInvoiceList::Launch("", "", "", "", -1, -1);
-    frmInvoiceList *w = frmInvoiceList::Current();
-    ASSERT_TRUE(w);
-    Grid *g = w->vsfgInvoices;
-    ASSERT_EQ(g->Rows(), 5);
-    ASSERT_EQ(g->rowSpan(0, frmInvoiceList::ColClient), 3);
-    g->setFocus();
+    Grid *g = ListThreeInvoicesOfOneClient();
+    ASSERT_TRUE(g);
     for (int col : {int(frmInvoiceList::ColClient), int(frmInvoiceList::ColTotal)}) {
         g->SetRow(1);
         g->SetCol(col);
@@ -127,6 +134,53 @@ TEST_F(InvoiceListTest, UpAndDownMoveOneRowAtATimeThroughAMergedClient) {
     QTest::keyClick(g, Qt::Key_Return);
     ASSERT_TRUE(frmEditInvoice::Current());
     EXPECT_EQ(frmEditInvoice::Current()->windowTitle(), "Edit Invoice 2026000002 Payments");
+}
+
+// The Client cell stays merged over a client's invoices, yet the current
+// invoice's row alone is drawn as current, its share of the Client cell
+// included: the row marked is the invoice Enter opens.
+TEST_F(InvoiceListTest, OnlyTheCurrentInvoicesRowIsDrawnAsCurrent) {
+    Grid *g = ListThreeInvoicesOfOneClient();
+    ASSERT_TRUE(g);
+    // Per data row, each shown cell as drawn: X in the selection colour,
+    // . not; judged just inside the cell's own top-left corner, clear of
+    // its text (a merged cell's text stands only in its first row).
+    auto drawn = [g] {
+        const QImage shot = g->viewport()->grab().toImage();
+        QStringList rows;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QString cells;
+            for (int c = 0; c < g->Cols(); ++c)
+                if (!g->ColHidden(c)) {
+                    const QPoint at(g->columnViewportPosition(c) + 1,
+                                    g->rowViewportPosition(g->ModelRow(r)) + 1);
+                    cells += shot.pixelColor(at) == g->BackColorSel() ? 'X' : '.';
+                }
+            rows << cells;
+        }
+        return rows.join(' ');
+    };
+    const QString all = "XXXXXXXX", none = "........";
+    auto only = [&](int row) {
+        QStringList rows;
+        for (int r = 1; r < g->Rows(); ++r)
+            rows << (r == row ? all : none);
+        return rows.join(' ');
+    };
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3},
+                                             {Qt::Key_Down, 4}, {Qt::Key_Up, 3},
+                                             {Qt::Key_Up, 2},   {Qt::Key_Up, 1}};
+    for (int col : {int(frmInvoiceList::ColClient), int(frmInvoiceList::ColTotal)}) {
+        g->SetRow(1);
+        g->SetCol(col);
+        EXPECT_EQ(drawn(), only(1)) << col;
+        for (const auto &[key, row] : steps) {
+            QTest::keyClick(g, key);
+            ASSERT_EQ(g->Row(), row);
+            EXPECT_EQ(drawn(), only(row)) << col << " at row " << row;
+        }
+    }
+    EXPECT_EQ(g->rowSpan(0, frmInvoiceList::ColClient), 3);
 }
 
 // Amounts read as money ("$35.00" beside "$61.31", never "35"), on the right

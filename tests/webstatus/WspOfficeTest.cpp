@@ -135,8 +135,9 @@ TEST_F(DataAccessTest, ASettingsFileHoldingThePasswordIsReadableByItsOwnerOnly) 
 }
 
 // The server script refuses a folder it did not make (one planted first
-// under the name, by another user or as a link) and leaves it as it was;
-// the login role has a connection limit; a database serves one company.
+// under the name, by another user or as a link, or any folder there before
+// the start, even an empty one of the server's user) and leaves it as it
+// was; the login role has a connection limit; a database serves one company.
 TEST(WspServerScript, RefusesAFolderItDidNotMake) {
     WspServer *server = WspServer::Get();
     ASSERT_NE(server, nullptr);
@@ -159,6 +160,15 @@ TEST(WspServerScript, RefusesAFolderItDidNotMake) {
     const QString loose = base.path() + "/loose"; // writable by anyone
     ASSERT_TRUE(QDir().mkdir(loose));
     ::chmod(QFile::encodeName(loose).constData(), 0777);
+    // Empty, of the server's user, writable by it alone: still not made by
+    // the start, so a later stop must not remove it either.
+    const QString empty = base.path() + "/empty";
+    ASSERT_TRUE(QDir().mkdir(empty));
+    ASSERT_EQ(::chmod(QFile::encodeName(empty).constData(), 0750), 0);
+    if (root)
+        ASSERT_EQ(std::system(("chown postgres: '" + empty + "'").toLocal8Bit().constData()), 0);
+    struct stat emptyBefore {};
+    ASSERT_EQ(::stat(QFile::encodeName(empty).constData(), &emptyBefore), 0);
 
     struct Case {
         const char *name;
@@ -171,6 +181,8 @@ TEST(WspServerScript, RefusesAFolderItDidNotMake) {
         {"a folder anyone may write", start, loose},
         {"inside a folder anyone may write", start, loose + "/inner"},
         {"no company", {"start", "--port", "1"}, base.path() + "/fresh"},
+        {"an empty folder of the server's user", start, empty},
+        {"stop on that folder", {"stop"}, empty},
     };
     if (root) {
         cases.push_back({"another user's folder", start, planted});
@@ -188,6 +200,12 @@ TEST(WspServerScript, RefusesAFolderItDidNotMake) {
               QStringList{"server.opts"});
     EXPECT_FALSE(QFileInfo::exists(base.path() + "/fresh"));
     EXPECT_FALSE(QFileInfo::exists(loose + "/inner"));
+    struct stat emptyAfter {};
+    ASSERT_EQ(::stat(QFile::encodeName(empty).constData(), &emptyAfter), 0);
+    EXPECT_EQ(emptyAfter.st_uid, emptyBefore.st_uid);
+    EXPECT_EQ(emptyAfter.st_mode, emptyBefore.st_mode);
+    EXPECT_EQ(QDir(empty).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
 
 // stop removes only a folder that start made: another folder of the
