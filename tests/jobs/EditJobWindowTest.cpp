@@ -451,6 +451,8 @@ TEST_F(EditJobWindowTest, AnAnswerForARemovedStopDoesNotBringItBack) {
     StoreJob();
     EditJob *w = Open(Job, 3, 1);
     ASSERT_NE(w, nullptr);
+    // The job is priced by hand: editing and removing a stop each ask first.
+    dialogs->answers = {Msg::Yes, Msg::Yes};
     w->vsfgStops->SetRow(2);
     w->cmdEditStop_Click(); // the destination editor for stop B, modeless
     frmEditDestination *editor = frmEditDestination::Instance();
@@ -458,6 +460,7 @@ TEST_F(EditJobWindowTest, AnAnswerForARemovedStopDoesNotBringItBack) {
     w->vsfgStops->SetRow(2);
     w->cmdRemoveStop_Click();
     ASSERT_EQ(w->Model.CountActiveStops(), 2);
+    EXPECT_TRUE(dialogs->answers.empty());
     editor->cmdAccept_Click(); // saves a new version of B and answers
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(w->Model.CountActiveStops(), 2);
