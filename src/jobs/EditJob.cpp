@@ -722,9 +722,11 @@ void EditJob::SetScheduledJobMode() {
         w->setEnabled(true);
 }
 
+// No is the default: a reflex Enter, like Esc, keeps what was typed.
 bool EditJob::QueryClose() {
     return !State.JobChanged ||
-           Dialogs::MsgBox("Abandon Changes?", Msg::YesNo | Msg::Question) != Msg::No;
+           Dialogs::MsgBox("Abandon Changes?", Msg::YesNo | Msg::Question | Msg::DefaultButton2) ==
+               Msg::Yes;
 }
 
 void EditJob::cmdCancel_Click() {

@@ -117,7 +117,8 @@ bool EditJobModel::IsRunManuallyPriced() const {
 bool EditJobModel::IsOkToUpdateRunPricing() {
     if (!IsRunManuallyPriced())
         return true;
-    return Dialogs::MsgBox("Manual pricing will be lost.  Continue anyway?", Msg::YesNo) != Msg::No;
+    return Dialogs::MsgBox("Manual pricing will be lost.  Continue anyway?",
+                           Msg::YesNo | Msg::DefaultButton2) == Msg::Yes;
 }
 
 bool EditJobModel::AreAllRunsPriced() const {

@@ -107,14 +107,16 @@ EraseResult EraseAndReport(const QString &JobText, double Today) {
 }
 
 bool ConfirmAndErase(const QString &JobText, bool Invoiced, double Today) {
+    // No is the default of both questions: a reflex Enter erases nothing.
     const int answer =
         Invoiced
             ? Dialogs::MsgBox(QStringLiteral("This job has already been invoiced.  Are you "
                                              "really sure you want to erase this job?"),
-                              Msg::YesNo | Msg::Exclamation,
+                              Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2,
                               QStringLiteral("Erase Invoiced Job ") + JobText)
             : Dialogs::MsgBox(QStringLiteral("Are you sure you want to erase this job?"),
-                              Msg::YesNo | Msg::Question, QStringLiteral("Erase Job ") + JobText);
+                              Msg::YesNo | Msg::Question | Msg::DefaultButton2,
+                              QStringLiteral("Erase Job ") + JobText);
     if (answer != Msg::Yes)
         return false;
     const EraseResult r = EraseAndReport(JobText, Today);

@@ -62,8 +62,10 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
         break;
     case JobWriter::Outcome::ExternalJobTaken:
         out.refusal = Refusal::LocalJobExists;
-        out.OpenLocalJob =
-            Dialogs::MsgBox(JobWriter::FailureMessage(in.Job, out.Saved), Msg::YesNo) == Msg::Yes;
+        // Yes leaves this editor, and what was typed in it, for the local
+        // job: No is the default.
+        out.OpenLocalJob = Dialogs::MsgBox(JobWriter::FailureMessage(in.Job, out.Saved),
+                                           Msg::YesNo | Msg::DefaultButton2) == Msg::Yes;
         return out;
     default:
         out.refusal = Refusal::RowMissing;

@@ -80,7 +80,9 @@ frmPriceEdits::frmPriceEdits() : QWidget(nullptr, Qt::Window) {
     }
     Command1[0]->setDefault(true);
     WindowKeys::SetDefaultButton(this, Command1[0]);
-    WindowKeys::SetCancelButton(this, Command1[1]);
+    // Esc closes the window as Close Window does, writing the edited prices
+    // (Cancel Changes, disabled until a price is edited, would leave Esc dead).
+    WindowKeys::SetCancelButton(this, Command1[0]);
     for (int i = 1; i < 4; ++i)
         Command1[i]->setEnabled(false);
     sFormUtils::KeepRowApart({Command1[0], Command1[1], Command1[2], Command1[3]}, 100);
@@ -323,7 +325,7 @@ void frmPriceEdits::Command1_Click(int Index) {
     case 1:
         if (Dialogs::MsgBox(
                 QStringLiteral("Are you sure you wish to cancel the edits to this Zone Pair?"),
-                Msg::YesNo | Msg::Question,
+                Msg::YesNo | Msg::Question | Msg::DefaultButton2,
                 QStringLiteral("Cancel Edits to Zone Pair")) == Msg::Yes)
             FillGrid();
         break;

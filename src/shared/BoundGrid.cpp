@@ -46,6 +46,7 @@ std::shared_ptr<SqliteDb> WriteConnection(int16_t number) {
 BoundGrid::BoundGrid(Grid *grid, QObject *parent) : QObject(parent), m_grid(grid) {
     connect(m_grid, &Grid::CellChanged, this, &BoundGrid::CellChanged);
     connect(m_grid, &Grid::ValidateEdit, this, &BoundGrid::ValidateEdit);
+    connect(m_grid, &Grid::StartEdit, this, [this] { m_refused = {}; });
 }
 
 void BoundGrid::SetSource(int16_t DatabaseNumber, const QString &RecordSource,
@@ -308,7 +309,9 @@ void BoundGrid::CellChanged(int row, int col) {
 
 // A typed text is read and written before the editor closes: when it does
 // not fit, or the write fails, the editor stays open with the text for
-// correction and the record keeps its stored value.
+// correction and the record keeps its stored value. A text that does not
+// fit is told once: left again unchanged (Down, Tab, a click elsewhere,
+// Enter), the typing is given up and the cell shows the stored value.
 void BoundGrid::ValidateEdit(int row, int col, QString *text, bool *cancel) {
     if (m_quiet > 0 || RecordIndex(row) < 0 || col < 0 || col >= int(m_columns.size()) ||
         Kind(m_columns[col].kind) == Kind::YesNo)
@@ -316,10 +319,18 @@ void BoundGrid::ValidateEdit(int row, int col, QString *text, bool *cancel) {
     Value value;
     QString why;
     if (!ReadText(col, *text, value, why)) {
+        const Refusal refused{row, col, *text};
+        if (refused == m_refused) {
+            m_refused = {};
+            *text = m_grid->TextMatrix(row, col); // the stored value as shown
+            return;
+        }
+        m_refused = refused;
         Report(why);
         *cancel = true;
         return;
     }
+    m_refused = {};
     if (!SetField(row, m_columns[col].name, value)) {
         *cancel = true;
         return;

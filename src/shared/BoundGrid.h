@@ -21,8 +21,9 @@
 // the text is read by the field's declared type, and a text that does not
 // fit (too long, not a number, amount or time) is refused with a message
 // naming the column (its heading) and its limit. A text the user typed then
-// stays in the cell's open editor for correction; one the program wrote
-// gives way to the stored value. With a change counter table set, every written row
+// stays in the cell's open editor for correction (left again unchanged, it
+// gives way to the stored value without a second message); one the program
+// wrote gives way to the stored value. With a change counter table set, every written row
 // also takes a fresh change number from it (shown in its ChangeNumber
 // column when the query has one), and an added row its key (a new serial
 // number) as well, inside the row's own write. Database errors (a busy or missing data
@@ -133,4 +134,10 @@ class BoundGrid : public QObject {
     std::vector<std::pair<QString, std::function<QString(const Value &)>>> m_formats;
     std::vector<std::tuple<QString, Reader, QString>> m_readers;
     int m_quiet = 0; // the helper's own cell writes
+    // The typed text last refused in the open editor, and its cell.
+    struct Refusal {
+        int row = -1, col = -1;
+        QString text;
+        bool operator==(const Refusal &) const = default;
+    } m_refused;
 };

@@ -68,7 +68,8 @@ TEST_F(DispatchWiringTest, MenuEntryOpensTheBoardAndTheEditorsAnswersReachIt) {
 }
 
 // Exit with the board open and a job editor holding changes: the editor is
-// asked before any window closes, and its No leaves every window open.
+// asked before any window closes, and its No, also its default answer (a
+// reflex Enter), leaves every window open.
 TEST_F(DispatchWiringTest, ExitRefusedByTheEditorLeavesTheBoardOpen) {
     DataSteps::CreateLinkedDB(QString());
     KVTMenu menu;
@@ -84,15 +85,19 @@ TEST_F(DispatchWiringTest, ExitRefusedByTheEditorLeavesTheBoardOpen) {
     ASSERT_NE(editor, nullptr);
     editor->State.JobChanged = true;
 
-    const qsizetype asked = dialogs->Messages().size();
-    dialogs->answers = {Msg::No};
-    menu.MenuItem(10, 90)->trigger(); // Exit KVT (Ctrl+X)
-    EXPECT_EQ(dialogs->Messages().mid(asked), QStringList({"Abandon Changes?"}));
-    EXPECT_TRUE(editor->isVisible());
-    ASSERT_NE(Dispatch::Instance(), nullptr);
-    EXPECT_TRUE(Dispatch::Instance()->isVisible());
-    EXPECT_TRUE(menu.isVisible());
-    EXPECT_EQ(KVTGlobals::MainForm, &menu);
+    for (const std::deque<int> &answers : {std::deque<int>{Msg::No}, std::deque<int>{}}) {
+        SCOPED_TRACE(answers.empty() ? "the default answer" : "No");
+        const qsizetype asked = dialogs->Messages().size();
+        dialogs->answers = answers;
+        menu.MenuItem(10, 90)->trigger(); // Exit KVT (Ctrl+X)
+        EXPECT_EQ(dialogs->Messages().mid(asked), QStringList({"Abandon Changes?"}));
+        EXPECT_EQ(EditJob::Instance(), editor);
+        EXPECT_TRUE(editor->isVisible());
+        ASSERT_NE(Dispatch::Instance(), nullptr);
+        EXPECT_TRUE(Dispatch::Instance()->isVisible());
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_EQ(KVTGlobals::MainForm, &menu);
+    }
 
     editor->State.JobChanged = false;
     editor->close();

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 struct EditJobSaveWindowTest : JobsTest {
@@ -52,6 +53,15 @@ struct EditJobSaveWindowTest : JobsTest {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return EditJob::Instance() == nullptr;
     }
+    // Web job 58 of client 40 from Alpha to Beta, waiting to be taken in.
+    void StoreWebJob() {
+        Exec("ExternalJobs.kv3", "INSERT INTO ExternalJob (SerialNumber, ClientNumber, Requestor, "
+                                 "DateTimeReceived, ReleaseDateTime, Reference, PriorityNumber) "
+                                 "VALUES (58, 40, 'Web Pat', 46370.375, 46370.5, 'W-1', 1)");
+        Exec("ExternalJobs.kv3", "INSERT INTO ExternalJobStop (SerialNumber, ExternalJobNumber, "
+                                 "DestinationID, FullName, SortOrder) VALUES "
+                                 "(1, 58, 1001, 'Alpha', 1), (2, 58, 2001, 'Beta', 2)");
+    }
 };
 } // namespace
 
@@ -90,12 +100,7 @@ TEST_F(EditJobSaveWindowTest, EraseModeErasesTheShownJob) {
 }
 
 TEST_F(EditJobSaveWindowTest, AWebJobIsTakenInAsANewLocalJob) {
-    Exec("ExternalJobs.kv3", "INSERT INTO ExternalJob (SerialNumber, ClientNumber, Requestor, "
-                             "DateTimeReceived, ReleaseDateTime, Reference, PriorityNumber) VALUES "
-                             "(58, 40, 'Web Pat', 46370.375, 46370.5, 'W-1', 1)");
-    Exec("ExternalJobs.kv3", "INSERT INTO ExternalJobStop (SerialNumber, ExternalJobNumber, "
-                             "DestinationID, FullName, SortOrder) VALUES "
-                             "(1, 58, 1001, 'Alpha', 1), (2, 58, 2001, 'Beta', 2)");
+    StoreWebJob();
     EditJob *w = Open(58, 21, 6);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Edit Job Web Confirmation Number 58");
@@ -211,4 +216,87 @@ TEST_F(EditJobSaveWindowTest, AJobSavedOnAnotherWorkstationMeanwhileIsOverwritte
     EXPECT_TRUE(Closed());
     EXPECT_EQ(stored(), "Kim / Ring twice");
     EXPECT_EQ(dialogs->Messages().filter(question).size(), 2);
+}
+
+// Every question of the editor whose Yes throws typed work or a stored job
+// away has No as its default: answered by a reflex Enter, each keeps the
+// editor open with the work, and the jobs as stored.
+TEST_F(EditJobSaveWindowTest, EveryQuestionThatThrowsWorkAwayKeepsItOnItsDefaultAnswer) {
+    struct Case {
+        const char *name;
+        std::function<EditJob *()> open; // the editor holding the work
+        std::function<void(EditJob *)> act;
+        QString question;
+        QString requester; // the editor keeps this typed text
+    };
+    auto typedNewJob = [this] {
+        EditJob *w = Open(-1, 3, 2);
+        w->txtRequester->setText("Pat");
+        return w;
+    };
+    auto storedJob = [this](int32_t fromWhere, int32_t mode, bool invoiced) {
+        return [=, this] {
+            StoreJob();
+            if (invoiced)
+                Exec("Jobs.kv3", "UPDATE Job SET UnInvoiced = NULL");
+            return Open(Job, fromWhere, mode);
+        };
+    };
+    auto erase = [](EditJob *w) { w->cmdErase_Click(); };
+    const Case cases[] = {
+        {"Cancel", typedNewJob, [](EditJob *w) { w->cmdCancel->click(); }, "Abandon Changes?",
+         "Pat"},
+        {"the close box", typedNewJob, [](EditJob *w) { w->close(); }, "Abandon Changes?", "Pat"},
+        {"a round trip over a manual price", storedJob(1, 1, false),
+         [](EditJob *w) { w->cmdMakeRoundTrip_Click(); },
+         "Manual pricing will be lost.  Continue anyway?", "Pat"},
+        {"erase", storedJob(3, 3, false), erase,
+         "Are you sure you want to erase this job?", "Pat"},
+        {"erase an invoiced job", storedJob(3, 3, true), erase,
+         "This job has already been invoiced.  Are you really sure you want to erase this job?",
+         "Pat"},
+        {"a web job taken in elsewhere meanwhile",
+         [this] {
+             StoreWebJob();
+             EditJob *w = Open(58, 21, 6);
+             StoreJob(); // another workstation's copy of the web job
+             Exec("Jobs.kv3", "UPDATE Job SET ExternalJobNumber = 58");
+             w->txtRequester->setText("Web Pat Jr");
+             return w;
+         },
+         [](EditJob *w) { w->cmdAccept_Click(); },
+         "Local job 2026000001 already exists for this external job!  Edit the local job?",
+         "Web Pat Jr"},
+    };
+    auto stored = [this] {
+        return File("Jobs.kv3")
+            ->Scalar("SELECT ifnull(group_concat(SerialNumber || quote(Reference) || "
+                     "quote(ChangeNumber)), '') FROM Job")
+            .ToText();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditJob *w = c.open();
+        ASSERT_NE(w, nullptr);
+        const QString before = stored();
+        const int stops = w->CountActiveStops();
+        dialogs->prompts.clear();
+        dialogs->answers.clear(); // every question takes its default answer
+        c.act(w);
+        ASSERT_FALSE(dialogs->prompts.empty());
+        EXPECT_EQ(dialogs->prompts[0].text, c.question);
+        EXPECT_EQ(Msg::DefaultButton(dialogs->prompts[0].style), Msg::DefaultButton2);
+        EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(Closed());
+        if (EditJob::Instance() == w) {
+            EXPECT_EQ(w->txtRequester->text(), c.requester);
+            EXPECT_EQ(w->CountActiveStops(), stops);
+            w->Form_Unload();
+            Closed();
+        }
+        for (const char *table : {"Job", "JobStop", "JobLineItem"})
+            Exec("Jobs.kv3", QStringLiteral("DELETE FROM ") + table);
+        for (const char *table : {"ExternalJob", "ExternalJobStop"})
+            Exec("ExternalJobs.kv3", QStringLiteral("DELETE FROM ") + table);
+    }
 }

@@ -321,6 +321,31 @@ TEST_F(EditJobWindowTest, TypingANewJobsHeaderStampsTheTimesAndCancelAsksFirst) 
     EXPECT_EQ(EditJob::Instance(), nullptr);
 }
 
+// Esc on a typed new job, then a reflex Enter (the question's default
+// answer): the editor stays open with everything typed.
+TEST_F(EditJobWindowTest, EscThenTheDefaultAnswerKeepsATypedNewJob) {
+    EditJob *w = Open(-1, 3, 2);
+    ASSERT_NE(w, nullptr);
+    Type(w->txtRequester, "Pat");
+    Type(w->txtReference, "PO 7");
+    w->SetClient(40);
+    w->DestinationComplete(0, A);
+    w->DestinationComplete(0, B);
+    const int stops = w->CountActiveStops();
+    ASSERT_EQ(stops, 2);
+
+    w->vsfgLineItem->setFocus();
+    Key(w->vsfgLineItem, Qt::Key_Escape); // no cell is being edited: the window takes it
+    EXPECT_EQ(dialogs->Messages(), QStringList{"Abandon Changes?"});
+    ASSERT_EQ(EditJob::Instance(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtRequester->text(), "Pat");
+    EXPECT_EQ(w->txtReference->text(), "PO 7");
+    EXPECT_EQ(w->State.lblHoldClientNumber, "40");
+    EXPECT_EQ(w->CountActiveStops(), stops);
+    EXPECT_TRUE(w->State.JobChanged);
+}
+
 TEST_F(EditJobWindowTest, TheHooksReachTheOpenEditorAndACallToAClosedOneIsIgnored) {
     EditJobWiring::Wire();
     EditJobLink::SetClient(40); // nothing open
@@ -426,6 +451,8 @@ TEST_F(EditJobWindowTest, AnAnswerForARemovedStopDoesNotBringItBack) {
     StoreJob();
     EditJob *w = Open(Job, 3, 1);
     ASSERT_NE(w, nullptr);
+    // The job is priced by hand: editing and removing a stop each ask first.
+    dialogs->answers = {Msg::Yes, Msg::Yes};
     w->vsfgStops->SetRow(2);
     w->cmdEditStop_Click(); // the destination editor for stop B, modeless
     frmEditDestination *editor = frmEditDestination::Instance();
@@ -433,6 +460,7 @@ TEST_F(EditJobWindowTest, AnAnswerForARemovedStopDoesNotBringItBack) {
     w->vsfgStops->SetRow(2);
     w->cmdRemoveStop_Click();
     ASSERT_EQ(w->Model.CountActiveStops(), 2);
+    EXPECT_TRUE(dialogs->answers.empty());
     editor->cmdAccept_Click(); // saves a new version of B and answers
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(w->Model.CountActiveStops(), 2);

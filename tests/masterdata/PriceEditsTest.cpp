@@ -195,13 +195,18 @@ TEST_F(PriceEditsTest, CancelChangesAsksAndReloadsOnlyOnYes) {
     Pair(7, 3);
     TypePrice("Standard", Base, "11");
     ASSERT_TRUE(w->Command1[1]->isEnabled());
-    dialogs->answers = {Msg::No};
-    w->Command1_Click(1);
-    EXPECT_EQ(dialogs->Last().text, "Are you sure you wish to cancel the edits to this Zone Pair?");
-    EXPECT_EQ(dialogs->Last().title, "Cancel Edits to Zone Pair");
-    EXPECT_EQ(dialogs->Last().style, Msg::YesNo | Msg::Question);
-    EXPECT_EQ(Cell("Standard", Base), "$11.00");
-    EXPECT_EQ(Cell("Standard", Mark), "1");
+    // No, and the default answer (a reflex Enter), keep the edits.
+    for (const std::deque<int> &answers : {std::deque<int>{Msg::No}, std::deque<int>{}}) {
+        SCOPED_TRACE(answers.empty() ? "the default answer" : "No");
+        dialogs->answers = answers;
+        w->Command1_Click(1);
+        EXPECT_EQ(dialogs->Last().text,
+                  "Are you sure you wish to cancel the edits to this Zone Pair?");
+        EXPECT_EQ(dialogs->Last().title, "Cancel Edits to Zone Pair");
+        EXPECT_EQ(dialogs->Last().style, Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+        EXPECT_EQ(Cell("Standard", Base), "$11.00");
+        EXPECT_EQ(Cell("Standard", Mark), "1");
+    }
     dialogs->answers = {Msg::Yes};
     w->Command1_Click(1);
     EXPECT_EQ(Cell("Standard", Base), "$10.00");

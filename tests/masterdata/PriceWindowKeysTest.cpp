@@ -57,7 +57,7 @@ TEST_F(PriceKeysTest, EscInTheGridClosesTheWindowsWithACloseButton) {
     EXPECT_TRUE(dialogs->prompts.empty());
 }
 
-TEST_F(PriceKeysTest, TheZonePairEditorAnswersEscEnterTabAndItsAccessKeys) {
+TEST_F(PriceKeysTest, TheZonePairEditorAnswersEnterTabAndItsAccessKeys) {
     frmPriceEdits::Launch();
     frmPriceEdits *w = frmPriceEdits::Instance();
     Grid *price = w->vsfgPrice;
@@ -68,23 +68,10 @@ TEST_F(PriceKeysTest, TheZonePairEditorAnswersEscEnterTabAndItsAccessKeys) {
     price->SetRow(RowOf(price, 1, "Standard"));
     price->SetCol(2);
 
-    // Cancel Changes is disabled until a price is edited: Esc does nothing.
-    Typist::Press(Qt::Key_Escape);
-    EXPECT_TRUE(frmPriceEdits::IsLoaded());
-    EXPECT_TRUE(dialogs->prompts.empty());
-
     Typist::Type("11");
     Typist::Press(Qt::Key_Return);
     EXPECT_EQ(price->TextMatrix(price->Row(), 2), "$11.00");
     ASSERT_TRUE(w->Command1[1]->isEnabled());
-
-    // Esc from the grid asks the Cancel Changes question; No keeps the edit.
-    dialogs->answers = {Msg::No};
-    Typist::Press(Qt::Key_Escape);
-    ASSERT_EQ(dialogs->prompts.size(), 1u);
-    EXPECT_EQ(dialogs->Last().text, "Are you sure you wish to cancel the edits to this Zone Pair?");
-    EXPECT_EQ(dialogs->Last().title, "Cancel Edits to Zone Pair");
-    EXPECT_EQ(price->TextMatrix(price->Row(), 2), "$11.00");
 
     // Alt+C presses "&Copy Prices" from the grid.
     Typist::Press(Qt::Key_C, Qt::AltModifier);
@@ -102,6 +89,33 @@ TEST_F(PriceKeysTest, TheZonePairEditorAnswersEscEnterTabAndItsAccessKeys) {
     ReleaseClosedWindows();
     EXPECT_FALSE(frmPriceEdits::IsLoaded());
     EXPECT_EQ(LinkLevel(7, 3, 1), LevelOf(11, 5));
+}
+
+// Esc closes the zone-pair editor as Close Window does: at once when it
+// has just opened, and with an edited price, which it writes first.
+TEST_F(PriceKeysTest, EscClosesTheZonePairEditorWritingItsEdits) {
+    for (const QString typed : {"", "11"}) {
+        SCOPED_TRACE(typed.toStdString());
+        frmPriceEdits::Launch();
+        frmPriceEdits *w = frmPriceEdits::Instance();
+        ASSERT_TRUE(Typist::Open(w));
+        if (!typed.isEmpty()) {
+            w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
+            w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "3"));
+            Grid *price = w->vsfgPrice;
+            price->setFocus();
+            price->SetRow(RowOf(price, 1, "Standard"));
+            price->SetCol(2);
+            Typist::Type(typed);
+            Typist::Press(Qt::Key_Return);
+            ASSERT_EQ(price->TextMatrix(price->Row(), 2), "$11.00");
+        }
+        Typist::Press(Qt::Key_Escape);
+        ReleaseClosedWindows();
+        EXPECT_FALSE(frmPriceEdits::IsLoaded());
+        EXPECT_TRUE(dialogs->prompts.empty());
+        EXPECT_EQ(LinkLevel(7, 3, 1), typed.isEmpty() ? 11 : LevelOf(11, 5));
+    }
 }
 
 TEST_F(PriceKeysTest, ARefusedCellKeepsItsTextAndTheNextTypingCorrectsIt) {
@@ -215,4 +229,42 @@ TEST_F(PriceKeysTest, AnAmountCellRefusesTextAndStoresNothingForIt) {
     const int oldRow = levels->Data1->RowOfKey(Value::Long(11));
     EXPECT_EQ(g->TextMatrix(newRow, 2) + "|" + g->TextMatrix(newRow, 3), "|");
     EXPECT_EQ(g->TextMatrix(oldRow, 2) + "|" + g->TextMatrix(oldRow, 3), "$10.00|$5.00");
+}
+
+// A refused amount given up by moving on (Enter, the message answered, then
+// Down): the message comes once, the cell shows the stored amount again and
+// the stored level is unchanged.
+TEST_F(PriceKeysTest, ARefusedAmountLeftWithDownShowsTheStoredAmount) {
+    File("Prices.kv3")->Exec("UPDATE PriceLevel SET Price = 27.4, RTPrice = 3.5 WHERE "
+                             "SerialNumber = 13");
+    File("Prices.kv3")->Exec("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, "
+                             "RTPrice) VALUES (14, 1, 40, 10)"); // a row below it
+    frmPriceLevel *levels = Show<frmPriceLevel>();
+    Grid *g = levels->vsFlexGrid1;
+    const int row = levels->Data1->RowOfKey(Value::Long(13));
+    auto storedLevel = [this] {
+        return Stored("SELECT quote(Price) || '/' || quote(RTPrice) || '/' || ChangeNumber FROM "
+                      "PriceLevel WHERE SerialNumber = 13");
+    };
+    const struct {
+        int col;
+        const char *typed, *heading, *shown;
+    } typings[] = {{2, "9z", "Base Price", "$27.40"}, {3, "1x", "Each Additional Leg", "$3.50"}};
+    for (const auto &t : typings) {
+        SCOPED_TRACE(t.typed);
+        ASSERT_EQ(g->TextMatrix(row, t.col), t.shown);
+        const QString before = storedLevel();
+        g->SetRow(row);
+        g->SetCol(t.col);
+        dialogs->prompts.clear();
+        Typist::Type(t.typed);
+        Typist::Press(Qt::Key_Return);
+        Typist::Press(Qt::Key_Down);
+        EXPECT_EQ(dialogs->Messages(),
+                  QStringList{SHARED_StringUtilities::BadMoneyMessage(t.heading, t.typed)});
+        EXPECT_FALSE(g->IsEditing());
+        EXPECT_EQ(g->Row(), row + 1) << "Down moved on";
+        EXPECT_EQ(g->TextMatrix(row, t.col), t.shown);
+        EXPECT_EQ(storedLevel(), before);
+    }
 }

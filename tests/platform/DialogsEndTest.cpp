@@ -12,6 +12,7 @@
 #include "platform/Twips.h"
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include "platform/Seams.h"
 #include <gtest/gtest.h>
 
@@ -157,4 +158,36 @@ TEST(QtDialogsTest, BoxesShowTextPlainAsPassed)
                        "Choose");
     ASSERT_TRUE(files.found);
     EXPECT_EQ(files.text, "Choose");
+}
+
+// A shown Yes/No box: Enter answers its default button, and Esc answers No
+// whichever button is the default, so a question whose default is No keeps
+// the work on both keys.
+TEST(QtDialogsTest, EnterAnswersTheDefaultButtonAndEscAnswersNo) {
+    QtDialogs qt;
+    const struct {
+        int style;
+        Qt::Key key;
+        int answer;
+    } cases[] = {
+        {Msg::YesNo | Msg::Question, Qt::Key_Return, Msg::Yes},
+        {Msg::YesNo | Msg::Question, Qt::Key_Escape, Msg::No},
+        {Msg::YesNo | Msg::Question | Msg::DefaultButton2, Qt::Key_Return, Msg::No},
+        {Msg::YesNo | Msg::Question | Msg::DefaultButton2, Qt::Key_Escape, Msg::No},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("style %1, key %2").arg(c.style).arg(c.key).toStdString());
+        bool pressed = false;
+        QTimer::singleShot(20, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                    QTest::keyClick(box, c.key);
+                    pressed = !box->isVisible();
+                    if (!pressed)
+                        box->done(0); // the key left it open: the test fails, not hangs
+                }
+        });
+        EXPECT_EQ(qt.MsgBox("Abandon Changes?", c.style, "Quorvane"), c.answer);
+        EXPECT_TRUE(pressed) << "the key closed the box";
+    }
 }
