@@ -133,8 +133,7 @@ TEST_F(ImportTest, ABusyFilePausesTheImportUntilItIsFree) {
 // rolled back before the pause: while the box is open, nothing of the
 // import holds the file, so another process and this program both read it,
 // and after the box the batch's lines are read again, each client once.
-struct ReadWhilePausedDialogs : ScriptedDialogs {
-    sqlite3 *holder = nullptr;
+struct ReadWhilePausedDialogs : LockReleasingDialogs {
     QString file;
     QStringList readsDuringPause;
     int MsgBox(const QString &text, int style, const QString &title) override {
@@ -150,11 +149,8 @@ struct ReadWhilePausedDialogs : ScriptedDialogs {
             } catch (const DataError &e) {
                 readsDuringPause << "this program: " + e.Description;
             }
-            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(holder);
-            holder = nullptr;
         }
-        return ScriptedDialogs::MsgBox(text, style, title);
+        return LockReleasingDialogs::MsgBox(text, style, title);
     }
 };
 
