@@ -481,8 +481,8 @@ TEST_F(WspWindowTest, ACycleThatFailsOnAHeldFileBacksOffAndTheNextSucceeds) {
     EXPECT_FALSE(dialogs->Messages().contains("Cannot close window while connection is active!"));
 }
 
-// Another workstation holds a data file through a cycle, longer than a
-// write waits for it: the counter file while the window logs in (the login
+// Another workstation holds a data file for 20 seconds through a cycle,
+// far longer than a write waits for it: the counter file while the window logs in (the login
 // writes its token), or Jobs.kv3, readers kept out, while it uploads. The
 // window's event loop never stands still for it, nobody is asked anything,
 // and a window opened meanwhile opens at once, saying why it cannot log in
@@ -502,9 +502,10 @@ TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsk
          "and the web status cannot log in until they are free."},
         {"Jobs.kv3 through an upload", "Jobs.kv3", true, "'Open for Business' update pending."},
     };
-    // A bound for a window that must not stand still; the file is held for
-    // several seconds.
+    // A bound for a window that must not stand still, and how long the file
+    // is held: well past a write's wait for it.
     constexpr qint64 StillMs = 1000;
+    constexpr qint64 HoldMs = 20000;
     const QString held =
         "Cycle failed: The data file is in use by another workstation.  Please try again in a "
         "moment.";
@@ -527,14 +528,17 @@ TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsk
         File("Jobs.kv3")->Execute("INSERT INTO Job (SerialNumber, ChangeNumber) VALUES (2026000001, 1)");
         {
             HeldElsewhere file(QV_FILE_HOLD_WORKER, dataPath, c.file, "hold-exclusive");
+            file.ReleaseAfter(HoldMs);
             QElapsedTimer opening;
             opening.start();
-            {
-                frmWSPMain other;
-                other.show();
+            std::unique_ptr<frmWSPMain> other;
+            EXPECT_NO_THROW(other = std::make_unique<frmWSPMain>());
+            if (other) {
+                other->show();
                 EXPECT_LT(opening.elapsed(), StillMs);
-                EXPECT_TRUE(other.isVisible());
-                EXPECT_EQ(other.lblStatus->text(), c.openAlert);
+                EXPECT_TRUE(other->isVisible());
+                EXPECT_EQ(other->lblStatus->text(), c.openAlert);
+                other.reset();
             }
             // The loop runs on the window's own timers from here.
             if (!c.loggedIn)
