@@ -482,25 +482,30 @@ TEST_F(WspWindowTest, ACycleThatFailsOnAHeldFileBacksOffAndTheNextSucceeds) {
 }
 
 // Another workstation holds a data file for 20 seconds through a cycle,
-// far longer than a write waits for it: the counter file while the window logs in (the login
-// writes its token), or Jobs.kv3, readers kept out, while it uploads. The
-// window's event loop never stands still for it, nobody is asked anything,
-// and a window opened meanwhile opens at once, saying why it cannot log in
-// when the file is one it writes to. The cycle ends as a failed one with
-// the reason and the back-off; the first cycle after the release uploads
-// every row. Stop, then Close, work.
+// far longer than a write waits for it: the counter file while the window
+// logs in (the login writes its token), Jobs.kv3 while it uploads (readers
+// kept out), or ExternalJobs.kv3 while it downloads. The window's event
+// loop never stands still for it, nobody is asked anything, and a window
+// opened meanwhile opens at once, saying why it cannot log in when the file
+// is one it writes to. The cycle ends as a failed one with the reason and
+// the back-off; the first cycle after the release uploads every row and
+// stores the web job. Stop, then Close, work.
 TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsks) {
     struct Case {
         const char *name;
         const char *file;
-        bool loggedIn;         // held while a running loop uploads, else through the first login
+        const char *hold;      // the holder's mode: readers kept out too, or writers only
+        bool loggedIn;         // held while a running loop cycles, else through the first login
         const char *openAlert; // what a window opened while it is held shows
     };
+    const char *pending = "'Open for Business' update pending.";
     const Case cases[] = {
-        {"the counter file through the login", "ChgNums.kv3", false,
+        {"the counter file through the login", "ChgNums.kv3", "hold-exclusive", false,
          "Another workstation is holding the data files: 'Open for Business' is not saved yet, "
          "and the web status cannot log in until they are free."},
-        {"Jobs.kv3 through an upload", "Jobs.kv3", true, "'Open for Business' update pending."},
+        {"Jobs.kv3 through an upload", "Jobs.kv3", "hold-exclusive", true, pending},
+        // Read by the upload through the linked files, written by the download.
+        {"ExternalJobs.kv3 through a download", "ExternalJobs.kv3", "hold", true, pending},
     };
     // A bound for a window that must not stand still, and how long the file
     // is held: well past a write's wait for it.
@@ -511,10 +516,11 @@ TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsk
         "moment.";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        server->Sql("TRUNCATE wsp.company, wsp.update_right, wsp.login_session, wsp.cycle_log "
-                    "CASCADE; TRUNCATE mirror.\"PriceLevel\", mirror.\"Job\"");
+        server->Sql("TRUNCATE wsp.company, wsp.update_right, wsp.login_session, wsp.cycle_log, "
+                    "wsp.web_job CASCADE; TRUNCATE mirror.\"PriceLevel\", mirror.\"Job\"");
         File("Prices.kv3")->Execute("DELETE FROM PriceLevel");
         File("Jobs.kv3")->Execute("DELETE FROM Job");
+        File("ExternalJobs.kv3")->Execute("DELETE FROM ExternalJob");
         AddCompany(1);
         Open();
         if (c.loggedIn) {
@@ -525,9 +531,12 @@ TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsk
         File("Prices.kv3")
             ->Execute("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, RTPrice) "
                       "VALUES (1, 1, 10, 0)");
-        File("Jobs.kv3")->Execute("INSERT INTO Job (SerialNumber, ChangeNumber) VALUES (2026000001, 1)");
+        File("Jobs.kv3")
+            ->Execute("INSERT INTO Job (SerialNumber, ChangeNumber) VALUES (2026000001, 1)");
+        server->Sql("INSERT INTO wsp.web_job (serial_number, tvncode, client_number) "
+                    "VALUES (1, 'ABC', 100)");
         {
-            HeldElsewhere file(QV_FILE_HOLD_WORKER, dataPath, c.file, "hold-exclusive");
+            HeldElsewhere file(QV_FILE_HOLD_WORKER, dataPath, c.file, c.hold);
             file.ReleaseAfter(HoldMs);
             QElapsedTimer opening;
             opening.start();
@@ -557,6 +566,7 @@ TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsk
         EXPECT_EQ(HistoryStatuses().value(0), "Done");
         EXPECT_EQ(server->Scalar("SELECT count(*) FROM mirror.\"PriceLevel\""), "1");
         EXPECT_EQ(server->Scalar("SELECT count(*) FROM mirror.\"Job\""), "1");
+        EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJob"), 1);
         window->cmdStop_Click();
         ASSERT_TRUE(EventsUntil([&] { return window->cmdClose->isEnabled(); }));
         EXPECT_TRUE(window->close());
