@@ -13,10 +13,12 @@
 class HeldElsewhere {
   public:
     // Worker: the test workstation's program; File: a name in the data
-    // folder (ChgNums.kv3, Jobs.kv3, ...).
-    HeldElsewhere(const QString &Worker, const QString &DataPath, const QString &File)
+    // folder (ChgNums.kv3, Jobs.kv3, ...); Mode: the worker's mode that
+    // holds it.
+    HeldElsewhere(const QString &Worker, const QString &DataPath, const QString &File,
+                  const QString &Mode = QStringLiteral("hold"))
         : m_held(DataPath + "held-" + File), m_release(DataPath + "release-" + File) {
-        m_process.start(Worker, {DataPath, "hold", File, m_held, m_release});
+        m_process.start(Worker, {DataPath, Mode, File, m_held, m_release});
         EXPECT_TRUE(m_process.waitForStarted());
         for (int i = 0;
              i < 6000 && !QFileInfo::exists(m_held) && m_process.state() != QProcess::NotRunning;

@@ -34,10 +34,15 @@ struct TestWorkstation {
 
     // Holds a data file's write lock, as a long write of another workstation
     // does: makes the held file once the lock is taken, lets go once the
-    // release file exists.
-    static void HoldFile(const QString &file, const QString &held, const QString &release) {
+    // release file exists. Exclusive: readers are kept out too, as by a
+    // write that is committing.
+    static void HoldFile(const QString &file, const QString &held, const QString &release,
+                         bool exclusive = false) {
         auto db = SqliteDb::Open(KVTGlobals::DataPath + file);
-        db->Begin(true);
+        if (exclusive)
+            db->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        else
+            db->Begin(true);
         QFile(held).open(QIODevice::WriteOnly);
         WaitFor(release);
         db->Rollback();

@@ -2,21 +2,16 @@
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/WriteTransaction.h"
+#include <optional>
 
 namespace FindOrAddRow {
 
-Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps, const QString &Result) {
+namespace {
+// The look-up again inside one write on db, the counter file attached;
+// the row added or changed with the numbers taken there.
+Value Write(const MSAccessLayerShared::DbPtr &db, int16_t TableNum, const Steps &steps,
+            const QString &Result) {
     using namespace MSAccessLayerShared;
-    DbPtr db = DBHandles(MSAccessLayerKVT::OpenDB(DatabaseNumber));
-    {
-        // Most look-ups find their row: no write for them.
-        Recordset rs;
-        rs.Open(db, steps.Sql, steps.Params);
-        if (!rs.Eof() && !steps.Change)
-            return rs.Field(Result);
-    }
-    // The write has a connection of its own with the counter file attached.
-    db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DatabaseNumber));
     WriteTransaction transaction(*db, WithCounters{});
     Recordset rs;
     rs.Open(db, steps.Sql, steps.Params);
@@ -40,6 +35,34 @@ Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps, const QS
     rs.Close();
     transaction.Commit();
     return result;
+}
+
+// Most look-ups find their row: no write for them.
+std::optional<Value> Found(const MSAccessLayerShared::DbPtr &db, const Steps &steps,
+                           const QString &Result) {
+    Recordset rs;
+    rs.Open(db, steps.Sql, steps.Params);
+    if (!rs.Eof() && !steps.Change)
+        return rs.Field(Result);
+    return std::nullopt;
+}
+} // namespace
+
+Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps, const QString &Result) {
+    using namespace MSAccessLayerShared;
+    if (std::optional<Value> found =
+            Found(DBHandles(MSAccessLayerKVT::OpenDB(DatabaseNumber)), steps, Result))
+        return *found;
+    // The write has a connection of its own with the counter file attached.
+    return Write(SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DatabaseNumber)), TableNum, steps,
+                 Result);
+}
+
+Value RunOn(const std::shared_ptr<SqliteDb> &Db, int16_t TableNum, const Steps &steps,
+            const QString &Result) {
+    if (std::optional<Value> found = Found(Db, steps, Result))
+        return *found;
+    return Write(Db, TableNum, steps, Result);
 }
 
 } // namespace FindOrAddRow

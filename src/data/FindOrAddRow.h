@@ -13,7 +13,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class SqliteDb;
 
 namespace FindOrAddRow {
 
@@ -35,5 +38,11 @@ struct Steps {
 // the caller, with the transaction rolled back.
 Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps,
           const QString &Result = QStringLiteral("SerialNumber"));
+// The same on the caller's own connection to the data file, which the
+// look-up and the write both use (the counter file is attached to it for
+// the write): for a step off the window's thread, or one that must not
+// wait the usual busy time.
+Value RunOn(const std::shared_ptr<SqliteDb> &Db, int16_t TableNum, const Steps &steps,
+            const QString &Result = QStringLiteral("SerialNumber"));
 
 } // namespace FindOrAddRow

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -51,10 +52,13 @@ constexpr int DefaultConflictWaitMs = 1000;
 int g_conflictWaitMs = DefaultConflictWaitMs;
 
 // Rebuilds of the counters running in this process (see CounterRebuild).
-int g_counterRebuilds = 0;
-// Writes of this process open with the counter file attached (see
-// BeginWithCounters): each holds the counter file until it ends.
-int g_countedWrites = 0;
+std::atomic<int> g_counterRebuilds{0};
+// Writes of this thread open with the counter file attached (see
+// BeginWithCounters): each holds the counter file until it ends. A take on
+// another connection of the same thread would wait on it for ever; one on
+// another thread (the web status cycle's own write) waits the moment it
+// takes, as for another workstation's write.
+thread_local int g_countedWrites = 0;
 std::function<void(int16_t)> g_numbersTaken;
 
 void NumbersTaken(int16_t tableNum) {

@@ -152,7 +152,7 @@ int32_t TakeChangeNumbers(int16_t TableNum, int32_t Count);
 // change counter is left alone) in a transaction of their own, before the
 // write that uses them: a stop row's serial that line items point at while
 // the job is edited, an invoice number printed on the invoice. Returns the
-// first. Refused while this program's own write holds the counter file.
+// first. Refused while a write of the same thread holds the counter file.
 // These takes of their own wait for a counter file held elsewhere as long
 // as a write waits (the connection's busy time), then raise the lock error
 // (3260) in words, nothing taken: the caller tells the user, and the window
@@ -184,8 +184,9 @@ bool CounterFileAttached(SqliteDb &db);
 // when this program holds no lock. No gives the write up: the lock error
 // is raised to the caller, nothing written, and the window that asked
 // keeps its work. Until
-// EndWithCounters, GetNextNumber and ReserveSerialNumbers on this program's
-// other connections are refused (they would wait on this write).
+// EndWithCounters, GetNextNumber and ReserveSerialNumbers on the same
+// thread's other connections are refused (they would wait on this write);
+// another thread's take waits for it as for another workstation's write.
 void BeginWithCounters(SqliteDb &db);
 void EndWithCounters();
 // For tests: called with the table number after every take (GetNextNumber

@@ -1,13 +1,21 @@
 #include "data/Recordset.h"
 #include <QRegularExpression>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 const QString RowIdAlias = QStringLiteral("__qv_rowid");
 
+// The open recordsets of every thread: a background step (the web status
+// cycle) opens recordsets on connections of its own while the window's
+// thread opens and closes its own.
 std::vector<Recordset *> &OpenRecordsets() {
     static std::vector<Recordset *> list;
     return list;
+}
+std::mutex &OpenRecordsetsMutex() {
+    static std::mutex m;
+    return m;
 }
 
 [[noreturn]] void Raise(int number, const QString &text) {
@@ -78,19 +86,24 @@ Recordset::~Recordset() {
 }
 
 void Recordset::Register() {
+    std::lock_guard<std::mutex> lock(OpenRecordsetsMutex());
     OpenRecordsets().push_back(this);
 }
 
 void Recordset::Unregister() {
+    std::lock_guard<std::mutex> lock(OpenRecordsetsMutex());
     auto &list = OpenRecordsets();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void CloseRecordsetsOn(const SqliteDb *db, const std::function<void(const Recordset &)> &each) {
     std::vector<Recordset *> on;
-    for (Recordset *rs : OpenRecordsets())
-        if (rs->m_db.get() == db)
-            on.push_back(rs);
+    {
+        std::lock_guard<std::mutex> lock(OpenRecordsetsMutex());
+        for (Recordset *rs : OpenRecordsets())
+            if (rs->m_db.get() == db)
+                on.push_back(rs);
+    }
     for (Recordset *rs : on) {
         rs->Close();
         if (each)

@@ -1,5 +1,6 @@
 #include "data/sfrmCalcC2.h"
 #include "data/FindOrAddRow.h"
+#include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include <vector>
 
@@ -23,20 +24,11 @@ std::vector<Value> SettingParams(const QString &keyword, const std::optional<int
         params.push_back(Value::Integer(*index));
     return params;
 }
-} // namespace
-
-QString GetDefault(const QString &Keyword, std::optional<int16_t> Index) {
-    Recordset rs;
-    MSAccessLayerShared::OpenLinkedRS(rs, SettingSql(Index), SettingParams(Keyword, Index), false,
-                                      false, true, false);
-    return rs.Eof() ? QString() : NullToEmpty(rs.Field("Text"));
-}
-
-void SetDefault(const QString &Text, const QString &Keyword, std::optional<int16_t> Index) {
+// The Default row of the setting, written with a new change number; added
+// with a serial number when there is none.
+FindOrAddRow::Steps SettingSteps(const QString &Text, const QString &Keyword,
+                                 const std::optional<int16_t> &Index) {
     const int16_t index = Index.value_or(0);
-    // The row is written on Defaults.kv3's own connection: a write
-    // transaction on the linked connection would lock every data file it
-    // attaches, the counter file among them.
     FindOrAddRow::Steps steps;
     steps.Sql = SettingSql(Index);
     steps.Params = SettingParams(Keyword, Index);
@@ -51,7 +43,43 @@ void SetDefault(const QString &Text, const QString &Keyword, std::optional<int16
         rs.SetField("SerialNumber", Value::Long(serial));
     };
     steps.Change = write;
-    FindOrAddRow::Run(DefaultsDb, DefaultTable, steps);
+    return steps;
+}
+
+QString TextOf(const Recordset &rs) {
+    return rs.Eof() ? QString() : NullToEmpty(rs.Field("Text"));
+}
+} // namespace
+
+QString GetDefault(const QString &Keyword, std::optional<int16_t> Index) {
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(rs, SettingSql(Index), SettingParams(Keyword, Index), false,
+                                      false, true, false);
+    return TextOf(rs);
+}
+
+void SetDefault(const QString &Text, const QString &Keyword, std::optional<int16_t> Index) {
+    // The row is written on Defaults.kv3's own connection: a write
+    // transaction on the linked connection would lock every data file it
+    // attaches, the counter file among them.
+    FindOrAddRow::Run(DefaultsDb, DefaultTable, SettingSteps(Text, Keyword, Index));
+}
+
+QString GetDefaultOn(const std::shared_ptr<SqliteDb> &Defaults, const QString &Keyword,
+                     std::optional<int16_t> Index) {
+    Recordset rs;
+    rs.Open(Defaults, SettingSql(Index), SettingParams(Keyword, Index),
+            Recordset::CursorType::ForwardOnly, Recordset::LockType::ReadOnly);
+    return TextOf(rs);
+}
+
+void SetDefaultOn(const std::shared_ptr<SqliteDb> &Defaults, const QString &Text,
+                  const QString &Keyword, std::optional<int16_t> Index) {
+    FindOrAddRow::RunOn(Defaults, DefaultTable, SettingSteps(Text, Keyword, Index));
+}
+
+QString DefaultsPath() {
+    return MSAccessLayerKVT::DatabasePath(DefaultsDb);
 }
 
 } // namespace sfrmCalcC2

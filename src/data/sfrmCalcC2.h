@@ -4,7 +4,10 @@
 // and an index. Keywords with one value use index 0, lists 0 upward.
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+class SqliteDb;
 
 namespace sfrmCalcC2 {
 
@@ -19,5 +22,15 @@ QString GetDefault(const QString &Keyword, std::optional<int16_t> Index = std::n
 // goes to the caller.
 void SetDefault(const QString &Text, const QString &Keyword,
                 std::optional<int16_t> Index = std::nullopt);
+
+// The same two on the caller's own connection to Defaults.kv3 (a step off
+// the window's thread, or one that must not wait the usual busy time); the
+// write attaches the counter file to it.
+QString GetDefaultOn(const std::shared_ptr<SqliteDb> &Defaults, const QString &Keyword,
+                     std::optional<int16_t> Index = std::nullopt);
+void SetDefaultOn(const std::shared_ptr<SqliteDb> &Defaults, const QString &Text,
+                  const QString &Keyword, std::optional<int16_t> Index = std::nullopt);
+// The path of Defaults.kv3, which holds the Default table.
+QString DefaultsPath();
 
 } // namespace sfrmCalcC2

@@ -1,5 +1,4 @@
 #include "webstatus/ChangeNumberHoles.h"
-#include "data/MSAccessLayerShared.h"
 #include "data/QueryBuilderUtilities.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include <QStringList>
@@ -73,7 +72,8 @@ void RegisterRecordsetChangeNumbers(ChangeNumberTables &Tables, const QString &T
         RegisterChangeNumber(Tables, TableName, *it);
 }
 
-void OpenHoleRecords(Recordset &RS, ChangeNumberTables &Tables, const QString &TableName) {
+void OpenHoleRecords(Recordset &RS, const std::shared_ptr<SqliteDb> &Linked,
+                     ChangeNumberTables &Tables, const QString &TableName) {
     ChangeNumberTableEntry &e = Entry(Tables, TableName);
     const QString key = KeyColumn(TableName);
     QStringList list;
@@ -85,11 +85,10 @@ void OpenHoleRecords(Recordset &RS, ChangeNumberTables &Tables, const QString &T
     const QString condition = list.isEmpty()
                                   ? " WHERE (" + key + "=1) AND (" + key + "=2)"
                                   : " WHERE " + key + " IN (" + list.join(',') + ")";
-    MSAccessLayerShared::OpenLinkedRS(
-        RS,
-        "Select * from " + QueryBuilderUtilities::QuoteReservedName(TableName) + condition +
-            " ORDER BY " + key + " ASC",
-        {}, false, false, true, false);
+    RS.Open(Linked,
+            "Select * from " + QueryBuilderUtilities::QuoteReservedName(TableName) + condition +
+                " ORDER BY " + key + " ASC",
+            {}, Recordset::CursorType::Static, Recordset::LockType::ReadOnly);
 
     std::set<int32_t> present;
     for (RS.MoveFirst(); !RS.Eof(); RS.MoveNext())

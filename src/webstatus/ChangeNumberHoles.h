@@ -11,6 +11,7 @@
 #include "data/Recordset.h"
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct ChangeNumberHole {
@@ -50,11 +51,12 @@ void RegisterChangeNumber(ChangeNumberTables &Tables, const QString &TableName, 
 // Registers the key column of every row, from the last row to the first.
 void RegisterRecordsetChangeNumbers(ChangeNumberTables &Tables, const QString &TableName,
                                     const std::vector<int32_t> &KeysInResultOrder);
-// Counts one more look at every hole, opens RS (read-only, on the shared
-// linked connection) on the local rows carrying a hole number in ascending
-// key order, and drops the holes looked for four times or more that no
-// local row carries.
-void OpenHoleRecords(Recordset &RS, ChangeNumberTables &Tables, const QString &TableName);
+// Counts one more look at every hole, opens RS (read-only, on Linked, a
+// connection to the linked database) on the local rows carrying a hole
+// number in ascending key order, and drops the holes looked for four times
+// or more that no local row carries.
+void OpenHoleRecords(Recordset &RS, const std::shared_ptr<SqliteDb> &Linked,
+                     ChangeNumberTables &Tables, const QString &TableName);
 void PlugHole(ChangeNumberTables &Tables, const QString &TableName, int32_t Number);
 void GetTableHoleStats(ChangeNumberTables &Tables, const QString &TableName, int32_t &LastChange,
                        int32_t &HoleCount, int32_t &Plugged, int32_t &Expired);

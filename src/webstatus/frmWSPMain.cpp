@@ -1,5 +1,6 @@
 #include "platform/OpenWrites.h"
 #include "webstatus/frmWSPMain.h"
+#include "data/SqliteDb.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -9,15 +10,19 @@
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/sFormUtils.h"
+#include "webstatus/WSPCycleFiles.h"
 #include "webstatus/WSPShell.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -177,14 +182,22 @@ void frmWSPMain::Form_Load() {
     vsfgHistory->SetRows(1);
     for (int c = 0; c < 7; ++c)
         vsfgHistory->SetTextMatrix(0, c, HistoryHeadings[c]);
+    WidenForHistory();
     vsfgHistory->AutoSize(0, 6);
 
     cmdStop->setEnabled(false);
     LoadLastExternalJobSerial();
+    // Opening the window declares the business open. With a file held by
+    // another workstation the window opens all the same and says why it
+    // cannot log in yet; the first tick writes the setting.
     chkOpenForBusiness->setChecked(true);
-    chkOpenForBusiness_Click();
-    sfrmCalcC2::SetDefault("1", "OPEN4BSNSS");
     OpenForBusinessState = 1;
+    if (const std::optional<DataError> held = WriteOpenForBusiness("1")) {
+        m_unsavedOpenForBusiness = "1";
+        ShowStatusAlert(HeldAtLoadAlert);
+    } else {
+        ShowOpenForBusinessPending();
+    }
     if (WSPShell::Flag(WSPShell::AutoStartWsp)) {
         tmrAutoStart->setInterval(20000);
         tmrAutoStart->start();
@@ -220,6 +233,28 @@ void frmWSPMain::FitToFont() {
     Twips::FitToText(chkOpenForBusiness);
     // A check box as wide as its text may reach past the window's edge.
     sFormUtils::GrowToHoldControls(this, 60, right);
+}
+
+// The window opens wide enough for a history row of the widest date and
+// time and a status of the exchange's own on one line, as far as the
+// screen allows: a longer status (a server's reason) wraps in its column.
+void frmWSPMain::WidenForHistory() {
+    const QString date = SharedFormats::ShortDate(DayCount::FromParts(2026, 12, 28));
+    vsfgHistory->AddItem(date + "\t22:22:22\t00000\t000.00\t00000\t000.00\tDownloading external jobs...",
+                         1);
+    vsfgHistory->AutoSize(0, 6);
+    const int need = vsfgHistory->ColumnsNeed();
+    vsfgHistory->RemoveItem(1);
+    // The history grid is as wide as the window less 780 twips (Form_Resize).
+    Form_Resize();
+    const int wide = need + vsfgHistory->width() - vsfgHistory->ColumnsRoom() + Twips::ToPixels(780);
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // Room is kept for the window manager's frame.
+    const int most = screen ? screen->availableGeometry().width() - Twips::ToPixels(120) : wide;
+    if (std::min(wide, most) > width()) {
+        resize(std::min(wide, most), height());
+        Form_Resize();
+    }
 }
 
 void frmWSPMain::Form_Resize() {
@@ -285,9 +320,35 @@ void frmWSPMain::cmdHurry_Click() {
 }
 
 void frmWSPMain::chkOpenForBusiness_Click() {
-    sfrmCalcC2::SetDefault(chkOpenForBusiness->isChecked() ? "1" : "0", "OPEN4BSNSS");
+    if (const std::optional<DataError> held =
+            WriteOpenForBusiness(chkOpenForBusiness->isChecked() ? "1" : "0")) {
+        // Nothing was written: the box, the state and the alert stay.
+        chkOpenForBusiness->setChecked(!chkOpenForBusiness->isChecked());
+        Dialogs::MsgBox(HeldAtClickMessage, Msg::OKOnly | Msg::Exclamation);
+        return;
+    }
+    m_unsavedOpenForBusiness.reset();
     OpenForBusinessState = 1;
     ShowOpenForBusinessPending();
+}
+
+std::optional<DataError> frmWSPMain::WriteOpenForBusiness(const QString &Text) {
+    try {
+        sfrmCalcC2::SetDefaultOn(
+            SqliteDb::Open(sfrmCalcC2::DefaultsPath(), SqliteDb::OpenMode::Existing, WindowWaitMs),
+            Text, "OPEN4BSNSS");
+        return std::nullopt;
+    } catch (const DataError &e) {
+        if (!WSPCycleFiles::IsHeld(e.Number))
+            throw;
+        return e;
+    }
+}
+
+WSPCycleFiles &frmWSPMain::Files() {
+    if (!m_files)
+        m_files = std::make_unique<WSPCycleFiles>([this] { return m_abandon.load(); });
+    return *m_files;
 }
 
 // ---- The update loop -------------------------------------------------------
@@ -312,6 +373,16 @@ void frmWSPMain::tmrUpdate_Timer() {
     tmrUpdate->stop();
     AddHistoryRow();
     RetryLogin = LoginRetry::No;
+    // The setting the load could not write goes first; still held, the
+    // cycle fails at once, as one that finds a file held does.
+    if (m_unsavedOpenForBusiness && !StopRequested) {
+        if (const std::optional<DataError> held = WriteOpenForBusiness(*m_unsavedOpenForBusiness)) {
+            EndFailedCycle(BoundGrid::DataErrorText(*held));
+            EndCycle();
+            return;
+        }
+        m_unsavedOpenForBusiness.reset();
+    }
     if (m_cycle.joinable())
         m_cycle.join();
     m_cycleRunning = true;
@@ -319,6 +390,8 @@ void frmWSPMain::tmrUpdate_Timer() {
 }
 
 void frmWSPMain::RunCycle() {
+    // The cycle's connections to the data files end with it, on its thread.
+    const auto closeFiles = qScopeGuard([this] { m_files.reset(); });
     // Why the cycle failed, when a step raised what no step reported.
     std::optional<QString> failure;
     try {
@@ -459,13 +532,18 @@ void frmWSPMain::AddHistoryRow() {
             SharedFormats::ShortDate(now) + '\t' + DayCount::ToTime(now).toString("HH:mm:ss"), 1);
         if (vsfgHistory->Rows() > HistoryMaxRows)
             vsfgHistory->SetRows(HistoryMaxRows);
+        vsfgHistory->AutoSize(0, 6);
     });
 }
 
+// The columns are fitted again after every entry, so a date, a time or a
+// server's reason is never shown cut: a long status wraps in its row.
 void frmWSPMain::SetHistoryCell(int col, const QString &text) {
     OnWindow([&] {
-        if (vsfgHistory->Rows() > 1)
+        if (vsfgHistory->Rows() > 1) {
             vsfgHistory->SetTextMatrix(1, col, text);
+            vsfgHistory->AutoSize(0, 6);
+        }
     });
 }
 

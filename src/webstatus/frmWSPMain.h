@@ -16,11 +16,17 @@
 // at the pace.
 //
 // A cycle runs on a thread of its own: no box, window or nested event loop
-// on the window's thread can hold a remote call past its limit. What the
-// cycle shows, logs, reads or writes of the data files goes through the
-// window's event queue (OnWindow), so the grids and data files are touched
-// on the window's thread alone; the cycle's own state (connection, login,
-// hole tracker) belongs to the cycle while it runs.
+// on the window's thread can hold a remote call past its limit. Its data
+// steps run there too, on connections of its own (WSPCycleFiles), so a data
+// file another workstation holds never stops the window: it ends the cycle
+// as a failed one, with the reason in the history and on the alert line,
+// and the loop backs off. What the cycle shows and logs goes through the
+// window's event queue (OnWindow), so the grids are touched on the window's
+// thread alone; the cycle's own state (connection, login, hole tracker)
+// belongs to the cycle while it runs. The window's own steps on the data
+// files (the Open For Business setting) wait only a moment for a held file:
+// the window opens whatever is held and says why it cannot log in yet, and
+// a click that needs a held file says so and changes nothing.
 #include "platform/DataError.h"
 #include "platform/Value.h"
 #include "webstatus/ChangeNumberHoles.h"
@@ -33,6 +39,8 @@
 #include <thread>
 
 class Grid;
+class SqliteDb;
+class WSPCycleFiles;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -124,6 +132,15 @@ class frmWSPMain : public QWidget {
     // each of them in the font in use.
     static constexpr const char *PendingAlert = "'Open for Business' update pending.";
     static constexpr const char *AbortingAlert = "Aborting connection ... this could take a minute";
+    // The window opened while another workstation holds a data file that
+    // the Open For Business setting and the login's token are written to.
+    static constexpr const char *HeldAtLoadAlert =
+        "Another workstation is holding the data files: 'Open for Business' is not saved yet, "
+        "and the web status cannot log in until they are free.";
+    // A click of Open For Business while such a file is held.
+    static constexpr const char *HeldAtClickMessage =
+        "'Open For Business' was not changed: another workstation is holding the data files.  "
+        "Please try again in a moment.";
     void ShowOpenForBusinessPending();
     void DropConnection();
 
@@ -165,6 +182,25 @@ class frmWSPMain : public QWidget {
     // called there, else through the window's event queue (any event loop
     // running there serves it). An exception of work reaches the caller.
     void OnWindow(const std::function<void()> &work);
+    // The cycle's own connections to the data files (made when first used,
+    // on the thread that runs the procedures) and when they are let go.
+    WSPCycleFiles &Files();
+    std::unique_ptr<WSPCycleFiles> m_files;
+    // How long a step on the window's thread waits for a held file: long
+    // enough for another workstation's save to end, short enough that the
+    // window never stops for it.
+    static constexpr int WindowWaitMs = 250;
+    // Writes OPEN4BSNSS on a connection that waits only that moment; the
+    // lock error when another workstation holds a file it needs (nothing
+    // written then). Other errors reach the caller.
+    std::optional<DataError> WriteOpenForBusiness(const QString &Text);
+    // The setting the window could not write yet (the load found a file
+    // held): the next tick writes it before its cycle.
+    std::optional<QString> m_unsavedOpenForBusiness;
+    // The load could not read the highest web job serial (a file held): the
+    // cycle reads it before its first download.
+    bool m_lastExternalJobSerialUnread = false;
+    void ReadLastExternalJobSerial(SqliteDb &ExternalJobs);
     // Thrown on the cycle's thread when the window goes away under it.
     struct Abandoned {};
     // Steps of the tick from the login to the logout, on the cycle's thread.
@@ -182,6 +218,7 @@ class frmWSPMain : public QWidget {
     // Twips of the alert line holding one line of text.
     static constexpr int AlertLineHeight = 255;
     void FitToFont();
+    void WidenForHistory();
     // Paints the window when the last paint is a few tenths of a second old.
     void PaintNow(bool always = false);
     qint64 m_lastPaint = -1;
@@ -213,9 +250,13 @@ struct Counts {
     std::vector<Skipped> SkippedJobs, SkippedStops;
     // Set when the batch ended early; Counts hold what was done before.
     QString Failure;
+    int32_t FailureNumber = 0;
 };
 // afterStops(jobSerial) runs inside a job's transaction once its stops
 // are written (progress; tests use it to interrupt).
 Counts Store(const QString &dataPath, const WSPResultSet &jobs, const WSPResultSet &stops,
              const std::function<void(int32_t)> &afterStops = nullptr);
+// The same on a connection of the caller's to ExternalJobs.kv3.
+Counts Store(const std::shared_ptr<SqliteDb> &db, const WSPResultSet &jobs,
+             const WSPResultSet &stops, const std::function<void(int32_t)> &afterStops = nullptr);
 } // namespace ExternalJobStore

@@ -9,6 +9,7 @@
 #include "data/SqliteDb.h"
 #include "platform/Grid.h"
 #include "shared/SHARED_DebugLogModule.h"
+#include "webstatus/WSPCycleFiles.h"
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
 #include <QElapsedTimer>
@@ -62,15 +63,32 @@ void Put(const std::shared_ptr<SqliteDb> &db, const QString &table, const QStrin
     }
     rs.Update();
 }
+
+void NoteFailure(Counts &n, const DataError &e) {
+    n.Failure = "#" + QString::number(e.Number) + " " + e.Description;
+    n.FailureNumber = e.Number;
+}
 } // namespace
 
 Counts Store(const QString &dataPath, const WSPResultSet &jobs, const WSPResultSet &stops,
              const std::function<void(int32_t)> &afterStops) {
+    if (jobs.Rows.empty() && stops.Rows.empty())
+        return Counts();
+    try {
+        return Store(SqliteDb::Open(dataPath + "ExternalJobs.kv3"), jobs, stops, afterStops);
+    } catch (const DataError &e) {
+        Counts n;
+        NoteFailure(n, e);
+        return n;
+    }
+}
+
+Counts Store(const std::shared_ptr<SqliteDb> &db, const WSPResultSet &jobs,
+             const WSPResultSet &stops, const std::function<void(int32_t)> &afterStops) {
     Counts n;
     if (jobs.Rows.empty() && stops.Rows.empty())
         return n;
     try {
-        auto db = SqliteDb::Open(dataPath + "ExternalJobs.kv3");
         std::set<int32_t> jobSerials;
         for (size_t j = 0; j < jobs.Rows.size(); ++j)
             jobSerials.insert(jobs.At(j, "serialNumber").ToLong());
@@ -138,7 +156,7 @@ Counts Store(const QString &dataPath, const WSPResultSet &jobs, const WSPResultS
             }
         }
     } catch (const DataError &e) {
-        n.Failure = "#" + QString::number(e.Number) + " " + e.Description;
+        NoteFailure(n, e);
     }
     return n;
 }
@@ -154,17 +172,25 @@ QString SerialList(const std::vector<int32_t> &serials) {
 }
 } // namespace
 
+void frmWSPMain::ReadLastExternalJobSerial(SqliteDb &ExternalJobs) {
+    const Value top = ExternalJobs.Scalar("SELECT SerialNumber FROM ExternalJob "
+                                          "ORDER BY SerialNumber DESC LIMIT 1");
+    if (!top.IsNull())
+        LastExternalJobSerial = std::max(LastExternalJobSerial, top.ToLong());
+    m_lastExternalJobSerialUnread = false;
+}
+
 void frmWSPMain::LoadLastExternalJobSerial() {
     LastExternalJobSerial = 0;
     // Read on the file's own connection, as the download writes there: the
     // linked database of a workstation may not link the web-job tables yet.
+    // The window waits only a moment for the file; held by another
+    // workstation, it is read by the cycle before its first download.
     try {
-        const Value top = SqliteDb::Open(KVTGlobals::DataPath + "ExternalJobs.kv3")
-                              ->Scalar("SELECT SerialNumber FROM ExternalJob "
-                                       "ORDER BY SerialNumber DESC LIMIT 1");
-        if (!top.IsNull())
-            LastExternalJobSerial = top.ToLong();
+        ReadLastExternalJobSerial(*SqliteDb::Open(KVTGlobals::DataPath + "ExternalJobs.kv3",
+                                                  SqliteDb::OpenMode::Existing, WindowWaitMs));
     } catch (const DataError &e) {
+        m_lastExternalJobSerialUnread = WSPCycleFiles::IsHeld(e.Number);
         SHARED_DebugLogModule::LogMessage("WSP LoadLastExternalJobSerial Error:  #" +
                                           QString::number(e.Number) + " " + e.Description);
     }
@@ -178,6 +204,8 @@ void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
     DownloadOutcome.clear();
     if (IsConnected) {
         SetHistoryStatus("Downloading external jobs...");
+        if (m_lastExternalJobSerialUnread)
+            ReadLastExternalJobSerial(*Files().ExternalJobs());
         std::vector<WSPResultSet> sets;
         if (OpenRSWithSP("GetExternalJobs",
                          {{ParamType::VarChar, Value::Text(WSPShell::CompanyCode())},
@@ -188,8 +216,8 @@ void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
             const int32_t stopRow = StatusRow;
             AddStatusRow("External Job");
             const int32_t jobRow = StatusRow;
-            ExternalJobStore::Counts n;
-            OnWindow([&] { n = ExternalJobStore::Store(KVTGlobals::DataPath, sets[0], sets[1]); });
+            const ExternalJobStore::Counts n =
+                ExternalJobStore::Store(Files().ExternalJobs(), sets[0], sets[1]);
             std::vector<int32_t> skippedJobs, receivedStops = n.StoredStops;
             for (const ExternalJobStore::Skipped &k : n.SkippedJobs) {
                 Log("WSP DownloadExternalJobs: web job " + QString::number(k.Serial) +
@@ -226,6 +254,11 @@ void frmWSPMain::DownloadExternalJobs(int32_t &Count, float &Secs) {
             fill(stopRow, n.Stops, LastExternalJobStopSerial);
             fill(jobRow, n.Jobs, LastExternalJobSerial);
             Count = n.Stops + n.Jobs;
+            // What was stored is confirmed; a file held by another
+            // workstation ends the cycle as a failed one, the rest coming
+            // again in a later cycle.
+            if (WSPCycleFiles::IsHeld(n.FailureNumber))
+                throw DataError(n.FailureNumber, n.Failure);
         }
     }
     Secs = float(timer.nsecsElapsed() / 1e9);

@@ -13,6 +13,7 @@
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include "webstatus/WSPCycleFiles.h"
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
 #include <cstring>
@@ -148,8 +149,7 @@ void frmWSPMain::OpenWSPConnection() {
 }
 
 void frmWSPMain::LoginToWebServer() {
-    QString loginToken;
-    OnWindow([&] { loginToken = sfrmCalcC2::GetDefault("WSPLoginID", 0); });
+    const QString loginToken = sfrmCalcC2::GetDefaultOn(Files().Defaults(), "WSPLoginID", 0);
     IsLoggedIn = false;
     UpdatesPermitted = false;
     // Unless the office has web status switched off, a failed login is
@@ -196,8 +196,10 @@ void frmWSPMain::LoginToWebServer() {
     SetHistoryStatus("Login complete");
     if (GUIDUtilityModule::IsGUID(out["LoginTokenOutput"])) {
         Log("WSP New Login Token: ");
-        OnWindow(
-            [&] { sfrmCalcC2::SetDefault(out["LoginTokenOutput"].ToText(), "WSPLoginID", 0); });
+        // On the cycle's own connection: a counter file held elsewhere
+        // ends the cycle as a failed one after the write's usual wait.
+        sfrmCalcC2::SetDefaultOn(Files().Defaults(), out["LoginTokenOutput"].ToText(),
+                                 "WSPLoginID", 0);
     }
     if (IsTrue(out["WSPEnabled"])) {
         UpdateToken = out["UpdateTokenOutput"];
@@ -235,8 +237,7 @@ void frmWSPMain::LoginToWebServer() {
 void frmWSPMain::LogoutFromWebServer() {
     SetHistoryStatus("Logging out...");
     if (IsConnected) {
-        QString loginToken;
-        OnWindow([&] { loginToken = sfrmCalcC2::GetDefault("WSPLoginID", 0); });
+        const QString loginToken = sfrmCalcC2::GetDefaultOn(Files().Defaults(), "WSPLoginID", 0);
         try {
             std::map<QString, Value> out = Connection->Execute(
                 WSPWire::Logout(), {{"TVNCode", Value::Text(WSPShell::CompanyCode())},

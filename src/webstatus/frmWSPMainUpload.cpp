@@ -12,11 +12,11 @@
 #include "platform/EndProgram.h"
 #include "platform/Grid.h"
 #include "shared/SHARED_DebugLogModule.h"
+#include "webstatus/WSPCycleFiles.h"
 #include "webstatus/WSPShell.h"
 #include "webstatus/WebUpload.h"
 #include "webstatus/frmWSPMain.h"
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <deque>
 
 using WSPWire::ParamType;
@@ -123,41 +123,32 @@ void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t Max
     int phase = 0;
     while (phase < 3 && Uploaded < MaxCycleRecords && !StopRequested) {
         bool holePhase = false;
-        // The rows are read on the window's thread, over its connection to
-        // the data files, a batch at a time; the recordset is closed there too.
-        std::optional<Recordset> rs;
-        const auto closeRows = qScopeGuard([&] {
-            try {
-                OnWindow([&] { rs.reset(); });
-            } catch (const Abandoned &) {
-                rs.reset(); // the window's thread is waiting for this one
-            }
-        });
-        OnWindow([&] {
-            rs.emplace();
-            if (phase == 0) {
-                if (MaxChg != 0 || MinChg != 0) {
-                    MSAccessLayerShared::OpenLinkedRS(
-                        *rs, base + " WHERE " + key + " > ? ORDER BY " + key + " ASC LIMIT ?",
-                        {Value::Long(MaxChg), limit}, false, false, true, true);
-                    phase = 1;
-                } else {
-                    MSAccessLayerShared::OpenLinkedRS(*rs,
-                                                      base + " ORDER BY " + key + " DESC LIMIT ?",
-                                                      {limit}, false, false, true, true);
-                    phase = 3;
-                }
-            } else if (phase == 1) {
-                ChangeNumberHoles::OpenHoleRecords(*rs, Tables, name);
-                holePhase = true;
-                phase = 2;
+        // The rows are read on the cycle's own read connection to the data
+        // files, a batch at a time.
+        Recordset rs;
+        const auto &linked = Files().Linked();
+        const auto readOnly = [&](const QString &sql, const std::vector<Value> &params) {
+            rs.Open(linked, sql, params, Recordset::CursorType::ForwardOnly,
+                    Recordset::LockType::ReadOnly);
+        };
+        if (phase == 0) {
+            if (MaxChg != 0 || MinChg != 0) {
+                readOnly(base + " WHERE " + key + " > ? ORDER BY " + key + " ASC LIMIT ?",
+                         {Value::Long(MaxChg), limit});
+                phase = 1;
             } else {
-                MSAccessLayerShared::OpenLinkedRS(
-                    *rs, base + " WHERE " + key + " < ? ORDER BY " + key + " DESC LIMIT ?",
-                    {Value::Long(MinChg), limit}, false, false, true, true);
+                readOnly(base + " ORDER BY " + key + " DESC LIMIT ?", {limit});
                 phase = 3;
             }
-        });
+        } else if (phase == 1) {
+            ChangeNumberHoles::OpenHoleRecords(rs, linked, Tables, name);
+            holePhase = true;
+            phase = 2;
+        } else {
+            readOnly(base + " WHERE " + key + " < ? ORDER BY " + key + " DESC LIMIT ?",
+                     {Value::Long(MinChg), limit});
+            phase = 3;
+        }
         SetStatusRecords(Uploaded);
         // Rows go in batches, each sent at once and stored in one server
         // transaction; while the server stores one batch the next is read
@@ -217,23 +208,23 @@ void frmWSPMain::UploadTable(const SchemaTable &Def, int32_t MinChg, int32_t Max
         };
         const QString company = WSPShell::CompanyCode();
         for (bool full = true; full;) {
-            OnWindow([&] {
-                while (!rs->Eof() && batch.size() < UploadBatchRows &&
-                       Uploaded + inFlightRows + int32_t(batch.size()) < MaxCycleRecords &&
-                       !StopRequested) {
-                    int32_t rowSerial = 0;
-                    try {
-                        batch.push_back(WebUpload::RowValues(company, fields, *rs, rowSerial));
-                    } catch (const DataError &e) {
+            while (!rs.Eof() && batch.size() < UploadBatchRows &&
+                   Uploaded + inFlightRows + int32_t(batch.size()) < MaxCycleRecords &&
+                   !StopRequested) {
+                int32_t rowSerial = 0;
+                try {
+                    batch.push_back(WebUpload::RowValues(company, fields, rs, rowSerial));
+                } catch (const DataError &e) {
+                    OnWindow([&] {
                         EndProgram("Fatal WSP Parameter Assignment Error!  #" +
                                        QString::number(e.Number) + " " + e.Description,
                                    QString(), Msg::OKOnly);
-                    }
-                    next.keys.push_back(rs->Field(key).ToLong());
-                    next.serials.push_back(rowSerial);
-                    rs->MoveNext();
+                    });
                 }
-            });
+                next.keys.push_back(rs.Field(key).ToLong());
+                next.serials.push_back(rowSerial);
+                rs.MoveNext();
+            }
             full = batch.size() >= UploadBatchRows;
             if (full && !send())
                 return;

@@ -81,7 +81,9 @@ struct HoleRowsTest : LookupsDataTest {
     }
     std::vector<int32_t> Open(const QString &table = "ZoneName") {
         Recordset rs;
-        ChangeNumberHoles::OpenHoleRecords(rs, t, table);
+        ChangeNumberHoles::OpenHoleRecords(
+            rs, MSAccessLayerShared::OpenLinkedConnection(MSAccessLayerShared::LinkedDBPath()), t,
+            table);
         std::vector<int32_t> keys;
         for (; !rs.Eof(); rs.MoveNext())
             keys.push_back(rs.Field(ChangeNumberHoles::KeyColumn(table)).ToLong());

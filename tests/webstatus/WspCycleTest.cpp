@@ -4,6 +4,7 @@
 // killed mid-cycle, Stop, a failed login, and no token in the log.
 #include "HeldElsewhere.h"
 #include "LoopbackProxy.h"
+#include "WindowLayout.h"
 #include "WspServerFixture.h"
 #include "data/GUIDUtilityModule.h"
 #include "shared/SharedFormats.h"
@@ -32,6 +33,23 @@ bool EventsUntil(const std::function<bool()> &done, int limitMs = 30000) {
     while (!done() && wait.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// Runs the window's events, its own timers among them, until done() holds
+// or a generous limit passed; the longest single pass of the event loop
+// meanwhile, in milliseconds: how long the window stood still at most.
+qint64 LongestPassUntil(const std::function<bool()> &done, int limitMs = 60000) {
+    QElapsedTimer wait, pass;
+    wait.start();
+    qint64 longest = 0;
+    while (!done() && wait.elapsed() < limitMs) {
+        pass.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, pass.elapsed());
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(done());
+    return longest;
 }
 
 } // namespace
@@ -245,6 +263,37 @@ TEST_F(WspWindowTest, ARefusedLoginShowsTheServersReason) {
     EXPECT_TRUE(Log().contains("WSP Login Failed: Unknown company code")) << Log().toStdString();
 }
 
+// A freshly opened window after a refused login: every history cell in
+// view shows whole, the date and time as well as the reason.
+TEST_F(WspWindowTest, TheHistoryShowsARefusedLoginWhole) {
+    struct Case {
+        const char *name;
+        QString company, password, status;
+    };
+    const Case cases[] = {
+        {"a wrong password", "ABC", "Not-The-Password-91",
+         "Connection failed: password authentication failed for user \"KVT_WSP_User\""},
+        {"an unknown company", "QQQ", WspServer::Password, "Login failed: Unknown company code"},
+    };
+    AddCompany(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        company = c.company;
+        WriteSettings(server->Host(), c.password);
+        Open();
+        window->show();
+        Start();
+        RunCycles(1);
+        ASSERT_EQ(HistoryStatuses().value(0), c.status);
+        const QStringList problems = WindowLayout::Problems("frmWSPMain", window);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+        window->cmdStop_Click();
+        RunCycles(1);
+        delete window;
+        window = nullptr;
+    }
+}
+
 TEST_F(WspWindowTest, NoTokenReachesTheLogOrTheHistory) {
     AddCompany(1);
     Open();
@@ -430,6 +479,100 @@ TEST_F(WspWindowTest, ACycleThatFailsOnAHeldFileBacksOffAndTheNextSucceeds) {
     EXPECT_EQ(HistoryStatuses().value(0), "Logged Out");
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(dialogs->Messages().contains("Cannot close window while connection is active!"));
+}
+
+// Another workstation holds a data file for 20 seconds through a cycle,
+// far longer than a write waits for it: the counter file while the window
+// logs in (the login writes its token), Jobs.kv3 while it uploads (readers
+// kept out), or ExternalJobs.kv3 while it downloads. The window's event
+// loop never stands still for it, nobody is asked anything, and a window
+// opened meanwhile opens at once, saying why it cannot log in when the file
+// is one it writes to. The cycle ends as a failed one with the reason and
+// the back-off; the first cycle after the release uploads every row and
+// stores the web job. Stop, then Close, work.
+TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsks) {
+    struct Case {
+        const char *name;
+        const char *file;
+        const char *hold;      // the holder's mode: readers kept out too, or writers only
+        bool loggedIn;         // held while a running loop cycles, else through the first login
+        const char *openAlert; // what a window opened while it is held shows
+    };
+    const char *pending = "'Open for Business' update pending.";
+    const Case cases[] = {
+        {"the counter file through the login", "ChgNums.kv3", "hold-exclusive", false,
+         "Another workstation is holding the data files: 'Open for Business' is not saved yet, "
+         "and the web status cannot log in until they are free."},
+        {"Jobs.kv3 through an upload", "Jobs.kv3", "hold-exclusive", true, pending},
+        // Read by the upload through the linked files, written by the download.
+        {"ExternalJobs.kv3 through a download", "ExternalJobs.kv3", "hold", true, pending},
+    };
+    // A bound for a window that must not stand still, and how long the file
+    // is held: well past a write's wait for it.
+    constexpr qint64 StillMs = 1000;
+    constexpr qint64 HoldMs = 20000;
+    const QString held =
+        "Cycle failed: The data file is in use by another workstation.  Please try again in a "
+        "moment.";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->Sql("TRUNCATE wsp.company, wsp.update_right, wsp.login_session, wsp.cycle_log, "
+                    "wsp.web_job CASCADE; TRUNCATE mirror.\"PriceLevel\", mirror.\"Job\"");
+        File("Prices.kv3")->Execute("DELETE FROM PriceLevel");
+        File("Jobs.kv3")->Execute("DELETE FROM Job");
+        File("ExternalJobs.kv3")->Execute("DELETE FROM ExternalJob");
+        AddCompany(1);
+        Open();
+        if (c.loggedIn) {
+            Start();
+            RunCycles(1);
+            ASSERT_EQ(HistoryStatuses().value(0), "Done");
+        }
+        File("Prices.kv3")
+            ->Execute("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, RTPrice) "
+                      "VALUES (1, 1, 10, 0)");
+        File("Jobs.kv3")
+            ->Execute("INSERT INTO Job (SerialNumber, ChangeNumber) VALUES (2026000001, 1)");
+        server->Sql("INSERT INTO wsp.web_job (serial_number, tvncode, client_number) "
+                    "VALUES (1, 'ABC', 100)");
+        {
+            HeldElsewhere file(QV_FILE_HOLD_WORKER, dataPath, c.file, c.hold);
+            file.ReleaseAfter(HoldMs);
+            QElapsedTimer opening;
+            opening.start();
+            std::unique_ptr<frmWSPMain> other;
+            EXPECT_NO_THROW(other = std::make_unique<frmWSPMain>());
+            if (other) {
+                other->show();
+                EXPECT_LT(opening.elapsed(), StillMs);
+                EXPECT_TRUE(other->isVisible());
+                EXPECT_EQ(other->lblStatus->text(), c.openAlert);
+                other.reset();
+            }
+            // The loop runs on the window's own timers from here.
+            if (!c.loggedIn)
+                window->cmdStart_Click();
+            const qint64 longest = LongestPassUntil([&] {
+                return !window->CycleRunning() && HistoryStatuses().value(0) == held;
+            });
+            EXPECT_LT(longest, StillMs);
+            EXPECT_EQ(window->lblStatus->text(), held);
+            EXPECT_EQ(window->ConsecutiveFailures, 1);
+            EXPECT_TRUE(window->tmrUpdate->isActive()); // counting down again
+            EXPECT_FALSE(window->cmdStart->isEnabled());
+        }
+        EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join('\n').toStdString();
+        RunCycles(1);
+        EXPECT_EQ(HistoryStatuses().value(0), "Done");
+        EXPECT_EQ(server->Scalar("SELECT count(*) FROM mirror.\"PriceLevel\""), "1");
+        EXPECT_EQ(server->Scalar("SELECT count(*) FROM mirror.\"Job\""), "1");
+        EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJob"), 1);
+        window->cmdStop_Click();
+        ASSERT_TRUE(EventsUntil([&] { return window->cmdClose->isEnabled(); }));
+        EXPECT_TRUE(window->close());
+        delete window;
+        window = nullptr;
+    }
 }
 
 // What the cycle logs on its own thread (the hole tracker's report of a

@@ -1,6 +1,7 @@
 // The web status window without a server: what loading sets, the history
 // grid's cap, the optional columns and buttons, the smallest layout and a
 // long alert.
+#include "HeldElsewhere.h"
 #include "data/DataAccessFixture.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/Grid.h"
@@ -8,6 +9,7 @@
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -36,6 +38,29 @@ TEST_F(WspWindowLocal, LoadDeclaresTheBusinessOpenAndArmsNothingByDefault) {
     w.chkOpenForBusiness->setChecked(false);
     w.chkOpenForBusiness_Click();
     EXPECT_EQ(sfrmCalcC2::GetDefault("OPEN4BSNSS"), "0");
+}
+
+// Another workstation holds the counter file, which the setting's write
+// takes its number from: a click of Open For Business says so at once and
+// leaves the box, the state, the alert line and the setting as they were.
+TEST_F(WspWindowLocal, AClickThatNeedsAHeldFileSaysSoAndChangesNothing) {
+    frmWSPMain w;
+    w.show();
+    w.OpenForBusinessState = 4; // the setting has reached the server
+    w.ShowOpenForBusinessPending();
+    HeldElsewhere counters(QV_FILE_HOLD_WORKER, dataPath, "ChgNums.kv3");
+    QElapsedTimer click;
+    click.start();
+    w.chkOpenForBusiness->setChecked(false);
+    w.chkOpenForBusiness_Click();
+    EXPECT_LT(click.elapsed(), 1000); // the window does not stand still for it
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList{"'Open For Business' was not changed: another workstation is holding "
+                          "the data files.  Please try again in a moment."});
+    EXPECT_TRUE(w.chkOpenForBusiness->isChecked());
+    EXPECT_EQ(w.OpenForBusinessState, 4);
+    EXPECT_EQ(w.lblStatus->text(), QString());
+    EXPECT_EQ(sfrmCalcC2::GetDefault("OPEN4BSNSS"), "1");
 }
 
 TEST_F(WspWindowLocal, SwitchesOfTheShell) {
