@@ -48,6 +48,7 @@ void frmWinWait::Begin(const QString &operation, bool canCancel, bool canRetry) 
     EnableMain(false);
     show();
     activateWindow();
+    PaintNow();
     QApplication::processEvents();
 }
 
@@ -55,6 +56,7 @@ void frmWinWait::UpdateStatus(const QString &status) {
     if (!isVisible())
         Begin(QString(), false, false);
     ShowStatus(status);
+    PaintNow();
     QApplication::processEvents();
 }
 
