@@ -18,6 +18,10 @@ class HeldElsewhere {
     HeldElsewhere(const QString &Worker, const QString &DataPath, const QString &File,
                   const QString &Mode = QStringLiteral("hold"))
         : m_held(DataPath + "held-" + File), m_release(DataPath + "release-" + File) {
+        // The markers of an earlier hold of the same file would end this one
+        // before it began.
+        QFile::remove(m_held);
+        QFile::remove(m_release);
         m_process.start(Worker, {DataPath, Mode, File, m_held, m_release});
         EXPECT_TRUE(m_process.waitForStarted());
         for (int i = 0;

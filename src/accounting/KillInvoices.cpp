@@ -95,7 +95,7 @@ struct Figures {
 };
 
 Figures ReadFigures(int32_t first, int32_t last) {
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Searching for matching Invoices"));
+    FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Searching for matching Invoices"));
     const std::vector<Value> bounds{Value::Long(first), Value::Long(last)};
     SqliteDb &db = PrintInvoiceModule::LinkedConnection();
     Figures f;
@@ -108,7 +108,6 @@ Figures ReadFigures(int32_t first, int32_t last) {
                   bounds)
             .ToInt64();
     f.payments = InvoiceEraser::PaymentsOn(db, first, last);
-    FormUtilsShared::CloseWaitWindow();
     return f;
 }
 } // namespace
@@ -166,9 +165,10 @@ void KillInvoices() {
             if (Dialogs::MsgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2,
                                 QStringLiteral("Kill Invoices")) != Msg::Yes)
                 return;
-            FormUtilsShared::ShowWaitWindow(QStringLiteral("Erasing Invoice Headers"));
-            out = InvoiceEraser::Erase(range.First, range.Last, figures.payments);
-            FormUtilsShared::CloseWaitWindow();
+            {
+                FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Erasing Invoice Headers"));
+                out = InvoiceEraser::Erase(range.First, range.Last, figures.payments);
+            }
             if (!out.PaymentsChanged)
                 break;
             lead = QStringLiteral("Payments on these invoices changed since you were asked; "
@@ -186,7 +186,6 @@ void KillInvoices() {
             Dialogs::MsgBox(NoJobs, Msg::Exclamation);
         Dialogs::MsgBox(Complete, Msg::Information);
     } catch (const DataError &e) {
-        FormUtilsShared::CloseWaitWindow();
         BoundGrid::ReportDataError(
             QStringLiteral("The invoices could not be erased; nothing was changed."), e);
     }

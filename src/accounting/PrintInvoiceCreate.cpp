@@ -19,12 +19,6 @@ namespace PrintInvoiceModule {
 namespace {
 constexpr int16_t InvoiceTable = 109;
 
-// Closes the wait window on every way out of the run.
-struct WaitWindow {
-    explicit WaitWindow(const QString &text) { FormUtilsShared::ShowWaitWindow(text); }
-    ~WaitWindow() { FormUtilsShared::CloseWaitWindow(); }
-};
-
 // "Invoice 2026000001 (Acme Legal)": how the run's messages name an invoice.
 QString InvoiceNamed(int32_t invoiceNumber, const QString &firmName) {
     return QStringLiteral("Invoice ") + QString::number(invoiceNumber) + QStringLiteral(" (") +
@@ -109,7 +103,7 @@ RunSummary CreateInvoices(const ClientFilter::Condition &clientWhere, double cut
         }
     }
     const QString message = InvoiceMessage();
-    WaitWindow wait(QStringLiteral("Selecting Clients to Invoice"));
+    FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Selecting Clients to Invoice"));
     const SqliteResult clients =
         LinkedConnection().Query(ClientFilter::ClientQuery(clientWhere), clientWhere.Params);
     FormUtilsShared::CheckWaitCancel(run.Cancelled);

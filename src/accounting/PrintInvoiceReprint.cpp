@@ -168,14 +168,14 @@ void ReprintInvoices() {
         Dialogs::MsgBox(range.Message);
         return;
     }
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Gathering Invoice Information"));
     try {
+        FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Gathering Invoice Information"));
         const QString message = InvoiceMessage();
         const SqliteResult invoices = LinkedConnection().Query(
             QStringLiteral("SELECT * FROM Invoice WHERE SerialNumber BETWEEN ? AND ?"),
             {Value::Long(range.First), Value::Long(range.Last)});
         if (invoices.rows.empty()) {
-            FormUtilsShared::CloseWaitWindow();
+            wait.Close();
             Dialogs::MsgBox(QStringLiteral("No Invoices match the Serial Numbers you asked for!"),
                             Msg::Exclamation);
             return;
@@ -188,16 +188,12 @@ void ReprintInvoices() {
             FormUtilsShared::CheckWaitCancel(cancelled);
             if (cancelled) {
                 Dialogs::MsgBox(QStringLiteral("Reprint Invoice Aborted by User"));
-                FormUtilsShared::CloseWaitWindow();
                 return;
             }
         }
     } catch (const DataError &e) {
-        FormUtilsShared::CloseWaitWindow();
         BoundGrid::ReportDataError(QStringLiteral("The invoices could not be reprinted."), e);
-        return;
     }
-    FormUtilsShared::CloseWaitWindow();
 }
 
 } // namespace PrintInvoiceModule

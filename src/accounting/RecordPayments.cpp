@@ -35,7 +35,7 @@ const QString Unpaid = QStringLiteral(
 void LoadList(Markpaid *w) {
     QElapsedTimer clock;
     clock.start();
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Retrieving UnPaid Invoices"));
+    FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Retrieving UnPaid Invoices"));
     w->ClearList();
     w->Label1[0]->setText(QStringLiteral("&List of Outstanding Invoices"));
     w->Text1[0]->setText(SharedFormats::ShortDate(DayCount::Today()));
@@ -45,14 +45,9 @@ void LoadList(Markpaid *w) {
     int added = 0;
     {
         Recordset rs;
-        try {
-            MSAccessLayerShared::OpenLinkedRS(rs, Unpaid, {}, false, false, true, false);
-        } catch (...) {
-            FormUtilsShared::CloseWaitWindow();
-            throw;
-        }
+        MSAccessLayerShared::OpenLinkedRS(rs, Unpaid, {}, false, false, true, false);
         if (rs.Eof()) {
-            FormUtilsShared::CloseWaitWindow();
+            wait.Close();
             Dialogs::MsgBox(QStringLiteral("No unpaid invoices found"), Msg::OKOnly);
         }
         g->SetRedraw(false);
@@ -80,7 +75,7 @@ void LoadList(Markpaid *w) {
         g->AutoSize(0, Markpaid::ColumnCount - 1);
         g->SetRedraw(true);
     }
-    FormUtilsShared::CloseWaitWindow();
+    wait.Close();
     w->setWindowTitle("Record Payments - " + QString::number(added) + " Invoices in Window");
     SHARED_DebugLogModule::LogMessage("RecordPayments Load = " +
                                       QString::number(clock.elapsed() / 1000.0, 'f', 3));
@@ -237,11 +232,9 @@ bool Post(Markpaid *w, int16_t Mode) {
     PaymentPost::PostResult result;
     try {
         MousePointer::BusyCursor busy;
-        FormUtilsShared::ShowWaitWindow(QStringLiteral("Updating Files"));
+        FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Updating Files"));
         result = PaymentPost::PostCheck(check, marked);
-        FormUtilsShared::CloseWaitWindow();
     } catch (const DataError &e) {
-        FormUtilsShared::CloseWaitWindow();
         Dialogs::MsgBox("The check was not posted: nothing was written.\r\n\r\nError " +
                             QString::number(e.Number) + ": " + e.Description,
                         Msg::OKOnly | Msg::Exclamation, QStringLiteral("Record Payments"));

@@ -53,18 +53,15 @@ bool ReportRun::Start(const QString &text) {
             return false;
         }
     }
-    FormUtilsShared::ShowWaitWindow(text);
-    m_waitShown = true;
+    m_wait.emplace(text);
     return true;
 }
 
 bool ReportRun::Cancelled(const QString &text) {
-    if (m_waitShown) {
+    if (m_wait)
         FormUtilsShared::UpdateWaitWindow(text);
-    } else {
-        FormUtilsShared::ShowWaitWindow(text);
-        m_waitShown = true;
-    }
+    else
+        m_wait.emplace(text);
     FormUtilsShared::CheckWaitCancel(m_cancelled);
     if (PrintInvoiceModule::CancelRequested && PrintInvoiceModule::CancelRequested())
         m_cancelled = true;
@@ -124,9 +121,7 @@ void ReportRun::Abandon() {
 }
 
 void ReportRun::Close() {
-    if (m_waitShown)
-        FormUtilsShared::CloseWaitWindow();
-    m_waitShown = false;
+    m_wait.reset();
 }
 
 void ReportRun::Failed(const QString &what, const DataError &error) {

@@ -7,9 +7,11 @@
 // the run, so a run of fifty documents asks once and no document of it
 // writes over another; a run of one document asks for its file as the
 // print preview's Print does.
+#include "shared/FormUtilsShared.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class DataError;
 class PrintDocument;
@@ -77,7 +79,7 @@ class ReportRun {
     Documents m_kind;
     QString m_folder; // set when the documents become PDF files
     bool m_turn = false;
-    bool m_waitShown = false;
+    std::optional<FormUtilsShared::ScopedWaitWindow> m_wait;
     bool m_documentOpen = false;
     bool m_cancelled = false;
     bool m_failed = false; // a document that did not go out, already said

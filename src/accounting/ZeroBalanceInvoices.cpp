@@ -72,9 +72,9 @@ QString ReportText(const FixResult &result) {
 namespace KVTGeneral {
 
 void FixZeroBalanceInvoices() {
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Retrieving Zero Balance Invoices"));
     ZeroBalanceInvoices::FixResult result;
-    try {
+    {
+        FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Retrieving Zero Balance Invoices"));
         result = ZeroBalanceInvoices::FixAll([](int32_t count) {
             bool cancelled = false;
             FormUtilsShared::UpdateWaitWindow("Retrieving Unpaid Invoices Number Found: " +
@@ -82,11 +82,7 @@ void FixZeroBalanceInvoices() {
             FormUtilsShared::CheckWaitCancel(cancelled);
             return !cancelled;
         });
-    } catch (...) {
-        FormUtilsShared::CloseWaitWindow();
-        throw;
     }
-    FormUtilsShared::CloseWaitWindow();
     Dialogs::MsgBox(ZeroBalanceInvoices::ReportText(result), Msg::OKOnly);
 }
 

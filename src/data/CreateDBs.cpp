@@ -46,18 +46,8 @@ void AddRow(Recordset &r, std::initializer_list<FieldValue> fields) {
 } // namespace
 
 void CreateDatabases(int16_t Which, const MSAccessLayerKVT::WaitWindowFn &wait) {
-    bool go = true;
-    if (wait)
-        wait(1, "Creating Databases", go);
     // The wait window must not stay up over the caller's error message.
-    struct CloseWait {
-        const MSAccessLayerKVT::WaitWindowFn &wait;
-        ~CloseWait() {
-            bool go = true;
-            if (wait)
-                wait(2, QString(), go);
-        }
-    } closeWait{wait};
+    MSAccessLayerKVT::ScopedWaitWindow shown(wait, "Creating Databases");
 
     DBDefinition::CreateDatabasesAt(FolderOf(Which));
     if (Which == 0) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
+#include <optional>
 
 namespace MSAccessLayerKVT {
 
@@ -39,11 +40,6 @@ const DatabaseEntry *Find(int16_t number) {
         if (d.number == number)
             return &d;
     return nullptr;
-}
-
-void WaitWindow(int action, const QString &text, bool &go) {
-    if (g_waitWindow)
-        g_waitWindow(action, text, go);
 }
 
 void OpenInto(int16_t databaseNumber, int16_t &RSHandle, const QString &SQL,
@@ -149,6 +145,27 @@ void SetWaitWindow(WaitWindowFn fn) {
     g_waitWindow = std::move(fn);
 }
 
+ScopedWaitWindow::ScopedWaitWindow(WaitWindowFn Wait, const QString &Text)
+    : m_wait(std::move(Wait)) {
+    bool go = true;
+    if (m_wait)
+        m_wait(1, Text, go);
+}
+
+bool ScopedWaitWindow::Update(const QString &Text) {
+    bool go = true;
+    if (m_wait)
+        m_wait(3, Text, go);
+    return go;
+}
+
+void ScopedWaitWindow::Close() {
+    bool go = true;
+    if (m_open && m_wait)
+        m_wait(2, QString(), go);
+    m_open = false;
+}
+
 const std::vector<CounterTable> &CounterTables() {
     static const std::vector<CounterTable> tables = {
         {101, "Job", 101},
@@ -174,39 +191,23 @@ const std::vector<CounterTable> &CounterTables() {
 
 bool ScanHighestNumbers(const OpenFn &open, const SetFn &set, bool interactive) {
     bool go = true;
-    // A file that cannot be read (locked elsewhere, damaged) passes its
-    // error to the caller: the wait window must not stay up behind it.
-    struct CloseWaitOnError {
-        bool interactive;
-        int pending = std::uncaught_exceptions();
-        ~CloseWaitOnError() {
-            if (interactive && std::uncaught_exceptions() > pending) {
-                bool ignored = true;
-                WaitWindow(2, QString(), ignored);
-            }
-        }
-    } closeWait{interactive};
     for (int16_t which = 1; which <= 2 && go; ++which) {
         const QString field = which == 1 ? "ChangeNumber" : "SerialNumber";
+        // A file that cannot be read (locked elsewhere, damaged) passes its
+        // error to the caller, the wait window closed.
+        std::optional<ScopedWaitWindow> wait;
         if (interactive)
-            WaitWindow(1, "Searching Databases", go);
+            wait.emplace(g_waitWindow, "Searching Databases");
         for (const CounterTable &t : CounterTables()) {
             std::shared_ptr<SqliteDb> db = open(t.databaseNumber);
-            if (interactive) {
-                WaitWindow(3, "Searching " + QString(t.table), go);
-                if (!go)
-                    break;
-            }
+            if (wait && !(go = wait->Update("Searching " + QString(t.table))))
+                break;
             if (!db || (!interactive && !db->TableExists(t.table)))
                 continue;
             Value highest =
                 db->Scalar("SELECT MAX(" + QuoteIdent(field) + ") FROM " + QuoteIdent(t.table));
             if (!highest.IsNull())
                 set(t.tableNum, which, highest.ToLong());
-        }
-        if (interactive) {
-            bool ignored = true;
-            WaitWindow(2, QString(), ignored);
         }
     }
     return go;

@@ -49,6 +49,24 @@ void OpenLinkedRecordset(int16_t &RSHandle, const QString &SQL,
 // installs FormUtilsShared::WaitWindow; without one nothing is shown.
 using WaitWindowFn = std::function<void(int Action, const QString &Text, bool &Continue)>;
 void SetWaitWindow(WaitWindowFn fn);
+// The wait window shown through Wait (nothing when Wait is empty) for as
+// long as the object lives: action 1 with Text at its start, action 2 on
+// every way out, a failure included, so that it never stays up behind the
+// caller's message. Close() closes it sooner.
+class ScopedWaitWindow {
+  public:
+    ScopedWaitWindow(WaitWindowFn Wait, const QString &Text);
+    ~ScopedWaitWindow() { Close(); }
+    ScopedWaitWindow(const ScopedWaitWindow &) = delete;
+    ScopedWaitWindow &operator=(const ScopedWaitWindow &) = delete;
+    // Action 3 with Text; false once the user cancelled.
+    bool Update(const QString &Text);
+    void Close();
+
+  private:
+    WaitWindowFn m_wait;
+    bool m_open = true;
+};
 
 // The tables each counter is reset from: table number, table name,
 // database number, in ascending table number.

@@ -1,6 +1,7 @@
 #include "data/UpgradeDatabase.h"
 #include "data/DataGlobals.h"
 #include "data/KVTIndex.h"
+#include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/MSysSchema.h"
 #include "data/SqliteDb.h"
@@ -204,7 +205,9 @@ std::vector<QString> StepsAfter(const QString &FromVersion) {
 }
 
 void UpgradeDatabase(const QString &FromVersion) {
-    KVTIndex::WaitWindow(1, "Adding/Checking Indexes in Databases");
+    MSAccessLayerKVT::ScopedWaitWindow wait(
+        [](int action, const QString &text, bool &) { KVTIndex::WaitWindow(action, text); },
+        "Adding/Checking Indexes in Databases");
     MSAccessLayerShared::CloseAllDatabases();
     g_stepLabel.clear();
     try {
@@ -216,12 +219,11 @@ void UpgradeDatabase(const QString &FromVersion) {
             RunStep(step, FromVersion);
         }
     } catch (const DataError &e) {
-        KVTIndex::WaitWindow(2, QString());
+        wait.Close();
         EndProgram("Error " + QString::number(e.Number) + " in Add Indexes - " + g_stepLabel +
                        CRLF + e.Description,
                    QString(), Msg::OKOnly);
     }
-    KVTIndex::WaitWindow(2, QString());
 }
 
 } // namespace CreateDBs

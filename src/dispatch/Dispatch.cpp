@@ -234,7 +234,7 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
         m_query->Cancel();
         RefreshRunning = false;
     }
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Loading Data"));
+    FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Loading Data"));
     vsfgJobs->SetRedraw(false);
     QElapsedTimer timer;
     timer.start();
@@ -261,14 +261,13 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
         JobUtilities::SetPriorityCodeComboList(vsfgJobs, ColPriority);
         RefreshJobStopDetails(Selection);
     } catch (const DataError &e) {
-        FormUtilsShared::CloseWaitWindow();
+        wait.Close();
         BoundGrid::ReportDataError(QStringLiteral("The jobs could not be loaded."), e);
     }
     CalcTimeLeft();
     ApplySortAgain();
     vsfgJobs->SetRedraw(true);
     txtRefreshTime->setText(SecondsText(timer.elapsed()));
-    FormUtilsShared::CloseWaitWindow();
 }
 
 void Dispatch::RefreshJobStopDetails(const JobUtilities::JobSelection &Selection) {

@@ -166,20 +166,19 @@ void AddScheduledRunsForDay() {
     running = true;
     QElapsedTimer timer;
     timer.start();
-    frmWinWait *wait = frmWinWait::Instance();
-    wait->Begin(QStringLiteral("Adding Scheduled Jobs for the day."), false, false);
     const QDate today = DayCount::ToDate(DayCount::Today());
     RunResult r;
     try {
-        r = AddRunsForDay(today, [wait](int added) {
-            wait->UpdateStatus(QString::number(added) + QStringLiteral(" Job(s) Added"));
+        ScopedWinWait wait(QStringLiteral("Adding Scheduled Jobs for the day."), false, false);
+        r = AddRunsForDay(today, [](int added) {
+            frmWinWait::Instance()->UpdateStatus(QString::number(added) +
+                                                 QStringLiteral(" Job(s) Added"));
         });
     } catch (const DataError &e) {
         // The scheduled jobs could not be read: nothing was added.
         r.Failed = true;
         r.Error = e.Description;
     }
-    frmWinWait::Instance()->done();
     running = false;
     SHARED_DebugLogModule::LogMessage(QStringLiteral("Added ") + QString::number(r.Added) +
                                       QStringLiteral(" Scheduled Jobs in ") +

@@ -95,7 +95,7 @@ void frmSchedJobs::LoadJobs() {
 void frmSchedJobs::Fill() {
     QElapsedTimer timer;
     timer.start();
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Loading Data"));
+    FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Loading Data"));
     vsfgJobs->SetRedraw(false);
     vsfgJobs->SetRows(1);
     try {
@@ -115,11 +115,11 @@ void frmSchedJobs::Fill() {
         }
         RefreshJobStopDetails({QStringLiteral("Select SerialNumber FROM ScheduledJob"), {}});
     } catch (const DataError &e) {
-        FormUtilsShared::CloseWaitWindow();
+        wait.Close();
         BoundGrid::ReportDataError(QStringLiteral("The scheduled jobs could not be listed."), e);
     }
     vsfgJobs->SetRedraw(true);
-    FormUtilsShared::CloseWaitWindow();
+    wait.Close();
     SHARED_DebugLogModule::LogMessage(QStringLiteral("frmSchedJobs.LoadJobs ") +
                                       QString::number(timer.elapsed() / 1000.0f) +
                                       QStringLiteral(" seconds."));

@@ -5,6 +5,7 @@
 #include "jobs/JobGridBinder.h"
 #include "masterdata/DataCombo.h"
 #include "masterdata/JobDataCacheModule.h"
+#include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
@@ -595,8 +596,39 @@ void EditJob::LoadEditJob(int32_t JobSerialNumber, int32_t FromWhere, int32_t Ed
         activateWindow();
         return;
     }
-    JobDataCacheModule::RefreshDataCaches();
-    FormUtilsShared::ShowWaitWindow("Loading Data");
+    // A filling that fails with a data error (a copy's or a web job's stops
+    // need serials, and another workstation may hold the counter file past
+    // the wait) opens nothing: the wait window is gone before the user is
+    // told, and no hidden editor is left loading.
+    bool success = false;
+    try {
+        JobDataCacheModule::RefreshDataCaches();
+        FormUtilsShared::ScopedWaitWindow wait("Loading Data");
+        success = FillOpening(JobSerialNumber, FromWhere, EditJobMode);
+        if (success) {
+            UpdateStopCmdButtons();
+            show();
+            SetFocusToNextEditableControl();
+            State.Loading = false;
+            State.JobChanged = false;
+        }
+    } catch (const DataError &e) {
+        Dialogs::MsgBox("The job was not opened: " + e.Description, Msg::OKOnly | Msg::Exclamation);
+        success = false;
+    } catch (...) {
+        Form_Unload();
+        throw;
+    }
+    if (!success) {
+        Form_Unload();
+        return;
+    }
+    OpenWrites::RunWindowEvents();
+    raise();
+    activateWindow();
+}
+
+bool EditJob::FillOpening(int32_t JobSerialNumber, int32_t FromWhere, int32_t EditJobMode) {
     const EditJobOpening o = EditJobOpening::For(JobSerialNumber, EditJobMode);
     if (o.StoresLastJobSerial)
         KVTGlobals::LastJobSerialNumber = JobSerialNumber;
@@ -648,21 +680,7 @@ void EditJob::LoadEditJob(int32_t JobSerialNumber, int32_t FromWhere, int32_t Ed
     case EditJobOpening::Fill::Invalid:
         break;
     }
-    if (success) {
-        UpdateStopCmdButtons();
-        show();
-        SetFocusToNextEditableControl();
-        State.Loading = false;
-        State.JobChanged = false;
-    } else {
-        FormUtilsShared::CloseWaitWindow();
-        Form_Unload();
-        return;
-    }
-    FormUtilsShared::CloseWaitWindow();
-    OpenWrites::RunWindowEvents();
-    raise();
-    activateWindow();
+    return success;
 }
 
 void EditJob::SetEraseMode() {

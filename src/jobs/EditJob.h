@@ -289,6 +289,9 @@ class EditJob : public QWidget, public CloseQuery {
     void ConnectFieldHandlers();
     void ConnectGridHandlers();
     void ConnectModelHooks();
+    // Steps of the opening up to the filling: the flags, caption and hidden
+    // labels of the mode, then the filling; whether it succeeded.
+    bool FillOpening(int32_t JobSerialNumber, int32_t FromWhere, int32_t EditJobMode);
     void ShowTotals(const JobTotals &totals);
     void SetJobFieldsEnabled(bool enabled);
     std::unique_ptr<JobGridBinder> m_stopsBinder;

@@ -79,10 +79,10 @@ void EditJobModel::CacheLineItemColumns(bool WithModified) {
     LC.Modified = WithModified ? g.ColIndex("Modified") : -1;
 }
 
-int32_t EditJobModel::NewStopSerial() {
-    // Reserved now, while the job is edited: line items point at the stop
-    // by it. Its change number is taken by the save that writes it.
-    return MSAccessLayerShared::ReserveSerialNumbers(122, 1);
+int32_t EditJobModel::NewStopSerials(int32_t Count) {
+    // Reserved now, while the job is edited: line items point at a stop by
+    // its serial. Its change number is taken by the save that writes it.
+    return MSAccessLayerShared::ReserveSerialNumbers(122, Count);
 }
 
 QString JobTotals::Caption(Currency amount) {

@@ -200,8 +200,10 @@ class EditJobModel {
     void ResizeLineItems();
     void LineItemRowsChanged();
     int FindStopRowBySerial(int32_t Serial) const;
-    // A new serial of the JobStop counter.
-    static int32_t NewStopSerial();
+    // The first of Count consecutive new serials of the JobStop counter,
+    // reserved in one take; a counter file held elsewhere past the wait
+    // raises the lock error in words, nothing reserved.
+    static int32_t NewStopSerials(int32_t Count);
 };
 
 // Driver pay and totals of one line as the grid shows it, without rows:

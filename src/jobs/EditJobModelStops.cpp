@@ -78,6 +78,11 @@ void EditJobModel::FillEditJobStops(int32_t JobSerialNumber, bool UseExternalJob
             Stops.SetText(row, i, LoadedText(rs.FieldName(i), rs.Field(i)));
     }
     rs.Close();
+    // A copy's stops and a web job's are new rows: their serials are
+    // reserved in one take before any cell changes, so a counter file held
+    // elsewhere costs one wait and a failed take reserves nothing.
+    const bool newStops = UseExternalJobStops || State.IsSimilarJob;
+    const int32_t firstSerial = newStops && Stops.Rows() > 1 ? NewStopSerials(Stops.Rows() - 1) : 0;
     CacheStopColumns(false);
 
     Stops.AddColumn("Modified");
@@ -104,12 +109,11 @@ void EditJobModel::FillEditJobStops(int32_t JobSerialNumber, bool UseExternalJob
         CacheStopColumns(true);
     }
 
-    const bool newStops = UseExternalJobStops || State.IsSimilarJob;
     for (int row = 1; row < Stops.Rows(); ++row) {
         RefreshStopAddressInfoFromTemporaryColumns(row);
         if (newStops) {
             Stops.SetText(row, SC.Modified, "1");
-            Stops.SetText(row, SC.SerialNumber, QString::number(NewStopSerial()));
+            Stops.SetText(row, SC.SerialNumber, QString::number(firstSerial + row - 1));
             Stops.SetText(row, SC.NewStop, "1");
             Stops.SetText(row, SC.DateArrived, QString());
             Stops.SetText(row, SC.TimeArrived, QString());
@@ -184,7 +188,7 @@ int EditJobModel::AllocateStopRow(int AfterRow) {
         // were, to try again.
         int32_t serial = 0;
         try {
-            serial = NewStopSerial();
+            serial = NewStopSerials(1);
         } catch (const DataError &e) {
             Dialogs::MsgBox("The stop was not added: " + e.Description +
                                 "\r\nThe job's stops are as they were.",

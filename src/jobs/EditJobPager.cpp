@@ -18,7 +18,7 @@ void EditJob::cmdDispatchPage_Click() {
     CommandGuard guard(m_commandRunning);
     if (!guard.Entered())
         return;
-    FormUtilsShared::ShowWaitWindow(QStringLiteral("Writing Pager File"));
+    FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Writing Pager File"));
     PagerMessage::PagerJob job;
     for (int r = Model.FirstActiveStopRow(); r > 0; r = Model.NextActiveStopRow(r))
         job.StopAddresses << Model.Stops.Text(r, Model.SC.FullAddress);
@@ -36,7 +36,6 @@ void EditJob::cmdDispatchPage_Click() {
         JobChangedWhenNotLoading();
         cmdAccept->setFocus();
     }
-    FormUtilsShared::CloseWaitWindow();
 }
 
 void EditJob::cmdJobAcknowledged_Click() {

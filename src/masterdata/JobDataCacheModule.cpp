@@ -53,15 +53,6 @@ Caches &State() {
     static Caches caches;
     return caches;
 }
-
-// Closes the wait window however the reload ends.
-struct WaitWindow {
-    explicit WaitWindow(const QString &text) { frmWinWait::Instance()->Begin(text, false, false); }
-    ~WaitWindow() {
-        if (frmWinWait::IsLoaded())
-            frmWinWait::Instance()->done();
-    }
-};
 } // namespace
 
 const DataCacheList &DriverCache() {
@@ -125,7 +116,7 @@ void RefreshDataCaches() {
     if (!stale)
         return;
 
-    WaitWindow wait("Updating data cache...");
+    ScopedWinWait wait("Updating data cache...", false, false);
     for (int i = 0; i < 3; ++i) {
         CachedTable &t = caches.tables[i];
         if (current[i] <= t.remembered)

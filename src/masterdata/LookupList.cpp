@@ -35,13 +35,6 @@ const char *const Captions[LookupList::ColumnCount] = {
 constexpr int16_t EditJobFromLookup = 7;
 constexpr int16_t EditJobModeEdit = 1;
 constexpr int SpecialInstPrintTwips = 2000;
-
-// The wait window stays up while the list is read, and goes however the
-// reading ends.
-struct WaitWindowShown {
-    WaitWindowShown() { FormUtilsShared::ShowWaitWindow(QStringLiteral("Loading Data")); }
-    ~WaitWindowShown() { FormUtilsShared::CloseWaitWindow(); }
-};
 void SayBadDate() {
     Dialogs::MsgBox(SHARED_DateUtilities::BadDateMessage, Msg::OKOnly | Msg::Exclamation);
 }
@@ -184,7 +177,7 @@ void LookupList::StartLookupByDateReleased(double StartDate, double EndDate) {
 void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QString &Caption) {
     std::vector<QStringList> rows;
     {
-        WaitWindowShown wait;
+        FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Loading Data"));
         try {
             const JobUtilities::JobSelection query = LookupQueries::JobListQuery(Selection);
             Recordset rs;
@@ -208,12 +201,12 @@ void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QSt
             }
             rs.Close();
         } catch (const DataError &e) {
-            FormUtilsShared::CloseWaitWindow();
+            wait.Close();
             BoundGrid::ReportDataError(QStringLiteral("The jobs could not be listed."), e);
             return;
         }
         if (rows.empty()) {
-            FormUtilsShared::CloseWaitWindow();
+            wait.Close();
             Dialogs::MsgBox(QStringLiteral("No Jobs fit the search criteria."));
             if (s_instance)
                 s_instance->Unload();
@@ -242,7 +235,7 @@ void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QSt
                                                     ColDeliver, Selection);
         } catch (const DataError &e) {
             // The jobs are listed; only their names or stops are missing.
-            FormUtilsShared::CloseWaitWindow();
+            wait.Close();
             BoundGrid::ReportDataError(QStringLiteral("The jobs' stops could not be read."), e);
         }
         g->AutoSize(0, ColumnCount - 1);

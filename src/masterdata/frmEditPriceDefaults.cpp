@@ -103,7 +103,7 @@ void frmEditPriceDefaults::Unload() {
 }
 
 void frmEditPriceDefaults::LoadDefaults() {
-    FormUtilsShared::ShowWaitWindow("Loading Defaults");
+    FormUtilsShared::ScopedWaitWindow wait("Loading Defaults");
     Grid *grid = vsfgSalesItemDefaults;
     grid->SetCols(4);
     const char *headers[] = {"Name", "Description", "SerialNumber", "Quantity"};
@@ -134,7 +134,6 @@ void frmEditPriceDefaults::LoadDefaults() {
         rs.Close();
     }
     grid->AutoSize(0, grid->Cols() - 1);
-    FormUtilsShared::CloseWaitWindow();
 }
 
 void frmEditPriceDefaults::UpdateButtons() {

@@ -39,6 +39,25 @@ void UpdateWaitWindow(const QString &text);
 void CloseWaitWindow();
 // Sets Cancelled true when the user pressed Cancel; never sets it false.
 void CheckWaitCancel(bool &cancelled);
+// WinWaitWin shown with Text for as long as the object lives, so that no way
+// out of the work it covers, a failure included, leaves it on the screen.
+// Close() closes it sooner (before a message). It is the one shared window:
+// whichever of two nested ones closes first closes it for both.
+class ScopedWaitWindow {
+  public:
+    explicit ScopedWaitWindow(const QString &text) { ShowWaitWindow(text); }
+    ~ScopedWaitWindow() { Close(); }
+    ScopedWaitWindow(const ScopedWaitWindow &) = delete;
+    ScopedWaitWindow &operator=(const ScopedWaitWindow &) = delete;
+    void Close() {
+        if (m_open)
+            CloseWaitWindow();
+        m_open = false;
+    }
+
+  private:
+    bool m_open = true;
+};
 
 // --- message box and browser --------------------------------------------------
 // MyMessageBox, modal, sized to the text; returns when OK is pressed.

@@ -7,6 +7,8 @@
 #include "shared/sFormUtils.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
 
 WaitWindowLook::WaitWindowLook(QWidget *parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::Tool);
@@ -49,6 +51,26 @@ void WaitWindowLook::Paint(const QColor &color, std::initializer_list<QPushButto
     sFormUtils::PaintBackground(lblStatus, color);
     for (QPushButton *b : buttons)
         sFormUtils::PaintBackground(b, color);
+}
+
+void WaitWindowLook::PaintNow() {
+    if (!isVisible())
+        return;
+    // A window just shown is drawn only once the window system has mapped
+    // it, a round trip away (through the window manager on X): until then,
+    // half a second at most, the window system's events are let in and the
+    // user's input is held back. Not while this thread holds a write open:
+    // no event may run then, and the window shows at the next free moment.
+    if (QWindow *handle = windowHandle();
+        handle && !handle->isExposed() && OpenWrites::Held().isEmpty()) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(500);
+        while (isVisible() && !handle->isExposed() && deadline.isActive())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::WaitForMoreEvents);
+    }
+    repaint();
 }
 
 void WaitWindowLook::reject() {
@@ -122,8 +144,8 @@ void WaitWindow(int16_t &action, const QString &text, bool &result) {
             w->show();
         continueFlag = true;
         result = continueFlag;
-        if (!OpenWrites::RunWindowEventsWhenFree())
-            w->repaint();
+        w->PaintNow();
+        OpenWrites::RunWindowEventsWhenFree();
         break;
     }
     case 2:
@@ -132,13 +154,15 @@ void WaitWindow(int16_t &action, const QString &text, bool &result) {
         result = continueFlag;
         WinWaitWin::Unload();
         break;
-    case 3:
+    case 3: {
         if (!text.isEmpty())
             WinWaitWin::Instance()->lblStatus->setText(text);
+        if (WinWaitWin *w = WinWaitWin::Instance(false))
+            w->PaintNow();
         result = continueFlag;
-        if (!OpenWrites::RunWindowEventsWhenFree())
-            WinWaitWin::Instance()->repaint();
+        OpenWrites::RunWindowEventsWhenFree();
         break;
+    }
     case 4: {
         continueFlag = result;
         WinWaitWin *w = WinWaitWin::Instance();

@@ -17,6 +17,11 @@ class WaitWindowLook : public QDialog {
 
     // The window, both labels and the given buttons in one back colour.
     void Paint(const QColor &color, std::initializer_list<QPushButton *> buttons);
+    // Puts the shown window's texts on the screen before returning: its
+    // caller may block next (a file another workstation holds is waited for
+    // on this thread, with no window event run meanwhile), and a window
+    // first painted after that wait stands blank through all of it.
+    void PaintNow();
 
   protected:
     QPushButton *MakeButton(const char *name, const QString &caption, int top, bool visible);

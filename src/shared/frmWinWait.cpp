@@ -49,16 +49,16 @@ void frmWinWait::Begin(const QString &operation, bool canCancel, bool canRetry) 
     EnableMain(false);
     show();
     activateWindow();
-    if (!OpenWrites::RunWindowEventsWhenFree())
-        repaint();
+    PaintNow();
+    OpenWrites::RunWindowEventsWhenFree();
 }
 
 void frmWinWait::UpdateStatus(const QString &status) {
     if (!isVisible())
         Begin(QString(), false, false);
     ShowStatus(status);
-    if (!OpenWrites::RunWindowEventsWhenFree())
-        repaint();
+    PaintNow();
+    OpenWrites::RunWindowEventsWhenFree();
 }
 
 void frmWinWait::done() {

@@ -43,3 +43,24 @@ class frmWinWait : public WaitWindowLook {
     bool m_retry = false;
     static frmWinWait *s_instance;
 };
+
+// frmWinWait begun for as long as the object lives, so that no way out of
+// the work it covers, a failure included, leaves it up and the main window
+// disabled. Close() ends it sooner (before a message).
+class ScopedWinWait {
+  public:
+    ScopedWinWait(const QString &operation, bool canCancel, bool canRetry) {
+        frmWinWait::Instance()->Begin(operation, canCancel, canRetry);
+    }
+    ~ScopedWinWait() { Close(); }
+    ScopedWinWait(const ScopedWinWait &) = delete;
+    ScopedWinWait &operator=(const ScopedWinWait &) = delete;
+    void Close() {
+        if (m_open && frmWinWait::IsLoaded())
+            frmWinWait::Instance()->done();
+        m_open = false;
+    }
+
+  private:
+    bool m_open = true;
+};

@@ -11,9 +11,13 @@
 #include "dispatch/DispatchBoardRows.h"
 #include "masterdata/frmEditDriver.h"
 #include "platform/Twips.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/WinWaitWin.h"
+#include "shared/frmWinWait.h"
 #include "shared/sFormUtils.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -318,6 +322,56 @@ TEST_F(RealDisplayTest, AWindowOpenedAgainStandsWhereItStood) {
         }
         close(w);
     }
+}
+
+// Records the text a label shows each time it paints.
+struct PaintedTexts : QObject {
+    QStringList texts;
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            texts << static_cast<QLabel *>(o)->text();
+        return false;
+    }
+};
+
+// A caller that blocks right after showing a wait window (a payment post
+// waiting on a counter file another workstation holds) runs no window
+// events until it is done: the window's text must be on the screen by the
+// time the opening, or a status update, returns. The window manager maps
+// a new window only after a round trip, so a window merely shown stays
+// blank through the whole wait.
+TEST_F(RealDisplayTest, AWaitWindowPaintsItsTextBeforeItsCallerGoesOn) {
+    if (!OnRealDisplay())
+        return;
+    PaintedTexts shared, progress;
+    WinWaitWin::Instance()->lblStatus->installEventFilter(&shared);
+    frmWinWait::Instance()->lblStatus->installEventFilter(&progress);
+    struct Case {
+        const char *what;
+        std::function<void()> call;
+        PaintedTexts &painted;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"WinWaitWin opened", [] { FormUtilsShared::ShowWaitWindow("Updating Files"); }, shared,
+         "Updating Files"},
+        {"WinWaitWin updated", [] { FormUtilsShared::UpdateWaitWindow("Invoices Found: 15"); },
+         shared, "Invoices Found: 15"},
+        {"frmWinWait begun",
+         [] { frmWinWait::Instance()->Begin("Adding Scheduled Jobs", false, false); }, progress,
+         "Adding Scheduled Jobs\r\n\r\n"},
+        {"frmWinWait updated", [] { frmWinWait::Instance()->UpdateStatus("3 Job(s) Added"); },
+         progress, "Adding Scheduled Jobs\r\n\r\n3 Job(s) Added"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.painted.texts.clear();
+        c.call(); // the caller blocks from here on
+        EXPECT_TRUE(c.painted.texts.contains(c.text)) << c.painted.texts.join(" | ").toStdString();
+    }
+    FormUtilsShared::CloseWaitWindow();
+    frmWinWait::Instance()->done();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The job editor window, offscreen: its openings in every mode, loading a
 // job, a scheduled job and their copies, the date and time boxes, typing a
 // job's header and editing line-item cells from the keyboard.
+#include "HeldElsewhere.h"
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
 #include "jobs/JobsFixture.h"
@@ -10,6 +11,8 @@
 #include "platform/Grid.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
+#include "shared/WinWaitWin.h"
+#include "shared/frmWinWait.h"
 #include "shared/sFormUtils.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -211,6 +214,59 @@ TEST_F(EditJobWindowTest, ACopyOfAJobIsANewJobWithFreshTimesRunLinesAndDefaultIt
     EXPECT_EQ(w->lblTotalCharges->text(), "$41.00");
     EXPECT_EQ(w->Model.Stops.Text(1, "NewStop"), "1");
     EXPECT_TRUE(w->State.IsSimilarJob);
+}
+
+// Another workstation holds the counter file through an opening whose stops
+// are new rows needing serials (a copy of a job, a web job taken in): after
+// the wait every write allows, the user is told to try again, no serial is
+// taken, and neither the editor (hidden, loading) nor its wait window stays
+// behind. Once the file is free the same opening opens, its stops numbered
+// in one run from the next serial.
+TEST_F(EditJobWindowTest, AnOpeningWhoseStopsNeedSerialsWhileTheCounterFileIsHeldLeavesNothing) {
+    StoreJob();
+    Exec("ExternalJobs.kv3", "INSERT INTO ExternalJob (SerialNumber, ClientNumber, Requestor) "
+                             "VALUES (58, 40, 'Web Pat')");
+    Exec("ExternalJobs.kv3", "INSERT INTO ExternalJobStop (SerialNumber, ExternalJobNumber, "
+                             "DestinationID, SortOrder) VALUES (1, 58, 1001, 1), (2, 58, 2001, 2)");
+    struct Case {
+        const char *what;
+        int32_t serial, from, mode;
+        const char *caption;
+    };
+    const std::vector<Case> cases = {
+        {"Add a Similar Job", Job, 3, 2, "Add a Similar Job"},
+        {"a web job from the web job list", 58, 21, 6, "Edit Job Web Confirmation Number 58"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->prompts.clear();
+        const int32_t serials = Counter(122, "SerialNum");
+        {
+            HeldElsewhere held(QV_JOB_WORKER, dataPath, "ChgNums.kv3");
+            EXPECT_EQ(Open(c.serial, c.from, c.mode), nullptr);
+            EXPECT_EQ(WinWaitWin::Instance(false), nullptr);
+            EXPECT_FALSE(frmWinWait::IsLoaded());
+            ASSERT_EQ(dialogs->prompts.size(), 1u);
+            EXPECT_TRUE(dialogs->Last().text.startsWith(
+                "The job was not opened: Another workstation is holding the counter file"))
+                << dialogs->Last().text.toStdString();
+        }
+        EXPECT_EQ(Counter(122, "SerialNum"), serials);
+
+        EditJob *w = Open(c.serial, c.from, c.mode);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->State.Loading);
+        EXPECT_EQ(w->windowTitle(), c.caption);
+        EXPECT_EQ(WinWaitWin::Instance(false), nullptr);
+        const JobGridRows &stops = w->Model.Stops;
+        ASSERT_GT(stops.Rows(), 1);
+        for (int r = 1; r < stops.Rows(); ++r)
+            EXPECT_EQ(stops.Text(r, "SerialNumber"), QString::number(serials + r));
+        EXPECT_EQ(Counter(122, "SerialNum"), serials + stops.Rows() - 1);
+        EXPECT_EQ(dialogs->prompts.size(), 1u);
+        CloseEditor();
+    }
 }
 
 TEST_F(EditJobWindowTest, AScheduledJobLoadsItsDaysWeeksAndReleaseTime) {
