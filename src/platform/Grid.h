@@ -25,6 +25,9 @@
 // CellChanged also fires when the program writes a cell's text or check
 // state, but never when the write leaves the value as it was.
 //
+// A text its cell cuts (in a column sized narrower than the text) shows
+// whole in a tooltip.
+//
 // Tab and Shift+Tab move from cell to cell and leave the grid from its last
 // (first) cell; Ctrl+Tab and Ctrl+Shift+Tab leave it from any cell, so the
 // keyboard reaches the window's other controls.
