@@ -4,9 +4,11 @@
 // widget of the window that has the focus), and between keys only the
 // events already posted run, so no timer of the program gets its interval
 // in between: the keys come as fast as a typist's.
+#include "platform/Grid.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -86,4 +88,23 @@ inline void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 }
 
 inline void Type(const QString &text) { Text(text); }
+
+// Types into a grid's cell as a user does: the cell's editor opened, its
+// text replaced by Text, Enter; the keys go to the editor itself. False
+// when the cell opened no editor.
+inline bool IntoCell(Grid *grid, int row, int col, const QString &text) {
+    grid->SetRow(row);
+    grid->SetCol(col);
+    if (!grid->EditCell())
+        return false;
+    auto *line = grid->findChild<QLineEdit *>();
+    if (!line)
+        return false;
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+    return true;
+}
 } // namespace Typist

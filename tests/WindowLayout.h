@@ -1,6 +1,7 @@
 #pragma once
 // The layout check every window of the program passes: no label, button,
-// check box, grid column header or grid cell narrower than its text, no visible control
+// check box, grid column header or grid cell narrower than its text, no text
+// box too narrow to read its field, no visible control
 // lying over another, no window larger than the available screen or
 // narrower than its title.
 //
@@ -124,6 +125,30 @@ inline int NeededWidth(const QWidget *w) {
             b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, text, b);
         return std::min(framed.width(), text.width() + 12);
     }
+    return 0;
+}
+
+// A line edit's frame and margins: its size hint is 17 "x" widths of its
+// font (Qt's count of characters for a box) and these.
+inline int BoxChrome(const QLineEdit *line) {
+    return std::max(0, line->sizeHint().width() -
+                           17 * line->fontMetrics().horizontalAdvance(QLatin1Char('x')));
+}
+
+// The width a text box needs to be read: about a dozen characters of its
+// font, or its field's length when shorter (a mask: its whole length), in
+// "x" widths; 0 for any other control.
+inline int BoxNeededWidth(const QWidget *w) {
+    constexpr int Dozen = 12;
+    const int x = w->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    if (auto *line = qobject_cast<const QLineEdit *>(w)) {
+        const int chars =
+            line->inputMask().isEmpty() ? std::min(Dozen, line->maxLength()) : line->maxLength();
+        return chars * x + BoxChrome(line);
+    }
+    if (auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+        area && (qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w)))
+        return Dozen * x + 2 * area->frameWidth() + 8; // the document's margins
     return 0;
 }
 
@@ -269,6 +294,11 @@ inline QStringList Problems(const QString &name, QWidget *window, bool columnsIn
         controls << w;
         if (const int needed = NeededWidth(w); needed > 0 && Shown(w, window).width() < needed)
             out << QString("%1: %2 is %3 px wide, its text needs %4")
+                       .arg(name, Name(w))
+                       .arg(Shown(w, window).width())
+                       .arg(needed);
+        if (const int needed = BoxNeededWidth(w); Shown(w, window).width() < needed)
+            out << QString("%1: %2 is %3 px wide, a box for its field needs %4")
                        .arg(name, Name(w))
                        .arg(Shown(w, window).width())
                        .arg(needed);

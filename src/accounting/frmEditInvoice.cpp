@@ -117,6 +117,14 @@ void frmEditInvoice::MakeRoomForTexts() {
                                   {lblTotal, lblAmtPaid}});
     chkPaid->move(std::max(chkPaid->x(), lblTotal->x() + Twips::ToPixels(120)), chkPaid->y());
     sFormUtils::KeepColumnsApart({{Label3}, {lblClientName}, {chkPaid}});
+    // The payment boxes keep the width their texts need, each heading as
+    // wide as its column of boxes.
+    for (int i = 0; i < 3; ++i)
+        for (QLineEdit *b : {txtAmount[i], txtCheck[i], txtDate[i]})
+            sFormUtils::KeepFieldWidth(b, sFormUtils::ReadableChars);
+    const QLineEdit *firstRow[3] = {txtAmount[0], txtCheck[0], txtDate[0]};
+    for (int c = 0; c < 3; ++c)
+        Label1[c]->resize(std::max(Label1[c]->width(), firstRow[c]->width()), Label1[c]->height());
     sFormUtils::KeepColumnsApart({{Label1[0], txtAmount[0], txtAmount[1], txtAmount[2]},
                                   {Label1[1], txtCheck[0], txtCheck[1], txtCheck[2]},
                                   {Label1[2], txtDate[0], txtDate[1], txtDate[2]}});

@@ -128,6 +128,8 @@ frmSelectInvoices::frmSelectInvoices() {
     lblThruDate->setBuddy(txtThruDate);
     Subs::WireDateBox(txtFromDate);
     Subs::WireDateBox(txtThruDate);
+    for (QLineEdit *box : {txtFromDate, txtThruDate})
+        sFormUtils::KeepFieldWidth(box, sFormUtils::ReadableChars);
     // From the first day of the month a year back, through today.
     const double today = DayCount::Today();
     QDate from = DayCount::ToDate(today - 365);

@@ -130,6 +130,8 @@ frmDatabaseTestBench::frmDatabaseTestBench() : QWidget(nullptr, Qt::Window) {
         button("cmdCloseRecordset", "Close RS", &frmDatabaseTestBench::cmdCloseRecordset_Click);
     cmdDestroyRecordset = button("cmdDestroyRecordset", "Destroy RS",
                                  &frmDatabaseTestBench::cmdDestroyRecordset_Click);
+    for (QLineEdit *box : {txtSerialNumber, txtText})
+        sFormUtils::KeepFieldWidth(box, sFormUtils::ReadableChars);
     sFormUtils::KeepColumnsApart({labels, boxes, buttons}, 40);
     sFormUtils::GrowToHoldControls(this, 120);
 }

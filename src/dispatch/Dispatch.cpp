@@ -160,6 +160,7 @@ Dispatch::Dispatch() : m_board(nullptr) {
     txtRefreshTime = new QLineEdit(QStringLiteral("Refresh Time"), this);
     txtRefreshTime->setObjectName(QStringLiteral("txtRefreshTime"));
     Twips::SetGeometry(txtRefreshTime, 7755, 6255, 1545, 375);
+    sFormUtils::KeepFieldWidth(txtRefreshTime, sFormUtils::ReadableChars);
     JobListInfo::KeepBottomRowApart(
         this, {cmdEditJob, cmdAddJob, cmdFullRefresh, cmdClose, txtRefreshTime});
 

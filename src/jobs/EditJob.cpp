@@ -277,6 +277,14 @@ void EditJob::BuildControls() {
 // to hold all. The designed places and sizes stay the least.
 void EditJob::FitToFont() {
     const int margin = 120;
+    // The date and time boxes keep the width their texts need in the font:
+    // the Now buttons move right of them and their frames grow.
+    for (const DatePair &p : DatePairs()) {
+        sFormUtils::KeepFieldWidth(p.date, sFormUtils::ReadableChars);
+        sFormUtils::KeepFieldWidth(p.time, sFormUtils::ReadableChars);
+        sFormUtils::KeepRowApart({p.date, p.time, p.now}, 60);
+        sFormUtils::GrowToHoldControls(p.date->parentWidget(), margin);
+    }
     sFormUtils::GrowToHoldControls(frStops, margin);
     sFormUtils::GrowToHoldControls(frRelease, margin);
     // The days and weeks of a scheduled job: the frame grows to hold them,

@@ -67,6 +67,10 @@ void EditJob::ConnectGridHandlers() {
     connect(cmdSetZonePricing, &QPushButton::clicked, this, [this] { cmdSetZonePricing_Click(); });
     connect(cbPriority, QOverload<int>::of(&QComboBox::activated), this,
             [this] { cbPriority_Click(); });
+    // A grid whose columns grew for a typed or priced text grows with the
+    // window, as it does when the job is loaded.
+    for (Grid *grid : {vsfgStops, vsfgLineItem})
+        connect(grid, &Grid::ColumnsRefitted, this, [this, grid] { GrowGridToHoldColumns(grid); });
 }
 
 void EditJob::ShowTotals(const JobTotals &t) {

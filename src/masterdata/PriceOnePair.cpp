@@ -48,6 +48,7 @@ PriceOnePair::PriceOnePair() : QDialog(nullptr) {
         Text1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Text1[i]->installEventFilter(this);
         Twips::SetGeometry(Text1[i], 2100, 1300 + i * 450, 2000, 375);
+        sFormUtils::KeepFieldWidth(Text1[i], sFormUtils::ReadableChars);
     }
     const char *buttons[2] = {"Accept", "Cancel"};
     for (int i = 0; i < 2; ++i) {

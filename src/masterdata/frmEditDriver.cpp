@@ -79,6 +79,11 @@ frmEditDriver::frmEditDriver() : QDialog(nullptr) {
     box(txtDriverCode, "txtDriverCode", "Driver Code:", 3);
     box(txtDriversLicense, "txtDriversLicense", "Driver's License:", 25);
     box(txtSocialSecurityNumber, "txtSocialSecurityNumber", "Social Sec. Number:", 15);
+    // The boxes keep the width their fields need; the rates grid, which
+    // grows for its columns, takes the window's room beside them.
+    for (QLineEdit *b : {txtName, txtAddr1, txtAddr2, txtCity, txtState, txtZip, txtPhone, txtPager,
+                         txtDriverCode, txtDriversLicense, txtSocialSecurityNumber})
+        sFormUtils::KeepFieldWidth(b, sFormUtils::UsualBoxChars);
     chkActive = new QCheckBox("Active", this);
     chkActive->setObjectName("chkActive");
     chkAvailable = new QCheckBox("Available", this);
@@ -98,6 +103,7 @@ frmEditDriver::frmEditDriver() : QDialog(nullptr) {
     connect(vsfgRate, &Grid::BeforeEdit, this,
             [this](int row, int col, bool *cancel) { vsfgRate_BeforeEdit(row, col, cancel); });
     connect(vsfgRate, &Grid::RowColChange, this, [this] { vsfgRate_AfterRowColChange(); });
+    connect(vsfgRate, &Grid::ColumnsRefitted, this, [this] { ShowEveryRateColumn(); });
     auto button = [&](QPushButton *&member, const char *name, const char *caption) {
         member = new QPushButton(caption, this);
         member->setObjectName(name);
@@ -162,10 +168,12 @@ void frmEditDriver::LaunchNew(const QString &Name) {
         b->clear();
     chkActive->setChecked(true);
     chkAvailable->setChecked(true);
-    show();
-    txtName->setFocus();
+    // The rates before the show: the window opens at the size they give it
+    // rather than growing while the window manager frames it.
     FillRateGrid(-1);
     UpdateRemoveButton();
+    show();
+    txtName->setFocus();
     MousePointer::PopBusyCursor();
 }
 
@@ -202,12 +210,12 @@ void frmEditDriver::Launch(int32_t DriverNumber) {
         RecordsetField active(rs, "Active"), available(rs, "Available");
         SHARED_FieldUtilities::SetCheckFromField(chkActive, active, true);
         SHARED_FieldUtilities::SetCheckFromField(chkAvailable, available, true);
-        show();
-        txtName->setFocus();
     }
     rs.Close();
     FillRateGrid(DriverNumber);
     UpdateRemoveButton();
+    show();
+    txtName->setFocus();
     MousePointer::PopBusyCursor();
 }
 

@@ -1,15 +1,17 @@
 #include "platform/Grid.h"
-#include <QStyle>
 #include "platform/Twips.h"
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <numeric>
 
@@ -133,6 +135,30 @@ class GridDelegate : public QStyledItemDelegate {
         m_grid->CommitFromEditor(index.row() + m_grid->FixedRows(), index.column(), text);
     }
 
+    // A text its cell cuts shows whole in a tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid() ||
+            index.data(Qt::ToolTipRole).isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        // Wrapped within the cell's width where the grid wraps: cut by a
+        // word wider than the cell or by more lines than its row holds.
+        const QSize need = sizeHint(shown, index);
+        QStyleOptionViewItem oneLine = shown;
+        oneLine.features &= ~QStyleOptionViewItem::WrapText;
+        const bool cut = need.width() > option.rect.width() ||
+                         (need.height() > sizeHint(oneLine, index).height() &&
+                          need.height() > option.rect.height());
+        if (shown.text.isEmpty() || !cut) {
+            QToolTip::hideText();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), shown.text, view, option.rect);
+        return true;
+    }
+
   private:
     Grid *m_grid;
 };
@@ -156,6 +182,25 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent) {
         Sort(col, next == Qt::AscendingOrder);
     });
     connect(this, &QTableWidget::currentCellChanged, this, [this] { emit RowColChange(); });
+    // What a cell shows changed: its text, check, font or its row's being.
+    connect(model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                static const QList<int> shown = {Qt::DisplayRole, Qt::EditRole, Qt::FontRole,
+                                                 Qt::CheckStateRole};
+                if (!roles.isEmpty() && std::none_of(roles.begin(), roles.end(),
+                                                     [](int role) { return shown.contains(role); }))
+                    return;
+                for (int c = from.column(); c <= to.column(); ++c)
+                    ContentsChanged(c);
+            });
+    connect(model(), &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation o, int first, int last) {
+                if (o == Qt::Horizontal)
+                    for (int c = first; c <= last; ++c)
+                        ContentsChanged(c);
+            });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { ContentsChanged(-1); });
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { ContentsChanged(-1); });
     ApplyHeaderVisibility();
 }
 
@@ -183,6 +228,7 @@ void Grid::SetCols(int cols) {
     m_colTwips.resize(cols, -1);
     m_fittedPx.resize(cols, -1);
     m_keptPx.resize(cols, -1);
+    m_changed.resize(cols, false);
     for (int c = old; c < cols; ++c)
         if (!horizontalHeaderItem(c))
             setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
@@ -275,7 +321,9 @@ void Grid::SetTextMatrix(int row, int col, const QString &text) {
         return;
     if (row < m_fixedRows) {
         HeaderItem(col)->setText(text);
-        if (!isColumnHidden(col) && columnWidth(col) > 0 && columnWidth(col) < HeadingWidth(col))
+        // A fitted column is fitted again to the new heading (see AutoSize).
+        if (m_fittedPx[col] < 0 && !isColumnHidden(col) && columnWidth(col) > 0 &&
+            columnWidth(col) < HeadingWidth(col))
             setColumnWidth(col, HeadingWidth(col));
     } else
         EnsureItem(row, col)->setText(text);
@@ -469,8 +517,10 @@ bool Grid::RowHidden(int row) const {
 }
 
 void Grid::SetRowHidden(int row, bool hidden) {
-    if (row >= m_fixedRows && row < Rows())
-        setRowHidden(row - m_fixedRows, hidden);
+    if (row < m_fixedRows || row >= Rows() || hidden == isRowHidden(row - m_fixedRows))
+        return;
+    setRowHidden(row - m_fixedRows, hidden);
+    ContentsChanged(-1);
 }
 
 // The twips last set are read back as long as the column keeps their pixels.
@@ -556,19 +606,63 @@ void Grid::SetColComboList(int col, const QString &list) {
     if (col < 0 || col >= columnCount())
         return;
     m_comboLists[col] = list;
+    ContentsChanged(col);
     viewport()->update();
 }
 
 void Grid::AutoSize(int col1, int col2) {
+    for (int c = std::max(0, col1); c <= col2 && c < columnCount(); ++c)
+        FitColumn(c);
+    KeepColumnsInView();
+}
+
+void Grid::FitColumn(int col) {
     // As resizeColumnToContents, but through SetColWidth so the width is
     // also the one the column reports (ExtendLastCol draws the last wider).
-    for (int c = std::max(0, col1); c <= col2 && c < columnCount(); ++c) {
-        const int header =
-            horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(c);
-        SetColWidth(c, Twips::FromPixels(std::max(sizeHintForColumn(c), header)));
-        m_fittedPx[c] = m_keptPx[c] = columnWidth(c);
+    const int header =
+        horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(col);
+    SetColWidth(col, Twips::FromPixels(std::max(sizeHintForColumn(col), header)));
+    // The last column's own width: ExtendLastCol may draw it wider.
+    m_fittedPx[col] = m_keptPx[col] = OwnWidth(col);
+    m_changed[col] = false;
+}
+
+void Grid::ContentsChanged(int col) {
+    if (col >= static_cast<int>(m_changed.size()))
+        return;
+    if (col < 0)
+        std::fill(m_changed.begin(), m_changed.end(), true);
+    else
+        m_changed[col] = true;
+    if (m_refitPending)
+        return;
+    m_refitPending = true;
+    // Once for all the writes of one edit, load or pricing.
+    QMetaObject::invokeMethod(
+        this, [this] { RefitChangedColumns(); }, Qt::QueuedConnection);
+}
+
+bool Grid::UserSized(int col) const {
+    return m_fittedPx[col] >= 0 && Twips::ToPixels(ColWidth(col)) != m_keptPx[col];
+}
+
+void Grid::RefitChangedColumns() {
+    m_refitPending = false;
+    bool fitted = false, refitted = false;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!m_changed[c] || m_fittedPx[c] < 0 || isColumnHidden(c) || UserSized(c))
+            continue;
+        const int before = m_fittedPx[c];
+        FitColumn(c);
+        fitted = true;
+        refitted = refitted || m_fittedPx[c] != before;
     }
-    KeepColumnsInView();
+    std::fill(m_changed.begin(), m_changed.end(), false);
+    // Also a text that keeps its column's width may wrap onto more lines.
+    if (fitted)
+        KeepColumnsInView();
+    if (refitted)
+        emit ColumnsRefitted();
 }
 
 int Grid::OwnWidth(int col) const {
@@ -636,7 +730,7 @@ void Grid::KeepColumnsInView() {
         if (isColumnHidden(c))
             continue;
         // A column the user has sized since keeps the width given.
-        if (m_fittedPx[c] >= 0 && Twips::ToPixels(ColWidth(c)) != m_keptPx[c])
+        if (UserSized(c))
             m_fittedPx[c] = -1;
         if (m_fittedPx[c] >= 0)
             fitted.push_back({c, m_fittedPx[c], 0});

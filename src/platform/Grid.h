@@ -25,6 +25,9 @@
 // CellChanged also fires when the program writes a cell's text or check
 // state, but never when the write leaves the value as it was.
 //
+// A text its cell cuts (in a column sized narrower than the text) shows
+// whole in a tooltip.
+//
 // Tab and Shift+Tab move from cell to cell and leave the grid from its last
 // (first) cell; Ctrl+Tab and Ctrl+Shift+Tab leave it from any cell, so the
 // keyboard reaches the window's other controls.
@@ -123,7 +126,11 @@ class Grid : public QTableWidget {
     // several words per cell are narrowed, the widest first, and their text
     // wraps onto more lines (rows grow to hold it): never below the heading
     // or the longest word. A column past the grid's right edge is otherwise
-    // seen only by scrolling. The grid fits them again when its width changes.
+    // seen only by scrolling. The grid fits them again when its width
+    // changes, and fits a column again whenever what it shows changes (a
+    // typed or written text, a row added, removed or shown), once the
+    // changes of the moment are done; then ColumnsRefitted is emitted. A
+    // column sized since (SetColWidth, or by the user) keeps its width.
     void AutoSize(int col1, int col2);
     // Pixels: what the shown columns need as fitted, unwrapped, and what
     // the grid has for them (its inside, less a vertical scroll bar).
@@ -201,6 +208,8 @@ class Grid : public QTableWidget {
     // Key down in an open cell editor.
     void KeyDownEdit(int row, int col, int *keyCode, int shift);
     void AfterSort(int col);
+    // Fitted columns were fitted again after what they show changed.
+    void ColumnsRefitted();
     void Click();
     void DblClick();
 
@@ -239,6 +248,13 @@ class Grid : public QTableWidget {
     int LeastWrappedWidth(int col) const;
     // Narrows fitted columns until all lie within the grid (see AutoSize).
     void KeepColumnsInView();
+    // Sizes one column to its heading and its shown cells.
+    void FitColumn(int col);
+    // A column's shown texts changed (-1: every column's): it is fitted
+    // again once the program is back in the event loop.
+    void ContentsChanged(int col);
+    void RefitChangedColumns();
+    bool UserSized(int col) const;
     // True when Tab (Next) or Shift+Tab would wrap round from the current cell.
     bool AtTabEnd(bool next);
     bool LeaveGrid(bool next);
@@ -249,6 +265,9 @@ class Grid : public QTableWidget {
     std::vector<int> m_fittedPx;
     std::vector<int> m_keptPx;
     bool m_wrappedForRoom = false;
+    // Columns whose shown texts changed since they were last fitted.
+    std::vector<bool> m_changed;
+    bool m_refitPending = false;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
     int m_editable = EditNone;

@@ -3,6 +3,7 @@
 #include "platform/Twips.h"
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QSettings>
@@ -346,6 +347,16 @@ void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &
         frm->setFixedSize(need);
     else
         frm->resize(need.boundedTo(frm->maximumSize()).expandedTo(frm->minimumSize()));
+}
+
+void KeepFieldWidth(QLineEdit *box, int chars) {
+    // Qt's own hint of a box is UsualBoxChars "x" widths and its frame and
+    // margins.
+    const int x = box->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    const int frame = std::max(0, box->sizeHint().width() - UsualBoxChars * x);
+    const int field =
+        box->inputMask().isEmpty() ? std::min(box->maxLength(), chars) : box->maxLength();
+    box->setMinimumWidth(std::max(box->minimumWidth(), field * x + frame));
 }
 
 void SetupGrid(Grid *grid, bool editable, bool bound) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QColor;
+class QLineEdit;
 class QSettings;
 class QWidget;
 class Grid;
@@ -53,6 +54,15 @@ void KeepRowApart(const std::vector<QWidget *> &row, int gap = 60);
 // ends at least Margin inside its inner edges. A window of fixed size keeps
 // a fixed size, the larger one.
 void GrowToHoldControls(QWidget *frm, int margin, const std::vector<QWidget *> &controls = {});
+// Characters of a text box: the least that keeps its text readable, and
+// the width of Qt's usual box.
+constexpr int ReadableChars = 12;
+constexpr int UsualBoxChars = 17;
+// A text box never narrower than Chars characters of its font, or its
+// field's length when that is shorter (a mask: its whole length), and its
+// frame; characters counted as Qt counts them for a box, in "x" widths. Its
+// minimum width: a layout keeps it, and a box placed by hand is widened.
+void KeepFieldWidth(QLineEdit *box, int chars = UsualBoxChars);
 // Whole-row selection in light cyan, a single heading row, resizable
 // columns; sorting and type-ahead search (read-only) or editing.
 void SetupGrid(Grid *grid, bool editable, bool bound);

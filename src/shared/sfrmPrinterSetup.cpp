@@ -100,6 +100,9 @@ void sfrmPrinterSetup::BuildSlot(int slot, int left, int top) {
         Twips::SetGeometry(txt1stTop[slot], 2820, 1470, 780, 285);
         rowEnds.push_back({txtMargins[slot], firstTop, txt1stTop[slot]});
     }
+    // Each box as wide as a readable text in the font.
+    for (QLineEdit *box : frame->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+        sFormUtils::KeepFieldWidth(box, sFormUtils::ReadableChars);
     sFormUtils::KeepColumnsApart({captions, boxes}, 0);
     for (const std::vector<QWidget *> &row : rowEnds)
         sFormUtils::KeepRowApart(row, 60);

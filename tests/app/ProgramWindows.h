@@ -8,6 +8,7 @@
 //     {"Dispatch", [] { Dispatch::ShowWindow(); return static_cast<QWidget
 //     *>(Dispatch::Instance()); }},
 #include "AppFixture.h"
+#include "Typist.h"
 #include "WindowLayout.h"
 #include "accounting/Markpaid.h"
 #include "accounting/SelClientChecksReport.h"
@@ -97,26 +98,43 @@ inline void StoreOneInvoice() {
 
 // A stored job as a busy day leaves one: a stop with its contact, and a
 // leg with its courier, a percentage rate and a driver amount set by hand;
-// the courier has a rate of his own.
-// Stored once.
+// the courier has a rate of his own and an address, and the leg's two
+// zones have a price. Stored once; the serials stay clear of those the
+// counters hand out.
 constexpr int32_t FixtureJob = 2026000009;
+constexpr int32_t FixtureLegStop = 901; // the tag of the leg's pricing
 inline void StoreOneJob() {
     const QString folder = KVTGlobals::DataPath;
+    const auto prices = SqliteDb::Open(folder + "Prices.kv3");
+    prices->Execute("INSERT OR IGNORE INTO ZoneName (SerialNumber, Name) VALUES "
+                    "(41, 'Downtown'), (42, 'Northgate')");
+    prices->Execute("INSERT OR IGNORE INTO ZoneGrid (SerialNumber, ZoneA, ZoneB, Active) "
+                    "VALUES (41, 42, 41, -1)"); // the larger zone first
+    prices->Execute("INSERT OR IGNORE INTO PriceLevel (SerialNumber, Price, RTPrice) "
+                    "VALUES (41, 2345.6, 1050)");
+    prices->Execute("INSERT OR IGNORE INTO ZonePriorityPrice (SerialNumber, ZoneGrid, Priority, "
+                    "PriceLevel) VALUES (41, 41, 1, 41)");
     SqliteDb::Open(folder + "Clients.kv3")
         ->Execute("INSERT OR IGNORE INTO Client (SerialNumber, FirmName) VALUES (40, ?)",
                   {Value::Text("Acme Legal Services of Springfield")});
     SqliteDb::Open(folder + "Drivers.kv3")
-        ->Execute("INSERT OR IGNORE INTO Driver (SerialNumber, DriverName, Active, Available) "
-                  "VALUES (5, 'Chidi Okonkwo-Barrington', -1, -1)");
+        ->Execute("INSERT OR IGNORE INTO Driver (SerialNumber, DriverName, Addr1, City, State, "
+                  "Zip, DriverCode, Active, Available) VALUES (5, 'Chidi Okonkwo-Barrington', "
+                  "'18 Linden Row', 'Northgate', 'IL', '62702', 'CO', -1, -1)");
+    SqliteDb::Open(folder + "Jobs.kv3")
+        ->Execute("INSERT OR IGNORE INTO SalesItem (SerialNumber, Name, Description, IsActive, "
+                  "IsCredit, IsTaxable, PricingMethod, Rate) VALUES (41, 'Waiting Time', "
+                  "'Each quarter hour waited at a stop', -1, 0, 0, 2, 12.5)");
     SqliteDb::Open(folder + "Drivers.kv3")
         ->Execute("INSERT OR IGNORE INTO DriverRate (SerialNumber, DriverNumber, "
-                  "SalesItemNumber, RateType, Rate) VALUES (51, 5, 1, 2, 0.4)");
+                  "SalesItemNumber, RateType, Rate) VALUES (51, 5, 1, 2, 0.4), "
+                  "(52, 5, 41, 1, 7.5)");
     SqliteDb::Open(folder + "Dests.kv3")
         ->Execute("INSERT OR IGNORE INTO Destination (Active, SerialNumber, Sequence, IDSequence, "
                   "FullName, Addr1, City, State, Zip, ZoneNumber) VALUES (-1, 1, 1, 1001, "
                   "'Springfield County Courthouse', '200 S 9th St', 'Springfield', 'IL', "
-                  "'62701', 0), (-1, 2, 1, 2001, 'Lincoln Library', '326 S 7th St', "
-                  "'Springfield', 'IL', '62701', 0)");
+                  "'62701', 41), (-1, 2, 1, 2001, 'Lincoln Library', '326 S 7th St', "
+                  "'Springfield', 'IL', '62701', 42)");
     const auto jobs = SqliteDb::Open(folder + "Jobs.kv3");
     jobs->Execute("INSERT OR IGNORE INTO Job (SerialNumber, ClientNumber, Requestor, CourierNumber, "
                   "DateTimeReceived, ReleaseDateTime, UnInvoiced, CashOnDelivery, PriorityNumber) "
@@ -194,6 +212,21 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
              return Shown<EditJob>();
          },
          CloseJob},
+        {"EditJob with a rate typed and the job priced",
+         [] {
+             StoreOneJob();
+             EditJob::Launch(FixtureJob, 3, 1);
+             EditJob *job = EditJob::Instance();
+             EXPECT_TRUE(job && job->vsfgLineItem->Rows() == 2);
+             job->cmdShowPricing->click();
+             EXPECT_TRUE(Typist::IntoCell(job->vsfgLineItem, 1, job->Model.LC.Rate, "1,234.50"));
+             EXPECT_EQ(job->vsfgLineItem->TextMatrix(1, job->Model.LC.Amount), "$1,234.50");
+             // The leg's price defined meanwhile: its zone pair's first-leg price.
+             job->PriceZonePairComplete(FixtureLegStop);
+             EXPECT_EQ(job->vsfgLineItem->TextMatrix(1, job->Model.LC.Amount), "$2,345.60");
+             return Shown<EditJob>();
+         },
+         CloseJob},
         {"EditJob for a scheduled job",
          [] {
              EditJob::Launch(0, frmSchedJobs::FromSchedJobs, 5);
@@ -226,7 +259,7 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
              StartEdit::NewDriver("");
              return Shown<frmEditDriver>();
          }},
-        {"frmEditDriver with its rates",
+        {"frmEditDriver with two rates",
          [] {
              StoreOneJob();
              StartEdit::EditDriver(5);
@@ -252,9 +285,27 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
              frmEditPriority::ShowWindow();
              return Shown<frmEditPriority>();
          }},
+        {"frmEditPriority with a priority added",
+         [] {
+             frmEditPriority::ShowWindow();
+             auto *w = static_cast<frmEditPriority *>(Shown<frmEditPriority>());
+             w->Command1[2]->click();
+             EXPECT_TRUE(
+                 Typist::IntoCell(w->vsFlexGrid1, w->vsFlexGrid1->Rows() - 1, 2, "Overnight Rush"));
+             return static_cast<QWidget *>(w);
+         }},
         {"frmZoneNames",
          [] {
              frmZoneNames::ShowWindow();
+             return Shown<frmZoneNames>();
+         }},
+        {"frmZoneNames with a zone added",
+         [] {
+             frmZoneNames::ShowWindow();
+             frmZoneNames *w = frmZoneNames::Instance();
+             w->Command1[0]->click();
+             EXPECT_TRUE(
+                 Typist::IntoCell(w->vsFlexGrid1, w->vsFlexGrid1->Rows() - 1, 2, "Lincolnshire"));
              return Shown<frmZoneNames>();
          }},
         {"frmPriceLevel",
@@ -443,14 +494,23 @@ struct ProgramWindowsTest : AppFolderTest {
         StartEdit::WireEditors();
     }
 
+    using Check = std::function<QStringList(const QString &, QWidget *)>;
+
     // Starts the program (with these lines added to its settings file),
     // opens every window in turn and gathers the faults Check finds in each.
-    QStringList
-    ProblemsOfEveryWindow(const std::function<QStringList(const QString &, QWidget *)> &check,
-                          const QStringList &settings = {}) {
+    QStringList ProblemsOfEveryWindow(const Check &check, const QStringList &settings = {}) {
+        return ProblemsOfWindows({}, check, settings);
+    }
+
+    // The same for the windows of the openers named (every one when none is).
+    QStringList ProblemsOfWindows(const QStringList &names, const Check &check,
+                                  const QStringList &settings = {}) {
         StartProgram(settings);
-        QStringList problems;
+        QStringList problems, unopened = names;
         for (const WindowLayout::Opener &o : EveryWindow(menu.get())) {
+            if (!names.isEmpty() && !names.contains(QString::fromLatin1(o.name)))
+                continue;
+            unopened.removeAll(QString::fromLatin1(o.name));
             QWidget *w = nullptr;
             SCOPED_TRACE(o.name);
             try {
@@ -470,6 +530,8 @@ struct ProgramWindowsTest : AppFolderTest {
                 w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        for (const QString &name : unopened)
+            ADD_FAILURE() << "no window is registered as " << name.toStdString();
         return problems;
     }
 };

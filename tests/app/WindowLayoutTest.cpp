@@ -1,11 +1,13 @@
 // Every window of the program, opened on a working data folder at the
 // default font and again at larger ones: no label, button, check box,
-// column header or grid cell narrower than its text, no control over another, no window
+// column header or grid cell narrower than its text, no text box too narrow
+// to read its field, no control over another, no window
 // larger than the screen or narrower than its title; at the default font no
 // grid column past its grid's right edge. Windows are registered
 // in ProgramWindows.h.
 #include "ProgramWindows.h"
 #include "WindowKeysCheck.h"
+#include <QLineEdit>
 
 namespace {
 
@@ -25,6 +27,50 @@ struct WindowLayoutTest : ProgramWindows::ProgramWindowsTest {
 
 TEST_F(WindowLayoutTest, EveryWindowShowsItsTextsWithoutOverlapAndFitsTheScreen) {
     const QStringList problems = ProblemsOfEveryWindow();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// A driver with two rates, at 1024 x 768: the rates grid takes the room
+// the boxes leave, and each box shows the short texts of its field whole.
+TEST_F(WindowLayoutTest, TheDriverEditorWithTwoRatesKeepsItsBoxesWideEnoughForTheirFields) {
+    const QStringList problems =
+        ProblemsOfWindows({"frmEditDriver with two rates"}, [](const QString &name, QWidget *w) {
+            QStringList out = WindowLayout::Problems(name, w);
+            const struct {
+                const char *box, *text;
+            } texts[] = {{"txtName", "Odalys Feng"},
+                         {"txtAddr1", "18 Linden Row"},
+                         {"txtAddr2", "Suite 1200"},
+                         {"txtCity", "Northgate"},
+                         {"txtZip", "62702-1234"},
+                         {"txtDriversLicense", "F255-7310-8822"},
+                         {"txtSocialSecurityNumber", "123-45-6789"}};
+            for (const auto &t : texts) {
+                auto *box = w->findChild<QLineEdit *>(t.box);
+                if (!box) {
+                    out << name + ": no box " + t.box;
+                    continue;
+                }
+                const int room = box->width() - WindowLayout::Detail::BoxChrome(box);
+                if (room < box->fontMetrics().horizontalAdvance(t.text))
+                    out << QString("%1: %2 shows %3 px of text, \"%4\" needs %5")
+                               .arg(name, t.box)
+                               .arg(room)
+                               .arg(t.text)
+                               .arg(box->fontMetrics().horizontalAdvance(t.text));
+            }
+            return out;
+        });
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// A grid fits its columns again after a typed cell, a pricing and an added
+// row, as it does when it opens: no cell in view is cut.
+TEST_F(WindowLayoutTest, GridsRefitAfterATypedRateAPricingAndAddedRows) {
+    const QStringList problems = ProblemsOfWindows(
+        {"EditJob with a rate typed and the job priced", "frmZoneNames with a zone added",
+         "frmEditPriority with a priority added"},
+        [](const QString &name, QWidget *w) { return WindowLayout::Problems(name, w); });
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
 

@@ -2,6 +2,7 @@
 // job, a scheduled job and their copies, the date and time boxes, typing a
 // job's header and editing line-item cells from the keyboard.
 #include "HeldElsewhere.h"
+#include "Typist.h"
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
 #include "jobs/JobsFixture.h"
@@ -427,16 +428,7 @@ TEST_F(EditJobWindowTest, TheHooksReachTheOpenEditorAndACallToAClosedOneIsIgnore
 
 // Types into a cell of a grid and ends the edit with Enter.
 void EditCell(Grid *g, int row, int col, const QString &text) {
-    g->SetRow(row);
-    g->SetCol(col);
-    ASSERT_TRUE(g->EditCell());
-    auto *line = g->findChild<QLineEdit *>();
-    ASSERT_NE(line, nullptr);
-    line->selectAll();
-    Type(line, text);
-    Key(line, Qt::Key_Return);
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
+    ASSERT_TRUE(Typist::IntoCell(g, row, col, text));
 }
 
 TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndTotals) {

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -471,4 +474,91 @@ TEST(GridFit, NoColumnIsNarrowedBelowItsLongestWordOrHeading) {
     EXPECT_GT(grid.columnWidth(0), metrics.horizontalAdvance("Okonkwo-Barrington"));
     EXPECT_LT(grid.columnWidth(0), metrics.horizontalAdvance("Okonkwo-Barrington Chidi"));
     EXPECT_GE(grid.columnWidth(1), grid.horizontalHeader()->sectionSizeHint(1));
+}
+
+// After the grid has fitted its columns, whatever changes what a column
+// shows fits it again once the changes are done, as at first show: a
+// written or typed text, a row added, a hidden row shown, a heading. A
+// column the program has sized since keeps its width.
+TEST(GridFit, ColumnsAreFittedAgainAfterEveryChangeOfWhatTheyShow) {
+    GridWindow g;
+    Grid &grid = *g.grid;
+    grid.SetRows(3);
+    grid.SetTextMatrix(0, 0, "Name");
+    grid.SetTextMatrix(0, 1, "Amount");
+    grid.SetTextMatrix(1, 0, "Rush");
+    grid.SetTextMatrix(1, 1, "$8.00");
+    grid.SetRowHidden(2, true);
+    grid.SetTextMatrix(2, 0, "Springfield-Northgate");
+    g.grid->resize(900, 120);
+    ASSERT_TRUE(Typist::Open(&g.window));
+    grid.AutoSize(0, 2);
+    grid.SetColWidth(2, 300); // sized by the program
+    const int sized = grid.columnWidth(2);
+    int refits = 0;
+    QObject::connect(&grid, &Grid::ColumnsRefitted, [&] { ++refits; });
+    auto whole = [&](int row, int col) {
+        const QModelIndex index = grid.model()->index(grid.ModelRow(row), col);
+        return grid.columnWidth(col) >= grid.sizeHintForIndex(index).width();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        int row, col; // the cell that must show whole afterwards
+    } cases[] = {
+        {"a written amount", [&] { grid.SetTextMatrix(1, 1, "$1,234.50"); }, 1, 1},
+        {"a typed name",
+         [&] {
+             grid.SetRow(1);
+             grid.SetCol(0);
+             ASSERT_TRUE(grid.EditCell());
+             Typist::Type("Overnight");
+             Typist::Enter();
+         },
+         1, 0},
+        {"a row added", [&] { grid.AddItem("Northgate Plaza\t($12,345.67)"); }, 3, 1},
+        {"a hidden row shown", [&] { grid.SetRowHidden(2, false); }, 2, 0},
+        {"a longer heading", [&] { grid.SetTextMatrix(0, 1, "Amount Charged To Client"); }, 1, 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const int before = refits;
+        k.change();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(whole(k.row, k.col));
+        EXPECT_GE(grid.columnWidth(1), grid.horizontalHeader()->sectionSizeHint(1));
+        EXPECT_GT(refits, before);
+        EXPECT_EQ(grid.columnWidth(2), sized);
+    }
+    // Shorter texts give the room back.
+    const int wide = grid.columnWidth(0);
+    grid.RemoveItem(2);
+    grid.SetTextMatrix(1, 0, "Rush");
+    QCoreApplication::processEvents();
+    EXPECT_LT(grid.columnWidth(0), wide);
+}
+
+// A text cut by a column the program sized shows whole in a tooltip; a
+// text that fits has none.
+TEST(GridFit, ACutTextShowsWholeInATooltip) {
+    GridWindow g;
+    Grid &grid = *g.grid;
+    grid.SetTextMatrix(1, 0, "Springfield County Courthouse Annex");
+    grid.SetTextMatrix(1, 1, "Rush");
+    grid.SetColWidth(0, 600);
+    grid.SetColWidth(1, 1500);
+    ASSERT_TRUE(Typist::Open(&g.window));
+    struct Case {
+        int col;
+        QString tip;
+    } cases[] = {{1, ""}, {0, "Springfield County Courthouse Annex"}}; // no tip shown before
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.col);
+        const QRect cell = grid.visualRect(grid.model()->index(0, k.col));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        grid.viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid.viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), k.tip);
+    }
+    QToolTip::hideText();
 }
