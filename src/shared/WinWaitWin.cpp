@@ -1,5 +1,5 @@
-#include "platform/OpenWrites.h"
 #include "shared/WinWaitWin.h"
+#include "platform/OpenWrites.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedSubs.h"
