@@ -789,7 +789,7 @@ bool HoldsOldJobRows() {
 
 void UpdateDatabaseTo33a(bool &HasData) {
     NoStoredVersion33a = !HasData;
-    frmWinWait::Instance()->Begin("Updating Database to Version 3.3a", false, false);
+    ScopedWinWait wait("Updating Database to Version 3.3a", false, false);
     try {
         OpenSession();
         // Files without a stored version are as a rule new files, which the
@@ -822,13 +822,10 @@ void UpdateDatabaseTo33a(bool &HasData) {
         EndSession(true);
     } catch (const DataError &e) {
         EndSession(false);
-        if (frmWinWait::IsLoaded())
-            frmWinWait::Instance()->done();
+        wait.Close();
         throw DataError(e.Number, e.Description + CRLF + UndoneNote, e.Source);
     } catch (...) {
         EndSession(false);
-        if (frmWinWait::IsLoaded())
-            frmWinWait::Instance()->done();
         throw;
     }
     // The new tables are linked once the run has let go of the data files.
@@ -840,9 +837,9 @@ void UpdateDatabaseTo33a(bool &HasData) {
         CreateDBs::CreateLinkedDB(LegacyLayout::JobModelVersion);
     } catch (const DataError &e) {
         PlatformLog::Write("CreateLinkedDB after the 3.3a conversion: " + NumberedText(e));
+        wait.Close();
         Dialogs::MsgBox(NumberedText(e) + CRLF + CRLF + LinkedDBNote, Msg::OKOnly);
     }
-    frmWinWait::Instance()->done();
 }
 
 void Install() {

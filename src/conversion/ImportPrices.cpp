@@ -146,7 +146,7 @@ Currency Amount(const Line &line, int field) {
 
 void ImportPrices() {
     const QString closing = " in Import Prices.  Import NOT COMPLETE!";
-    ImportRun::OpenWait("Importing Prices and Zones");
+    ImportRun::ScopedWait wait("Importing Prices and Zones");
     PriceModel m;
     try {
         // One connection for the four tables: one batch, one transaction.
@@ -230,14 +230,13 @@ void ImportPrices() {
                 counter = linksMade = 0;
             }
         }
-        ImportRun::CloseWait();
+        wait.Close();
     } catch (const DataError &e) {
         try {
             m.Flush();
         } catch (const DataError &) {
         }
         ImportRun::ReportError(e, closing);
-        ImportRun::CloseWait();
     }
 }
 

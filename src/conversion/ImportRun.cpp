@@ -396,7 +396,7 @@ void RaiseCounter(int16_t TableNum, int32_t Value, int16_t Which) {
 
 void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarget>()> &Open,
          const Filler &Fill) {
-    OpenWait(Plan.Title);
+    ScopedWait wait(Plan.Title);
     std::unique_ptr<ImportTarget> target;
     try {
         ImportLocks::Retry([&] { target = Open(); });
@@ -505,7 +505,7 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
                 batch.restart();
             }
         }
-        CloseWait();
+        wait.Close();
     } catch (const DataError &e) {
         // The rows before the error stay, and the counters cover them: the
         // batch is saved first.
@@ -518,11 +518,10 @@ void Run(const ImportPlan &Plan, const std::function<std::unique_ptr<ImportTarge
             target.reset();
         }
         if (Plan.EndsProgram) {
-            CloseWait();
+            wait.Close();
             EndProgram(ErrorText(shown, Plan.Closing), QString(), Msg::OKOnly);
         }
         ReportError(shown, Plan.Closing);
-        CloseWait();
     }
 }
 

@@ -144,6 +144,24 @@ void CloseWait();
 bool NoteProgress(const QString &Text);
 bool ShowProgress();
 bool Progress(const QString &Text);
+// The wait window open for as long as the object lives, so that no way out
+// of an import, a failure included, leaves it on the screen. Close() closes
+// it sooner (before a message that ends the program).
+class ScopedWait {
+  public:
+    explicit ScopedWait(const QString &Text) { OpenWait(Text); }
+    ~ScopedWait() { Close(); }
+    ScopedWait(const ScopedWait &) = delete;
+    ScopedWait &operator=(const ScopedWait &) = delete;
+    void Close() {
+        if (m_open)
+            CloseWait();
+        m_open = false;
+    }
+
+  private:
+    bool m_open = true;
+};
 // Called with each progress text before it is shown (tests press Cancel).
 void SetProgressObserver(std::function<void(const QString &)> Observer);
 

@@ -3,7 +3,9 @@
 #include "ImportFixture.h"
 #include "data/MSAccessLayerShared.h"
 #include "platform/Dialogs.h"
+#include "platform/EndProgram.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/WinWaitWin.h"
 #include <QFileInfo>
 #include <QProcess>
 #include <sqlite3.h>
@@ -96,6 +98,17 @@ TEST_F(ImportTest, CancelTakesEffectAtTheNextProgressStep) {
     EXPECT_EQ(progress, QStringList({"Importing Drivers - Number Done: 47"}));
     EXPECT_EQ(Count("Drivers.kv3", "Driver"), 2 + 47);
     EXPECT_EQ(Counter(106), 100); // past the whole file
+}
+
+// An import ended from deep inside (a "keep trying?" answered No ends the
+// program) leaves no wait window over the main window.
+TEST_F(ImportTest, AnImportEndedFromInsideLeavesNoWaitWindow) {
+    NewDataFolder();
+    ImportFile("Drivers.140", DriverLines(100));
+    ImportRun::SetProgressObserver([](const QString &) { EndProgramQuietly(); });
+    ScopedEndProgramThrows throws;
+    EXPECT_THROW(Imports::ImportDrivers(), ProgramEnded);
+    EXPECT_EQ(WinWaitWin::Instance(false), nullptr);
 }
 
 // Another workstation holds Drivers.kv3: the import pauses with its message
