@@ -346,18 +346,9 @@ void ReportError(const DataError &E, const QString &Closing) {
     Dialogs::MsgBox(ErrorText(E, Closing), Msg::OKOnly);
 }
 
-void OpenWait(const QString &Text) {
+ScopedWait::ScopedWait(const QString &Text) : ScopedWaitWindow(Text) {
     g_shown.invalidate();
     g_progressText.clear();
-    int16_t action = 1;
-    bool result = false;
-    FormUtilsShared::WaitWindow(action, Text, result);
-}
-
-void CloseWait() {
-    int16_t action = 2;
-    bool result = false;
-    FormUtilsShared::WaitWindow(action, QString(), result);
 }
 
 bool NoteProgress(const QString &Text) {

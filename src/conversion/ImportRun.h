@@ -7,6 +7,7 @@
 #include "conversion/ImportFormat.h"
 #include "conversion/ImportTable.h"
 #include "platform/DataError.h"
+#include "shared/FormUtilsShared.h"
 #include <QHash>
 #include <QString>
 #include <cstddef>
@@ -133,35 +134,20 @@ QString ErrorText(const DataError &E, const QString &Closing);
 // Reports an error that ends an import (after the rows before it are saved).
 void ReportError(const DataError &E, const QString &Closing);
 
-// The wait window (action 1 open, 2 close). A progress step inside a batch
+// The wait window, open for as long as a ScopedWait lives (no way out of an
+// import, a failure included, leaves it up). A progress step inside a batch
 // only notes its text and reads Cancel (NoteProgress); once the batch has
 // committed, ShowProgress shows the text noted last and lets pending events
 // run (not again within a few hundredths of a second). Progress is both,
 // for a caller that holds no batch. Each is false once the user has
 // cancelled.
-void OpenWait(const QString &Text);
-void CloseWait();
+class ScopedWait : public FormUtilsShared::ScopedWaitWindow {
+  public:
+    explicit ScopedWait(const QString &Text);
+};
 bool NoteProgress(const QString &Text);
 bool ShowProgress();
 bool Progress(const QString &Text);
-// The wait window open for as long as the object lives, so that no way out
-// of an import, a failure included, leaves it on the screen. Close() closes
-// it sooner (before a message that ends the program).
-class ScopedWait {
-  public:
-    explicit ScopedWait(const QString &Text) { OpenWait(Text); }
-    ~ScopedWait() { Close(); }
-    ScopedWait(const ScopedWait &) = delete;
-    ScopedWait &operator=(const ScopedWait &) = delete;
-    void Close() {
-        if (m_open)
-            CloseWait();
-        m_open = false;
-    }
-
-  private:
-    bool m_open = true;
-};
 // Called with each progress text before it is shown (tests press Cancel).
 void SetProgressObserver(std::function<void(const QString &)> Observer);
 
