@@ -532,18 +532,16 @@ void frmWSPMain::AddHistoryRow() {
             SharedFormats::ShortDate(now) + '\t' + DayCount::ToTime(now).toString("HH:mm:ss"), 1);
         if (vsfgHistory->Rows() > HistoryMaxRows)
             vsfgHistory->SetRows(HistoryMaxRows);
-        vsfgHistory->AutoSize(0, 6);
     });
 }
 
-// The columns are fitted again after every entry, so a date, a time or a
-// server's reason is never shown cut: a long status wraps in its row.
+// The grid fits its columns again after every entry (they were fitted at
+// the load), so a date, a time or a server's reason is never shown cut: a
+// long status wraps in its row.
 void frmWSPMain::SetHistoryCell(int col, const QString &text) {
     OnWindow([&] {
-        if (vsfgHistory->Rows() > 1) {
+        if (vsfgHistory->Rows() > 1)
             vsfgHistory->SetTextMatrix(1, col, text);
-            vsfgHistory->AutoSize(0, 6);
-        }
     });
 }
 
