@@ -146,7 +146,12 @@ void SetWaitWindow(WaitWindowFn fn) {
 }
 
 ScopedWaitWindow::ScopedWaitWindow(WaitWindowFn Wait, const QString &Text)
-    : m_wait(std::move(Wait)) {
+    : ClosesAtEnd([Wait] {
+          bool go = true;
+          if (Wait)
+              Wait(2, QString(), go);
+      }),
+      m_wait(std::move(Wait)) {
     bool go = true;
     if (m_wait)
         m_wait(1, Text, go);
@@ -157,13 +162,6 @@ bool ScopedWaitWindow::Update(const QString &Text) {
     if (m_wait)
         m_wait(3, Text, go);
     return go;
-}
-
-void ScopedWaitWindow::Close() {
-    bool go = true;
-    if (m_open && m_wait)
-        m_wait(2, QString(), go);
-    m_open = false;
 }
 
 const std::vector<CounterTable> &CounterTables() {

@@ -2,6 +2,7 @@
 // Database numbers, workspaces, the four recordset openers and the counter
 // rebuild of the data layer.
 #include "data/Recordset.h"
+#include "platform/ClosesAtEnd.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -53,19 +54,14 @@ void SetWaitWindow(WaitWindowFn fn);
 // long as the object lives: action 1 with Text at its start, action 2 on
 // every way out, a failure included, so that it never stays up behind the
 // caller's message. Close() closes it sooner.
-class ScopedWaitWindow {
+class ScopedWaitWindow : public ClosesAtEnd {
   public:
     ScopedWaitWindow(WaitWindowFn Wait, const QString &Text);
-    ~ScopedWaitWindow() { Close(); }
-    ScopedWaitWindow(const ScopedWaitWindow &) = delete;
-    ScopedWaitWindow &operator=(const ScopedWaitWindow &) = delete;
     // Action 3 with Text; false once the user cancelled.
     bool Update(const QString &Text);
-    void Close();
 
   private:
     WaitWindowFn m_wait;
-    bool m_open = true;
 };
 
 // The tables each counter is reset from: table number, table name,

@@ -1,6 +1,5 @@
 // The job editor's frame: its layout, the one instance, the opening in each
 // mode, the erase and scheduled layouts, Cancel and the unloading.
-#include "platform/OpenWrites.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobGridBinder.h"
 #include "masterdata/DataCombo.h"
@@ -8,6 +7,7 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/OpenWrites.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_FieldUtilities.h"

@@ -1,7 +1,6 @@
 // Filling the job editor from a stored job or scheduled job, a copy of one
 // or a blank new job; the driver and priority boxes, the job default sales
 // items and the client block with its buttons and menu.
-#include "platform/OpenWrites.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/RowChangeCheck.h"
 #include "jobs/EditJob.h"
@@ -11,6 +10,7 @@
 #include "masterdata/JobDataCacheModule.h"
 #include "masterdata/StartEdit.h"
 #include "platform/Dialogs.h"
+#include "platform/OpenWrites.h"
 #include "platform/Seams.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_DebugLogModule.h"

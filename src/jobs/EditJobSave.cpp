@@ -1,7 +1,6 @@
 // Accept and the save: the checks, the "REQUIRED" marks and the job status
 // read from the window, the write of the job with all its rows (one
 // transaction, JobSaveFlow), and the opener's answer.
-#include "platform/OpenWrites.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "jobs/JobSaveFlow.h"
@@ -9,10 +8,11 @@
 #include "jobs/RequiredMarks.h"
 #include "masterdata/DataCombo.h"
 #include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/OpenWrites.h"
 #include "platform/Value.h"
 #include "shared/CommandGuard.h"
 #include "shared/SHARED_DateUtilities.h"
-#include "platform/Grid.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedField.h"

@@ -2,7 +2,6 @@
 // and focus events, the floating address label and Show Map. What the
 // commands do to the rows is in StopCommands; these handlers add the
 // windows they open and the focus.
-#include "platform/OpenWrites.h"
 #include "jobs/EditJob.h"
 #include "jobs/StopCommands.h"
 #include "jobs/StopMapQuery.h"
@@ -10,6 +9,7 @@
 #include "masterdata/frmGetDestination.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/OpenWrites.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "platform/Value.h"

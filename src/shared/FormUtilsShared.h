@@ -3,6 +3,7 @@
 // highlighting grid columns and rows, the wait window WinWaitWin driven by
 // action codes, the self-sizing message box, the browser window and the
 // pager-file writer.
+#include "platform/ClosesAtEnd.h"
 #include <QString>
 #include <cstdint>
 
@@ -43,20 +44,11 @@ void CheckWaitCancel(bool &cancelled);
 // out of the work it covers, a failure included, leaves it on the screen.
 // Close() closes it sooner (before a message). It is the one shared window:
 // whichever of two nested ones closes first closes it for both.
-class ScopedWaitWindow {
+class ScopedWaitWindow : public ClosesAtEnd {
   public:
-    explicit ScopedWaitWindow(const QString &text) { ShowWaitWindow(text); }
-    ~ScopedWaitWindow() { Close(); }
-    ScopedWaitWindow(const ScopedWaitWindow &) = delete;
-    ScopedWaitWindow &operator=(const ScopedWaitWindow &) = delete;
-    void Close() {
-        if (m_open)
-            CloseWaitWindow();
-        m_open = false;
+    explicit ScopedWaitWindow(const QString &text) : ClosesAtEnd(CloseWaitWindow) {
+        ShowWaitWindow(text);
     }
-
-  private:
-    bool m_open = true;
 };
 
 // --- message box and browser --------------------------------------------------

@@ -3,6 +3,7 @@
 // its own Cancel and Retry flags, and the main window disabled while it is
 // shown. The main window is reached through a callback the program installs,
 // so this layer needs nothing of the application's windows.
+#include "platform/ClosesAtEnd.h"
 #include "shared/WinWaitWin.h"
 #include <functional>
 
@@ -47,20 +48,13 @@ class frmWinWait : public WaitWindowLook {
 // frmWinWait begun for as long as the object lives, so that no way out of
 // the work it covers, a failure included, leaves it up and the main window
 // disabled. Close() ends it sooner (before a message).
-class ScopedWinWait {
+class ScopedWinWait : public ClosesAtEnd {
   public:
-    ScopedWinWait(const QString &operation, bool canCancel, bool canRetry) {
+    ScopedWinWait(const QString &operation, bool canCancel, bool canRetry)
+        : ClosesAtEnd([] {
+              if (frmWinWait::IsLoaded())
+                  frmWinWait::Instance()->done();
+          }) {
         frmWinWait::Instance()->Begin(operation, canCancel, canRetry);
     }
-    ~ScopedWinWait() { Close(); }
-    ScopedWinWait(const ScopedWinWait &) = delete;
-    ScopedWinWait &operator=(const ScopedWinWait &) = delete;
-    void Close() {
-        if (m_open && frmWinWait::IsLoaded())
-            frmWinWait::Instance()->done();
-        m_open = false;
-    }
-
-  private:
-    bool m_open = true;
 };
