@@ -13,7 +13,7 @@ constexpr int16_t JobTable = 101, InvoiceTable = 109;
 
 bool StillAsRead(SqliteDb &db, const BilledJob &job) {
     const SqliteResult r = db.Query(
-        QStringLiteral("SELECT UnInvoiced, ChangeNumber FROM Jobs.Job WHERE SerialNumber = ?"),
+        QStringLiteral("SELECT UnInvoiced, ChangeNumber FROM main.Job WHERE SerialNumber = ?"),
         {Value::Long(job.SerialNumber)});
     return !r.rows.empty() && !r.rows[0][0].IsNull() && r.rows[0][0].ToLong() == -1 &&
            RowChangeCheck::NumberOf(r.rows[0][1]) == job.ChangeNumber;
@@ -22,8 +22,9 @@ bool StillAsRead(SqliteDb &db, const BilledJob &job) {
 
 Outcome Record(const NewInvoice &inv, const std::vector<BilledJob> &jobs) {
     Outcome out;
-    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
-    db->Attach(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"), QStringLiteral("Jobs"));
+    // The job file ranks before the invoice file (DataFileRank.h).
+    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"));
+    db->Attach(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"), QStringLiteral("Invoices"));
     WriteTransaction tx(*db, WithCounters{});
     for (const BilledJob &job : jobs)
         if (!StillAsRead(*db, job))
@@ -33,7 +34,7 @@ Outcome Record(const NewInvoice &inv, const std::vector<BilledJob> &jobs) {
     const int32_t invoiceChange = MSAccessLayerShared::TakeChangeNumbersIn(*db, InvoiceTable, 1);
     db->Execute(
         QStringLiteral(
-            "INSERT INTO main.Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, "
+            "INSERT INTO Invoices.Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, "
             "UnPaid, Pay1Amt, Pay2Amt, Pay3Amt, ChangeNumber, CutOffDate) "
             "VALUES (?, ?, ?, ?, -1, 0, 0, 0, ?, ?)"),
         {Value::Long(inv.SerialNumber), Value::Date(inv.DateTimeInvoiced),
@@ -43,7 +44,7 @@ Outcome Record(const NewInvoice &inv, const std::vector<BilledJob> &jobs) {
         const int32_t first =
             MSAccessLayerShared::TakeChangeNumbersIn(*db, JobTable, int32_t(jobs.size()));
         const QString mark =
-            QStringLiteral("UPDATE Jobs.Job SET ChangeNumber = ?, InvoiceNumber = ?, "
+            QStringLiteral("UPDATE main.Job SET ChangeNumber = ?, InvoiceNumber = ?, "
                            "UnInvoiced = NULL WHERE SerialNumber = ?");
         for (size_t i = 0; i < jobs.size(); ++i)
             db->Execute(mark, {Value::Long(first + int32_t(i)), Value::Long(inv.SerialNumber),

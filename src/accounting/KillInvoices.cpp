@@ -19,7 +19,7 @@ namespace InvoiceEraser {
 namespace {
 constexpr int16_t JobTable = 101, InvoiceTable = 109;
 const QString JobsOfRange =
-    QStringLiteral("SELECT SerialNumber FROM Jobs.Job WHERE InvoiceNumber BETWEEN ? AND ? "
+    QStringLiteral("SELECT SerialNumber FROM main.Job WHERE InvoiceNumber BETWEEN ? AND ? "
                    "ORDER BY SerialNumber");
 } // namespace
 
@@ -38,8 +38,9 @@ Payments PaymentsOn(SqliteDb &db, int32_t first, int32_t last) {
 
 Outcome Erase(int32_t first, int32_t last, std::optional<Payments> named) {
     const std::vector<Value> range{Value::Long(first), Value::Long(last)};
-    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
-    db->Attach(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"), QStringLiteral("Jobs"));
+    // The job file ranks before the invoice file (DataFileRank.h).
+    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"));
+    db->Attach(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"), QStringLiteral("Invoices"));
     if (BeforeWrite)
         BeforeWrite();
     // The write holds the job file and the counter file: the jobs read in it
@@ -60,17 +61,17 @@ Outcome Erase(int32_t first, int32_t last, std::optional<Payments> named) {
     }
     const SqliteResult jobs = db->Query(JobsOfRange, range);
     out.Invoices = int(db->Execute(
-        QStringLiteral("DELETE FROM main.Invoice WHERE SerialNumber BETWEEN ? AND ?"), range));
+        QStringLiteral("DELETE FROM Invoices.Invoice WHERE SerialNumber BETWEEN ? AND ?"), range));
     if (out.Invoices > 0) {
         const Value highest =
-            db->Scalar(QStringLiteral("SELECT MAX(SerialNumber) FROM main.Invoice"));
+            db->Scalar(QStringLiteral("SELECT MAX(SerialNumber) FROM Invoices.Invoice"));
         out.Highest = highest.IsNull() ? 0 : highest.ToLong();
         MSAccessLayerShared::SetCounterOn(*db, InvoiceTable, out.Highest, 2);
     }
     out.Jobs = int(jobs.rows.size());
     const int32_t firstChange =
         out.Jobs == 0 ? 0 : MSAccessLayerShared::TakeChangeNumbersIn(*db, JobTable, out.Jobs);
-    const QString release = QStringLiteral("UPDATE Jobs.Job SET InvoiceNumber = NULL, "
+    const QString release = QStringLiteral("UPDATE main.Job SET InvoiceNumber = NULL, "
                                            "UnInvoiced = -1, ChangeNumber = ? "
                                            "WHERE SerialNumber = ?");
     for (int i = 0; i < out.Jobs; ++i)

@@ -45,9 +45,10 @@ std::function<void(const QString &)> g_observer;
 // the conversion's connection. Jobs.kv3 is the main file (a real file, so
 // SQLite commits the attached files atomically through a super-journal).
 const std::vector<std::pair<QString, QString>> &AttachedFiles() {
-    static const std::vector<std::pair<QString, QString>> files = {{"Drivers.kv3", "Drivers"},
+    // In the office's rank of files (DataFileRank.h), the counter file last.
+    static const std::vector<std::pair<QString, QString>> files = {{"Clients.kv3", "Clients"},
                                                                    {"SchdJobs.kv3", "SchdJobs"},
-                                                                   {"Clients.kv3", "Clients"},
+                                                                   {"Drivers.kv3", "Drivers"},
                                                                    {"Defaults.kv3", "Defaults"},
                                                                    {"ChgNums.kv3", "ChgNums"}};
     return files;

@@ -9,6 +9,7 @@
 #include "shared/SharedSubs.h"
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -72,13 +73,22 @@ void FillPriorityTable() {
         ImportTable &row = target->Row();
         int32_t highChange = 0, highSerial = 0;
         bool fixedTimes = false;
+        // The settings are read before the batch opens: the batch holds
+        // Prices.kv3 and the counter file from its first row on, and a read
+        // that waited inside it on another workstation's hold of
+        // Defaults.kv3 would keep every other workstation's save waiting.
+        std::map<std::pair<int16_t, QString>, QString> settings;
+        for (int16_t i = 1; i <= 8; ++i)
+            for (const char *keyword : {"PRIOR.CAPT", "PRIOR.CODE", "PRIOR.DAYS", "PRIOR.RELA",
+                                        "PRIOR.DTIM", "PRIOR.DWTI", "PRIOR.DUNT"})
+                settings[{i, QString::fromLatin1(keyword)}] = sfrmCalcC2::GetDefault(keyword, i);
         // A lock conflict that costs the batch its rows (rolled back before
         // the pause) writes them again.
         for (;;) {
             try {
                 for (int16_t i = 1; i <= 8; ++i) {
                     auto setting = [&](const char *keyword) {
-                        return sfrmCalcC2::GetDefault(keyword, i);
+                        return settings.at({i, QString::fromLatin1(keyword)});
                     };
                     row.AddNew();
                     row.Set("SerialNumber", Value::Long(i));

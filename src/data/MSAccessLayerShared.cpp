@@ -1,4 +1,5 @@
 #include "data/MSAccessLayerShared.h"
+#include "data/DataFileRank.h"
 #include "data/DataGlobals.h"
 #include "data/LinkedDBFormat.h"
 #include "data/MSAccessLayerKVT.h"
@@ -113,7 +114,17 @@ class BusyTimeout {
 // busy timeout allows; then the file is polled, one quick try (fn(true):
 // no busy wait) every 50 ms with window events running in between, and
 // every 100 polls the user is asked whether to keep trying.
+//
+// Inside a write that this thread holds open, the first try is the only
+// one: no window event runs and nobody is asked while the write holds its
+// files (and, through the counter file, every other workstation's save).
+// The lock error goes to the caller, whose write is rolled back before
+// anyone is told or asked.
 template <class F> void WaitOutBusy(F fn) {
+    if (!OpenWrites::Held().isEmpty()) {
+        fn(false);
+        return;
+    }
     int polls = 0;
     bool first = true;
     for (;;) {
@@ -141,6 +152,10 @@ template <class F> void WaitOutBusy(F fn) {
         EndProgram("Need more permissions", QString(), Msg::OKOnly);
     EndProgram("Error " + QString::number(number) + " in OpenJetADO_RS: " + e.Description,
                "OpenJetADO_RS Error", Msg::Exclamation | Msg::OKOnly);
+}
+
+bool IsHeldElsewhere(const DataError &e) {
+    return e.Number == ErrNo::TableLocked || e.Number == ErrNo::CouldNotUpdateLocked;
 }
 
 bool IsLinkedDBFile(const QString &path) {
@@ -324,15 +339,18 @@ DbPtr OpenLinked(const QString &path, int busyTimeoutMs,
         return db;
     SqliteResult links = db->Query("SELECT " + LinkedDBFormat::ConnectColumn + " FROM " +
                                    LinkedDBFormat::LinkTable + " ORDER BY _rowid_");
-    QStringList attached;
+    QStringList files;
     for (const auto &row : links.rows) {
         const QString file = LinkedFile(row[0]);
         if (file.isEmpty())
             continue;
-        QString key = QFileInfo(file).absoluteFilePath();
-        if (attached.contains(key))
-            continue;
-        attached << key;
+        const QString key = QFileInfo(file).absoluteFilePath();
+        if (!files.contains(key))
+            files << key;
+    }
+    // In the office's one rank of files, the counter file last, whatever
+    // order the links were made in (DataFileRank.h).
+    for (const QString &file : DataFileRank::Sorted(files)) {
         // A link reaches its file only when one of its tables is used: a
         // missing data file leaves the other files usable (the owner record,
         // the Special Functions' repair) and fails, naming the file, only
@@ -436,6 +454,10 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
             RS.Open(Conn, SQL, Params, mode.cursor, mode.lock);
         });
     } catch (const DataError &e) {
+        // A file held elsewhere while this thread's own write is open: the
+        // write is given up by its caller, never the program.
+        if (IsHeldElsewhere(e) && !OpenWrites::Held().isEmpty())
+            throw;
         ReportAdoError(LinkToMissingFile(Conn, e));
     }
 }

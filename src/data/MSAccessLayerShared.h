@@ -93,7 +93,10 @@ AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly);
 // to it) or on Conn, opened on Source when not open. A busy file is waited
 // out (the keep-trying question every 100 polls); any other error ends the
 // program: "Need more permissions", or "Error <n> in OpenJetADO_RS: <text>"
-// captioned "OpenJetADO_RS Error".
+// captioned "OpenJetADO_RS Error". While a write of this thread is open, a
+// file still busy after the usual busy time raises the lock error (3260)
+// instead, with no window event run and nothing asked: the caller rolls its
+// write back, then tells or asks.
 void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, bool ReadOnly,
                    bool ForwardOnly, DbPtr &Conn, const QString &Source = QString(),
                    const std::vector<Value> &Params = {});
@@ -164,9 +167,13 @@ int32_t ReserveSerialNumbers(int16_t TableNum, int32_t Count);
 // A write takes the change numbers (and serials) it needs on its own
 // connection, inside its own BEGIN IMMEDIATE transaction, with ChgNums.kv3
 // attached as the last file ("ChgNums"). BEGIN IMMEDIATE reserves every
-// attached file in attach order, so every writer locks the data files
-// first and the counter file last and no two writers wait on each other in
-// a circle. A table's numbers are then committed in number order, and a
+// attached file in attach order and a commit takes them in the same order;
+// a reader holds each file it reads while it asks for the next, in the
+// order of its connection. Every connection, read or write, reaches the
+// data files in one rank (DataFileRank.h: the linked connection's order,
+// the counter file last; a write opens the lowest-ranked file it writes as
+// its main file and attaches the others in rank), so no two connections,
+// readers or writers, wait on each other in a circle. A table's numbers are then committed in number order, and a
 // write that rolls back gives its numbers back. WriteTransaction(db,
 // WithCounters) opens such a write.
 

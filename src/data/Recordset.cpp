@@ -162,16 +162,17 @@ void Recordset::Load() {
 void Recordset::LoadTableColumns() {
     m_tableColumns.clear();
     // Only a table is written back; a view of the same shape is read only.
-    SqliteResult kinds = m_db->Query("PRAGMA table_list(" + QuoteIdent(m_table) + ")");
-    bool isTable = false;
-    for (auto &row : kinds.rows)
-        if (NullToEmpty(row[size_t(kinds.ColumnIndex("type"))]) == "table")
-            isTable = true;
-    if (!isTable) {
+    // The table is looked up in the schema already read, and its columns
+    // asked of its own file alone: a lookup across every attached file
+    // would hold each in turn while asking for the next, against the order
+    // every connection keeps.
+    const QString schema = m_db->SchemaOfTable(m_table);
+    if (schema.isEmpty()) {
         m_table.clear();
         return;
     }
-    SqliteResult info = m_db->Query("PRAGMA table_info(" + QuoteIdent(m_table) + ")");
+    SqliteResult info = m_db->Query("PRAGMA " + QuoteIdent(schema) + ".table_info(" +
+                                    QuoteIdent(m_table) + ")");
     for (auto &row : info.rows) {
         SqliteColumn c;
         c.name = row[size_t(info.ColumnIndex("name"))].ToText();

@@ -1,4 +1,5 @@
 #include "data/SqliteDb.h"
+#include "data/DataFileRank.h"
 #include "data/OpenConnections.h"
 #include "platform/FileMode.h"
 #include "platform/OpenWrites.h"
@@ -308,9 +309,16 @@ QStringList HeldByThisThread() {
     void *self = ThisThread();
     std::lock_guard<std::mutex> lock(g_openMutex);
     for (const auto &[db, thread] : Registry()) {
-        if (thread == self && db->Handle() &&
-            sqlite3_txn_state(db->Handle(), nullptr) == SQLITE_TXN_WRITE)
-            files << QFileInfo(db->Path()).fileName();
+        if (thread != self || !db->Handle() ||
+            sqlite3_txn_state(db->Handle(), nullptr) != SQLITE_TXN_WRITE)
+            continue;
+        // Every file the write holds, the counter file too: each keeps
+        // other workstations waiting.
+        for (const auto &[schema, path] : db->Files())
+            if (sqlite3_txn_state(db->Handle(), schema.toUtf8().constData()) ==
+                    SQLITE_TXN_WRITE &&
+                !files.contains(QFileInfo(path).fileName()))
+                files << QFileInfo(path).fileName();
     }
     return files;
 }
@@ -381,6 +389,7 @@ std::shared_ptr<SqliteDb> SqliteDb::Open(const QString &path, OpenMode mode, int
     // never WAL; text compares without case through the schema's collation.
     db->Exec("PRAGMA journal_mode=DELETE");
     db->Exec("PRAGMA foreign_keys=OFF");
+    db->ReadFiles();
     Register(db.get());
     return db;
 }
@@ -395,6 +404,8 @@ SqliteDb::~SqliteDb()
 void SqliteDb::Close()
 {
     Unregister(this);
+    m_files.clear();
+    m_tableSchemas.clear();
     FinalizeStatements();
     if (m_db) sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -496,15 +507,29 @@ void SqliteDb::Exec(const QString &sql)
 
 int64_t SqliteDb::Execute(const QString &sql, const std::vector<Value> &params)
 {
-    Lent s(*this, sql);
-    BindAll(m_db, s.st, params);
-    int rc;
-    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
-    if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc, sql);
-    return sqlite3_changes64(m_db);
+    const Held held = HeldNow();
+    int64_t changes = 0;
+    {
+        Lent s(*this, sql);
+        BindAll(m_db, s.st, params);
+        int rc;
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) ThrowSqlite(m_db, rc, sql);
+        changes = sqlite3_changes64(m_db);
+    }
+    CheckRankAfter(held, sql);
+    return changes;
 }
 
 SqliteResult SqliteDb::Query(const QString &sql, const std::vector<Value> &params)
+{
+    const Held held = HeldNow();
+    SqliteResult r = QueryRows(sql, params);
+    CheckRankAfter(held, sql);
+    return r;
+}
+
+SqliteResult SqliteDb::QueryRows(const QString &sql, const std::vector<Value> &params)
 {
     Lent s(*this, sql);
     BindAll(m_db, s.st, params);
@@ -540,12 +565,113 @@ int64_t SqliteDb::LastInsertRowId() const { return m_db ? sqlite3_last_insert_ro
 
 void SqliteDb::Attach(const QString &path, const QString &alias)
 {
+    RequireConnection(m_db);
+    if (const int rank = DataFileRank::Of(path); rank >= 0) {
+        for (const File &f : m_files)
+            if (f.rank >= rank)
+                throw DataError(ErrNo::Generic,
+                                "The data file " + QFileInfo(path).fileName() +
+                                    " cannot be reached after " + QFileInfo(f.path).fileName() +
+                                    ": every connection reaches the data files in one order, "
+                                    "the counter file last.",
+                                "Attach");
+    }
     if (!QFileInfo::exists(path))
         throw DataError(ErrNo::FileNotFound, "Could not find file '" + path + "'.", "Attach");
-    Execute("ATTACH DATABASE ? AS " + QuoteIdent(alias), {Value(ReadWriteUri(path))});
+    try {
+        Execute("ATTACH DATABASE ? AS " + QuoteIdent(alias), {Value(ReadWriteUri(path))});
+    } catch (...) {
+        ReadFiles();
+        throw;
+    }
+    ReadFiles();
 }
 
-void SqliteDb::Detach(const QString &alias) { Exec("DETACH DATABASE " + QuoteIdent(alias)); }
+void SqliteDb::Detach(const QString &alias)
+{
+    try {
+        Exec("DETACH DATABASE " + QuoteIdent(alias));
+    } catch (...) {
+        ReadFiles();
+        throw;
+    }
+    ReadFiles();
+}
+
+void SqliteDb::ReadFiles()
+{
+    m_tableSchemas.clear();
+    m_files.clear();
+    const SqliteResult list = QueryRows("PRAGMA database_list");
+    for (const auto &row : list.rows) {
+        const QString schema = NullToEmpty(row[1]);
+        if (schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString path = NullToEmpty(row[2]);
+        m_files.push_back({schema, path, path.isEmpty() ? -1 : DataFileRank::Of(path)});
+    }
+}
+
+std::vector<std::pair<QString, QString>> SqliteDb::Files() const
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const File &f : m_files) out.emplace_back(f.schema, f.path);
+    return out;
+}
+
+QString SqliteDb::SchemaOfTable(const QString &table)
+{
+    RequireConnection(m_db);
+    const QString key = table.toCaseFolded();
+    if (auto it = m_tableSchemas.constFind(key); it != m_tableSchemas.constEnd()) return *it;
+    const QByteArray name = table.toUtf8();
+    // In the order an unqualified name is found: temp, main, then the
+    // attached files.
+    QStringList schemas{QStringLiteral("temp")};
+    for (const File &f : m_files) schemas << f.schema;
+    for (const QString &schema : std::as_const(schemas)) {
+        // Without a column name this only asks whether the schema read so
+        // far has a table (not a view) of that name.
+        if (sqlite3_table_column_metadata(m_db, schema.toUtf8().constData(), name.constData(),
+                                          nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr) == SQLITE_OK) {
+            m_tableSchemas.insert(key, schema);
+            return schema;
+        }
+    }
+    return QString();
+}
+
+SqliteDb::Held SqliteDb::HeldNow() const
+{
+    // Outside a transaction each statement takes its files in attach order,
+    // which Attach keeps in rank, and lets them go when it ends.
+    Held held;
+    if (!InTransaction()) return held;
+    for (size_t i = 0; i < m_files.size() && i < 64; ++i) {
+        if (sqlite3_txn_state(m_db, m_files[i].schema.toUtf8().constData()) == SQLITE_TXN_NONE)
+            continue;
+        held.mask |= uint64_t(1) << i;
+        held.highest = std::max(held.highest, m_files[i].rank);
+    }
+    return held;
+}
+
+void SqliteDb::CheckRankAfter(const Held &before, const QString &sql) const
+{
+    if (before.highest < 0 || !m_db) return;
+    for (size_t i = 0; i < m_files.size() && i < 64; ++i) {
+        const File &f = m_files[i];
+        if (f.rank < 0 || f.rank >= before.highest || (before.mask & (uint64_t(1) << i)))
+            continue;
+        if (sqlite3_txn_state(m_db, f.schema.toUtf8().constData()) == SQLITE_TXN_NONE) continue;
+        throw DataError(ErrNo::Generic,
+                        "A transaction took " + QFileInfo(f.path).fileName() +
+                            " while it held a data file ranked after it: every connection "
+                            "reaches the data files in one order, the counter file last.",
+                        sql);
+    }
+}
 
 void SqliteDb::Begin(bool immediate) { Exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN"); }
 void SqliteDb::Commit() { Exec("COMMIT"); }

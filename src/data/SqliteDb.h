@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -86,9 +87,21 @@ public:
     Value Scalar(const QString &sql, const std::vector<Value> &params = {});
     int64_t LastInsertRowId() const;
 
-    // Attaches another data file under an alias; never creates it.
+    // Attaches another data file under an alias; never creates it. A data
+    // file that ranks at or below one the connection already reaches is
+    // refused at once (DataFileRank.h): it would let this connection and
+    // another wait on each other in a circle.
     void Attach(const QString &path, const QString &alias);
     void Detach(const QString &alias);
+    // The schema ("main" or an attached alias) whose file holds the table,
+    // as an unqualified name in a statement finds it; empty when no file of
+    // the connection has a table of that name (a view is not a table).
+    // Asked of the schemas already read, so it locks no file; remembered
+    // until the next attach or detach.
+    QString SchemaOfTable(const QString &table);
+    // The files of the connection with their schema names, main first then
+    // in attach order.
+    std::vector<std::pair<QString, QString>> Files() const;
 
     void Begin(bool immediate = true);
     void Commit();
@@ -132,6 +145,24 @@ private:
     QString m_path;
     int m_busyTimeoutMs = 0;
     static int PollWhileBusy(void *self, int count);
+    // Inside a read transaction, the files held before a statement; after
+    // it, a file taken that ranks below one held fails (see DataFileRank.h).
+    struct Held {
+        int highest = -1;  // the highest rank held; -1 none or no transaction
+        uint64_t mask = 0; // which of m_files are held
+    };
+    Held HeldNow() const;
+    void CheckRankAfter(const Held &before, const QString &sql) const;
+    SqliteResult QueryRows(const QString &sql, const std::vector<Value> &params = {});
+    void ReadFiles();
+    QHash<QString, QString> m_tableSchemas;
+    // Main first, then the attached files in attach order; "temp" left out.
+    struct File {
+        QString schema;
+        QString path;
+        int rank = -1;
+    };
+    std::vector<File> m_files;
 };
 
 // Raises the DataError for an engine result code on a connection.

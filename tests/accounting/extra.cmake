@@ -15,3 +15,11 @@ target_compile_definitions(test_accounting PRIVATE QV_PAYMENT_WORKER="$<TARGET_F
 # The job tests' workstation holds the job file while an invoice is recorded.
 add_dependencies(test_accounting qv_job_worker)
 target_compile_definitions(test_accounting PRIVATE QV_JOB_WORKER="$<TARGET_FILE:qv_job_worker>")
+
+# Workstations of a busy office for the lock order tests: processes of their
+# own that write and read the same data folder as the program does.
+add_executable(qv_office_worker ${CMAKE_SOURCE_DIR}/tests/accounting/worker/OfficeWorker.cpp)
+target_link_libraries(qv_office_worker PRIVATE qv_accounting qv_conversion)
+target_include_directories(qv_office_worker PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+add_dependencies(test_accounting qv_office_worker)
+target_compile_definitions(test_accounting PRIVATE QV_OFFICE_WORKER="$<TARGET_FILE:qv_office_worker>")

@@ -2,7 +2,10 @@
 // the drivers and the clients, each on its hand-written file, field by field.
 #include "ImportFixture.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/sfrmCalcC2.h"
+#include "platform/OpenWrites.h"
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace {
 using DayCount::FromParts;
@@ -58,6 +61,31 @@ TEST_F(ImportTest, PrioritiesAreBuiltFromTheOldSettings) {
         EXPECT_EQ(Counter(114), 8);
         EXPECT_EQ(Counter(114, "SerialNum"), 8);
     }
+}
+
+// The fill reads every setting before its batch opens: a read inside the
+// batch, which holds Prices.kv3 and the counter file, would keep every other
+// workstation's save waiting for as long as another workstation holds
+// Defaults.kv3 (and a wait there may neither run window events nor ask).
+TEST_F(ImportTest, ThePriorityFillReadsNoSettingWhileItsBatchIsOpen) {
+    NewDataFolder();
+    Fixture("Defaults.140");
+    Imports::ImportDefaults();
+    sfrmCalcC2::GetDefault("PRIOR.CAPT", 1); // the linked connection opened
+    QStringList readInWrite;
+    auto onStatement = [](unsigned, void *context, void *, void *sql) -> int {
+        const QString text = QString::fromUtf8(static_cast<const char *>(sql));
+        const QStringList held = OpenWrites::Held();
+        if (text.contains("[Default]") && !held.isEmpty())
+            *static_cast<QStringList *>(context) << text + " @ " + held.join(",");
+        return 0;
+    };
+    sqlite3 *linked = MSAccessLayerShared::LinkedDBConnection()->Handle();
+    sqlite3_trace_v2(linked, SQLITE_TRACE_STMT, onStatement, &readInWrite);
+    Imports::FillPriorityTable();
+    sqlite3_trace_v2(linked, 0, nullptr, nullptr);
+    EXPECT_TRUE(readInWrite.isEmpty()) << readInWrite.join("\n").toStdString();
+    EXPECT_EQ(Count("Prices.kv3", "Priority"), 9);
 }
 
 TEST_F(ImportTest, AMissingDaysSettingEndsThePriorityFillAtItsSlot) {

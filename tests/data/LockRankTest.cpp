@@ -1,0 +1,164 @@
+// The one order in which every connection reaches the data files: attaching
+// out of it fails at once, the linked connection keeps it whatever order its
+// links were made in, a read transaction keeps it, a recordset's table
+// lookup asks only the table's own file, and a busy wait inside an open
+// write neither runs window events nor asks.
+#include "DataAccessFixture.h"
+#include "data/DataFileRank.h"
+#include "data/WriteTransaction.h"
+#include "platform/OpenWrites.h"
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+struct LockRankTest : LookupsDataTest {
+    // A connection of another workstation holding a file so that no one
+    // else may even read it, as a write that is committing does.
+    std::shared_ptr<SqliteDb> HoldExclusively(const QString &file) {
+        auto db = File(file);
+        db->Exec("BEGIN EXCLUSIVE");
+        return db;
+    }
+    static QStringList FileNames(SqliteDb &db) {
+        QStringList names;
+        for (const auto &[schema, path] : db.Files())
+            names << QFileInfo(path).fileName();
+        return names;
+    }
+    std::shared_ptr<SqliteDb> Linked() {
+        return MSAccessLayerShared::OpenLinkedConnection(MSAccessLayerShared::LinkedDBPath());
+    }
+};
+
+TEST_F(LockRankTest, AFileAttachedOutOfRankIsRefusedAtOnce) {
+    struct Case {
+        const char *main;
+        std::vector<const char *> attached;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Jobs.kv3", {"Invoices.kv3", "ChgNums.kv3"}, false},
+        {"Invoices.kv3", {"Jobs.kv3"}, true},
+        {"Defaults.kv3", {"ChgNums.kv3"}, false},
+        {"ChgNums.kv3", {"Defaults.kv3"}, true},
+        {"Jobs.kv3", {"SchdJobs.kv3", "ExternalJobs.kv3", "ChgNums.kv3"}, false},
+        {"Jobs.kv3", {"ExternalJobs.kv3", "SchdJobs.kv3"}, true},
+        {"Clients.kv3", {"Clients.kv3"}, true},
+    };
+    for (const Case &c : cases) {
+        auto db = SqliteDb::Open(DataFile(c.main));
+        bool refused = false;
+        for (const char *file : c.attached) {
+            try {
+                db->Attach(DataFile(file), QFileInfo(file).completeBaseName() + "X");
+            } catch (const DataError &e) {
+                refused = true;
+                EXPECT_TRUE(e.Description.contains(file)) << e.Description.toStdString();
+                // Nothing was attached by the refused call.
+                EXPECT_FALSE(FileNames(*db).contains(file) && QString(c.main) != file);
+            }
+        }
+        EXPECT_EQ(refused, c.refused) << c.main;
+    }
+}
+
+TEST_F(LockRankTest, TheLinkedConnectionAttachesInRankWithTheCounterFileLast) {
+    // Links made in an order of their own, the counter file among the first.
+    QFile::remove(MSAccessLayerShared::LinkedDBPath());
+    MakeLinkedDB({{"ChgNum", "ChgNums.kv3"},
+                  {"Default", "Defaults.kv3"},
+                  {"Invoice", "Invoices.kv3"},
+                  {"ExternalJob", "ExternalJobs.kv3"},
+                  {"Job", "Jobs.kv3"},
+                  {"Priority", "Prices.kv3"}});
+    auto db = Linked();
+    EXPECT_EQ(FileNames(*db),
+              QStringList({"LinkedDB.kv3", "Jobs.kv3", "Invoices.kv3", "Prices.kv3",
+                           "Defaults.kv3", "ExternalJobs.kv3", "ChgNums.kv3"}));
+    EXPECT_EQ(DataFileRank::Files().last(), "ChgNums.kv3");
+}
+
+TEST_F(LockRankTest, AReadTransactionThatTakesAFileBelowOneItHoldsFails) {
+    auto db = Linked();
+    db->Begin(false);
+    db->Query("SELECT * FROM Job");
+    db->Query("SELECT * FROM Priority"); // Prices.kv3 ranks after Jobs.kv3
+    db->Query("SELECT * FROM Job");      // held already
+    db->Commit();
+
+    db->Begin(false);
+    db->Query("SELECT * FROM Priority");
+    try {
+        db->Query("SELECT * FROM Job");
+        ADD_FAILURE() << "Jobs.kv3 taken after Prices.kv3";
+    } catch (const DataError &e) {
+        EXPECT_TRUE(e.Description.contains("Jobs.kv3")) << e.Description.toStdString();
+    }
+    db->Rollback();
+}
+
+// A setting read and written back through the linked connection while
+// another workstation keeps every reader out of Jobs.kv3: the table lookup
+// asks only Defaults.kv3, so nothing waits on the job file.
+TEST_F(LockRankTest, ARecordsetLooksItsTableUpInItsOwnFileAlone) {
+    auto db = Linked();
+    db->Query("SELECT COUNT(*) FROM [Default]"); // every file's schema read once
+    auto held = HoldExclusively("Jobs.kv3");
+    db->SetBusyTimeout(50);
+    Recordset rs;
+    rs.Open(db, "SELECT * FROM [Default] WHERE Keyword = 'RANKTEST'");
+    EXPECT_EQ(rs.UpdatableTable(), "Default");
+    rs.AddNew();
+    rs.SetField("Keyword", Value("RANKTEST"));
+    rs.SetField("Index", Value::Integer(0));
+    rs.SetField("Text", Value("1"));
+    rs.SetField("SerialNumber", Value::Long(999));
+    rs.Update();
+    rs.Close();
+    held->Rollback();
+    EXPECT_EQ(Rows("Defaults.kv3", "SELECT Text FROM [Default] WHERE Keyword = 'RANKTEST'")
+                  .rows.size(),
+              1u);
+}
+
+// Another workstation keeps readers out of Defaults.kv3 while this thread
+// holds a write open and reads a setting: the read waits the usual busy time
+// with no window event and no box, then the lock error reaches the caller,
+// whose write is rolled back; the program goes on. The open-writes report
+// names every file the write holds, the counter file too.
+TEST_F(LockRankTest, ABusyWaitInsideAnOpenWriteNeitherRunsEventsNorAsks) {
+    QStringList reported;
+    const auto previous = OpenWrites::SetHandler(
+        [&](const QString &what, const QStringList &files) { reported << what + " @ " + files.join(","); });
+    Recordset warm;
+    MSAccessLayerShared::OpenLinkedRS(warm, "SELECT * FROM [Default] WHERE 0");
+    warm.Close();
+    auto held = HoldExclusively("Defaults.kv3");
+
+    auto write = SqliteDb::Open(DataFile("Jobs.kv3"));
+    write->Attach(DataFile("Invoices.kv3"), "Invoices");
+    {
+        WriteTransaction tx(*write, WithCounters{});
+        write->Execute("UPDATE Invoices.Invoice SET ChangeNumber = ChangeNumber");
+        write->Execute("UPDATE main.Job SET ChangeNumber = ChangeNumber");
+        MSAccessLayerShared::TakeChangeNumbersIn(*write, 101, 1);
+        QStringList files = OpenWrites::Held();
+        files.sort();
+        EXPECT_EQ(files, QStringList({"ChgNums.kv3", "Invoices.kv3", "Jobs.kv3"}));
+        Recordset rs;
+        try {
+            MSAccessLayerShared::OpenLinkedRS(rs, "SELECT * FROM [Default]");
+            ADD_FAILURE() << "read a file held exclusively elsewhere";
+        } catch (const DataError &e) {
+            EXPECT_EQ(e.Number, ErrNo::TableLocked);
+        } catch (const ProgramEnded &e) {
+            ADD_FAILURE() << "ended: " << e.Text.toStdString();
+        }
+    }
+    held->Rollback();
+    OpenWrites::SetHandler(previous);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join("\n").toStdString();
+    EXPECT_TRUE(OpenWrites::Held().isEmpty());
+}
+} // namespace
