@@ -244,23 +244,32 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
     m_board.Fill({});
     try {
         DbPtr db = SharedLinkedConnection();
-        ReadTransaction read(db);
-        m_board.Fill(BoardJobs(db->Query(QStringLiteral("Select ") + JobColumns +
-                                             QStringLiteral(" FROM Job WHERE SerialNumber IN (") +
-                                             Selection.Sql + QStringLiteral(")"),
-                                         Selection.Params)));
-        // Every change after this moment is the first refresh's to find; a
-        // board that opens empty does not read the whole Job table again.
-        const Value highest = db->Scalar(QStringLiteral("SELECT MAX(ChangeNumber) FROM Job"));
-        if (!highest.IsNull())
-            LastChangeNumber = std::max(LastChangeNumber, highest.ToLong());
+        {
+            // The rows, the highest change number and the stops are one
+            // moment of the files. The transaction reads Jobs.kv3 and then
+            // Dests.kv3, in the office's rank of files; the lists of drivers
+            // and priorities come after it, so it never takes a file ranked
+            // below one it holds.
+            ReadTransaction read(db);
+            m_board.Fill(BoardJobs(db->Query(QStringLiteral("Select ") + JobColumns +
+                                                 QStringLiteral(" FROM Job WHERE SerialNumber IN (") +
+                                                 Selection.Sql + QStringLiteral(")"),
+                                             Selection.Params)));
+            // Every change after this moment is the first refresh's to find;
+            // a board that opens empty does not read the whole Job table
+            // again.
+            const Value highest =
+                db->Scalar(QStringLiteral("SELECT MAX(ChangeNumber) FROM Job"));
+            if (!highest.IsNull())
+                LastChangeNumber = std::max(LastChangeNumber, highest.ToLong());
+            RefreshJobStopDetails(Selection);
+        }
         if (vsfgJobs->Rows() > 1) {
             vsfgJobs->SetRow(1);
             vsfgJobs->scrollToItem(vsfgJobs->item(0, 0));
         }
         JobUtilities::SetDriverCodeComboList(vsfgJobs, ColCourier);
         JobUtilities::SetPriorityCodeComboList(vsfgJobs, ColPriority);
-        RefreshJobStopDetails(Selection);
     } catch (const DataError &e) {
         wait.Close();
         BoundGrid::ReportDataError(QStringLiteral("The jobs could not be loaded."), e);
