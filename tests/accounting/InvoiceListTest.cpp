@@ -1,6 +1,7 @@
 // The Invoice List and its selection window: the rows of each payment slot
 // in use, the filters by client, client type and invoice date, and what the
 // windows do with a date that is no date.
+#include "Typist.h"
 #include "WindowLayout.h"
 #include "accounting/PaymentsFixture.h"
 #include "accounting/frmEditInvoice.h"
@@ -181,6 +182,37 @@ TEST_F(InvoiceListTest, OnlyTheCurrentInvoicesRowIsDrawnAsCurrent) {
         }
     }
     EXPECT_EQ(g->rowSpan(0, frmInvoiceList::ColClient), 3);
+}
+
+// From the first show on, a row is marked and it is the row whose invoice
+// Enter opens; a Refresh marks the first row again.
+TEST_F(InvoiceListTest, TheListOpensWithTheRowEnterOpensMarked) {
+    for (int32_t serial : {2026000001, 2026000002})
+        AddInvoice(serial, 40, "10");
+    frmInvoiceList::Launch("", "", "", "", -1, -1);
+    frmInvoiceList *w = frmInvoiceList::Current();
+    ASSERT_TRUE(w);
+    Grid *g = w->vsfgInvoices;
+    auto marked = [g] {
+        QList<int> rows;
+        for (const QModelIndex &i : g->selectionModel()->selectedRows())
+            rows << i.row() + g->FixedRows();
+        return rows;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first show" : "after Refresh");
+        ASSERT_TRUE(Typist::Open(w));
+        EXPECT_EQ(QApplication::focusWidget(), g);
+        EXPECT_EQ(marked(), QList<int>{1});
+        EXPECT_EQ(g->Row(), 1);
+        Typist::Enter();
+        ASSERT_TRUE(frmEditInvoice::Current());
+        EXPECT_EQ(frmEditInvoice::Current()->windowTitle(),
+                  "Edit Invoice " + g->TextMatrix(1, frmInvoiceList::ColInvoice) + " Payments");
+        frmEditInvoice::Current()->close();
+        g->SetRow(2);
+        w->Command1_Click(1);
+    }
 }
 
 // Amounts read as money ("$35.00" beside "$61.31", never "35"), on the right
