@@ -215,6 +215,53 @@ TEST_F(InvoiceListTest, TheListOpensWithTheRowEnterOpensMarked) {
     }
 }
 
+// Edit Payments, Ok, Enter on an invoice's row, and a payment typed at
+// once: the editor opens in the first payment's amount, the keys typed
+// while it opens go there, and each text lands in its box, also when the
+// window system hands the focus back to the list for a moment first.
+TEST_F(InvoiceListTest, APaymentTypedAtOnceLandsInTheBoxesTheEditorOpensWith) {
+    AddInvoice(2026000001, 40, "100");
+    struct Case {
+        bool handedBack;
+        const char *amount, *check, *shown, *stored;
+    };
+    const Case cases[] = {
+        {false, "10.00", "5521", "$10.00", "10/12/16/2026/5521 0/-/- 0/-/-"},
+        {true, "12.50", "5522", "$12.50", "12.5/12/16/2026/5522 0/-/- 0/-/-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.handedBack ? "focus handed back" : "straight");
+        frmSelectInvoices::ShowWindow();
+        ASSERT_TRUE(frmSelectInvoices::Current());
+        ASSERT_TRUE(Typist::Open(frmSelectInvoices::Current()));
+        Typist::Enter(); // Ok
+        frmInvoiceList *list = frmInvoiceList::Current();
+        ASSERT_TRUE(list);
+        Typist::Enter(); // Edit
+        frmEditInvoice *e = frmEditInvoice::Current();
+        ASSERT_TRUE(e);
+        if (c.handedBack) {
+            Typist::Activate(list);
+            QCoreApplication::processEvents();
+        }
+        Typist::Text(c.amount);
+        Typist::Press(Qt::Key_Tab);
+        Typist::Text(c.check);
+        Typist::Press(Qt::Key_Tab);
+        Typist::Text("12/16/2026");
+        EXPECT_EQ(e->txtAmount[0]->text(), c.shown);
+        EXPECT_EQ(e->txtCheck[0]->text(), c.check);
+        EXPECT_EQ(e->txtDate[0]->text(), "12/16/2026");
+        EXPECT_EQ(e->lblAmtPaid->text(), c.shown);
+        Typist::Enter(); // Accept
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+        EXPECT_TRUE(dialogs->prompts.empty());
+        EXPECT_EQ(Slots(2026000001), c.stored);
+        list->close();
+    }
+}
+
 // Amounts read as money ("$35.00" beside "$61.31", never "35"), on the right
 // like the check numbers, and every column stands at the top of its rows.
 TEST_F(InvoiceListTest, AmountsShowAsMoneyAlignedAsTheirNeighbours) {
