@@ -6,6 +6,7 @@
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/Subs.h"
+#include "shared/TypeOverBox.h"
 #include "shared/sFormUtils.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -86,6 +87,7 @@ frmEditInvoice::frmEditInvoice() {
         txtAmount[i]->setAlignment(Qt::AlignRight);
         txtCheck[i]->setAlignment(Qt::AlignRight);
         txtAmount[i]->installEventFilter(this);
+        TypeOverBox::Install(txtAmount[i]);
         Subs::WireDateBox(txtDate[i]);
     }
     cmdAccept = new QPushButton(QStringLiteral("Accept"), this);
@@ -188,6 +190,9 @@ void frmEditInvoice::Show(const InvoicePaymentsEdit::Loaded &l) {
     show();
     raise();
     activateWindow();
+    // The window opens in the first payment's amount: what is typed as it
+    // opens is that amount.
+    TypeOverBox::OpenIn(txtAmount[0]);
 }
 
 void frmEditInvoice::RecalcAmountPaid() {

@@ -205,6 +205,9 @@ void frmInvoiceList::LoadInvoiceList() {
     // Every column as wide as its heading and its widest text.
     vsfgInvoices->AutoSize(0, ColumnCount - 1);
     vsfgInvoices->SetRedraw(true);
+    // The first row is current and marked from the first show on: the row
+    // marked is the one Edit and Enter open.
+    vsfgInvoices->SetRow(1);
 }
 
 void frmInvoiceList::MakeRoomForTexts() {

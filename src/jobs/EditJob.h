@@ -185,7 +185,6 @@ class EditJob : public QWidget, public CloseQuery {
     void cmdAddCredit_Click();
     void cmdDeleteLineItem_Click();
     void vsfgLineItem_BeforeEdit(int Row, int Col, bool *Cancel);
-    void vsfgLineItem_StartEdit(int Row);
     void vsfgLineItem_ChangeEdit();
     // A typed text refused (not a number) is told here, the cell kept current.
     void vsfgLineItem_AfterEdit(int Row, int Col);
@@ -304,7 +303,6 @@ class EditJob : public QWidget, public CloseQuery {
         int Row = -1, Col = -1;
         QString Message;
     } m_refusedCell;
-    std::pair<bool, bool> m_ticksAtEditStart{false, false}; // ManualPrice, ManualDriverAmt
 };
 
 // Sets the hooks of EditJobLink to the editor's public operations, so that

@@ -46,8 +46,6 @@ void EditJob::ConnectGridHandlers() {
 
     connect(vsfgLineItem, &Grid::BeforeEdit, this,
             [this](int row, int col, bool *cancel) { vsfgLineItem_BeforeEdit(row, col, cancel); });
-    connect(vsfgLineItem, &Grid::StartEdit, this,
-            [this](int row, int) { vsfgLineItem_StartEdit(row); });
     connect(vsfgLineItem, &Grid::ChangeEdit, this, [this] { vsfgLineItem_ChangeEdit(); });
     connect(vsfgLineItem, &Grid::AfterEdit, this,
             [this](int row, int col) { vsfgLineItem_AfterEdit(row, col); });
@@ -131,20 +129,17 @@ void EditJob::vsfgLineItem_BeforeEdit(int Row, int Col, bool *Cancel) {
         *Cancel = true;
 }
 
-void EditJob::vsfgLineItem_StartEdit(int Row) {
-    m_ticksAtEditStart = {Model.LineItems.Ticked(Row, Model.LC.ManualPrice),
-                          Model.LineItems.Ticked(Row, Model.LC.ManualDriverAmt)};
-}
-
 void EditJob::vsfgLineItem_AfterEdit(int Row, int Col) {
-    if (m_refusedCell.Message.isEmpty() || m_refusedCell.Row != Row || m_refusedCell.Col != Col)
+    const bool refused =
+        !m_refusedCell.Message.isEmpty() && m_refusedCell.Row == Row && m_refusedCell.Col == Col;
+    // The refused text never reached the row, and neither does the tick
+    // its typing would set; the user is told once the cell's editor has
+    // closed.
+    Model.LineItemEditEnded(refused);
+    if (!refused)
         return;
-    // The refused text never reached the row: the ticks its typing set go
-    // back, and the user is told once the cell's editor has closed.
     const QString message = m_refusedCell.Message;
     m_refusedCell = {};
-    Model.LineItems.SetTicked(Row, Model.LC.ManualPrice, m_ticksAtEditStart.first);
-    Model.LineItems.SetTicked(Row, Model.LC.ManualDriverAmt, m_ticksAtEditStart.second);
     Dialogs::MsgBox(message, Msg::OKOnly | Msg::Exclamation);
     vsfgLineItem->SetRow(Row);
     vsfgLineItem->SetCol(Col);

@@ -140,8 +140,12 @@ class EditJobModel {
     // Which cells may be typed into; true vetoes the edit.
     bool LineItemBeforeEdit(int Row, int Col) const;
     // The user types into a cell: Rate ticks ManualPrice, DriverAmt
-    // ManualDriverAmt.
+    // ManualDriverAmt, once the typed text reaches the row or the edit is
+    // abandoned. A text refused before it reaches the row ticks nothing.
     void LineItemChangeEdit(int Row, int Col);
+    // The edit of the cell typed into is over: Refused drops its tick, an
+    // abandoned edit keeps it.
+    void LineItemEditEnded(bool Refused);
     void LineItemCellChanged(int Row, int Col);
     LineItemButtons LineItemCmdButtons(int CurrentRow) const;
     int PricingMethodOf(int Row) const;
@@ -195,6 +199,11 @@ class EditJobModel {
     static QColor Black() { return QColor(0, 0, 0); }
 
   private:
+    void TickTypedCellsBox();
+    // The cell being typed into and the box its typing ticks.
+    struct TypedTick {
+        int Row = -1, Col = -1, Box = -1;
+    } m_typedTick;
     void MarkStopsReordered();
     void ResizeStops();
     void ResizeLineItems();

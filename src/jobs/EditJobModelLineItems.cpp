@@ -277,14 +277,32 @@ void EditJobModel::LineItemChangeEdit(int Row, int Col) {
     if (Row < 1)
         return;
     if (Col == LC.Rate)
-        LineItems.SetTicked(Row, LC.ManualPrice, true);
+        m_typedTick = {Row, Col, LC.ManualPrice};
     else if (Col == LC.DriverAmt)
-        LineItems.SetTicked(Row, LC.ManualDriverAmt, true);
+        m_typedTick = {Row, Col, LC.ManualDriverAmt};
+}
+
+void EditJobModel::LineItemEditEnded(bool Refused) {
+    if (Refused)
+        m_typedTick = {};
+    else
+        TickTypedCellsBox();
+}
+
+void EditJobModel::TickTypedCellsBox() {
+    const TypedTick tick = m_typedTick;
+    m_typedTick = {};
+    if (tick.Row >= 1 && tick.Row < LineItems.Rows())
+        LineItems.SetTicked(tick.Row, tick.Box, true);
 }
 
 void EditJobModel::LineItemCellChanged(int Row, int Col) {
     if (State.Loading || Row < 1)
         return;
+    // The typed text has reached its row: the box its typing ticks is
+    // ticked first, as it would have been while the text was typed.
+    if (Row == m_typedTick.Row && Col == m_typedTick.Col)
+        TickTypedCellsBox();
     const bool shown = !LineItems.RowHidden(Row);
     if (Col == LC.DriverAmt) {
         SetLineItemDriverAmount(Row, CellMoney(Row, LC.DriverAmt));

@@ -10,9 +10,8 @@
 #include "shared/BoundGrid.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
+#include "shared/TypeOverBox.h"
 #include "shared/sFormUtils.h"
-#include <QEvent>
-#include <QTimer>
 
 PriceOnePair *PriceOnePair::s_instance = nullptr;
 
@@ -46,7 +45,7 @@ PriceOnePair::PriceOnePair() : QDialog(nullptr) {
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         Text1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Text1[i]->installEventFilter(this);
+        TypeOverBox::Install(Text1[i]);
         Twips::SetGeometry(Text1[i], 2100, 1300 + i * 450, 2000, 375);
         sFormUtils::KeepFieldWidth(Text1[i], sFormUtils::ReadableChars);
     }
@@ -91,6 +90,8 @@ void PriceOnePair::Launch(int32_t ZoneA, int32_t ZoneB, int32_t Priority, int32_
     w->Text1[0]->setText(FeeText(price));
     w->Text1[1]->setText(FeeText(rtPrice));
     sFormUtils::ShowInFront(w);
+    // It opens in the base fee: what is typed as it opens is that fee.
+    TypeOverBox::OpenIn(w->Text1[0]);
 }
 
 void PriceOnePair::Command1_Click(int Index) {
@@ -136,12 +137,4 @@ void PriceOnePair::Accept() {
     if (EditJobLink::PriceZonePairComplete)
         EditJobLink::PriceZonePairComplete(CallbackTag);
     close();
-}
-
-bool PriceOnePair::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusIn)
-        for (QLineEdit *box : Text1)
-            if (watched == box)
-                QTimer::singleShot(0, box, [box] { box->setSelection(0, 50); });
-    return QDialog::eventFilter(watched, event);
 }

@@ -36,9 +36,6 @@ class PriceOnePair : public QDialog {
     // A fee as the boxes show it: "$12.50 ", "$.50 ", or "Not in Database ".
     static QString FeeText(Currency Amount);
 
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
   private:
     PriceOnePair();
     ~PriceOnePair() override;

@@ -12,17 +12,16 @@
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedField.h"
+#include "shared/TypeOverBox.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,25 +34,6 @@ int32_t LeadingNumber(const QString &text) {
     SHARED_StringUtilities::TryParseLong(text, n, ok);
     return n;
 }
-
-// Selects the whole rate when the box gets the focus.
-class SelectOnFocus : public QObject {
-  public:
-    explicit SelectOnFocus(QLineEdit *box) : QObject(box), m_box(box) {
-        box->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, m_box,
-                               [box = m_box] { SHARED_FieldUtilities::SelectAllText(box); });
-        return false;
-    }
-
-  private:
-    QLineEdit *m_box;
-};
 } // namespace
 
 frmEditSalesItem *frmEditSalesItem::Instance() {
@@ -106,7 +86,7 @@ frmEditSalesItem::frmEditSalesItem() : QDialog(nullptr) {
     form->addRow(chkActive);
     form->addRow(chkTaxable);
     EditorWindows::OnLostFocus(txtRate, [this] { ReformatRate(); });
-    new SelectOnFocus(txtRate);
+    TypeOverBox::Install(txtRate);
     connect(cbPricingMethod, &QComboBox::activated, this, [this] { ReformatRate(); });
 
     cmdAccept = new QPushButton("Accept", this);

@@ -11,7 +11,8 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     try {
         if (AccessKeys::Take(receiver, event))
             return true;
-        OpeningFocus::Note(receiver, event);
+        if (OpeningFocus::Note(receiver, event))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (const DataError &e) {
         ReportEscaped(e);

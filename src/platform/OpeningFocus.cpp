@@ -1,7 +1,10 @@
 #include "platform/OpeningFocus.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 namespace OpeningFocus {
@@ -31,17 +34,90 @@ Opening &Last() {
     static Opening last;
     return last;
 }
+
+// The window opened last, for the keys typed while it opens: until the
+// window system has made it the active window (a round trip away, and it
+// may hand the focus back once more) keys still reach the window it was
+// opened from. They go to the opened window instead, until the user types
+// in it or presses a mouse button, for a while after it opened: a window
+// the window manager never makes active takes them no longer than that.
+struct Typing {
+    QPointer<QWidget> window;
+    bool opening = false;
+    QElapsedTimer since;
+    QSet<int> keysDown; // keys given to it, whose release follows them there
+};
+Typing &Keys() {
+    static Typing typing;
+    return typing;
+}
+constexpr int KeysWhileOpeningMs = 2000;
+
+// Where the focus of Window will be once it is active: the control it was
+// given, else the first that Tab reaches, as the window system gives it.
+QWidget *FocusToBe(QWidget *window) {
+    if (QWidget *focus = window->focusWidget())
+        return focus;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(window)) {
+            w->setFocus(Qt::ActiveWindowFocusReason); // its window is not active: no event yet
+            return w;
+        }
+    return window;
+}
+
+// A key typed at another window while the window opened last is opening
+// goes to that window's focus to be. Keys with Ctrl, Alt or Meta stay where
+// they are: the window they reach has answered its shortcuts before any
+// key gets here.
+bool GiveKeyToOpeningWindow(QObject *receiver, QEvent *event) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::KeyRelease) || !event->spontaneous() ||
+        !receiver->isWidgetType())
+        return false;
+    Typing &typing = Keys();
+    auto *key = static_cast<QKeyEvent *>(event);
+    QWidget *window = static_cast<QWidget *>(receiver)->window();
+    if (press) {
+        if (window == typing.window) {
+            typing.opening = false; // the user types in it
+            return false;
+        }
+        if (!typing.opening || !typing.window || !typing.window->isVisible() ||
+            window->windowType() == Qt::Popup || !MayTakeFocus(typing.window) ||
+            typing.since.elapsed() > KeysWhileOpeningMs ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        typing.keysDown.insert(key->key());
+    } else if (!typing.keysDown.remove(key->key()) || window == typing.window) {
+        return false;
+    }
+    if (typing.window) {
+        QKeyEvent given(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                        key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                        key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(FocusToBe(typing.window), &given);
+    }
+    return true;
+}
 } // namespace
 
-void Note(QObject *receiver, QEvent *event) {
+bool Note(QObject *receiver, QEvent *event) {
+    if (GiveKeyToOpeningWindow(receiver, event))
+        return true;
     Opening &last = Last();
     switch (event->type()) {
-    case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
+        // A mouse button chooses the window the keys go to.
+        if (event->spontaneous())
+            Keys().opening = false;
+        [[fallthrough]];
+    case QEvent::KeyPress:
         // The user chooses the window from now on.
         if (event->spontaneous())
             last = {};
-        return;
+        return false;
     case QEvent::WindowActivate:
         // The window it was opened from is given the focus back without the
         // user asking: the opened window takes it again once this is done.
@@ -60,23 +136,28 @@ void Note(QObject *receiver, QEvent *event) {
                 },
                 Qt::QueuedConnection);
         }
-        return;
+        return false;
     case QEvent::Show:
         break;
     default:
-        return;
+        return false;
     }
     if (event->spontaneous() || !receiver->isWidgetType())
-        return;
+        return false;
     auto *window = static_cast<QWidget *>(receiver);
     if (!TakesFocusWhenOpened(window) || QApplication::activeWindow() == window)
-        return;
+        return false;
     // A box that has just closed may still count as active: it is not where
     // the focus goes back to.
     QWidget *from = QApplication::activeWindow();
     last = {window, from && from->isVisible() ? from : nullptr};
+    Typing &typing = Keys();
+    typing.window = window;
+    typing.opening = true;
+    typing.since.start();
     if (MayTakeFocus(window))
         window->activateWindow();
+    return false;
 }
 
 } // namespace OpeningFocus

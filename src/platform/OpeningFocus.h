@@ -4,9 +4,11 @@
 // focus back to that window afterwards without the user asking (a message
 // box that closed just before hands it to its parent, a little later): until
 // the user presses a key or a mouse button, the opened window then takes it
-// again. A tool window (the wait window), a popup and a window shown without
-// activation leave the focus where it is, and nothing is taken from a modal
-// box.
+// again. Keys typed while it opens, before the window system has made it
+// the active window, go where its focus will be, not to the window it was
+// opened from. A tool window (the wait window), a popup and a window shown
+// without activation leave the focus where it is, and nothing is taken from
+// a modal box.
 //
 // The application object passes every event through Note, so every window
 // of the program opens this way, whichever way it is shown.
@@ -14,5 +16,7 @@ class QEvent;
 class QObject;
 
 namespace OpeningFocus {
-void Note(QObject *receiver, QEvent *event);
+// True when the event (a key typed while a window opens) was given to the
+// window that opens instead, and must not reach Receiver.
+bool Note(QObject *receiver, QEvent *event);
 } // namespace OpeningFocus

@@ -1,6 +1,7 @@
 // The Invoice List and its selection window: the rows of each payment slot
 // in use, the filters by client, client type and invoice date, and what the
 // windows do with a date that is no date.
+#include "Typist.h"
 #include "WindowLayout.h"
 #include "accounting/PaymentsFixture.h"
 #include "accounting/frmEditInvoice.h"
@@ -181,6 +182,84 @@ TEST_F(InvoiceListTest, OnlyTheCurrentInvoicesRowIsDrawnAsCurrent) {
         }
     }
     EXPECT_EQ(g->rowSpan(0, frmInvoiceList::ColClient), 3);
+}
+
+// From the first show on, a row is marked and it is the row whose invoice
+// Enter opens; a Refresh marks the first row again.
+TEST_F(InvoiceListTest, TheListOpensWithTheRowEnterOpensMarked) {
+    for (int32_t serial : {2026000001, 2026000002})
+        AddInvoice(serial, 40, "10");
+    frmInvoiceList::Launch("", "", "", "", -1, -1);
+    frmInvoiceList *w = frmInvoiceList::Current();
+    ASSERT_TRUE(w);
+    Grid *g = w->vsfgInvoices;
+    auto marked = [g] {
+        QList<int> rows;
+        for (const QModelIndex &i : g->selectionModel()->selectedRows())
+            rows << i.row() + g->FixedRows();
+        return rows;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first show" : "after Refresh");
+        ASSERT_TRUE(Typist::Open(w));
+        EXPECT_EQ(QApplication::focusWidget(), g);
+        EXPECT_EQ(marked(), QList<int>{1});
+        EXPECT_EQ(g->Row(), 1);
+        Typist::Enter();
+        ASSERT_TRUE(frmEditInvoice::Current());
+        EXPECT_EQ(frmEditInvoice::Current()->windowTitle(),
+                  "Edit Invoice " + g->TextMatrix(1, frmInvoiceList::ColInvoice) + " Payments");
+        frmEditInvoice::Current()->close();
+        g->SetRow(2);
+        w->Command1_Click(1);
+    }
+}
+
+// Edit Payments, Ok, Enter on an invoice's row, and a payment typed at
+// once: the editor opens in the first payment's amount, the keys typed
+// while it opens go there, and each text lands in its box, also when the
+// window system hands the focus back to the list for a moment first.
+TEST_F(InvoiceListTest, APaymentTypedAtOnceLandsInTheBoxesTheEditorOpensWith) {
+    AddInvoice(2026000001, 40, "100");
+    struct Case {
+        bool handedBack;
+        const char *amount, *check, *shown, *stored;
+    };
+    const Case cases[] = {
+        {false, "10.00", "5521", "$10.00", "10/12/16/2026/5521 0/-/- 0/-/-"},
+        {true, "12.50", "5522", "$12.50", "12.5/12/16/2026/5522 0/-/- 0/-/-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.handedBack ? "focus handed back" : "straight");
+        frmSelectInvoices::ShowWindow();
+        ASSERT_TRUE(frmSelectInvoices::Current());
+        ASSERT_TRUE(Typist::Open(frmSelectInvoices::Current()));
+        Typist::Enter(); // Ok
+        frmInvoiceList *list = frmInvoiceList::Current();
+        ASSERT_TRUE(list);
+        Typist::Enter(); // Edit
+        frmEditInvoice *e = frmEditInvoice::Current();
+        ASSERT_TRUE(e);
+        if (c.handedBack) {
+            Typist::Activate(list);
+            QCoreApplication::processEvents();
+        }
+        Typist::Text(c.amount);
+        Typist::Press(Qt::Key_Tab);
+        Typist::Text(c.check);
+        Typist::Press(Qt::Key_Tab);
+        Typist::Text("12/16/2026");
+        EXPECT_EQ(e->txtAmount[0]->text(), c.shown);
+        EXPECT_EQ(e->txtCheck[0]->text(), c.check);
+        EXPECT_EQ(e->txtDate[0]->text(), "12/16/2026");
+        EXPECT_EQ(e->lblAmtPaid->text(), c.shown);
+        Typist::Enter(); // Accept
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+        EXPECT_TRUE(dialogs->prompts.empty());
+        EXPECT_EQ(Slots(2026000001), c.stored);
+        list->close();
+    }
 }
 
 // Amounts read as money ("$35.00" beside "$61.31", never "35"), on the right

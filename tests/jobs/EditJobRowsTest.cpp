@@ -92,6 +92,29 @@ TEST_F(JobModelTest, AManualPriceLastsUntilTheLegsAreRebuiltAndTheRebuildAsksFir
     EXPECT_EQ(Cell(1, "Amount"), "$20.00");
 }
 
+// Typing in Rate or Driver Amount ticks its Manual box once the edit ends,
+// also when it is abandoned; a text refused before it reached the row ticks
+// nothing and leaves the job unchanged.
+TEST_F(JobModelTest, TypingTicksItsManualBoxUnlessTheTypedTextIsRefused) {
+    model.AddSalesItem(9, Currency::FromLong(1));
+    const int row = RowOfItem(9);
+    ASSERT_GT(row, 0);
+    const std::pair<int, const char *> cells[] = {{model.LC.Rate, "ManualPrice"},
+                                                  {model.LC.DriverAmt, "ManualDriverAmt"}};
+    for (const auto &[col, box] : cells) {
+        SCOPED_TRACE(box);
+        state.JobChanged = false;
+        model.LineItemChangeEdit(row, col);
+        model.LineItemEditEnded(true);
+        EXPECT_FALSE(model.LineItems.Ticked(row, box));
+        EXPECT_FALSE(state.JobChanged);
+        model.LineItemChangeEdit(row, col);
+        model.LineItemEditEnded(false);
+        EXPECT_TRUE(model.LineItems.Ticked(row, box));
+        EXPECT_TRUE(state.JobChanged);
+    }
+}
+
 TEST_F(JobModelTest, APriorityChangeRebuildsAndTellsWhenManualPricingWasLost) {
     model.DestinationComplete(0, A);
     model.DestinationComplete(0, B);

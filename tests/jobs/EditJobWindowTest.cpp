@@ -495,6 +495,96 @@ TEST_F(EditJobWindowTest, TextThatIsNoNumberOrDateIsRefusedAndNeverSaved) {
     EXPECT_TRUE(Rows("Jobs.kv3", "SELECT ChangeNumber FROM Job").rows[0][0].IsNull());
 }
 
+// Typed as a user does, straight into the cell (the first key opens its
+// editor), then Enter and OK: a refused text leaves its row as it was, its
+// Manual boxes included, and the totals and the job's changed state; what
+// Accept stores is the line as it was before.
+TEST_F(EditJobWindowTest, ARefusedEntryChangesNothingOnItsRowAndIsNeverStored) {
+    struct Case {
+        const char *column;
+        const char *typed;
+        bool addItem; // else the stored job's second leg, the job unchanged
+        const char *told;
+    };
+    const Case cases[] = {
+        {"Rate", "1,5", true, "Rate must be a number, such as 12.50 or 10%."},
+        {"Rate", "abc", true, "Rate must be a number, such as 12.50 or 10%."},
+        {"DriverAmt", "abc", true, "Driver Amount must be a number, such as 12.50."},
+        {"Qty", "2x", true, "Qty must be a number, such as 2."},
+        {"Rate", "abc", false, "Rate must be a number, such as 12.50 or 10%."},
+        {"DriverAmt", "1,5", false, "Driver Amount must be a number, such as 12.50."},
+    };
+    StoreJob();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.typed + (c.addItem ? " added" : " stored"));
+        Exec("Jobs.kv3", "DELETE FROM JobLineItem WHERE SalesItemNumber = 9");
+        EditJob *w = Open(Job, 3, 1);
+        ASSERT_NE(w, nullptr);
+        if (c.addItem)
+            w->AddSalesItem(9, Currency::FromLong(1));
+        w->cmdShowPricing->click();
+        const JobGridRows &items = w->Model.LineItems;
+        int row = 2;
+        for (int r = 1; c.addItem && r < items.Rows(); ++r)
+            if (items.Number(r, "SalesItemNumber") == 9)
+                row = r;
+        auto rowTexts = [&] {
+            QStringList texts;
+            for (int col = 0; col < items.Cols(); ++col)
+                texts << items.ColumnAt(col).key + "=" + items.Text(row, col);
+            return texts;
+        };
+        auto totals = [w] {
+            return QStringList{w->lblTotalDriverAmt->text(), w->lblTotalCharges->text(),
+                               w->lblTotalCredits->text()};
+        };
+        const QStringList before = rowTexts(), totalsBefore = totals();
+        const bool changedBefore = w->State.JobChanged;
+        EXPECT_EQ(changedBefore, c.addItem);
+
+        Grid *g = w->vsfgLineItem;
+        ASSERT_TRUE(Typist::Open(w, g));
+        g->SetRow(row);
+        g->SetCol(items.ColIndex(c.column));
+        dialogs->prompts.clear();
+        Typist::Text(c.typed);
+        Typist::Enter();
+        EXPECT_EQ(dialogs->Messages(), QStringList{c.told});
+        EXPECT_EQ(rowTexts(), before);
+        EXPECT_EQ(g->CellChecked(row, w->Model.LC.ManualPrice),
+                  items.Ticked(row, "ManualPrice") ? Grid::Checked : Grid::Unchecked);
+        EXPECT_EQ(g->CellChecked(row, w->Model.LC.ManualDriverAmt),
+                  items.Ticked(row, "ManualDriverAmt") ? Grid::Checked : Grid::Unchecked);
+        EXPECT_EQ(totals(), totalsBefore);
+        EXPECT_EQ(w->State.JobChanged, changedBefore);
+        EXPECT_EQ(w->cmdAccept->isEnabled(), changedBefore);
+        if (!c.addItem) {
+            CloseEditor();
+            continue;
+        }
+
+        auto money = [&](const char *key) {
+            return JobGridRows::Money(before.value(items.ColIndex(key)).section('=', 1));
+        };
+        const Currency rate = money("Rate"), qty = money("Qty"), amount = money("Amount"),
+                       driverAmt = money("DriverAmt");
+        w->cmdAccept_Click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(EditJob::Instance(), nullptr);
+        const auto stored = Rows("Jobs.kv3", "SELECT Rate, Quantity, Amount, IsManualPrice, "
+                                             "DriverAmt, IsManualDriverAmt FROM JobLineItem "
+                                             "WHERE SalesItemNumber = 9");
+        ASSERT_EQ(stored.rows.size(), 1u);
+        const auto &line = stored.rows[0];
+        EXPECT_EQ(line[0].ToCurrency(), rate);
+        EXPECT_EQ(line[1].ToCurrency(), qty);
+        EXPECT_EQ(line[2].ToCurrency(), amount);
+        EXPECT_FALSE(line[3].ToBool());
+        EXPECT_EQ(line[4].ToCurrency(), driverAmt);
+        EXPECT_FALSE(line[5].ToBool());
+    }
+}
+
 TEST_F(EditJobWindowTest, AnAnswerForARemovedStopDoesNotBringItBack) {
     StoreJob();
     EditJob *w = Open(Job, 3, 1);

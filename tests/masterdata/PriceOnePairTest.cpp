@@ -1,5 +1,6 @@
 // The one-pair pricing dialog: the pair's present fees, Accept storing them
 // through find-or-create and calling the job editor back.
+#include "Typist.h"
 #include "masterdata/PriceOnePair.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/PriceFixture.h"
@@ -48,6 +49,22 @@ TEST_F(PriceOnePairTest, ShowsThePriorityTheZonesAsPassedAndThePresentFees) {
     EXPECT_EQ(PriceOnePair::FeeText(Currency::FromDouble(0.5)), "$.50 ");
     EXPECT_EQ(Count("ChgNums.kv3", "ChgNum"), 5) << "looking up makes nothing";
     EXPECT_EQ(Pairs(7, 3), 1);
+}
+
+// Opened from the job editor and the fees typed at once: the dialog opens
+// in the base fee, and the keys typed while it opens go there, replacing
+// the fee shown, as the extra-leg fee typed after Tab replaces its own.
+TEST_F(PriceOnePairTest, FeesTypedAtOnceReplaceTheFeesShown) {
+    QWidget editor;
+    auto *editorBox = new QLineEdit(&editor);
+    ASSERT_TRUE(Typist::Open(&editor, editorBox));
+    PriceOnePair *w = Open(3, 7, 2);
+    Typist::Text("25");
+    Typist::Press(Qt::Key_Tab);
+    Typist::Text("9");
+    EXPECT_EQ(w->Text1[0]->text(), "25");
+    EXPECT_EQ(w->Text1[1]->text(), "9");
+    EXPECT_EQ(editorBox->text(), "");
 }
 
 TEST_F(PriceOnePairTest, NoPricesEnteredWritesNothingAndCallsNothingBack) {
