@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -191,7 +192,7 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent) {
                                                      [](int role) { return shown.contains(role); }))
                     return;
                 for (int c = from.column(); c <= to.column(); ++c)
-                    ContentsChanged(c);
+                    ContentsChanged(c, from.row(), to.row());
             });
     connect(model(), &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation o, int first, int last) {
@@ -199,8 +200,11 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent) {
                     for (int c = first; c <= last; ++c)
                         ContentsChanged(c);
             });
-    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { ContentsChanged(-1); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { ContentsChanged(-1, first, last); });
     connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { ContentsChanged(-1); });
+    // Rows come into view: those a refit did not measure are measured now.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { QueueViewCheck(); });
     ApplyHeaderVisibility();
 }
 
@@ -520,7 +524,7 @@ void Grid::SetRowHidden(int row, bool hidden) {
     if (row < m_fixedRows || row >= Rows() || hidden == isRowHidden(row - m_fixedRows))
         return;
     setRowHidden(row - m_fixedRows, hidden);
-    ContentsChanged(-1);
+    ContentsChanged(-1, row - m_fixedRows, row - m_fixedRows);
 }
 
 // The twips last set are read back as long as the column keeps their pixels.
@@ -611,57 +615,166 @@ void Grid::SetColComboList(int col, const QString &list) {
 }
 
 void Grid::AutoSize(int col1, int col2) {
+    const std::vector<int> rows = MeasuredRows();
     for (int c = std::max(0, col1); c <= col2 && c < columnCount(); ++c)
-        FitColumn(c);
+        FitColumn(c, rows);
     KeepColumnsInView();
 }
 
-void Grid::FitColumn(int col) {
+void Grid::FitColumn(int col, const std::vector<int> &rows) {
     // As resizeColumnToContents, but through SetColWidth so the width is
     // also the one the column reports (ExtendLastCol draws the last wider).
     const int header =
         horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(col);
-    SetColWidth(col, Twips::FromPixels(std::max(sizeHintForColumn(col), header)));
+    SetColWidth(col, Twips::FromPixels(std::max(MeasuredWidth(col, rows), header)));
     // The last column's own width: ExtendLastCol may draw it wider.
     m_fittedPx[col] = m_keptPx[col] = OwnWidth(col);
     m_changed[col] = false;
 }
 
-void Grid::ContentsChanged(int col) {
+int Grid::MeasuredWidth(int col, const std::vector<int> &rows) const {
+    // As the table's own sizeHintForColumn, over the rows given.
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int hint = 0;
+    for (int r : rows) {
+        if (isRowHidden(r))
+            continue;
+        const QModelIndex index = model()->index(r, col);
+        hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return showGrid() ? hint + 1 : hint;
+}
+
+std::pair<int, int> Grid::RowsInView() const {
+    if (rowCount() == 0)
+        return {-1, -1};
+    const int top = std::max(0, rowAt(0));
+    int bottom = rowAt(viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = rowCount() - 1;
+    return {top, std::min(bottom, top + MostRowsInView - 1)};
+}
+
+std::vector<int> Grid::MeasuredRows() const {
+    const int n = rowCount();
+    std::vector<int> rows;
+    if (n <= SampledRows + MostRowsInView) {
+        rows.resize(size_t(n));
+        std::iota(rows.begin(), rows.end(), 0);
+        return rows;
+    }
+    const auto [top, bottom] = RowsInView();
+    for (int r = top; r <= bottom; ++r)
+        rows.push_back(r);
+    for (int r : m_changedRows)
+        if (r < n)
+            rows.push_back(r);
+    // Spread evenly from the first row to the last.
+    for (int i = 0; i < SampledRows; ++i)
+        rows.push_back(int(int64_t(i) * (n - 1) / (SampledRows - 1)));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void Grid::ContentsChanged(int col, int firstRow, int lastRow) {
     if (col >= static_cast<int>(m_changed.size()))
         return;
     if (col < 0)
         std::fill(m_changed.begin(), m_changed.end(), true);
     else
         m_changed[col] = true;
-    if (m_refitPending)
+    // The rows written are measured by the refit while they are few; a
+    // fill's many are left to the sample.
+    if (firstRow >= 0 && !m_changedRowsTooMany) {
+        if (m_changedRows.size() + size_t(lastRow - firstRow + 1) > size_t(SampledRows)) {
+            m_changedRowsTooMany = true;
+            m_changedRows.clear();
+        } else
+            for (int r = firstRow; r <= lastRow; ++r)
+                m_changedRows.push_back(r);
+    }
+    if (!m_filling)
+        QueueRefit();
+}
+
+void Grid::Later(bool &pending, void (Grid::*step)()) {
+    if (pending)
         return;
-    m_refitPending = true;
-    // Once for all the writes of one edit, load or pricing.
+    pending = true;
     QMetaObject::invokeMethod(
-        this, [this] { RefitChangedColumns(); }, Qt::QueuedConnection);
+        this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
+}
+
+void Grid::QueueRefit() {
+    // Once for all the writes of one edit, load or pricing.
+    Later(m_refitPending, &Grid::RefitChangedColumns);
 }
 
 bool Grid::UserSized(int col) const {
     return m_fittedPx[col] >= 0 && Twips::ToPixels(ColWidth(col)) != m_keptPx[col];
 }
 
+bool Grid::Refittable(int col) const {
+    return m_fittedPx[col] >= 0 && !isColumnHidden(col) && !UserSized(col);
+}
+
 void Grid::RefitChangedColumns() {
     m_refitPending = false;
+    if (m_filling)
+        return; // the fill's end asks again
+    const std::vector<int> rows = MeasuredRows();
     bool fitted = false, refitted = false;
     for (int c = 0; c < columnCount(); ++c) {
-        if (!m_changed[c] || m_fittedPx[c] < 0 || isColumnHidden(c) || UserSized(c))
+        if (!m_changed[c] || !Refittable(c))
             continue;
         const int before = m_fittedPx[c];
-        FitColumn(c);
+        FitColumn(c, rows);
         fitted = true;
         refitted = refitted || m_fittedPx[c] != before;
     }
     std::fill(m_changed.begin(), m_changed.end(), false);
+    m_changedRows.clear();
+    m_changedRowsTooMany = false;
     // Also a text that keeps its column's width may wrap onto more lines.
     if (fitted)
         KeepColumnsInView();
     if (refitted)
+        emit ColumnsRefitted();
+}
+
+void Grid::QueueViewCheck() {
+    Later(m_viewCheckPending, &Grid::CheckRowsInView);
+}
+
+void Grid::CheckRowsInView() {
+    m_viewCheckPending = false;
+    if (m_filling)
+        return; // the fill's end looks at them
+    const auto [top, bottom] = RowsInView();
+    if (top < 0)
+        return;
+    std::vector<int> rows(size_t(bottom - top + 1));
+    std::iota(rows.begin(), rows.end(), top);
+    bool grown = false, cut = false;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!Refittable(c))
+            continue;
+        const int need = MeasuredWidth(c, rows);
+        if (need > m_fittedPx[c]) {
+            SetColWidth(c, Twips::FromPixels(need));
+            m_fittedPx[c] = m_keptPx[c] = OwnWidth(c);
+            grown = true;
+        } else if (m_keptPx[c] < m_fittedPx[c] && LeastWrappedWidth(c, rows) > m_keptPx[c])
+            cut = true; // a word wider than the wrapped column
+    }
+    if (grown || cut)
+        KeepColumnsInView();
+    else if (m_rowsFollowTexts)
+        FitRowsInView();
+    if (grown)
         emit ColumnsRefitted();
 }
 
@@ -696,11 +809,11 @@ QStringList Grid::WrapPieces(const QString &text) {
     return pieces;
 }
 
-int Grid::LeastWrappedWidth(int col) const {
+int Grid::LeastWrappedWidth(int col, const std::vector<int> &rows) const {
     int least = horizontalHeader()->isHidden()
                     ? 0
                     : std::max(horizontalHeader()->sectionSizeHint(col), HeadingWidth(col));
-    for (int r = 0; r < rowCount(); ++r) {
+    for (int r : rows) {
         if (isRowHidden(r) || columnSpan(r, col) > 1)
             continue;
         const QModelIndex index = model()->index(r, col);
@@ -738,8 +851,9 @@ void Grid::KeepColumnsInView() {
     const int excess = ColumnsNeed() - ColumnsRoom();
     std::vector<int> widths;
     if (excess > 0) {
+        const std::vector<int> rows = MeasuredRows();
         for (Fitted &f : fitted)
-            f.least = std::min(f.width, LeastWrappedWidth(f.col));
+            f.least = std::min(f.width, LeastWrappedWidth(f.col, rows));
         // The narrowest common cap on the fitted widths that frees enough
         // room; when even the least widths do not, every column its least.
         auto freed = [&](int cap) {
@@ -774,7 +888,9 @@ void Grid::KeepColumnsInView() {
     }
     if (narrowed || m_wrappedForRoom) {
         setWordWrap(true);
-        FitRowsToContents();
+        // The rows out of view are fitted as they come into view.
+        m_rowsFollowTexts = true;
+        FitRowsInView();
     }
     m_wrappedForRoom = narrowed;
 }
@@ -782,31 +898,54 @@ void Grid::KeepColumnsInView() {
 // The table's own fitting counts only the columns in its viewport, and
 // none while the grid was never shown.
 void Grid::FitRowsToContents() {
+    for (int r = 0; r < rowCount(); ++r)
+        if (!isRowHidden(r))
+            FitRowHeight(r);
+}
+
+void Grid::FitRowHeight(int r) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const int line = showGrid() ? 1 : 0;
-    for (int r = 0; r < rowCount(); ++r) {
+    int high = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (isColumnHidden(c) || columnSpan(r, c) > 1 || rowSpan(r, c) > 1)
+            continue;
+        const QModelIndex index = model()->index(r, c);
+        // The style wraps only within a valid rect; its height is no limit.
+        option.rect = QRect(0, 0, columnWidth(c) - line, 1 << 16);
+        high = std::max(high, itemDelegateForIndex(index)->sizeHint(option, index).height());
+    }
+    if (high > 0)
+        setRowHeight(r, high + line);
+}
+
+void Grid::FitRowsInView() {
+    // From the top row down until the view is full, each row at its height.
+    const int room = viewport()->height();
+    int fitted = 0;
+    for (int r = std::max(0, rowAt(0)), y = 0;
+         r < rowCount() && y < room && fitted < MostRowsInView; ++r) {
         if (isRowHidden(r))
             continue;
-        int high = 0;
-        for (int c = 0; c < columnCount(); ++c) {
-            if (isColumnHidden(c) || columnSpan(r, c) > 1 || rowSpan(r, c) > 1)
-                continue;
-            const QModelIndex index = model()->index(r, c);
-            // The style wraps only within a valid rect; its height is no limit.
-            option.rect = QRect(0, 0, columnWidth(c) - line, 1 << 16);
-            high = std::max(high, itemDelegateForIndex(index)->sizeHint(option, index).height());
-        }
-        if (high > 0)
-            setRowHeight(r, high + line);
+        FitRowHeight(r);
+        y += rowHeight(r);
+        ++fitted;
     }
 }
 
 void Grid::resizeEvent(QResizeEvent *e) {
     QTableWidget::resizeEvent(e);
-    if (e->size().width() != e->oldSize().width() &&
-        std::any_of(m_fittedPx.begin(), m_fittedPx.end(), [](int w) { return w >= 0; }))
+    if (std::none_of(m_fittedPx.begin(), m_fittedPx.end(), [](int w) { return w >= 0; }))
+        return;
+    if (e->size().width() != e->oldSize().width())
         KeepColumnsInView();
+    QueueViewCheck();
+}
+
+void Grid::showEvent(QShowEvent *e) {
+    QTableWidget::showEvent(e);
+    QueueViewCheck();
 }
 
 // --- current cell ----------------------------------------------------------
@@ -888,8 +1027,17 @@ void Grid::SetAllowUserResizing(int v) {
 
 void Grid::SetRedraw(bool on) {
     setUpdatesEnabled(on);
-    if (on)
-        viewport()->update();
+    const bool fillEnds = m_filling && on;
+    m_filling = !on;
+    if (!on)
+        return;
+    viewport()->update();
+    if (!fillEnds)
+        return;
+    // What the fill changed is fitted once, now that it is over.
+    if (std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end())
+        QueueRefit();
+    QueueViewCheck();
 }
 
 void Grid::Sort(int col, bool ascending) {

@@ -129,8 +129,15 @@ class Grid : public QTableWidget {
     // seen only by scrolling. The grid fits them again when its width
     // changes, and fits a column again whenever what it shows changes (a
     // typed or written text, a row added, removed or shown), once the
-    // changes of the moment are done; then ColumnsRefitted is emitted. A
-    // column sized since (SetColWidth, or by the user) keeps its width.
+    // changes of the moment are done (a fill: at its end, see Redraw);
+    // then ColumnsRefitted is emitted. A column sized since (SetColWidth,
+    // or by the user) keeps its width.
+    // A fit measures the rows in view, the rows written since the last fit
+    // while they are few, and an even sample of the rest, as many however
+    // long the list (a short list: every row); a row that comes into view
+    // later widens its column, or grows to show its wrapped text, if it
+    // needs to. So no cell in view is cut, and no fit costs more for a
+    // longer list.
     void AutoSize(int col1, int col2);
     // Pixels: what the shown columns need as fitted, unwrapped, and what
     // the grid has for them (its inside, less a vertical scroll bar).
@@ -174,7 +181,10 @@ class Grid : public QTableWidget {
     void SetAllowUserFreezing(int v) { m_allowUserFreezing = v; }
     bool WordWrap() const { return wordWrap(); }
     void SetWordWrap(bool wrap) { setWordWrap(wrap); }
-    bool Redraw() const { return updatesEnabled(); }
+    // Off while the program fills the grid: nothing is drawn, and no column
+    // is fitted again until it is on again, once for the whole fill
+    // however often window events run during it.
+    bool Redraw() const { return !m_filling; }
     void SetRedraw(bool on);
 
     // Sorts the data rows by a column: numbers by value and before texts,
@@ -224,6 +234,7 @@ class Grid : public QTableWidget {
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
   private:
     friend class GridDelegate;
@@ -245,16 +256,36 @@ class Grid : public QTableWidget {
     int OwnWidth(int col) const;
     // The least width (pixels) of a column whose text wraps: its heading,
     // its longest word, a cell that does not wrap.
-    int LeastWrappedWidth(int col) const;
+    int LeastWrappedWidth(int col, const std::vector<int> &rows) const;
     // Narrows fitted columns until all lie within the grid (see AutoSize).
     void KeepColumnsInView();
-    // Sizes one column to its heading and its shown cells.
-    void FitColumn(int col);
-    // A column's shown texts changed (-1: every column's): it is fitted
-    // again once the program is back in the event loop.
-    void ContentsChanged(int col);
+    // Sizes one column to its heading and its cells in the given rows.
+    void FitColumn(int col, const std::vector<int> &rows);
+    // The width (pixels) the column's cells in the given rows need.
+    int MeasuredWidth(int col, const std::vector<int> &rows) const;
+    // The Qt model rows a fit measures (see AutoSize), in order.
+    std::vector<int> MeasuredRows() const;
+    // The first and last Qt model rows in view; -1, -1 without rows.
+    std::pair<int, int> RowsInView() const;
+    // A column's shown texts changed (-1: every column's), in the Qt model
+    // rows firstRow..lastRow when known: it is fitted again once the
+    // program is back in the event loop, or at the end of a fill.
+    void ContentsChanged(int col, int firstRow = -1, int lastRow = -1);
+    // Runs step once the program is back in the event loop, once however
+    // often it is asked for meanwhile (pending: asked for, not yet run).
+    void Later(bool &pending, void (Grid::*step)());
+    void QueueRefit();
     void RefitChangedColumns();
+    // The rows in view changed (a scroll, a resize): their cells are
+    // measured once the program is back in the event loop.
+    void QueueViewCheck();
+    void CheckRowsInView();
     bool UserSized(int col) const;
+    // A column the grid fitted, shown and not sized since.
+    bool Refittable(int col) const;
+    // One row as high as its tallest cell; the rows in view so.
+    void FitRowHeight(int row);
+    void FitRowsInView();
     // True when Tab (Next) or Shift+Tab would wrap round from the current cell.
     bool AtTabEnd(bool next);
     bool LeaveGrid(bool next);
@@ -265,9 +296,22 @@ class Grid : public QTableWidget {
     std::vector<int> m_fittedPx;
     std::vector<int> m_keptPx;
     bool m_wrappedForRoom = false;
-    // Columns whose shown texts changed since they were last fitted.
+    // Columns whose shown texts changed since they were last fitted, and
+    // the rows written meanwhile (unless too many to measure).
     std::vector<bool> m_changed;
+    std::vector<int> m_changedRows;
+    bool m_changedRowsTooMany = false;
     bool m_refitPending = false;
+    bool m_viewCheckPending = false;
+    // Redraw is off: a fill is running.
+    bool m_filling = false;
+    // Rows are as high as their wrapped texts, each fitted as it comes
+    // into view.
+    bool m_rowsFollowTexts = false;
+    // How many rows a fit samples besides those in view, and the most rows
+    // counted as in view.
+    static constexpr int SampledRows = 200;
+    static constexpr int MostRowsInView = 200;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
     int m_editable = EditNone;

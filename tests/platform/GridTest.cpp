@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
@@ -561,4 +562,135 @@ TEST(GridFit, ACutTextShowsWholeInATooltip) {
         EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), k.tip);
     }
     QToolTip::hideText();
+}
+
+namespace {
+// A column's cells measured through a delegate that counts what it measures.
+struct CountingDelegate : QStyledItemDelegate {
+    mutable int measured = 0;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+};
+
+// A shown grid of a name (several words) and an amount, its rows filled
+// as a window fills them (the grid's redraw off) and its columns fitted.
+struct LongList {
+    GridWindow g;
+    Grid &grid = *g.grid;
+    explicit LongList(int rows, const std::function<QString(int)> &name,
+                      const std::function<QString(int)> &amount) {
+        grid.SetCols(2);
+        grid.SetTextMatrix(0, 0, "Name");
+        grid.SetTextMatrix(0, 1, "Amount");
+        grid.SetRows(1);
+        if (!Typist::Open(&g.window))
+            ADD_FAILURE() << "the window did not open";
+        grid.SetRedraw(false);
+        grid.SetRows(rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            grid.SetTextMatrix(r, 0, name(r));
+            grid.SetTextMatrix(r, 1, amount(r));
+        }
+        grid.AutoSize(0, 1);
+        grid.SetRedraw(true);
+        QCoreApplication::processEvents();
+    }
+};
+} // namespace
+
+// A fill that lets window events run (a wait window's count every 15
+// rows) measures nothing while it runs: the grid is fitted once, at the
+// fill's end, however often events ran.
+TEST(GridFit, AFillLettingEventsRunIsFittedOnceAtItsEnd) {
+    GridWindow g;
+    Grid &grid = *g.grid;
+    grid.SetTextMatrix(0, 0, "Name");
+    grid.SetTextMatrix(1, 0, "Rush");
+    ASSERT_TRUE(Typist::Open(&g.window));
+    grid.AutoSize(0, 2);
+    CountingDelegate counting;
+    grid.setItemDelegateForColumn(0, &counting);
+    int refits = 0;
+    QObject::connect(&grid, &Grid::ColumnsRefitted, [&] { ++refits; });
+    grid.SetRows(1);
+    grid.SetRedraw(false);
+    for (int r = 1; r <= 300; ++r) {
+        grid.AddItem(QString(r / 15 + 1, QLatin1Char('W'))); // wider with every batch
+        if (r % 15 == 0)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counting.measured, 0);
+    EXPECT_EQ(refits, 0);
+    grid.SetRedraw(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refits, 1);
+    const QModelIndex last = grid.model()->index(grid.ModelRow(300), 0);
+    EXPECT_GE(grid.columnWidth(0), grid.sizeHintForIndex(last).width());
+    grid.setItemDelegateForColumn(0, nullptr);
+}
+
+// A refit after one written text measures as many cells in a list of 6,000
+// rows as in one of 1,500, its names wrapping within the grid or not: the
+// rows in view, the row written and a sample of the others.
+TEST(GridFit, ARefitMeasuresAsManyRowsHoweverLongTheList) {
+    struct Case {
+        const char *name;
+        QString text; // the names: several words, or one
+    } cases[] = {{"wrapping", "Northgate Medical Supply Company of Springfield"},
+                 {"one line", "Northgate"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<int> measured;
+        for (int rows : {1500, 6000}) {
+            LongList list(
+                rows, [&](int) { return k.text; }, [](int) { return "$12.50"; });
+            CountingDelegate counting;
+            list.grid.setItemDelegateForColumn(0, &counting);
+            list.grid.SetTextMatrix(700, 0, k.text + " Annex");
+            QCoreApplication::processEvents();
+            measured.push_back(counting.measured);
+            list.grid.setItemDelegateForColumn(0, nullptr);
+        }
+        EXPECT_GT(measured[0], 0);
+        EXPECT_EQ(measured[0], measured[1]);
+    }
+}
+
+// Whatever a refit measured, a row scrolled into view shows its amount and
+// name whole: the column widens, or the name wraps onto a taller row, and
+// no cell in view needs a tooltip. A long name every 97 rows, a wide
+// amount every 613, wider below the 1,000th row.
+TEST(GridFit, RowsScrolledIntoViewShowTheirTextsWhole) {
+    LongList list(
+        5000,
+        [](int r) {
+            return r % 97 == 0 ? "Northgate Medical Supply Company of Greater Springfield"
+                               : "Northgate Supply";
+        },
+        [](int r) {
+            return r % 613 == 0 ? "$" + QString::number(qint64(r) * 1000003) + ".00"
+                                : "$" + QString::number(r % 900 + 100);
+        });
+    Grid &grid = list.grid;
+    for (int top : {1, 1226, 1261, 3678, 3880, 4990}) {
+        SCOPED_TRACE(top);
+        grid.SetTopRow(top);
+        QCoreApplication::processEvents();
+        const int first = grid.rowAt(0), last = grid.rowAt(grid.viewport()->height() - 1);
+        for (int r = first; r <= (last < 0 ? grid.rowCount() - 1 : last); ++r)
+            for (int c = 0; c < 2; ++c) {
+                const QRect cell = grid.visualRect(grid.model()->index(r, c));
+                QHelpEvent help(QEvent::ToolTip, cell.center(),
+                                grid.viewport()->mapToGlobal(cell.center()));
+                QApplication::sendEvent(grid.viewport(), &help);
+                EXPECT_FALSE(QToolTip::isVisible())
+                    << "row " << r + 1 << ": " << grid.TextMatrix(r + 1, c).toStdString();
+                // hideText lets a tip linger a moment: the next cell needs it gone.
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->inherits("QTipLabel"))
+                        w->hide();
+            }
+    }
 }
