@@ -25,6 +25,18 @@ struct HeldFileTest : LookupsDataTest {
         }
         return held;
     }
+    // The lock error of a counted write begun on db (a failure of the test
+    // when it begins).
+    static DataError BeginRefused(SqliteDb &db) {
+        try {
+            WriteTransaction tx(db, WithCounters{});
+        } catch (const DataError &e) {
+            EXPECT_EQ(e.Number, ErrNo::TableLocked);
+            return e;
+        }
+        ADD_FAILURE() << "the write began";
+        return DataError(0, QString());
+    }
 };
 } // namespace
 
@@ -41,20 +53,15 @@ TEST_F(HeldFileTest, AFailedWriteNamesTheFirstFileItReachedThatIsStillHeld) {
         SCOPED_TRACE(c.named);
         const auto held = Hold(c.held);
         auto db = InvoiceWrite(50);
-        try {
-            WriteTransaction tx(*db, WithCounters{});
-            ADD_FAILURE() << "the write began";
-        } catch (const DataError &e) {
-            EXPECT_EQ(e.Number, ErrNo::TableLocked);
-            EXPECT_EQ(e.Description, QString("Another workstation is holding %1.  Nothing was "
-                                             "written.  Please try again in a moment.")
-                                         .arg(c.named));
-            EXPECT_EQ(HeldFile::Message("The invoice was not saved", e),
-                      QString("The invoice was not saved: another workstation is holding "
-                              "%1.\r\nNothing was written; what you typed is still here.  "
-                              "Please try again in a moment.")
-                          .arg(c.named));
-        }
+        const DataError e = BeginRefused(*db);
+        EXPECT_EQ(e.Description, QString("Another workstation is holding %1.  Nothing was "
+                                         "written.  Please try again in a moment.")
+                                     .arg(c.named));
+        EXPECT_EQ(HeldFile::Message("The invoice was not saved", e),
+                  QString("The invoice was not saved: another workstation is holding "
+                          "%1.\r\nNothing was written; what you typed is still here.  "
+                          "Please try again in a moment.")
+                      .arg(c.named));
         EXPECT_FALSE(db->InTransaction());
         EXPECT_TRUE(OpenWrites::Held().isEmpty());
     }
@@ -79,17 +86,11 @@ TEST_F(HeldFileTest, AWriteRefusedWhileThisThreadHoldsAWriteIsNotBlamedOnAnother
     });
     auto first = InvoiceWrite(50);
     WriteTransaction holding(*first, WithCounters{});
-    auto db = InvoiceWrite(50);
-    try {
-        WriteTransaction tx(*db, WithCounters{});
-        ADD_FAILURE() << "the write began";
-    } catch (const DataError &e) {
-        EXPECT_EQ(e.Number, ErrNo::TableLocked);
-        EXPECT_FALSE(e.Description.contains("Another workstation")) << e.Description.toStdString();
-        EXPECT_EQ(HeldFile::Message("The invoice was not saved", e),
-                  "The invoice was not saved: " + e.Description +
-                      "\r\nNothing was written; what you typed is still here.");
-    }
+    const DataError e = BeginRefused(*InvoiceWrite(50));
+    EXPECT_FALSE(e.Description.contains("Another workstation")) << e.Description.toStdString();
+    EXPECT_EQ(HeldFile::Message("The invoice was not saved", e),
+              "The invoice was not saved: " + e.Description +
+                  "\r\nNothing was written; what you typed is still here.");
     EXPECT_EQ(shows, 0);
 }
 
