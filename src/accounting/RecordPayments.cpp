@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/HeldFileWait.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -233,10 +234,13 @@ bool Post(Markpaid *w, int16_t Mode) {
     try {
         MousePointer::BusyCursor busy;
         FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Updating Files"));
+        FormUtilsShared::HeldFileWaitShown waitShown;
         result = PaymentPost::PostCheck(check, marked);
     } catch (const DataError &e) {
-        Dialogs::MsgBox("The check was not posted: nothing was written.\r\n\r\nError " +
-                            QString::number(e.Number) + ": " + e.Description,
+        const QString notPosted = QStringLiteral("The check was not posted");
+        Dialogs::MsgBox(HeldFile::IsHeld(e) ? HeldFile::Message(notPosted, e)
+                                            : notPosted + ": nothing was written.\r\n\r\nError " +
+                                                  QString::number(e.Number) + ": " + e.Description,
                         Msg::OKOnly | Msg::Exclamation, QStringLiteral("Record Payments"));
         return false;
     }

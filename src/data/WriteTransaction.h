@@ -13,6 +13,12 @@
 //                                          BeginWithCounters). Take the
 //                                          numbers with TakeNumberIn & co
 //                                          on db.
+//
+// A file held by another workstation, still held after the wait every
+// write allows, fails the begin or the commit with the lock error naming
+// it (HeldFile::Named), once nothing of the write is held any more; under
+// a HeldFile::ShowsWait the begin shows its wait first.
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 
@@ -22,10 +28,10 @@ class WriteTransaction {
   public:
     explicit WriteTransaction(SqliteDb &db) : m_db(db), m_own(!db.InTransaction()) {
         if (m_own)
-            m_db.Begin(true);
+            HeldFile::Begin(m_db, [this] { m_db.Begin(true); });
     }
     WriteTransaction(SqliteDb &db, WithCounters) : m_db(db), m_own(true), m_counted(true) {
-        MSAccessLayerShared::BeginWithCounters(m_db);
+        HeldFile::Begin(m_db, [this] { MSAccessLayerShared::BeginWithCounters(m_db); });
     }
     ~WriteTransaction() {
         if (m_own && !m_done && m_db.IsOpen()) {
@@ -39,8 +45,20 @@ class WriteTransaction {
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
     void Commit() {
-        if (m_own)
-            m_db.Commit();
+        if (m_own) {
+            try {
+                m_db.Commit();
+            } catch (const DataError &e) {
+                if (!HeldFile::IsHeld(e))
+                    throw;
+                // Rolled back before the files are tried: this write's own
+                // locks would name its own file.
+                m_db.Rollback();
+                m_done = true;
+                Ended();
+                throw HeldFile::Named(e, m_db);
+            }
+        }
         m_done = true;
         Ended();
     }

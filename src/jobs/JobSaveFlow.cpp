@@ -3,6 +3,7 @@
 #include "jobs/JobOpeners.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "shared/HeldFileWait.h"
 #include "shared/MousePointer.h"
 
 namespace JobSaveFlow {
@@ -35,13 +36,17 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
     for (;;) {
         try {
             MousePointer::BusyCursor busy;
+            FormUtilsShared::HeldFileWaitShown waitShown;
             out.Saved = JobWriter::Save(in.Job);
         } catch (const DataError &e) {
             // The save rolled back whole (a file held by another
             // workstation, say): the editor keeps the job for another try.
-            Dialogs::MsgBox(QStringLiteral("The job was not saved: ") + e.Description +
-                                QStringLiteral("\r\nNothing was written; what you typed is still "
-                                               "here to try again."),
+            const QString notSaved = QStringLiteral("The job was not saved");
+            Dialogs::MsgBox(HeldFile::IsHeld(e)
+                                ? HeldFile::Message(notSaved, e)
+                                : notSaved + QStringLiteral(": ") + e.Description +
+                                      QStringLiteral("\r\nNothing was written; what you typed is "
+                                                     "still here to try again."),
                             Msg::OKOnly | Msg::Exclamation);
             out.refusal = Refusal::NotWritten;
             return out;

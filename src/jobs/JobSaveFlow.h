@@ -3,7 +3,9 @@
 // runs: the checks that can refuse it, the job's status, the write of all
 // its rows, and the messages and the opener's answer after the commit. The
 // window gathers its contents into JobSaveInput; nothing here touches a
-// widget, so tests drive a whole save with scripted message boxes.
+// widget (but the wait window, shown only while a file held by another
+// workstation is waited for), so tests drive a whole save with scripted
+// message boxes.
 #include "jobs/JobStatusRule.h"
 #include "jobs/JobWriter.h"
 #include <QString>

@@ -8,6 +8,7 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "shared/CommandGuard.h"
+#include "shared/HeldFileWait.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -61,11 +62,16 @@ bool SaveOrTell(const QString &What, const std::function<void()> &Write) {
         return false;
     try {
         MousePointer::BusyCursor busy;
+        FormUtilsShared::HeldFileWaitShown waitShown;
         Write();
         return true;
     } catch (const DataError &e) {
-        Dialogs::MsgBox("The " + What + " was not saved: " + e.Description +
-                            "\r\nNothing was written; what you typed is still here to try again.",
+        const QString notSaved = "The " + What + " was not saved";
+        Dialogs::MsgBox(HeldFile::IsHeld(e)
+                            ? HeldFile::Message(notSaved, e)
+                            : notSaved + ": " + e.Description +
+                                  "\r\nNothing was written; what you typed is still here to try "
+                                  "again.",
                         Msg::OKOnly | Msg::Exclamation);
         return false;
     }

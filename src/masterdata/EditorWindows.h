@@ -23,9 +23,11 @@ void UpperCaseOnLeave(QLineEdit *box);
 void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne);
 
 // The shape of every editor's save: Write does the whole save in one
-// transaction, under the busy pointer. A database error it raises is told
-// as "The <What> was not saved: <reason>" and the window stays open with
-// everything typed, for another try; the busy pointer is popped either way.
+// transaction, under the busy pointer; a file held by another workstation
+// is waited for with the wait window naming it. A database error it raises
+// is told as "The <What> was not saved: <reason>" (a held file in the one
+// message of HeldFile::Message) and the window stays open with everything
+// typed, for another try; the busy pointer is popped either way.
 // True when the save was written; false, writing nothing, for a second
 // save that arrives while one is still running.
 bool SaveOrTell(const QString &What, const std::function<void()> &Write);

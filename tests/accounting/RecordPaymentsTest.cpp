@@ -2,6 +2,7 @@
 // the load shows, the marks by mouse, space bar and scanner, the refusals
 // and questions of a post, and what Post and Post/More write and show.
 #include "accounting/RecordPayments.h"
+#include "HeldFileStep.h"
 #include "Typist.h"
 #include "accounting/Markpaid.h"
 #include "accounting/PaymentsFixture.h"
@@ -256,6 +257,40 @@ TEST_F(RecordPaymentsTest, PostMorePaysTopDownLeavesThePartlyPaidOneAndKeepsTheW
     EXPECT_FALSE(Stored(2026000003).UnPaid);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Markpaid::Current(), nullptr); // Post closes the window
+}
+
+// Another workstation holds the counter file while a check is posted: the
+// post waits as every write waits, the wait window naming the file
+// (painted before the wait, under the busy pointer), then one message says
+// which file is held, that nothing was written and to try again, and the
+// window keeps the check and its marks. Posted again while the file is let
+// go during the wait, the check goes through.
+TEST_F(RecordPaymentsTest,
+       ACounterFileHeldElsewhereIsNamedAfterAShownWaitAndTheNextPostGoesThrough) {
+    Load();
+    Mark({2026000001});
+    Check("100", "5511");
+    const QString ready = "You have marked 1 invoice paid for a total of $100.00.  Are you ready "
+                          "to update the databases with this information?";
+    const int32_t before = NothingWrittenSince();
+    dialogs->answers = {Msg::Yes};
+    HeldFileStep::HeldThroughout(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
+                                 [this] { w->Command1_Click(0); });
+    EXPECT_EQ(dialogs->Messages(),
+              (QStringList{ready, "The check was not posted: another workstation is holding the "
+                                  "counter file (ChgNums.kv3).\r\nNothing was written; what you "
+                                  "typed is still here.  Please try again in a moment."}));
+    ASSERT_EQ(Markpaid::Current(), w);
+    EXPECT_EQ(w->Text1[1]->text(), "100");
+    EXPECT_EQ(w->Text1[2]->text(), "5511");
+    EXPECT_EQ(w->Label1[4]->text(), "$100.00");
+    EXPECT_EQ(NothingWrittenSince(), before);
+    dialogs->answers = {Msg::Yes};
+    HeldFileStep::HeldForAMoment(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
+                                 [this] { w->Command1_Click(0); });
+    EXPECT_EQ(dialogs->Messages().size(), 3);
+    EXPECT_EQ(Slots(2026000001).toStdString(), "100/12/14/2026/5511 0/-/- 0/-/-");
+    EXPECT_FALSE(Stored(2026000001).UnPaid);
 }
 
 TEST_F(RecordPaymentsTest, AFullInvoiceMergesItsFirstTwoSlots) {

@@ -1,5 +1,6 @@
 // The job editor's Accept, Erase and web intake, offscreen, on the stored
 // job and price model of the jobs fixture.
+#include "HeldFileStep.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "jobs/JobsFixture.h"
@@ -216,6 +217,40 @@ TEST_F(EditJobSaveWindowTest, AJobSavedOnAnotherWorkstationMeanwhileIsOverwritte
     EXPECT_TRUE(Closed());
     EXPECT_EQ(stored(), "Kim / Ring twice");
     EXPECT_EQ(dialogs->Messages().filter(question).size(), 2);
+}
+
+// Another workstation holds the counter file while the job is saved: the
+// save waits as every write waits, the wait window naming the file (painted
+// before the wait, under the busy pointer), then one message says which
+// file is held, that nothing was written and to try again, and the editor
+// keeps the typed job. Saved again while the file is let go during the
+// wait, the job goes through.
+TEST_F(EditJobSaveWindowTest,
+       ACounterFileHeldElsewhereIsNamedAfterAShownWaitAndTheNextSaveGoesThrough) {
+    StoreJob();
+    EditJob *w = Open(Job, 1, 1);
+    ASSERT_NE(w, nullptr);
+    w->txtReference->setText("R-18");
+    auto reference = [this] {
+        return Rows("Jobs.kv3", "SELECT Reference FROM Job").rows[0][0].ToText();
+    };
+    const QString before = reference();
+    HeldFileStep::HeldThroughout(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
+                                 [w] { w->cmdAccept_Click(); });
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList{"The job was not saved: another workstation is holding the counter file "
+                          "(ChgNums.kv3).\r\nNothing was written; what you typed is still here.  "
+                          "Please try again in a moment."});
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(w->txtReference->text(), "R-18");
+    EXPECT_EQ(reference(), before);
+    EXPECT_TRUE(told.isEmpty());
+    HeldFileStep::HeldForAMoment(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
+                                 [w] { w->cmdAccept_Click(); });
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(dialogs->Messages().size(), 1);
+    EXPECT_EQ(reference(), "R-18");
+    EXPECT_EQ(told.size(), 2);
 }
 
 // Every question of the editor whose Yes throws typed work or a stored job

@@ -1,5 +1,6 @@
 // The client editor: new and changed rows, its refusals, the hand-back to
 // the job editor and the web password's masking.
+#include "HeldFileStep.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/MasterDataInput.h"
 #include "shared/MousePointer.h"
@@ -293,4 +294,38 @@ TEST_F(ClientEditorTest, ADatabaseErrorOnSaveIsToldAndTheTypingKept) {
     }
     EXPECT_EQ(setClientCalls.size(), 1u);
     EXPECT_EQ(jobSalesItemCalls.size(), 1u);
+}
+
+// Another workstation holds the counter file while a client is saved: the
+// save waits as every write waits, the wait window naming the file (painted
+// before the wait, under the busy pointer), then one message says which
+// file is held, that nothing was written and to try again, and the editor
+// keeps what was typed. Saved again while the file is let go during the
+// wait, the client goes through.
+TEST_F(ClientEditorTest, ACounterFileHeldElsewhereIsNamedAfterAShownWaitAndTheNextSaveGoesThrough) {
+    StartEdit::NewClient(4, "Bolt Couriers");
+    frmEditClient *w = Editor();
+    ASSERT_NE(w, nullptr);
+    w->txtCity->setText("Albany");
+    HeldFileStep::HeldThroughout(QV_FILE_HOLD_WORKER, dataPath, "ChgNums.kv3", *dialogs,
+                                 [w] { w->cmdAccept_Click(); });
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList{"The Client was not saved: another workstation is holding the counter "
+                          "file (ChgNums.kv3).\r\nNothing was written; what you typed is still "
+                          "here.  Please try again in a moment."});
+    EXPECT_EQ(Editor(), w);
+    EXPECT_EQ(w->txtFirmName->text(), "Bolt Couriers");
+    EXPECT_EQ(w->txtCity->text(), "Albany");
+    EXPECT_EQ(Rows("Clients.kv3", "SELECT COUNT(*) FROM Client").rows[0][0].ToLong(), 1);
+    EXPECT_EQ(MousePointer::CurrentPointer(), 0);
+    HeldFileStep::HeldForAMoment(QV_FILE_HOLD_WORKER, dataPath, "ChgNums.kv3", *dialogs,
+                                 [w] { w->cmdAccept_Click(); });
+    EXPECT_EQ(dialogs->Messages().size(), 1);
+    EXPECT_EQ(Editor(), nullptr);
+    ASSERT_EQ(setClientCalls.size(), 1u);
+    EXPECT_EQ(Rows("Clients.kv3", "SELECT City FROM Client WHERE SerialNumber = ?",
+                   {Value::Long(setClientCalls[0])})
+                  .rows[0][0]
+                  .ToText(),
+              "Albany");
 }

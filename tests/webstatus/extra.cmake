@@ -14,8 +14,7 @@ if(benchmark_FOUND)
   add_dependencies(test_webstatus bench_webstatus_upload)
   target_compile_definitions(test_webstatus PRIVATE QV_WSP_BENCH="$<TARGET_FILE:bench_webstatus_upload>")
 endif()
-# Another workstation holding a data file (the counter file) for a while.
-add_executable(qv_file_hold_worker ${CMAKE_SOURCE_DIR}/tests/webstatus/worker/FileHoldWorker.cpp)
-target_link_libraries(qv_file_hold_worker PRIVATE qv_webstatus)
+# Another workstation holding a data file (the counter file) for a while
+# (made with the data tests).
 add_dependencies(test_webstatus qv_file_hold_worker)
 target_compile_definitions(test_webstatus PRIVATE QV_FILE_HOLD_WORKER="$<TARGET_FILE:qv_file_hold_worker>")

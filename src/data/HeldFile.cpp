@@ -1,0 +1,153 @@
+#include "data/HeldFile.h"
+#include "data/SqliteDb.h"
+#include "platform/OpenWrites.h"
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace HeldFile {
+namespace {
+thread_local const ShowsWait::Show *t_show = nullptr;
+
+// No busy wait on db for as long as the object lives; the usual one after.
+class NoWait {
+  public:
+    explicit NoWait(SqliteDb &db) : m_db(db) { m_db.SetBusyTimeout(0); }
+    ~NoWait() {
+        if (m_db.IsOpen())
+            m_db.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
+    }
+    NoWait(const NoWait &) = delete;
+    NoWait &operator=(const NoWait &) = delete;
+
+  private:
+    SqliteDb &m_db;
+};
+
+// The description of a lock error named by Named, whose source is the
+// held file's name (empty when none was held any more): an error carrying
+// both is one already named, whoever copied it since.
+QString NamedDescription(const QString &name) {
+    return "Another workstation is holding " + Describe(name) +
+           ".  Nothing was written.  Please try again in a moment.";
+}
+
+bool IsNamed(const DataError &e) {
+    return e.Description == NamedDescription(e.Source);
+}
+
+// A lock error in the engine's words ("database is locked"), which never
+// say which file.
+bool InEngineWords(const DataError &e) {
+    static const QString busy = MapSqliteError(SQLITE_BUSY, SQLITE_BUSY, QString()).Description;
+    return e.Description.startsWith(busy);
+}
+
+bool HeldNow(const QString &path) {
+    try {
+        auto probe = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, 0);
+        probe->Begin(true);
+        probe->Rollback();
+        return false;
+    } catch (const DataError &e) {
+        // A file that cannot be opened at all is not one another
+        // workstation holds; its own error is the caller's to report.
+        return IsHeld(e);
+    }
+}
+} // namespace
+
+bool IsHeld(const DataError &e) {
+    return e.Number == ErrNo::TableLocked || e.Number == ErrNo::CouldNotUpdateLocked ||
+           e.Number == 3197;
+}
+
+QStringList FilesOf(SqliteDb &db) {
+    QStringList files;
+    // Listed in the order the files were reached: main first, then the
+    // attached files in attach order; temp and in-memory files have no name.
+    const SqliteResult list = db.Query(QStringLiteral("PRAGMA database_list"));
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        const QString file = list.At(i, QStringLiteral("file")).ToText();
+        if (!file.isEmpty())
+            files << file;
+    }
+    return files;
+}
+
+QString FindHeld(const QStringList &Files) {
+    for (const QString &file : Files)
+        if (HeldNow(file))
+            return file;
+    return QString();
+}
+
+DataError Named(const DataError &e, SqliteDb &db) {
+    // While this thread holds a write of its own, the holder may be this
+    // program (a write the refused one would wait on, the counters'
+    // rebuild): that error says so itself.
+    if (!IsHeld(e) || IsNamed(e) || !OpenWrites::Held().isEmpty())
+        return e;
+    const QString held = QFileInfo(db.IsOpen() ? FindHeld(FilesOf(db)) : QString()).fileName();
+    return DataError(e.Number, NamedDescription(held), held);
+}
+
+QString Describe(const QString &File) {
+    const QString name = QFileInfo(File).fileName();
+    if (name.isEmpty())
+        return QStringLiteral("a data file");
+    if (name.compare(QStringLiteral("ChgNums.kv3"), Qt::CaseInsensitive) == 0)
+        return "the counter file (" + name + ")";
+    return "the data file " + name;
+}
+
+QString Message(const QString &NotDone, const DataError &e) {
+    const QString kept = QStringLiteral("Nothing was written; what you typed is still here.");
+    // Refused by this program (its own write holds the file): said in the
+    // refusal's own words.
+    if (!IsNamed(e) && !InEngineWords(e))
+        return NotDone + ": " + e.Description + "\r\n" + kept;
+    const QString held = IsNamed(e) ? e.Source : QString();
+    return NotDone + ": another workstation is holding " + Describe(held) + ".\r\n" + kept +
+           "  Please try again in a moment.";
+}
+
+QString WaitText(const QString &File) {
+    return "Waiting for " + Describe(File) + ": another workstation is holding it.";
+}
+
+ShowsWait::ShowsWait(Show show) : m_show(std::move(show)), m_outer(t_show) {
+    t_show = &m_show;
+}
+
+ShowsWait::~ShowsWait() {
+    t_show = m_outer;
+}
+
+void Begin(SqliteDb &db, const std::function<void()> &begin) {
+    try {
+        // A wait shown while this thread holds a write could not be
+        // painted, and the write it waits for may be this thread's own.
+        if (!t_show || !OpenWrites::Held().isEmpty()) {
+            begin();
+            return;
+        }
+        try {
+            NoWait quick(db);
+            begin();
+            return;
+        } catch (const DataError &e) {
+            if (!IsHeld(e))
+                throw;
+        }
+        // Nothing of this write is held now: the wait is shown, and may let
+        // the window paint, before the write waits.
+        const std::shared_ptr<void> shown = (*t_show)(FindHeld(FilesOf(db)));
+        begin();
+    } catch (const DataError &e) {
+        if (!IsHeld(e))
+            throw;
+        throw Named(e, db);
+    }
+}
+
+} // namespace HeldFile

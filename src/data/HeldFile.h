@@ -1,0 +1,86 @@
+#pragma once
+// A data file held by another workstation, said plainly.
+//
+// SQLite's busy error says only "database is locked", never which file. A
+// write that fails on a held file is rolled back first; then each file it
+// reached is tried on a connection of its own that does not wait, one at a
+// time in the order the write reached them, and the first one still held
+// is the one named. Every window that a held file stops tells it in the one
+// message built here: which file another workstation holds, that nothing
+// was written, that the typed work is still there, and to try again in a
+// moment.
+//
+// While a step of the window's thread waits out a held file, it shows so:
+// the step says how (ShowsWait), and a write it begins first tries its
+// files without waiting, so that the wait is shown, with no write open,
+// before it starts.
+#include "platform/DataError.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class SqliteDb;
+
+namespace HeldFile {
+
+// Whether e is a file held elsewhere (the lock errors 3260, 3218, 3197).
+bool IsHeld(const DataError &e);
+
+// The files db reaches: its main file, then every attached file in the
+// order they were attached (full paths).
+QStringList FilesOf(SqliteDb &db);
+
+// The first of Files (full paths, in the order given) that another
+// workstation holds now: each tried alone on a fresh connection with no
+// busy wait (BEGIN IMMEDIATE, then ROLLBACK). Empty when none is held any
+// more. The caller holds none of them itself.
+QString FindHeld(const QStringList &Files);
+
+// The lock error e of a write on db, already rolled back, with the held
+// file found and named: its source the file's name (empty when none is
+// held any more), its description a plain sentence saying so, for any
+// window that shows descriptions. Another error, or any while this thread
+// holds a write of its own, is returned as it is.
+DataError Named(const DataError &e, SqliteDb &db);
+
+// The file in words: "the counter file (ChgNums.kv3)", "the data file
+// Jobs.kv3"; "a data file" for none.
+QString Describe(const QString &File);
+
+// The one message for a step that a held file stopped, NotDone saying
+// which step ("The check was not posted"): the held file named (by Named;
+// the engine's lock error not named gives "a data file"), nothing written,
+// the typed work kept, try again in a moment. A lock error this program
+// raised itself (its own write holds the file) is told in its own words.
+QString Message(const QString &NotDone, const DataError &e);
+
+// The wait window's text while File is waited for.
+QString WaitText(const QString &File);
+
+// While one lives on a thread, a write begun there (Begin) that finds a
+// file held elsewhere calls Show with that file (full path, empty when it
+// let go meanwhile) before it waits for it, and drops what Show returned
+// once the wait is over, whichever way it ended. The innermost one counts.
+class ShowsWait {
+  public:
+    using Show = std::function<std::shared_ptr<void>(const QString &File)>;
+    explicit ShowsWait(Show show);
+    ~ShowsWait();
+    ShowsWait(const ShowsWait &) = delete;
+    ShowsWait &operator=(const ShowsWait &) = delete;
+
+  private:
+    Show m_show;
+    const Show *m_outer;
+};
+
+// Opens db's write transaction through begin (BEGIN IMMEDIATE, with or
+// without the counter file). Under a ShowsWait, when this thread holds no
+// other write, a first try does not wait: when a file is held, the wait is
+// shown and begin runs again, waiting the usual busy time
+// (SqliteDb::DefaultBusyTimeoutMs, which db has again after). A file still
+// held after that is raised Named.
+void Begin(SqliteDb &db, const std::function<void()> &begin);
+
+} // namespace HeldFile

@@ -1,0 +1,42 @@
+#include "shared/HeldFileWait.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/MousePointer.h"
+#include "shared/WinWaitWin.h"
+
+namespace FormUtilsShared {
+namespace {
+// The wait shown until the object goes.
+class HeldFileWait {
+  public:
+    explicit HeldFileWait(const QString &file) {
+        const QString text = HeldFile::WaitText(file);
+        if (WinWaitWin *w = WinWaitWin::Instance(false); w && w->isVisible()) {
+            m_before = w->lblStatus->text();
+            m_own = false;
+            UpdateWaitWindow(text);
+        } else {
+            ShowWaitWindow(text);
+        }
+    }
+    ~HeldFileWait() {
+        if (m_own)
+            CloseWaitWindow();
+        else if (WinWaitWin *w = WinWaitWin::Instance(false))
+            w->lblStatus->setText(m_before);
+    }
+    HeldFileWait(const HeldFileWait &) = delete;
+    HeldFileWait &operator=(const HeldFileWait &) = delete;
+
+  private:
+    // Pushed first, so that the window is painted under the busy cursor.
+    MousePointer::BusyCursor m_busy;
+    bool m_own = true;
+    QString m_before;
+};
+} // namespace
+
+HeldFileWaitShown::HeldFileWaitShown()
+    : HeldFile::ShowsWait([](const QString &file) -> std::shared_ptr<void> {
+          return std::make_shared<HeldFileWait>(file);
+      }) {}
+} // namespace FormUtilsShared

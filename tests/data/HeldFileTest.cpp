@@ -1,0 +1,121 @@
+// A data file held by another workstation, named: a write that fails on
+// one names the first file it reached that is still held, and a step that
+// shows its wait is shown it before the write waits.
+#include "data/HeldFile.h"
+#include "data/DataAccessFixture.h"
+#include "data/WriteTransaction.h"
+#include "platform/OpenWrites.h"
+#include <QFileInfo>
+
+namespace {
+struct HeldFileTest : LookupsDataTest {
+    // A write on Invoices.kv3 with Clients.kv3 attached, and the counter
+    // file attached last by its begin; it waits wait ms for a held file.
+    std::shared_ptr<SqliteDb> InvoiceWrite(int wait) const {
+        auto db = SqliteDb::Open(DataFile("Invoices.kv3"), SqliteDb::OpenMode::Existing, wait);
+        db->Attach(DataFile("Clients.kv3"), "Clients");
+        return db;
+    }
+    // Other workstations holding files: each a write of its own.
+    std::vector<std::shared_ptr<SqliteDb>> Hold(const std::vector<QString> &files) const {
+        std::vector<std::shared_ptr<SqliteDb>> held;
+        for (const QString &file : files) {
+            held.push_back(File(file));
+            held.back()->Begin(true);
+        }
+        return held;
+    }
+    // The lock error of a counted write begun on db (a failure of the test
+    // when it begins).
+    static DataError BeginRefused(SqliteDb &db) {
+        try {
+            WriteTransaction tx(db, WithCounters{});
+        } catch (const DataError &e) {
+            EXPECT_EQ(e.Number, ErrNo::TableLocked);
+            return e;
+        }
+        ADD_FAILURE() << "the write began";
+        return DataError(0, QString());
+    }
+};
+} // namespace
+
+TEST_F(HeldFileTest, AFailedWriteNamesTheFirstFileItReachedThatIsStillHeld) {
+    struct Case {
+        std::vector<QString> held;
+        const char *named;
+    } cases[] = {
+        {{"ChgNums.kv3"}, "the counter file (ChgNums.kv3)"},
+        {{"ChgNums.kv3", "Clients.kv3"}, "the data file Clients.kv3"},
+        {{"Invoices.kv3", "ChgNums.kv3"}, "the data file Invoices.kv3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        const auto held = Hold(c.held);
+        auto db = InvoiceWrite(50);
+        const DataError e = BeginRefused(*db);
+        EXPECT_EQ(e.Description, QString("Another workstation is holding %1.  Nothing was "
+                                         "written.  Please try again in a moment.")
+                                     .arg(c.named));
+        EXPECT_EQ(HeldFile::Message("The invoice was not saved", e),
+                  QString("The invoice was not saved: another workstation is holding "
+                          "%1.\r\nNothing was written; what you typed is still here.  "
+                          "Please try again in a moment.")
+                      .arg(c.named));
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_TRUE(OpenWrites::Held().isEmpty());
+    }
+    // Let go by all, nothing is found held; the engine's lock error never
+    // named gives no name either.
+    EXPECT_EQ(HeldFile::FindHeld(HeldFile::FilesOf(*InvoiceWrite(50))), QString());
+    EXPECT_EQ(HeldFile::Message("The job was not saved",
+                                DataError(ErrNo::TableLocked,
+                                          "Couldn't update; currently locked. database is locked")),
+              "The job was not saved: another workstation is holding a data file.\r\nNothing was "
+              "written; what you typed is still here.  Please try again in a moment.");
+}
+
+// A write refused while this thread holds the counter file in a write of
+// its own is held up by this program, not another workstation: the refusal
+// keeps its own words, and nothing is shown.
+TEST_F(HeldFileTest, AWriteRefusedWhileThisThreadHoldsAWriteIsNotBlamedOnAnotherWorkstation) {
+    int shows = 0;
+    HeldFile::ShowsWait step([&](const QString &) -> std::shared_ptr<void> {
+        ++shows;
+        return nullptr;
+    });
+    auto first = InvoiceWrite(50);
+    WriteTransaction holding(*first, WithCounters{});
+    const DataError e = BeginRefused(*InvoiceWrite(50));
+    EXPECT_FALSE(e.Description.contains("Another workstation")) << e.Description.toStdString();
+    EXPECT_EQ(HeldFile::Message("The invoice was not saved", e),
+              "The invoice was not saved: " + e.Description +
+                  "\r\nNothing was written; what you typed is still here.");
+    EXPECT_EQ(shows, 0);
+}
+
+// Under a step that shows its wait, a begin that meets the counter file
+// held shows it first, holding nothing of its own meanwhile, and drops
+// what it showed once the wait is over; a begin that meets no held file
+// shows nothing.
+TEST_F(HeldFileTest, AStepThatShowsItsWaitIsShownTheHeldFileBeforeTheWriteWaits) {
+    QStringList shown;
+    bool dropped = false;
+    std::vector<std::shared_ptr<SqliteDb>> held;
+    HeldFile::ShowsWait step([&](const QString &file) -> std::shared_ptr<void> {
+        shown << QFileInfo(file).fileName() + (OpenWrites::Held().isEmpty() ? "" : " (held here)");
+        held.clear(); // the other workstation lets go during the wait
+        return std::shared_ptr<void>(nullptr, [&](void *) { dropped = true; });
+    });
+    {
+        auto db = InvoiceWrite(5000);
+        WriteTransaction tx(*db, WithCounters{});
+        EXPECT_TRUE(shown.isEmpty());
+    }
+    held = Hold({"ChgNums.kv3"});
+    auto db = InvoiceWrite(5000);
+    WriteTransaction tx(*db, WithCounters{});
+    EXPECT_EQ(shown, QStringList{"ChgNums.kv3"});
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(db->InTransaction());
+}
