@@ -54,7 +54,8 @@ inline QStringList CutTexts(const PrintDocument &doc) {
             const QRectF shown = Detail::Drawn(item, std::min(width, item.rect.width()));
             if (shown.left() < doc.MarginLeft() - slack ||
                 shown.right() > doc.PageWidth() - doc.MarginRight() + slack)
-                out << QString("%1 runs from %2 to %3 twips, past the margins").arg(where)
+                out << QString("%1 runs from %2 to %3 twips, past the margins")
+                           .arg(where)
                            .arg(shown.left())
                            .arg(shown.right());
             for (const auto &[other, text] : drawn) {
@@ -79,8 +80,8 @@ inline QString Texts(const PrintDocument &doc) {
 }
 
 struct PdfWord {
-    int page = 0;  // from 0
-    QRectF box;    // twips, from the page's top left corner
+    int page = 0; // from 0
+    QRectF box;   // twips, from the page's top left corner
     QString text;
 };
 
@@ -92,12 +93,13 @@ inline std::vector<PdfWord> PdfWords(const QString &path, QString *error = nullp
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         if (error)
             *error = QStringLiteral("pdftotext did not read ") + path + QStringLiteral(": ") +
-                     p.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(p.readAllStandardError());
+                     p.errorString() + QLatin1Char(' ') +
+                     QString::fromLocal8Bit(p.readAllStandardError());
         return {};
     }
-    static const QRegularExpression tag(QStringLiteral(
-        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::vector<PdfWord> words;
     int page = -1;
     const QString text = QString::fromUtf8(p.readAllStandardOutput());

@@ -132,11 +132,10 @@ TEST_F(ReceivablesTest, DocumentListsClientsOverPagesWithHeadingsOnceAndTotals) 
                                                {"Quick Couriers", "1 Depot Rd"});
     ASSERT_GE(doc.Pages().size(), 2u);
     const QString all = AllText(doc);
-    for (QString w :
-         {"Quick Couriers", "Receivables Report", "3/10/2026", "Page 2",
-          "This Report includes Invoices first printed between 1/1/1989 and 3/10/2026.",
-          "ITEMIZED LISTING", "$1,000.50", "-$2.25", "$998.25", "Totals: ", "$23,011.50",
-          "$22,011.00", "$22,008.75", "$90,042.75"})
+    for (QString w : {"Quick Couriers", "Receivables Report", "3/10/2026", "Page 2",
+                      "This Report includes Invoices first printed between 1/1/1989 and 3/10/2026.",
+                      "ITEMIZED LISTING", "$1,000.50", "-$2.25", "$998.25",
+                      "Totals: ", "$23,011.50", "$22,011.00", "$22,008.75", "$90,042.75"})
         EXPECT_TRUE(all.contains(w)) << w.toStdString();
     // A name longer than its column goes on over a second line.
     EXPECT_TRUE(PrintedTexts::Texts(doc).contains("Client00withanamelongerthanitscolumn"));

@@ -1,6 +1,6 @@
 // The job ticket through the recording document, and where it goes.
-#include "PrintedTexts.h"
 #include "jobs/JobTicket.h"
+#include "PrintedTexts.h"
 #include "jobs/JobSaveFixture.h"
 #include "shared/SharedSubs.h"
 #include <QFileInfo>

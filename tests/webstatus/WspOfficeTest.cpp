@@ -316,15 +316,15 @@ TEST(WspServerScript, HaltAndResumeLeaveAServerStartDidNotMake) {
     const auto [initialised, initLog] =
         asOwner("initdb", {"-D", data, "-U", "postgres", "--auth-local=trust"});
     ASSERT_EQ(initialised, 0) << initLog.toStdString();
-    const QString opts = QString("-p %1 -k %2 -c listen_addresses=127.0.0.1")
-                             .arg(WspServer::FreePort())
-                             .arg(dir);
+    const QString opts =
+        QString("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(WspServer::FreePort()).arg(dir);
     QFile optsFile(dir + "/server.opts");
     ASSERT_TRUE(optsFile.open(QIODevice::WriteOnly));
     optsFile.write(opts.toUtf8() + "\n");
     optsFile.close();
     const auto startByHand = [&] {
-        return asOwner("pg_ctl", {"-D", data, "-l", dir + "/server.log", "-o", opts, "-w", "start"});
+        return asOwner("pg_ctl",
+                       {"-D", data, "-l", dir + "/server.log", "-o", opts, "-w", "start"});
     };
     const auto [started, startLog] = startByHand();
     ASSERT_EQ(started, 0) << startLog.toStdString();
