@@ -91,8 +91,8 @@ void RunScript(const char *script, const char *const *args, int fd) {
 // Makes the benchmark's folder and starts its server through a keeper
 // process, which then waits for the end of a pipe that only this program
 // holds open, stops the server and removes the folder. So whatever way this
-// program ends (it returns, the benchmark library exits on --help or a bad
-// flag, an exception ends it, it is interrupted, terminated or killed, even
+// program ends (it returns, the benchmark library exits on a bad flag, an
+// exception ends it, it is interrupted, terminated or killed, even
 // while the server is starting) nothing of it is left. The keeper runs
 // in a session of its own, so that an interrupt from the terminal reaches
 // neither it nor the script nor the server, and it runs start to its end
@@ -367,6 +367,9 @@ BENCHMARK(BM_FirstFullUploadDelayedLink)->Unit(benchmark::kSecond)->UseRealTime(
 } // namespace
 
 int main(int argc, char **argv) {
+    // The benchmark library's own flags first: --help prints its help and
+    // ends the program here, before any server is started.
+    benchmark::Initialize(&argc, argv);
     BenchDir = QDir::tempPath() + "/qv-wsp-bench-" + QString::number(::getpid());
     ServerDir = BenchDir + "/server";
     // Durable, as an office's server is: every commit waits for the disk.
@@ -382,7 +385,6 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     SetEndProgramThrows(true);
     WSPShell::OwnerCompanyCode = [] { return QStringLiteral("ABC"); };
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     StopServerThroughKeeper();

@@ -116,14 +116,16 @@ inline int NeededWidth(const QWidget *w) {
     if (auto *b = qobject_cast<const QPushButton *>(w)) {
         if (b->text().isEmpty())
             return 0;
+        // The text with the style's frame and whole button margin on either
+        // side, as the program sizes its buttons. A button as narrow as its
+        // style's own size hint (half that margin a side) shows its text
+        // touching the frame, and cut by it where the text is drawn a pixel
+        // wider than measured.
         QStyleOptionButton opt;
         opt.initFrom(b);
-        const QSize text(TextWidth(b, Plain(b->text())), b->fontMetrics().height());
-        // The style's frame and padding around the text, without its
-        // customary minimum width of an empty button.
-        const QSize framed =
-            b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, text, b);
-        return std::min(framed.width(), text.width() + 12);
+        const int side = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b) +
+                         b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b);
+        return TextWidth(b, Plain(b->text())) + 2 * side;
     }
     return 0;
 }

@@ -11,7 +11,8 @@
 namespace ActivityReport {
 
 namespace {
-const QString LineFormat = QStringLiteral("<~4.5in|>1.5in|>1.5in");
+// A client name wider than its column goes on over another line.
+const QString LineFormat = QStringLiteral("<4.5in|>1.5in|>1.5in");
 } // namespace
 
 Activity ReadActivity(SqliteDb &db, const ClientFilter::Condition &clients,

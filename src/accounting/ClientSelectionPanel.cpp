@@ -1,4 +1,5 @@
 #include "accounting/ClientSelectionPanel.h"
+#include "platform/Twips.h"
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -49,6 +50,8 @@ ClientSelectionPanel::ClientSelectionPanel(QWidget *parent, int16_t callerCode,
                        "Command1_3");
     Command1_4 =
         Named(new QPushButton(QStringLiteral("Select Last Client to Print"), Frame2), "Command1_4");
+    for (QPushButton *b : {Command1_3, Command1_4})
+        Twips::KeepTextRoom(b);
     grid->addWidget(Command1_3, 2, 1);
     grid->addWidget(Command1_4, 4, 1);
     connect(Command1_3, &QPushButton::clicked, this, [this] { Command1_Click(3); });

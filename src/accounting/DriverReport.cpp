@@ -38,8 +38,8 @@ const QString DriverJobsCondition =
 
 const QString JobFormat = QStringLiteral("<1.25in|<2.25in|>1in|>1.4in|>1.4in|>.2in");
 const QString ItemFormat = QStringLiteral("<0.2in|<4.3in|>1.4in|>1.4in|>.2in");
-// The address never wraps: one line a stop.
-const QString StopFormat = QStringLiteral(".2in|<.6in|~<6in");
+// A stop's address wider than its column goes on over another line.
+const QString StopFormat = QStringLiteral(".2in|<.6in|<6in");
 const QString TotalFormat = QStringLiteral("<4in|>1.9in|>1.4in|>.2in");
 } // namespace
 

@@ -14,7 +14,8 @@
 namespace ReceivablesReport {
 
 namespace {
-const QString LineFormat = QStringLiteral("<~2.5in|>1in|>1in|>1in|>1in|>1in");
+// A client name wider than its column goes on over another line.
+const QString LineFormat = QStringLiteral("<2.5in|>1in|>1in|>1in|>1in|>1in");
 
 QStringList Cells(const QString &first, const Sums &s) {
     QStringList cells{first};

@@ -3,6 +3,7 @@
 #include "accounting/ReportPeriod.h"
 #include "accounting/ReportRun.h"
 #include "accounting/SelClientsToInvoice.h"
+#include "platform/Twips.h"
 #include "platform/Value.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
@@ -83,6 +84,8 @@ SelDriversReport::SelDriversReport() : QDialog(nullptr) {
                                 "cmdSelectLastDriver");
     lblHoldDriverNum = Named(new QLabel(), "lblHoldDriverNum");
     lblHoldDriverNum->setVisible(false);
+    for (QPushButton *b : {cmdSelectFirstDriver, cmdSelectLastDriver})
+        Twips::KeepTextRoom(b);
     lblFirstDriver->setBuddy(txtFirstDriver);
     lblLastDriver->setBuddy(txtLastDriver);
     for (QWidget *w :

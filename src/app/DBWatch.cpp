@@ -45,6 +45,9 @@ DBWatch::DBWatch() : QWidget(nullptr, Qt::Window) {
 
     Command1 = new QPushButton(QStringLiteral("Refresh"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    // Its style's size, never narrower than its text needs.
+    Command1->resize(Command1->sizeHint());
+    Twips::FitToText(Command1);
     connect(Command1, &QPushButton::clicked, this, &DBWatch::Command1_Click);
 
     Timer1 = new QTimer(this);

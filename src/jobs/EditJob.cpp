@@ -64,6 +64,14 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, i
     return b;
 }
 
+// Every letter of "Cancel" marks another control of the window; E is the
+// one whose holder, the client's Edit, is usable only while the client box
+// has the focus. Cancel gives E up meanwhile, so no Alt key ever marks two
+// controls at once.
+QString CancelCaption(bool editUsable) {
+    return editUsable ? QStringLiteral("Cancel") : QStringLiteral("Canc&el");
+}
+
 QCheckBox *Check(QWidget *parent, const char *name, const QString &caption, int left, int top,
                  int width) {
     auto *c = Make<QCheckBox>(parent, name);
@@ -208,8 +216,8 @@ void EditJob::BuildControls() {
     cmdJobAcknowledged =
         Button(this, "cmdJobAcknowledged", "Job Acknowledged", 8160, 3360, 1695, 435);
     cmdErase = Button(this, "cmdErase", "Erase", 8160, 6120, 1695, 435);
-    cmdAccept = Button(this, "cmdAccept", "Accept", 8160, 6600, 1695, 435);
-    cmdCancel = Button(this, "cmdCancel", "Cancel", 8160, 7080, 1695, 435);
+    cmdAccept = Button(this, "cmdAccept", "Accep&t", 8160, 6600, 1695, 435);
+    cmdCancel = Button(this, "cmdCancel", CancelCaption(false), 8160, 7080, 1695, 435);
     cmdReselect->setEnabled(false);
     cmdEdit->setEnabled(false);
     cmdErase->setEnabled(false);
@@ -415,7 +423,7 @@ void EditJob::BuildPricingFrame() {
     const int left = 8160, width = 1575;
     cmdAddSalesItem =
         Button(frPricingFrame, "cmdAddSalesItem", "&Add Sales Item", left, 240, width);
-    cmdAddCredit = Button(frPricingFrame, "cmdAddCredit", "Add Credit", left, 660, width);
+    cmdAddCredit = Button(frPricingFrame, "cmdAddCredit", "Add C&redit", left, 660, width);
     cmdDeleteLineItem = Button(frPricingFrame, "cmdDeleteLineItem", "Delete", left, 1080, width);
     cmdSplitDriver = Button(frPricingFrame, "cmdSplitDriver", "Split Driver", left, 1500, width);
     cmdSetZonePricing =
@@ -424,7 +432,7 @@ void EditJob::BuildPricingFrame() {
         Button(frPricingFrame, "cmdHidePricing", "Hide Pr&icing", left, 4680, width, 435);
     for (QPushButton *b : {cmdDeleteLineItem, cmdSplitDriver, cmdSetZonePricing})
         b->setEnabled(false);
-    chkCOD = Check(frPricingFrame, "chkCOD", "C.O.D.", 120, 4200, 1500);
+    chkCOD = Check(frPricingFrame, "chkCOD", "&C.O.D.", 120, 4200, 1500);
     chkFinishWithZeroTotal =
         Check(frPricingFrame, "chkFinishWithZeroTotal", "Finish with &Zero Total", 120, 4500, 2400);
     chkJobHasBeenInvoiced =
@@ -472,6 +480,7 @@ void EditJob::ConnectHandlers() {
     connect(txtClient, &QWidget::customContextMenuRequested, this,
             [this] { ShowClientPopupMenu(txtClient); });
     txtClient->installEventFilter(this);
+    cmdEdit->installEventFilter(this);
 
     // The stop commands.
     connect(cmdAddStop, &QPushButton::clicked, this, [this] { cmdAddStop_Click(); });
@@ -500,6 +509,8 @@ bool EditJob::eventFilter(QObject *watched, QEvent *event) {
             txtClient_GotFocus();
         else if (event->type() == QEvent::FocusOut)
             txtClient_LostFocus();
+    } else if (watched == cmdEdit && event->type() == QEvent::EnabledChange) {
+        cmdCancel->setText(CancelCaption(cmdEdit->isEnabled()));
     } else if (watched == lblStopFullAddress && event->type() == QEvent::MouseButtonPress) {
         lblStopFullAddress_Click();
     } else if (watched == txtReference) {

@@ -4,7 +4,9 @@
 #include "shared/SharedFormats.h"
 #include "shared/sWebBrowserCodePrinter.h"
 #include "shared/sfrmPPreview.h"
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace JobTicket {
 
@@ -29,7 +31,9 @@ void Draw(PrintDocument &doc, const TicketJob &job, double Now, int FontSize) {
     const double right = doc.PageWidth() - doc.MarginRight();
     const double half = (right - left) / 2;
 
-    // Two columns of three lines each.
+    // Two columns of three paragraphs each, every paragraph wrapped within
+    // its column: a long name goes on over another line, never over the
+    // second column or past the margin.
     const double top = doc.CurrentY();
     const double lh = doc.LineHeight();
     const QStringList first = {
@@ -40,11 +44,19 @@ void Draw(PrintDocument &doc, const TicketJob &job, double Now, int FontSize) {
         QStringLiteral("Courier: ") + job.Courier, QStringLiteral("Requestor: ") + job.Requestor,
         fromTo ? QStringLiteral("Round Trip: ") + (roundTrip ? QStringLiteral("YES") : QStringLiteral("No"))
                : QStringLiteral("Number of Stops: ") + QString::number(n)};
-    for (int i = 0; i < 3; ++i) {
-        doc.TextAt(left, top + i * lh, first[i]);
-        doc.TextAt(left + half, top + i * lh, second[i]);
+    const double gap = 0.25 * 1440; // between the columns
+    double bottom = top;
+    for (const auto &[x, width, paragraphs] :
+         {std::tuple{left, half - gap, first}, std::tuple{left + half, half, second}}) {
+        double y = top;
+        for (const QString &paragraph : paragraphs)
+            for (const QString &line : doc.Wrap(paragraph, width, doc.Font())) {
+                doc.TextAt(x, y, line);
+                y += lh;
+            }
+        bottom = std::max(bottom, y);
     }
-    doc.SetCurrentY(top + 3 * lh);
+    doc.SetCurrentY(bottom);
 
     auto underlined = [&doc](const QString &text) {
         doc.Font().Underline = true;

@@ -88,9 +88,15 @@ void PriceListWindow::resizeEvent(QResizeEvent *e) {
     if (isMinimized())
         return;
     const int w = Twips::InnerWidth(this), h = Twips::InnerHeight(this);
-    Twips::SetGeometry(vsFlexGrid1, 100, 100, std::max(w - 2500, 600), std::max(h - 200, 600));
+    // The buttons' column 200 twips from the right edge, as wide as its
+    // widest button (one widened for its text included); the grid beside it.
+    int widest = 0;
     for (QPushButton *b : Command1)
-        Twips::SetLeft(b, std::max(w - 2200, 800));
+        widest = std::max(widest, Twips::Width(b));
+    const int left = std::max(w - widest - 200, 800);
+    Twips::SetGeometry(vsFlexGrid1, 100, 100, std::max(left - 300, 600), std::max(h - 200, 600));
+    for (QPushButton *b : Command1)
+        Twips::SetLeft(b, left);
 }
 
 // ---- Zone Names -------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "masterdata/EditorWindows.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedFormats.h"
 #include "shared/sFormUtils.h"
@@ -57,6 +58,7 @@ frmEditPriceDefaults::frmEditPriceDefaults() : QDialog(nullptr) {
     auto button = [&](QPushButton *&member, const char *name, const char *caption) {
         member = new QPushButton(caption, this);
         member->setObjectName(name);
+        Twips::KeepTextRoom(member);
     };
     button(cmdAdd, "cmdAdd", "&Add");
     button(cmdRemove, "cmdRemove", "&Remove");

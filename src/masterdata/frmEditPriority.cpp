@@ -60,7 +60,7 @@ frmEditPriority::frmEditPriority() : QWidget(nullptr, Qt::Window) {
             },
             QStringLiteral("hours and minutes, such as 0:30"));
     }
-    const char *captions[5] = {"Accept", "Close", "Add New", "Move Up", "Move Down"};
+    const char *captions[5] = {"Accept", "&Close", "&Add New", "Move &Up", "Move &Down"};
     for (int i = 0; i < 5; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));

@@ -88,8 +88,10 @@ frmGetDestination::frmGetDestination() {
     cmdAddNew->setObjectName("cmdAddNew");
     cmdCancel = new QPushButton("Cancel", this);
     cmdCancel->setObjectName("cmdCancel");
-    for (QPushButton *b : {cmdAccept, cmdAddNew, cmdCancel})
+    for (QPushButton *b : {cmdAccept, cmdAddNew, cmdCancel}) {
+        Twips::KeepTextRoom(b);
         buttons->addWidget(b);
+    }
     layout->addLayout(buttons);
     connect(cmdAccept, &QPushButton::clicked, this, [this] { cmdAccept_Click(); });
     connect(cmdAddNew, &QPushButton::clicked, this, [this] { cmdAddNew_Click(); });

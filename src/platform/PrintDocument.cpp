@@ -171,11 +171,22 @@ QStringList PrintDocument::Wrap(const QString &text, double width, const DocFont
         QString line;
         for (const QString &word : para.split(' ')) {
             const QString candidate = line.isEmpty() ? word : line + ' ' + word;
-            if (!line.isEmpty() && m_metrics->TextWidth(candidate, font) > width) {
-                lines << line;
-                line = word;
-            } else {
+            if (m_metrics->TextWidth(candidate, font) <= width) {
                 line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            // A word wider than the whole line is broken where the line
+            // ends: drawn whole, its end would be cut off at the edge.
+            line = word;
+            while (line.size() > 1 && m_metrics->TextWidth(line, font) > width) {
+                qsizetype fits = 1;
+                while (fits + 1 < line.size() &&
+                       m_metrics->TextWidth(line.left(fits + 1), font) <= width)
+                    ++fits;
+                lines << line.left(fits);
+                line.remove(0, fits);
             }
         }
         lines << line;

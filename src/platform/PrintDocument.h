@@ -154,7 +154,8 @@ class PrintDocument : public QObject {
     const DocumentMetrics &Metrics() const { return *m_metrics; }
     double LineHeight() const { return m_metrics->LineHeight(m_font); }
     double BottomLimit() const { return m_pageHeight - m_marginBottom; }
-    // Text broken at blanks and line breaks into lines no wider than Width.
+    // Text broken at blanks and line breaks into lines no wider than Width;
+    // a word wider than Width is broken within itself.
     QStringList Wrap(const QString &text, double width, const DocFont &font) const;
 
   signals:

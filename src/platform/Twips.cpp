@@ -102,6 +102,10 @@ void FitToText(QWidget *w) {
         w->resize(need, w->height());
 }
 
+void KeepTextRoom(QWidget *w) {
+    w->setMinimumWidth(std::max(w->minimumWidth(), TextRoom(w)));
+}
+
 void SetHeight(QWidget *w, int twips) {
     w->setProperty("twipsHeight", twips);
     w->resize(w->width(), std::max(0, ToPixels(twips) - FrameExtraHeight(w)));

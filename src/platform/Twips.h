@@ -35,6 +35,10 @@ void SetWidth(QWidget *w, int twips);
 // Widens a caption control (button, check box, one-line label) to the
 // width its text needs in its font, when its text was set after its size.
 void FitToText(QWidget *w);
+// The same for a caption control a layout places: its layout never makes it
+// narrower than its text needs (a layout's own least is a button's bare
+// size hint, which leaves the text touching the frame).
+void KeepTextRoom(QWidget *w);
 void SetHeight(QWidget *w, int twips);
 // Left, top, width and height in one call.
 void SetGeometry(QWidget *w, int left, int top, int width, int height);

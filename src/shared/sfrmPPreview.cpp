@@ -46,8 +46,8 @@ sfrmPPreview::sfrmPPreview() : QDialog(nullptr, Qt::Window) {
         const char *caption;
         int left;
     };
-    const Design design[6] = {{"Zoom &In", 0}, {"&Previous", 2943}, {"&Next", 4392},
-                              {"Print", 5571}, {"Close", 6630},     {"Zoom &Out", 1434}};
+    const Design design[6] = {{"Zoom &In", 0},  {"&Previous", 2943}, {"&Next", 4392},
+                              {"P&rint", 5571}, {"&Close", 6630},    {"Zoom &Out", 1434}};
     for (int i = 0; i < 6; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(design[i].caption), Frame1);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));

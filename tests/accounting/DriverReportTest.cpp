@@ -3,6 +3,7 @@
 // period's date boxes.
 #include "accounting/DriverReport.h"
 #include "AccountingFixture.h"
+#include "PrintedTexts.h"
 #include "accounting/DriverFilter.h"
 #include "accounting/ReportPeriod.h"
 #include "accounting/SelDriversReport.h"
@@ -132,7 +133,7 @@ TEST_F(DriverReportTest, MinutesFromDispatchToDelivery) {
 
 TEST_F(DriverReportTest, DocumentListsJobsPayAndTotals) {
     AddDriver(5, "Adams");
-    // A destination line wider than its cell still prints on one line.
+    // A destination line wider than its cell goes on over another line, whole.
     const QString longLine = "Beta Laboratories Receiving Dock at Building Seven, Loading Bay Four "
                              "- 9 Runway Rd - Springfield, IL  62707";
     Exec("Dests.kv3", "UPDATE Destination SET FullName = 'Beta Laboratories Receiving Dock at "
@@ -161,7 +162,7 @@ TEST_F(DriverReportTest, DocumentListsJobsPayAndTotals) {
          {"Job Amount", "$40.10", "Rush leg", "From:"}},
         {{true, true, true},
          {"Job Amount", "$40.10", "$19.95", "$60.05", "Rush leg", "$12.35",
-          "From:", "To:", "ACME - 1 Main St - Springfield, IL  62701", "\n" + longLine + "\n"},
+          "From:", "To:", "ACME - 1 Main St - Springfield, IL  62701"},
          {"Driver Total:"}},
     };
     for (const Case &c : cases) {
@@ -178,6 +179,8 @@ TEST_F(DriverReportTest, DocumentListsJobsPayAndTotals) {
             EXPECT_TRUE(all.contains(w)) << w.toStdString() << "\n" << all.toStdString();
         for (const QString &w : c.absent)
             EXPECT_FALSE(all.contains(w)) << w.toStdString();
+        EXPECT_EQ(PrintedTexts::Texts(doc).contains(QString(longLine).remove(' ')),
+                  c.opts.IncludeDestinations);
     }
 }
 

@@ -2,6 +2,7 @@
 // document) and the client report window that runs it and the other
 // client reports.
 #include "AccountingFixture.h"
+#include "PrintedTexts.h"
 #include "accounting/ActivityReport.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/ReceivablesReport.h"
@@ -131,12 +132,13 @@ TEST_F(ReceivablesTest, DocumentListsClientsOverPagesWithHeadingsOnceAndTotals) 
                                                {"Quick Couriers", "1 Depot Rd"});
     ASSERT_GE(doc.Pages().size(), 2u);
     const QString all = AllText(doc);
-    for (QString w :
-         {"Quick Couriers", "Receivables Report", "3/10/2026", "Page 2",
-          "This Report includes Invoices first printed between 1/1/1989 and 3/10/2026.",
-          "ITEMIZED LISTING", "Client 00 with a name longer than its column", "$1,000.50", "-$2.25",
-          "$998.25", "Totals: ", "$23,011.50", "$22,011.00", "$22,008.75", "$90,042.75"})
+    for (QString w : {"Quick Couriers", "Receivables Report", "3/10/2026", "Page 2",
+                      "This Report includes Invoices first printed between 1/1/1989 and 3/10/2026.",
+                      "ITEMIZED LISTING", "$1,000.50", "-$2.25", "$998.25",
+                      "Totals: ", "$23,011.50", "$22,011.00", "$22,008.75", "$90,042.75"})
         EXPECT_TRUE(all.contains(w)) << w.toStdString();
+    // A name longer than its column goes on over a second line.
+    EXPECT_TRUE(PrintedTexts::Texts(doc).contains("Client00withanamelongerthanitscolumn"));
     EXPECT_EQ(all.count("Past 120"), 1); // the headings, above the first client only
     EXPECT_TRUE(doc.Pages().back().Texts().contains("Totals: "));
     EXPECT_FALSE(doc.Pages().front().Texts().contains("Totals: "));
@@ -165,6 +167,39 @@ TEST_F(ReceivablesTest, RunPreviewsAndStampsOrSaysWhyNot) {
     ReceivablesReport::Run(ClientFilter::Build({}), Ever, "", "", true);
     EXPECT_EQ(dialogs->Messages().last(), "Report Aborted by User");
     EXPECT_EQ(previews.size(), 1);
+}
+
+// A client name of the field's whole 40 characters, read back from the
+// report's PDF: every word of it there, and none cut off at the edge of its
+// column (the PDF keeps a cut end among its words, hidden).
+TEST_F(ReceivablesTest, APdfOfTheReportShowsAClientNameOfFortyCharactersWhole) {
+    const QString name = "Mountain Wholesale Medical Supply Co Inc";
+    ASSERT_EQ(name.size(), 40);
+    AddClient(1, name);
+    AddInvoice(1, 1, today - 2, "1234567.89");
+    const QString file = pdfDir.filePath("receivables.pdf");
+    std::vector<DocPage> pages;
+    PrintInvoiceModule::ShowPreview = [&](sfrmPPreview *w) {
+        pages = w->VSPrinter1->Doc().Pages();
+        dialogs->texts.push_back(file);
+        w->Command1_Click(3);
+    };
+    ReceivablesReport::Run(ClientFilter::Build({}), Ever, "1/1/1989", "3/10/2026", true);
+    QString error;
+    const std::vector<PrintedTexts::PdfWord> words = PrintedTexts::PdfWords(file, &error);
+    ASSERT_FALSE(words.empty()) << error.toStdString();
+    // The name's words in their order (the amounts of its row may come
+    // between the lines of a wrapped name).
+    QStringList read;
+    for (const PrintedTexts::PdfWord &w : words)
+        read << w.text;
+    qsizetype at = -1;
+    for (const QString &word : name.split(' '))
+        if (at = read.indexOf(word, at + 1); at < 0)
+            break;
+    EXPECT_GE(at, 0) << read.join(' ').toStdString();
+    const QStringList cut = PrintedTexts::WordsOutsideTheirText(pages, words);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 // A report of one document stamps only when it went out: without a

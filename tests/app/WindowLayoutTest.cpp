@@ -7,7 +7,10 @@
 // in ProgramWindows.h.
 #include "ProgramWindows.h"
 #include "WindowKeysCheck.h"
+#include <QAbstractButton>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMap>
 
 namespace {
 
@@ -80,6 +83,43 @@ TEST_F(WindowLayoutTest, GridsRefitAfterATypedRateAPricingAndAddedRows) {
 TEST_F(WindowLayoutTest, EveryWindowAnswersItsAccessKeysWhateverHoldsTheFocus) {
     const QStringList problems =
         ProgramWindowsTest::ProblemsOfEveryWindow(WindowKeysCheck::AccessKeyProblems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// The command buttons of these windows have Alt keys of their own, which
+// the check above presses from a box of the window. The job editor's Cancel
+// shares its letter with the client's Edit, and gives it up while Edit is
+// usable (the client box holds the focus, and half a second after).
+TEST_F(WindowLayoutTest, TheCommandButtonsOfTheseWindowsHaveAccessKeys) {
+    const QMap<QString, QStringList> buttons = {
+        {"frmEditPriority", {"Command1_1", "Command1_2", "Command1_3", "Command1_4"}},
+        {"EditJob with a stored job", {"cmdAccept", "cmdCancel"}},
+        {"EditJob with its pricing", {"cmdAccept", "cmdCancel", "cmdAddCredit", "chkCOD"}},
+        {"sfrmPPreview with a document", {"Command1_3", "Command1_4"}},
+    };
+    const QStringList problems = ProblemsOfWindows(buttons.keys(), [&](const QString &name,
+                                                                       QWidget *w) {
+        QStringList out = WindowKeysCheck::AccessKeyProblems(name, w);
+        for (const QString &button : buttons[name]) {
+            auto *b = w->findChild<QAbstractButton *>(button);
+            if (!b)
+                out << name + ": no button " + button;
+            else if (QKeySequence::mnemonic(b->text()).isEmpty())
+                out << name + ": " + WindowLayout::Detail::Name(b) + " has no Alt key";
+        }
+        if (auto *job = qobject_cast<EditJob *>(w); job && !job->frPricingFrame->isVisible()) {
+            const auto cancelKey = [job] { return QKeySequence::mnemonic(job->cmdCancel->text()); };
+            job->txtClient->setFocus();
+            QCoreApplication::processEvents();
+            if (!job->cmdEdit->isEnabled() || cancelKey() == QKeySequence::mnemonic("&Edit"))
+                out << name + ": in the client box, Alt+E is not the client's Edit alone";
+            job->txtRequester->setFocus();
+            job->actionTimer_Timer();
+            if (job->cmdEdit->isEnabled() || cancelKey() != QKeySequence::mnemonic("&Edit"))
+                out << name + ": away from the client box, Alt+E is not Cancel's";
+        }
+        return out;
+    });
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
 }
 

@@ -1,5 +1,6 @@
 // The job ticket through the recording document, and where it goes.
 #include "jobs/JobTicket.h"
+#include "PrintedTexts.h"
 #include "jobs/JobSaveFixture.h"
 #include "shared/SharedSubs.h"
 #include <QFileInfo>
@@ -98,6 +99,34 @@ TEST(JobTicketTest, RoundTripAndManyStopTickets) {
     EXPECT_TRUE(one.texts.contains("Number of Stops: 1"));
     const Drawn three(Ticket({{11, "A"}, {12, "B"}, {13, "C"}}));
     EXPECT_TRUE(three.texts.contains("Number of Stops: 3"));
+}
+
+// Names and addresses of their fields' whole length (a driver 30, a
+// requestor 20, a reference 25, a client 40 and its address lines 40, a
+// destination 30), in capitals, which are wider than mixed case, on a
+// ticket laid out with the painter's fonts at every font size the printer
+// setup offers: none cut, past the margins or drawn over another text.
+TEST(JobTicketTest, NamesAndAddressesOfTheirFieldsWholeLengthShowWhole) {
+    const QString address = "12345 NORTHWESTERN INDUSTRIAL PARKWAY RD\r\n"
+                            "BUILDING SEVENTEEN LOADING DOCK SUITE 40\r\n"
+                            "WASHINGTON CROSSING, IL  62704-1234";
+    TicketJob t = Ticket({{7, "LAKESHORE MEMORIAL HOSPITAL CO\r\n" + address},
+                          {9, "WESTGATE SURGICAL SUPPLY DEPOT\r\n" + address}});
+    t.Courier = "MAXIMILIANO BARTHOLOMEW QUINN";
+    t.Requestor = "MAXIMILIAN WORTHINGT";
+    t.Reference = "PURCHASE ORDER 7734-22-WM";
+    t.Client = "MOUNTAIN WHOLESALE MEDICAL SUPPLY CO INC\r\n" + address;
+    for (int size : {9, 10, 11, 12}) {
+        SCOPED_TRACE(size);
+        PrintDocument doc(std::make_unique<PainterMetrics>());
+        Draw(doc, t, DayCount::FromParts(2026, 12, 14, 10, 5), size);
+        const QStringList cut = PrintedTexts::CutTexts(doc);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        const QString shown = PrintedTexts::Texts(doc);
+        for (QString name : {t.Courier, t.Requestor, t.Reference, t.Client, t.Stops[0].FullAddress})
+            EXPECT_TRUE(shown.contains(name.remove(QRegularExpression("\\s"))))
+                << name.toStdString();
+    }
 }
 
 TEST_F(JobSaveTest, ATicketForAMissingPrinterIsNeverReportedAsPrinted) {

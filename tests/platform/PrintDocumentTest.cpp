@@ -152,6 +152,21 @@ TEST(PrintDocument, ParagraphsWrapTextAtAPositionLinesAndBoxes) {
     EXPECT_EQ(doc->PageCount(), 2);
 }
 
+// A word wider than its column (a name typed without blanks) is broken
+// where the column ends, so no part of it lies past the column's edge; the
+// words after it wrap as ever.
+TEST(PrintDocument, AWordWiderThanItsColumnIsBrokenWithinIt) {
+    auto doc = Recorder(); // 100 twips a character; a cell's text 120 twips narrower
+    doc->StartDoc();
+    doc->AddTable("<1000|>1000", QStringList(), {{"ABCDEFGHIJKLMNOPQRST short", "1"}});
+    const DocPage &p = doc->Pages()[0];
+    EXPECT_EQ(p.Texts(), (QStringList{"ABCDEFGH", "IJKLMNOP", "QRST", "short", "1"}));
+    for (const PageItem &item : p.items)
+        if (item.kind == PageItem::Text)
+            EXPECT_LE(doc->Metrics().TextWidth(item.text, item.font), item.rect.width())
+                << item.text.toStdString();
+}
+
 TEST(PrintDocument, NewPageHandlerMayMoveTheTopMargin) {
     auto doc = Recorder();
     doc->SetMarginLeft(".5in");

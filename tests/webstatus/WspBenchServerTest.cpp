@@ -1,6 +1,6 @@
 // The upload benchmark starts a web-status server of its own and makes data
 // folders: however the benchmark ends, that server is stopped and nothing
-// it made is left in the temporary folder.
+// it made is left in the temporary folder. Its --help starts no server.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -80,6 +80,11 @@ TEST(WspBenchServer, EveryEndOfTheUploadBenchmarkStopsItsServer) {
         const QString output = QString::fromLocal8Bit(bench.readAll());
         if (c.end == End::Itself) {
             EXPECT_EQ(bench.exitCode(), 0) << output.toStdString();
+        }
+        if (c.args == QStringList{"--help"}) {
+            EXPECT_TRUE(output.contains("--benchmark_filter")) << output.toStdString();
+            EXPECT_FALSE(output.contains("WSPServer=") || output.contains("WSPDatabasePassword="))
+                << output.toStdString();
         }
         const bool gone = until([&] { return left().isEmpty(); }, 180000);
         EXPECT_TRUE(gone) << left().join(", ").toStdString() << "\n" << output.toStdString();

@@ -284,3 +284,70 @@ TEST(WspServerScript, ServesAFolderOfAnyName) {
     EXPECT_TRUE(script.Output().contains("comma")) << script.Output().toStdString();
     EXPECT_FALSE(QFileInfo::exists(comma));
 }
+
+// halt and resume, like stop, act only on a folder that start made: a
+// server initialised and run by hand in a folder laid out as start lays
+// one out (its cluster, options and log, only start's mark missing) is
+// neither stopped nor started by them, and its folder is left as it was.
+TEST(WspServerScript, HaltAndResumeLeaveAServerStartDidNotMake) {
+    WspServer script; // only runs the script: no server of its own
+    QTemporaryDir base;
+    // The server's user reaches the folder inside.
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString dir = base.path() + "/by-hand";
+    ASSERT_TRUE(QDir().mkdir(dir));
+    const bool root = ::geteuid() == 0;
+    if (root) // PostgreSQL refuses root: the cluster is the postgres user's
+        ASSERT_EQ(std::system(("chown postgres: '" + dir + "'").toLocal8Bit().constData()), 0);
+    const QString bin = "/usr/lib/postgresql/15/bin/";
+    const auto asOwner = [&](const QString &program, const QStringList &args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        if (root)
+            p.start("runuser", QStringList{"-u", "postgres", "--", bin + program} + args);
+        else
+            p.start(bin + program, args);
+        p.waitForFinished(180000);
+        return std::make_pair(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                              QString::fromLocal8Bit(p.readAll()));
+    };
+    const QString data = dir + "/data";
+    const auto running = [&] { return asOwner("pg_ctl", {"status", "-D", data}).first == 0; };
+    const auto [initialised, initLog] =
+        asOwner("initdb", {"-D", data, "-U", "postgres", "--auth-local=trust"});
+    ASSERT_EQ(initialised, 0) << initLog.toStdString();
+    const QString opts =
+        QString("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(WspServer::FreePort()).arg(dir);
+    QFile optsFile(dir + "/server.opts");
+    ASSERT_TRUE(optsFile.open(QIODevice::WriteOnly));
+    optsFile.write(opts.toUtf8() + "\n");
+    optsFile.close();
+    const auto startByHand = [&] {
+        return asOwner("pg_ctl",
+                       {"-D", data, "-l", dir + "/server.log", "-o", opts, "-w", "start"});
+    };
+    const auto [started, startLog] = startByHand();
+    ASSERT_EQ(started, 0) << startLog.toStdString();
+    struct StopAtEnd {
+        std::function<void()> stop;
+        ~StopAtEnd() { stop(); }
+    } stopAtEnd{[&] { asOwner("pg_ctl", {"-D", data, "-m", "immediate", "-w", "stop"}); }};
+    const auto entries = [&] {
+        return QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    };
+    const QStringList before = entries();
+
+    for (const char *command : {"halt", "resume"}) {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(script.Script({command}, dir)) << script.Output().toStdString();
+        EXPECT_TRUE(script.Output().contains("not made by")) << script.Output().toStdString();
+        EXPECT_TRUE(running());
+    }
+    EXPECT_EQ(entries(), before);
+    // Stopped by hand, resume does not start it either.
+    ASSERT_EQ(asOwner("pg_ctl", {"-D", data, "-m", "fast", "-w", "stop"}).first, 0);
+    EXPECT_FALSE(script.Script({"resume"}, dir)) << script.Output().toStdString();
+    EXPECT_TRUE(script.Output().contains("not made by")) << script.Output().toStdString();
+    EXPECT_FALSE(running());
+    EXPECT_TRUE(QFileInfo::exists(data + "/PG_VERSION"));
+}

@@ -130,12 +130,7 @@ class WspServer {
     }
     bool Resume() { return Script({"resume"}); }
 
-  private:
-    QString m_dir;
-    int m_port = 0;
-    QString m_output;
-    PGconn *m_super = nullptr;
-
+    // A port of 127.0.0.1 free at the moment of asking.
     static int FreePort() {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -150,6 +145,12 @@ class WspServer {
         ::close(fd);
         return port;
     }
+
+  private:
+    QString m_dir;
+    int m_port = 0;
+    QString m_output;
+    PGconn *m_super = nullptr;
 
     bool Script(const QStringList &args) { return Script(args, m_dir); }
     QByteArray SuperInfo() const {
