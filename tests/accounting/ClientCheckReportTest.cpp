@@ -20,13 +20,6 @@ double Day(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return DayCount::FromDate(QDate(y, m, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
 }
 
-QString AllText(const PrintDocument &doc) {
-    QString all;
-    for (const DocPage &p : doc.Pages())
-        all += p.Texts().join('\n') + '\n';
-    return all;
-}
-
 struct ClientCheckReportTest : AccountingTest {
     const ReportPeriod::Period February{Day(2026, 2, 1), Day(2026, 2, 28, 23, 59, 59)};
 

@@ -107,7 +107,8 @@ TEST_F(OfficeLockOrderTest, InvoicingBesideAReadingWorkstationNeverWaitsInACircl
 
 // Every kind of write the program makes beside every kind of read.
 TEST_F(OfficeLockOrderTest, EveryKindOfWriteBesideEveryKindOfReadNeverWaitsInACircle) {
-    const QStringList writes{"job", "web", "invoice", "payment", "erase", "setting", "import"};
+    const QStringList writes{"job",     "web",    "invoice", "payment",
+                             "erase",   "setting", "import", "daily"};
     const QStringList reads{"job", "invoice", "client", "setting", "lookup", "board", "report"};
     const auto sides = RunTogether({{"write", writes.join(','), "20000"},
                                     {"read", reads.join(','), "20000"}});

@@ -8,7 +8,8 @@
 // Writes: job (a job saved), web (a web job taken in), invoice (an invoice
 // recorded for the last job saved), payment (a check posted on it), erase
 // (the last invoice erased), setting (a setting written), import (an import
-// batch of one client). Reads, through the linked connection as the windows
+// batch of one client), daily (the day's scheduled jobs added, one scheduled
+// job of this workstation's, and the run recorded). Reads, through the linked connection as the windows
 // read: job, invoice, client (recordsets), setting, lookup (a priority and a
 // driver looked up), board (the board's refresh: jobs, their stops and the
 // priorities in one read transaction), report (the receivables report's
@@ -27,7 +28,9 @@
 #include "data/MSAccessLayerKVTLookups.h"
 #include "data/WriteTransaction.h"
 #include "data/sfrmCalcC2.h"
+#include "dispatch/DailyRunRecord.h"
 #include "dispatch/DispatchBoardRows.h"
+#include "dispatch/ScheduledJobsModule.h"
 #include "jobs/JobWriter.h"
 #include "jobs/SampleJob.h"
 #include "masterdata/JobUtilities.h"
@@ -74,6 +77,7 @@ struct Writer {
     int32_t lastInvoice = 0;
     Currency lastDue;
     int32_t round = 0;
+    bool scheduled = false;
 
     int32_t StationNumber() const { return station.mid(1).toInt(); }
 
@@ -132,6 +136,26 @@ struct Writer {
             row.Set("FirmName", Value::Text("Imported " + QString::number(round)));
             target->Save();
             target->Finish();
+        } else if (kind == "daily") {
+            if (!scheduled) {
+                // Every day of every week, with a stop to copy.
+                const int32_t serial = StationNumber() * 100000;
+                Own("SchdJobs.kv3")
+                    ->Execute("INSERT INTO ScheduledJob (SerialNumber, ClientNumber, Active, "
+                              "Requestor, ReleaseTime, Reference, TotalAmt, DayFlags, WeekFlags, "
+                              "PriorityNumber, CourierNumber) VALUES (?, 7, -1, 'Mary', 0.3125, "
+                              "'Daily', 35, 127, 1, 1, 0)",
+                              {Value::Long(serial)});
+                Own("Jobs.kv3")->Execute("INSERT INTO JobStop (SerialNumber, JobNumber, "
+                                         "DestinationID, SortOrder) VALUES (?, ?, 11, 1)",
+                                         {Value::Long(serial), Value::Long(serial)});
+                scheduled = true;
+            }
+            const QDate today = QDate::currentDate();
+            const auto run = ScheduledJobsModule::AddRunsForDay(today);
+            if (run.Failed)
+                throw DataError(ErrNo::Generic, "the daily run failed: " + run.Error);
+            DailyRunRecord::Record(today, run.Added);
         } else {
             throw DataError(ErrNo::Generic, "unknown write " + kind);
         }
@@ -237,7 +261,8 @@ int main(int argc, char **argv) {
             return 2;
         const QStringList kinds = arg(5).split(',');
         TestWorkstation::WaitFor(arg(7));
-        Writer writer{arg(3)};
+        Writer writer;
+        writer.station = arg(3);
         ForAWhile(arg(6).toLongLong(), kinds, [&](const QString &kind) {
             if (mode == "write")
                 Step(kind, [&] { writer.Write(kind); });
