@@ -25,10 +25,12 @@ int Of(const QString &path) {
 }
 
 QStringList Sorted(QStringList paths) {
-    const int beforeCounters = int(Files().size()) - 1;
+    // A file outside the rank takes the counter file's place; the counter
+    // file moves one on.
+    const int counters = int(Files().size()) - 1;
     auto key = [&](const QString &p) {
         const int r = Of(p);
-        return r < 0 ? beforeCounters : (r == beforeCounters ? r + 1 : r);
+        return r < 0 ? counters : (r == counters ? r + 1 : r);
     };
     std::stable_sort(paths.begin(), paths.end(),
                      [&](const QString &a, const QString &b) { return key(a) < key(b); });

@@ -8,21 +8,6 @@ namespace HeldFile {
 namespace {
 thread_local const ShowsWait::Show *t_show = nullptr;
 
-// No busy wait on db for as long as the object lives; the usual one after.
-class NoWait {
-  public:
-    explicit NoWait(SqliteDb &db) : m_db(db) { m_db.SetBusyTimeout(0); }
-    ~NoWait() {
-        if (m_db.IsOpen())
-            m_db.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
-    }
-    NoWait(const NoWait &) = delete;
-    NoWait &operator=(const NoWait &) = delete;
-
-  private:
-    SqliteDb &m_db;
-};
-
 // The description of a lock error named by Named, whose source is the
 // held file's name (empty when none was held any more): an error carrying
 // both is one already named, whoever copied it since.
@@ -63,14 +48,11 @@ bool IsHeld(const DataError &e) {
 
 QStringList FilesOf(SqliteDb &db) {
     QStringList files;
-    // Listed in the order the files were reached: main first, then the
-    // attached files in attach order; temp and in-memory files have no name.
-    const SqliteResult list = db.Query(QStringLiteral("PRAGMA database_list"));
-    for (size_t i = 0; i < list.rows.size(); ++i) {
-        const QString file = list.At(i, QStringLiteral("file")).ToText();
-        if (!file.isEmpty())
-            files << file;
-    }
+    // In the order the files were reached: main first, then the attached
+    // files in attach order; an in-memory file has no name.
+    for (const auto &[schema, path] : db.Files())
+        if (!path.isEmpty())
+            files << path;
     return files;
 }
 
@@ -111,6 +93,13 @@ QString Message(const QString &NotDone, const DataError &e) {
            "  Please try again in a moment.";
 }
 
+QString NotSavedMessage(const QString &NotDone, const DataError &e) {
+    if (IsHeld(e))
+        return Message(NotDone, e);
+    return NotDone + ": " + e.Description +
+           "\r\nNothing was written; what you typed is still here to try again.";
+}
+
 QString WaitText(const QString &File) {
     return "Waiting for " + Describe(File) + ": another workstation is holding it.";
 }
@@ -132,7 +121,7 @@ void Begin(SqliteDb &db, const std::function<void()> &begin) {
             return;
         }
         try {
-            NoWait quick(db);
+            ScopedBusyTimeout quick(db, 0);
             begin();
             return;
         } catch (const DataError &e) {

@@ -55,6 +55,11 @@ QString Describe(const QString &File);
 // raised itself (its own write holds the file) is told in its own words.
 QString Message(const QString &NotDone, const DataError &e);
 
+// The message for a save that e stopped, having written nothing: Message
+// for a held file; else "<NotDone>: <reason>" and that the typed work is
+// still there to try again.
+QString NotSavedMessage(const QString &NotDone, const DataError &e);
+
 // The wait window's text while File is waited for.
 QString WaitText(const QString &File);
 
@@ -78,8 +83,7 @@ class ShowsWait {
 // Opens db's write transaction through begin (BEGIN IMMEDIATE, with or
 // without the counter file). Under a ShowsWait, when this thread holds no
 // other write, a first try does not wait: when a file is held, the wait is
-// shown and begin runs again, waiting the usual busy time
-// (SqliteDb::DefaultBusyTimeoutMs, which db has again after). A file still
+// shown and begin runs again, waiting db's own busy time. A file still
 // held after that is raised Named.
 void Begin(SqliteDb &db, const std::function<void()> &begin);
 

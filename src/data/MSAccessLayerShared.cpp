@@ -1,6 +1,7 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/DataFileRank.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/LinkedDBFormat.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/schema/DBDefinition.h"
@@ -97,19 +98,6 @@ void YieldingDelay(int ms) {
     }
 }
 
-// A connection's busy timeout for a while, then the usual one again.
-class BusyTimeout {
-  public:
-    BusyTimeout(SqliteDb &db, int ms) : m_db(db) { m_db.SetBusyTimeout(ms); }
-    ~BusyTimeout() {
-        if (m_db.IsOpen())
-            m_db.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
-    }
-
-  private:
-    SqliteDb &m_db;
-};
-
 // Runs fn until it gets past a busy file. The first try waits as long as the
 // busy timeout allows; then the file is polled, one quick try (fn(true):
 // no busy wait) every 50 ms with window events running in between, and
@@ -152,10 +140,6 @@ template <class F> void WaitOutBusy(F fn) {
         EndProgram("Need more permissions", QString(), Msg::OKOnly);
     EndProgram("Error " + QString::number(number) + " in OpenJetADO_RS: " + e.Description,
                "OpenJetADO_RS Error", Msg::Exclamation | Msg::OKOnly);
-}
-
-bool IsHeldElsewhere(const DataError &e) {
-    return e.Number == ErrNo::TableLocked || e.Number == ErrNo::CouldNotUpdateLocked;
 }
 
 bool IsLinkedDBFile(const QString &path) {
@@ -448,7 +432,7 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
         }
         AdoMode mode = AdoModeOf(Locked, Batch, ReadOnly, ForwardOnly);
         WaitOutBusy([&](bool poll) {
-            std::optional<BusyTimeout> quick;
+            std::optional<ScopedBusyTimeout> quick;
             if (poll && Conn)
                 quick.emplace(*Conn, 0);
             RS.Open(Conn, SQL, Params, mode.cursor, mode.lock);
@@ -456,7 +440,7 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
     } catch (const DataError &e) {
         // A file held elsewhere while this thread's own write is open: the
         // write is given up by its caller, never the program.
-        if (IsHeldElsewhere(e) && !OpenWrites::Held().isEmpty())
+        if (HeldFile::IsHeld(e) && !OpenWrites::Held().isEmpty())
             throw;
         ReportAdoError(LinkToMissingFile(Conn, e));
     }
@@ -539,11 +523,6 @@ void WriteCounter(SqliteDb &db, int16_t tableNum, bool exists, int32_t change, i
                    values);
 }
 
-bool IsLockConflict(const DataError &e) {
-    return e.Number == ErrNo::TableLocked || e.Number == 3197 ||
-           e.Number == ErrNo::CouldNotUpdateLocked;
-}
-
 // What No to the retry question does: end the program (a number taken on
 // its own), or give up the write that has not opened yet, raising the lock
 // error to its caller, which keeps the user's work.
@@ -575,7 +554,7 @@ template <class F> void RetryOnConflict(F step, int &errCount, OnNo onNo = OnNo:
             step();
             return;
         } catch (const DataError &e) {
-            if (!IsLockConflict(e))
+            if (!HeldFile::IsHeld(e))
                 throw;
             OnLockConflict(e, errCount, onNo);
         }
@@ -806,7 +785,7 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
         RetryOnConflict([&] { db = CounterFileConnection(); }, errCount);
         // Each failure after the engine's wait on a locked file is one lock
         // conflict.
-        BusyTimeout spacing(*db, g_conflictWaitMs);
+        ScopedBusyTimeout spacing(*db, g_conflictWaitMs);
         // The retries are shown once the counter is committed: a box runs
         // window events, and the lock would keep every workstation waiting.
         // A commit that fails busy is rolled back before its conflict counts
@@ -821,7 +800,7 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
                 db->Commit();
                 committed = true;
             } catch (const DataError &e) {
-                if (!IsLockConflict(e))
+                if (!HeldFile::IsHeld(e))
                     throw;
                 db->Rollback();
                 OnLockConflict(e, commitCount);
@@ -905,7 +884,7 @@ template <typename F> auto InCounterTransaction(F change, const QString &where) 
         return result;
     } catch (const DataError &e) {
         RollbackQuietly(*db);
-        if (!IsLockConflict(e))
+        if (!HeldFile::IsHeld(e))
             throw;
         throw DataError(ErrNo::TableLocked,
                         "Another workstation is holding the counter file (ChgNums.kv3): no number "
@@ -1042,7 +1021,7 @@ bool CounterFileIsSound() {
         return db->Scalar("PRAGMA quick_check").ToText() == "ok";
     } catch (const DataError &e) {
         // A file held by another workstation is sound as far as we know.
-        if (IsLockConflict(e))
+        if (HeldFile::IsHeld(e))
             throw;
         return false;
     }

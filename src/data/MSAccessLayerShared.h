@@ -173,9 +173,9 @@ int32_t ReserveSerialNumbers(int16_t TableNum, int32_t Count);
 // data files in one rank (DataFileRank.h: the linked connection's order,
 // the counter file last; a write opens the lowest-ranked file it writes as
 // its main file and attaches the others in rank), so no two connections,
-// readers or writers, wait on each other in a circle. A table's numbers are then committed in number order, and a
-// write that rolls back gives its numbers back. WriteTransaction(db,
-// WithCounters) opens such a write.
+// readers or writers, wait on each other in a circle. A table's numbers
+// are then committed in number order, and a write that rolls back gives its
+// numbers back. WriteTransaction(db, WithCounters) opens such a write.
 
 // Attaches ChgNums.kv3 to a write connection under the alias "ChgNums"
 // (making the counter file first when missing, as GetNextNumber does);

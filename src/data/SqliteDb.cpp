@@ -608,7 +608,8 @@ void SqliteDb::ReadFiles()
         if (schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
             continue;
         const QString path = NullToEmpty(row[2]);
-        m_files.push_back({schema, path, path.isEmpty() ? -1 : DataFileRank::Of(path)});
+        m_files.push_back(
+            {schema, schema.toUtf8(), path, path.isEmpty() ? -1 : DataFileRank::Of(path)});
     }
 }
 
@@ -627,13 +628,13 @@ QString SqliteDb::SchemaOfTable(const QString &table)
     const QByteArray name = table.toUtf8();
     // In the order an unqualified name is found: temp, main, then the
     // attached files.
-    QStringList schemas{QStringLiteral("temp")};
-    for (const File &f : m_files) schemas << f.schema;
-    for (const QString &schema : std::as_const(schemas)) {
+    std::vector<std::pair<QString, QByteArray>> schemas{{QStringLiteral("temp"), "temp"}};
+    for (const File &f : m_files) schemas.emplace_back(f.schema, f.schemaUtf8);
+    for (const auto &[schema, utf8] : schemas) {
         // Without a column name this only asks whether the schema read so
         // far has a table (not a view) of that name.
-        if (sqlite3_table_column_metadata(m_db, schema.toUtf8().constData(), name.constData(),
-                                          nullptr, nullptr, nullptr, nullptr, nullptr,
+        if (sqlite3_table_column_metadata(m_db, utf8.constData(), name.constData(), nullptr,
+                                          nullptr, nullptr, nullptr, nullptr,
                                           nullptr) == SQLITE_OK) {
             m_tableSchemas.insert(key, schema);
             return schema;
@@ -649,7 +650,7 @@ SqliteDb::Held SqliteDb::HeldNow() const
     Held held;
     if (!InTransaction()) return held;
     for (size_t i = 0; i < m_files.size() && i < 64; ++i) {
-        if (sqlite3_txn_state(m_db, m_files[i].schema.toUtf8().constData()) == SQLITE_TXN_NONE)
+        if (sqlite3_txn_state(m_db, m_files[i].schemaUtf8.constData()) == SQLITE_TXN_NONE)
             continue;
         held.mask |= uint64_t(1) << i;
         held.highest = std::max(held.highest, m_files[i].rank);
@@ -664,7 +665,7 @@ void SqliteDb::CheckRankAfter(const Held &before, const QString &sql) const
         const File &f = m_files[i];
         if (f.rank < 0 || f.rank >= before.highest || (before.mask & (uint64_t(1) << i)))
             continue;
-        if (sqlite3_txn_state(m_db, f.schema.toUtf8().constData()) == SQLITE_TXN_NONE) continue;
+        if (sqlite3_txn_state(m_db, f.schemaUtf8.constData()) == SQLITE_TXN_NONE) continue;
         throw DataError(ErrNo::Generic,
                         "A transaction took " + QFileInfo(f.path).fileName() +
                             " while it held a data file ranked after it: every connection "

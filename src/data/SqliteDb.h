@@ -111,6 +111,7 @@ public:
     // The wait polls every millisecond: the engine's own back-off (sleeps
     // growing to 100 ms) lets busy writers starve a waiting connection.
     void SetBusyTimeout(int ms);
+    int BusyTimeout() const { return m_busyTimeoutMs; }
 
     // How many prepared statements the connection keeps (the least recently
     // used goes first), and how many it holds now.
@@ -159,10 +160,29 @@ private:
     // Main first, then the attached files in attach order; "temp" left out.
     struct File {
         QString schema;
+        QByteArray schemaUtf8; // as the engine's calls take it
         QString path;
         int rank = -1;
     };
     std::vector<File> m_files;
+};
+
+// A connection's busy timeout for as long as the object lives; the one it
+// had before again after.
+class ScopedBusyTimeout {
+public:
+    ScopedBusyTimeout(SqliteDb &db, int ms) : m_db(db), m_before(db.BusyTimeout()) {
+        m_db.SetBusyTimeout(ms);
+    }
+    ~ScopedBusyTimeout() {
+        if (m_db.IsOpen()) m_db.SetBusyTimeout(m_before);
+    }
+    ScopedBusyTimeout(const ScopedBusyTimeout &) = delete;
+    ScopedBusyTimeout &operator=(const ScopedBusyTimeout &) = delete;
+
+private:
+    SqliteDb &m_db;
+    int m_before;
 };
 
 // Raises the DataError for an engine result code on a connection.

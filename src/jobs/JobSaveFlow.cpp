@@ -41,12 +41,7 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
         } catch (const DataError &e) {
             // The save rolled back whole (a file held by another
             // workstation, say): the editor keeps the job for another try.
-            const QString notSaved = QStringLiteral("The job was not saved");
-            Dialogs::MsgBox(HeldFile::IsHeld(e)
-                                ? HeldFile::Message(notSaved, e)
-                                : notSaved + QStringLiteral(": ") + e.Description +
-                                      QStringLiteral("\r\nNothing was written; what you typed is "
-                                                     "still here to try again."),
+            Dialogs::MsgBox(HeldFile::NotSavedMessage(QStringLiteral("The job was not saved"), e),
                             Msg::OKOnly | Msg::Exclamation);
             out.refusal = Refusal::NotWritten;
             return out;

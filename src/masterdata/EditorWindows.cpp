@@ -66,12 +66,7 @@ bool SaveOrTell(const QString &What, const std::function<void()> &Write) {
         Write();
         return true;
     } catch (const DataError &e) {
-        const QString notSaved = "The " + What + " was not saved";
-        Dialogs::MsgBox(HeldFile::IsHeld(e)
-                            ? HeldFile::Message(notSaved, e)
-                            : notSaved + ": " + e.Description +
-                                  "\r\nNothing was written; what you typed is still here to try "
-                                  "again.",
+        Dialogs::MsgBox(HeldFile::NotSavedMessage("The " + What + " was not saved", e),
                         Msg::OKOnly | Msg::Exclamation);
         return false;
     }
