@@ -49,6 +49,9 @@ Markpaid::Markpaid() {
     vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
     sFormUtils::SetupGrid(vsFlexGrid1, false, false);
     vsFlexGrid1->SetAutoSearch(0); // the keys belong to the marks and the scanner
+    // The list selects whole rows and edits nothing, so Tab has no cell to
+    // go to: it goes on to the check's boxes (Shift+Tab back to the list).
+    vsFlexGrid1->setTabKeyNavigation(false);
     vsFlexGrid1->SetCols(ColDateDay + 1);
     for (int c = 0; c < ColumnCount; ++c)
         vsFlexGrid1->SetTextMatrix(0, c, QString::fromLatin1(Headings[c]));

@@ -14,6 +14,7 @@
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <utility>
 
 frmPriceEdits *frmPriceEdits::s_instance = nullptr;
@@ -79,10 +80,7 @@ frmPriceEdits::frmPriceEdits() : QWidget(nullptr, Qt::Window) {
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     Command1[0]->setDefault(true);
-    WindowKeys::SetDefaultButton(this, Command1[0]);
-    // Esc closes the window as Close Window does, writing the edited prices
-    // (Cancel Changes, disabled until a price is edited, would leave Esc dead).
-    WindowKeys::SetCancelButton(this, Command1[0]);
+    WindowKeys::SetDefaultButton(this, Command1[0]); // Esc has its own keyPressEvent
     for (int i = 1; i < 4; ++i)
         Command1[i]->setEnabled(false);
     sFormUtils::KeepRowApart({Command1[0], Command1[1], Command1[2], Command1[3]}, 100);
@@ -361,6 +359,20 @@ void frmPriceEdits::Command1_Click(int Index) {
     default:
         break;
     }
+}
+
+// Esc is Cancel Changes while a price is edited, so the edits it would
+// drop are asked about and never written; with nothing edited Cancel
+// Changes is disabled and Esc closes the window instead.
+void frmPriceEdits::keyPressEvent(QKeyEvent *e) {
+    if (e->key() != Qt::Key_Escape || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    if (Command1[1]->isEnabled())
+        Command1[1]->click();
+    else
+        close();
 }
 
 void frmPriceEdits::resizeEvent(QResizeEvent *e) {

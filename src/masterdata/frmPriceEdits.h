@@ -44,6 +44,7 @@ class frmPriceEdits : public QWidget, public CloseQuery {
     static int32_t SelectedZone(const Grid *list);
 
   protected:
+    void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 

@@ -154,6 +154,51 @@ TEST_F(RecordPaymentsTest, MouseSpaceAndScannerToggleRowsAndTheMarkedTotalFollow
     EXPECT_EQ(w->Label1[4]->text(), "$217.50");
 }
 
+// The keyboard goes round the window in its tab order: Tab leaves the list
+// for Check Amount, then Check Number and Check Date, and Shift+Tab from
+// Check Amount comes back to the list, where the arrows still move and
+// typed keys still mark (space) and scan. The check typed so posts as typed.
+TEST_F(RecordPaymentsTest, TabGoesFromTheListToTheCheckBoxesAndTheTypedCheckPosts) {
+    Load();
+    ASSERT_TRUE(Typist::Open(w));
+    Grid *list = w->vsFlexGrid1;
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    Typist::Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[1]) << "Tab from the list";
+    Typist::Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list) << "Shift+Tab from Check Amount";
+
+    list->SetRow(1);
+    Typist::Press(Qt::Key_Down);
+    EXPECT_EQ(list->Row(), 2);
+    Typist::Type(" ");
+    EXPECT_TRUE(w->IsMarked(2));
+    Typist::Type("QA26000002");
+    Typist::Enter();
+    EXPECT_TRUE(w->IsMarked(3));
+    EXPECT_EQ(w->Label1[4]->text(), "$150.00");
+
+    Typist::Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->Text1[1]);
+    Typist::Type("150");
+    Typist::Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->Text1[2]);
+    Typist::Type("5513");
+    Typist::Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->Text1[0]);
+    Typist::Type("12/10/2026");
+    EXPECT_EQ(w->Text1[0]->text(), "12/10/2026");
+    dialogs->answers = {Msg::Yes};
+    Typist::Chord(Qt::AltModifier, 'P');
+    Typist::Settle();
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList{"You have marked 2 invoices paid for a total of $150.00.  Are you "
+                          "ready to update the databases with this information?"});
+    EXPECT_EQ(Slots(2026000001).toStdString(), "100/12/10/2026/5513 0/-/- 0/-/-");
+    EXPECT_EQ(Slots(2026000002).toStdString(), "50/12/10/2026/5513 0/-/- 0/-/-");
+    EXPECT_EQ(Markpaid::Current(), nullptr);
+}
+
 TEST_F(RecordPaymentsTest, PostRefusesWhatItCannotPostAndWritesNothing) {
     struct Case {
         const char *name;

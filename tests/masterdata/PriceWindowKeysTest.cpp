@@ -91,31 +91,63 @@ TEST_F(PriceKeysTest, TheZonePairEditorAnswersEnterTabAndItsAccessKeys) {
     EXPECT_EQ(LinkLevel(7, 3, 1), LevelOf(11, 5));
 }
 
-// Esc closes the zone-pair editor as Close Window does: at once when it
-// has just opened, and with an edited price, which it writes first.
-TEST_F(PriceKeysTest, EscClosesTheZonePairEditorWritingItsEdits) {
-    for (const QString typed : {"", "11"}) {
-        SCOPED_TRACE(typed.toStdString());
-        frmPriceEdits::Launch();
-        frmPriceEdits *w = frmPriceEdits::Instance();
-        ASSERT_TRUE(Typist::Open(w));
-        if (!typed.isEmpty()) {
-            w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
-            w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "3"));
-            Grid *price = w->vsfgPrice;
-            price->setFocus();
-            price->SetRow(RowOf(price, 1, "Standard"));
-            price->SetCol(2);
-            Typist::Type(typed);
-            Typist::Press(Qt::Key_Return);
-            ASSERT_EQ(price->TextMatrix(price->Row(), 2), "$11.00");
-        }
+// Esc in the zone-pair editor: with nothing edited it closes the window;
+// with an edited price it is Cancel Changes, whose question defaults to
+// No: the default answer (Enter on the question) keeps the edit and the
+// window, Yes drops the edit and stores nothing.
+TEST_F(PriceKeysTest, EscInTheZonePairEditorClosesItOrCancelsItsEdits) {
+    frmPriceEdits::Launch();
+    ASSERT_TRUE(Typist::Open(frmPriceEdits::Instance()));
+    Typist::Press(Qt::Key_Escape);
+    ReleaseClosedWindows();
+    EXPECT_FALSE(frmPriceEdits::IsLoaded()) << "Esc just after opening";
+    EXPECT_TRUE(dialogs->prompts.empty());
+
+    frmPriceEdits::Launch();
+    frmPriceEdits *w = frmPriceEdits::Instance();
+    ASSERT_TRUE(Typist::Open(w));
+    w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
+    w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "3"));
+    Grid *price = w->vsfgPrice;
+    price->setFocus();
+    const int standard = RowOf(price, 1, "Standard");
+    price->SetRow(standard);
+    price->SetCol(2);
+    Typist::Type("15");
+    Typist::Press(Qt::Key_Return);
+    ASSERT_EQ(price->TextMatrix(standard, 2), "$15.00");
+
+    const struct {
+        const char *answer;
+        std::deque<int> answers;
+        const char *shown;
+        bool canCancel;
+    } steps[] = {{"the default", {}, "$15.00", true}, {"Yes", {Msg::Yes}, "$10.00", false}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.answer);
+        dialogs->prompts.clear();
+        dialogs->answers = s.answers;
         Typist::Press(Qt::Key_Escape);
         ReleaseClosedWindows();
-        EXPECT_FALSE(frmPriceEdits::IsLoaded());
-        EXPECT_TRUE(dialogs->prompts.empty());
-        EXPECT_EQ(LinkLevel(7, 3, 1), typed.isEmpty() ? 11 : LevelOf(11, 5));
+        ASSERT_TRUE(frmPriceEdits::IsLoaded());
+        ASSERT_EQ(dialogs->prompts.size(), 1u);
+        EXPECT_EQ(dialogs->Last().text,
+                  "Are you sure you wish to cancel the edits to this Zone Pair?");
+        EXPECT_EQ(dialogs->Last().title, "Cancel Edits to Zone Pair");
+        EXPECT_EQ(dialogs->Last().style, Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+        EXPECT_EQ(price->TextMatrix(standard, 2), s.shown);
+        EXPECT_EQ(w->Command1[1]->isEnabled(), s.canCancel);
+        EXPECT_EQ(LinkLevel(7, 3, 1), 11) << "nothing stored";
     }
+
+    // The edit dropped, Esc closes the window.
+    dialogs->prompts.clear();
+    Typist::Press(Qt::Key_Escape);
+    ReleaseClosedWindows();
+    EXPECT_FALSE(frmPriceEdits::IsLoaded());
+    EXPECT_TRUE(dialogs->prompts.empty());
+    EXPECT_EQ(LinkLevel(7, 3, 1), 11);
+    EXPECT_EQ(LevelOf(15, 0), -1);
 }
 
 TEST_F(PriceKeysTest, ARefusedCellKeepsItsTextAndTheNextTypingCorrectsIt) {
