@@ -2,10 +2,10 @@
 // line items.
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
+#include "data/DataGlobals.h"
 #include "dispatch/ScheduledJobsModule.h"
 #include "jobs/JobCopy.h"
 #include "jobs/JobTransaction.h"
-#include "data/DataGlobals.h"
 #include "shared/SharedSubs.h"
 #include <optional>
 #include <set>

@@ -26,8 +26,8 @@
 #include "jobs/JobWriter.h"
 #include "jobs/SampleJob.h"
 #include <QDir>
-#include <QThread>
 #include <QFile>
+#include <QThread>
 #include <cstdio>
 
 namespace {
