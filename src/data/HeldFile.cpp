@@ -88,9 +88,13 @@ QString Message(const QString &NotDone, const DataError &e) {
     // refusal's own words.
     if (!IsNamed(e) && !InEngineWords(e))
         return NotDone + ": " + e.Description + "\r\n" + kept;
-    const QString held = IsNamed(e) ? e.Source : QString();
-    return NotDone + ": another workstation is holding " + Describe(held) + ".\r\n" + kept +
-           "  Please try again in a moment.";
+    return NotDone + ": " + Reason(e) + "\r\n" + kept + "  Please try again in a moment.";
+}
+
+QString Reason(const DataError &e) {
+    if (!IsNamed(e) && !InEngineWords(e))
+        return e.Description;
+    return "another workstation is holding " + Describe(IsNamed(e) ? e.Source : QString()) + ".";
 }
 
 QString NotSavedMessage(const QString &NotDone, const DataError &e) {

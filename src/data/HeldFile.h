@@ -55,6 +55,11 @@ QString Describe(const QString &File);
 // raised itself (its own write holds the file) is told in its own words.
 QString Message(const QString &NotDone, const DataError &e);
 
+// Why a write stopped, said plainly: "another workstation is holding the
+// data file Jobs.kv3." for a held file (named by Named; "a data file" when
+// the engine's lock error names none); else e's own description.
+QString Reason(const DataError &e);
+
 // The message for a save that e stopped, having written nothing: Message
 // for a held file; else "<NotDone>: <reason>" and that the typed work is
 // still there to try again.

@@ -1,4 +1,5 @@
 #include "dispatch/ScheduledJobsModule.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "dispatch/DailyRunRecord.h"
@@ -10,6 +11,7 @@
 #include "shared/frmWinWait.h"
 #include <QElapsedTimer>
 #include <cmath>
+#include <set>
 
 namespace ScheduledJobsModule {
 
@@ -38,14 +40,16 @@ QString NameOf(int32_t serial, const QString &reference) {
 }
 
 // Writes one job from its scheduled job in one transaction: its numbers,
-// the job row, its stops and its line items.
-int32_t AddOneJob(SqliteDb &reader, const SqliteResult &scheduled, size_t row) {
+// the job row, its stops, its line items and, when Noted, the note that its
+// scheduled job was added on Day.
+int32_t AddOneJob(SqliteDb &reader, const SqliteResult &scheduled, size_t row, const QDate &day,
+                  bool noted) {
     const std::vector<Value> &s = scheduled.rows[row];
     const int32_t from = s[size_t(scheduled.ColumnIndex(QStringLiteral("SerialNumber")))].ToLong();
     const double release = s[size_t(scheduled.ColumnIndex(QStringLiteral("ReleaseTime")))].ToDate();
     const JobUtilities::CopySource source = JobUtilities::ReadCopySource(reader, from);
 
-    JobTransaction tx(false);
+    JobTransaction tx(false, false, noted);
     DbPtr db = tx.Connection();
     int32_t change = 0, serial = 0;
     MSAccessLayerShared::TakeNumberIn(*db, JobTable, change, serial, true);
@@ -68,6 +72,8 @@ int32_t AddOneJob(SqliteDb &reader, const SqliteResult &scheduled, size_t row) {
     JobUtilities::StopIdMap map;
     JobUtilities::CopyJobStops(*db, source, serial, numbers, map);
     JobUtilities::CopyJobLineItems(*db, source, serial, numbers, map);
+    if (noted)
+        DailyRunRecord::NoteAdded(*db, day, from);
     tx.Commit();
     return serial;
 }
@@ -95,6 +101,10 @@ RunResult AddRunsForDay(const QDate &today, const std::function<void(int added)>
     const int16_t weekBit = WeekBit(today.day());
     const int16_t dayBit = DayBit(today);
     RunResult r;
+    const DailyRunRecord::RunLock lock;
+    r.Noted = lock.Held();
+    const std::set<int32_t> before =
+        r.Noted ? DailyRunRecord::AddedBefore(today) : std::set<int32_t>();
     DbPtr reader = OpenJobFiles(true);
     const SqliteResult scheduled = reader->Query(QStringLiteral("Select * from ScheduledJob"));
     const int active = scheduled.ColumnIndex(QStringLiteral("Active"));
@@ -109,40 +119,71 @@ RunResult AddRunsForDay(const QDate &today, const std::function<void(int added)>
             continue;
         const QString ref = NullToEmpty(s[size_t(reference)]);
         const int32_t from = s[size_t(serial)].ToLong();
+        if (before.count(from) != 0) {
+            ++r.AddedBefore;
+            continue;
+        }
         // Without a release time there is no moment to release the job at.
         if (s[size_t(release)].IsNull()) {
             r.NoReleaseTime << NameOf(from, ref);
             continue;
         }
+        // After a stop the rest are only named, for the message.
+        if (r.Failed) {
+            r.NotAdded << NameOf(from, ref);
+            continue;
+        }
         try {
-            r.NewJobs.push_back(AddOneJob(*reader, scheduled, i));
+            r.NewJobs.push_back(AddOneJob(*reader, scheduled, i, today, r.Noted));
         } catch (const DataError &e) {
             r.Failed = true;
             r.FailedSerial = from;
             r.FailedReference = ref;
-            r.Error = e.Description;
-            break;
+            r.Error = HeldFile::Reason(e);
+            r.NotAdded << NameOf(from, ref);
+            continue;
         }
         ++r.Added;
+        r.AddedNames << NameOf(from, ref);
         if (progress)
             progress(r.Added);
+    }
+    if (r.Noted && !r.Failed) {
+        try {
+            DailyRunRecord::Finished();
+        } catch (const DataError &e) {
+            r.NotesError = HeldFile::Reason(e);
+        }
     }
     return r;
 }
 
 std::vector<RunMessage> ResultMessages(const RunResult &r) {
     std::vector<RunMessage> boxes;
+    const QString none = QStringLiteral("none");
     if (r.Failed && r.FailedSerial == 0)
         boxes.push_back(
             {QStringLiteral("The scheduled jobs could not be read: ") + r.Error, Msg::Exclamation});
     else if (r.Failed)
-        boxes.push_back({NameOf(r.FailedSerial, r.FailedReference) +
-                             QStringLiteral(" could not be added, and the run stopped there: ") +
-                             r.Error,
-                         Msg::Exclamation});
+        boxes.push_back(
+            {NameOf(r.FailedSerial, r.FailedReference) +
+                 QStringLiteral(" could not be added, and the run stopped there: ") + r.Error +
+                 QStringLiteral("\n\nAdded: ") +
+                 (r.AddedNames.isEmpty() ? none : r.AddedNames.join(QStringLiteral(", "))) +
+                 QStringLiteral("\nNot added: ") + r.NotAdded.join(QStringLiteral(", ")) +
+                 (r.Noted ? QStringLiteral("\n\nThe next run today adds only the scheduled jobs "
+                                           "not added: please try again in a moment.")
+                          : QString()),
+             Msg::Exclamation});
     if (!r.NoReleaseTime.isEmpty())
         boxes.push_back({QStringLiteral("Not added, for want of a release time: ") +
                              r.NoReleaseTime.join(QStringLiteral(", ")),
+                         Msg::Exclamation});
+    if (!r.NotesError.isEmpty())
+        boxes.push_back({QStringLiteral("The scheduled jobs this run added are still noted as a "
+                                        "stopped run's, so the next run today will not add them "
+                                        "again: ") +
+                             r.NotesError,
                          Msg::Exclamation});
     boxes.push_back(
         {QStringLiteral("Added ") + QString::number(r.Added) + QStringLiteral(" Scheduled Jobs"),
@@ -158,10 +199,21 @@ void AddScheduledRunsForDay() {
     if (Dialogs::MsgBox(QStringLiteral("Do you want to add all scheduled runs for the day?"), style,
                         Title) != Msg::Yes)
         return;
-    // A run already recorded today, here or on another workstation, is named.
-    if (Dialogs::MsgBox(DailyRunRecord::TodayNote() +
-                            QStringLiteral("Are you sure they're not already added?"),
-                        style, Title) != Msg::Yes)
+    std::set<int32_t> stopped;
+    try {
+        stopped = DailyRunRecord::AddedByStoppedRun(DayCount::ToDate(DayCount::Today()));
+    } catch (const DataError &) {
+        // Unread, the question is asked as ever; the run reads it again.
+    }
+    // A run already recorded today, here or on another workstation, is
+    // named; one that stopped today is resumed.
+    const QString second =
+        stopped.empty()
+            ? QStringLiteral("Are you sure they're not already added?")
+            : QStringLiteral("A run today stopped after adding %1 of the scheduled jobs.  Do you "
+                             "want to add only those it did not add?")
+                  .arg(stopped.size());
+    if (Dialogs::MsgBox(DailyRunRecord::TodayNote() + second, style, Title) != Msg::Yes)
         return;
     running = true;
     QElapsedTimer timer;
@@ -177,7 +229,7 @@ void AddScheduledRunsForDay() {
     } catch (const DataError &e) {
         // The scheduled jobs could not be read: nothing was added.
         r.Failed = true;
-        r.Error = e.Description;
+        r.Error = HeldFile::Reason(e);
     }
     running = false;
     SHARED_DebugLogModule::LogMessage(QStringLiteral("Added ") + QString::number(r.Added) +
@@ -185,10 +237,11 @@ void AddScheduledRunsForDay() {
                                       QString::number(timer.elapsed() / 1000.0f) +
                                       QStringLiteral(" seconds."));
     std::vector<RunMessage> boxes = ResultMessages(r);
-    // A run that added jobs, or went through to its end, is recorded.
-    if (!r.Failed || r.Added > 0) {
+    // A run that went through to its end is recorded with the jobs a
+    // stopped run added before it: today's jobs are then all added.
+    if (!r.Failed) {
         try {
-            DailyRunRecord::Record(today, r.Added);
+            DailyRunRecord::Record(today, r.Added + r.AddedBefore);
         } catch (const DataError &e) {
             boxes.insert(boxes.end() - 1,
                          {QStringLiteral("This run could not be recorded in the status file, so "

@@ -10,8 +10,13 @@ DbPtr OpenJobFiles(bool withScheduledJobs) {
     return db;
 }
 
-JobTransaction::JobTransaction(bool withScheduledJobs, bool withExternalJobs)
+JobTransaction::JobTransaction(bool withScheduledJobs, bool withExternalJobs, bool withDefaults)
     : m_db(OpenJobFiles(withScheduledJobs)) {
+    // Attached in the office's rank of files: Defaults.kv3 before
+    // ExternalJobs.kv3.
+    if (withDefaults)
+        m_db->Attach(KVTGlobals::DataPath + QStringLiteral("Defaults.kv3"),
+                     QStringLiteral("Defaults"));
     if (withExternalJobs)
         m_db->Attach(KVTGlobals::DataPath + QStringLiteral("ExternalJobs.kv3"),
                      QStringLiteral("ExternalJobs"));

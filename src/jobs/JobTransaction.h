@@ -1,8 +1,9 @@
 #pragma once
 // The one write transaction of a job save, erase or daily-run copy, on a
 // connection of its own that reaches exactly the files written: Jobs.kv3,
-// SchdJobs.kv3 for a scheduled job, ExternalJobs.kv3 when a web job is
-// taken in, and the counter file last. The change numbers (and the serials
+// SchdJobs.kv3 for a scheduled job, Defaults.kv3 for the daily run's note
+// of the scheduled job added, ExternalJobs.kv3 when a web job is taken in,
+// and the counter file last. The change numbers (and the serials
 // of new rows) are taken inside it, so they commit with the rows in number
 // order, and a write that does not commit gives them back. Rolled back
 // unless Commit is called, so an error, a row found missing or an early
@@ -20,7 +21,8 @@ DbPtr OpenJobFiles(bool withScheduledJobs);
 
 class JobTransaction {
   public:
-    explicit JobTransaction(bool withScheduledJobs, bool withExternalJobs = false);
+    explicit JobTransaction(bool withScheduledJobs, bool withExternalJobs = false,
+                            bool withDefaults = false);
     JobTransaction(const JobTransaction &) = delete;
     JobTransaction &operator=(const JobTransaction &) = delete;
 

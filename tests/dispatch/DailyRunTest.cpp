@@ -1,11 +1,13 @@
 // The daily run of the scheduled jobs and the copy of a job's stops and
 // line items.
 #include "DispatchFixture.h"
+#include "HeldElsewhere.h"
+#include "data/DataGlobals.h"
 #include "dispatch/ScheduledJobsModule.h"
 #include "jobs/JobCopy.h"
 #include "jobs/JobTransaction.h"
-#include "data/DataGlobals.h"
 #include "shared/SharedSubs.h"
+#include <optional>
 #include <set>
 
 using namespace ScheduledJobsModule;
@@ -256,5 +258,49 @@ TEST_F(DailyRunTest, ASecondRunTheSameDayIsToldOfTheFirst) {
     EXPECT_EQ(dialogs->prompts[1].text,
               "Today's scheduled jobs were added at 12:00 PM on station 15 (1 jobs). " + plain);
     EXPECT_EQ(Count("Jobs.kv3", "Job"), 1);
+    KVTGlobals::DbUserName = saved;
+}
+
+// A run that another workstation stops part-way says which scheduled jobs it
+// added and which it did not; once the file is free, the rerun adds only the
+// others and asks so. After that complete run, the questions are as ever.
+TEST_F(DailyRunTest, ARerunAfterAStoppedRunAddsOnlyWhatItDidNotAdd) {
+    PutScheduled(41, "Run 1", "-1", "1", "127");
+    PutScheduled(42, "Run 2", "-1", "1", "127");
+    PutScheduled(43, "Run 3", "-1", "1", "127");
+    const QString saved = KVTGlobals::DbUserName;
+    KVTGlobals::DbUserName = "S15";
+    std::optional<HeldElsewhere> held;
+    const RunResult r = AddRunsForDay(December(14), [&](int added) {
+        if (added == 1)
+            held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3");
+    });
+    EXPECT_EQ(AddedReferences(), QStringList({"Run 1"}));
+    std::vector<RunMessage> boxes = ResultMessages(r);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].Text,
+              "Run 2 could not be added, and the run stopped there: another workstation is "
+              "holding the data file Jobs.kv3.\n\nAdded: Run 1\nNot added: Run 2, Run 3\n\nThe "
+              "next run today adds only the scheduled jobs not added: please try again in a "
+              "moment.");
+    EXPECT_EQ(boxes[1].Text, "Added 1 Scheduled Jobs");
+    held.reset();
+
+    dialogs->answers = {Msg::Yes, Msg::Yes};
+    AddScheduledRunsForDay();
+    ASSERT_EQ(dialogs->prompts.size(), 3u);
+    EXPECT_EQ(dialogs->prompts[1].text, "A run today stopped after adding 1 of the scheduled "
+                                        "jobs.  Do you want to add only those it did not add?");
+    EXPECT_EQ(dialogs->prompts[1].title, "Add Scheduled Runs");
+    EXPECT_EQ(AddedReferences(), QStringList({"Run 1", "Run 2", "Run 3"}));
+    EXPECT_EQ(dialogs->Last().text, "Added 2 Scheduled Jobs");
+
+    dialogs->prompts.clear();
+    dialogs->answers = {Msg::Yes, Msg::Yes};
+    AddScheduledRunsForDay();
+    EXPECT_EQ(dialogs->prompts[1].text, "Today's scheduled jobs were added at 12:00 PM on "
+                                        "station 15 (3 jobs). Are you sure they're not already "
+                                        "added?");
+    EXPECT_EQ(Count("Jobs.kv3", "Job"), 6);
     KVTGlobals::DbUserName = saved;
 }

@@ -1,8 +1,11 @@
 // The daily run against killed and concurrent workstations: only whole jobs
 // are ever stored, each with all its stops and line items.
 #include "DispatchFixture.h"
+#include "dispatch/ScheduledJobsModule.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <csignal>
 #include <set>
 
@@ -79,6 +82,36 @@ TEST_F(DailyRunWorkstationsTest, AKilledRunLeavesOnlyWholeJobs) {
     ::kill(pid_t(worker.processId()), SIGKILL);
     worker.waitForFinished();
     EXPECT_GE(Count("Jobs.kv3", "Job"), 12);
+    EXPECT_EQ(PartialJobs(), 0);
+    EXPECT_EQ(OrphanRows(), 0);
+}
+
+// A run killed part-way, then run again the same day: every scheduled job
+// ends up added once, none twice, whole.
+TEST_F(DailyRunWorkstationsTest, ARerunAfterAKilledRunAddsOnlyWhatItDidNotAdd) {
+    Exec("SchdJobs.kv3", "UPDATE ScheduledJob SET Active = 0 WHERE SerialNumber > 3");
+    const QString paused = dataPath + "paused";
+    QProcess worker;
+    // Killed inside the third job's write, the second job committed.
+    worker.start(QV_DISPATCH_WORKER, {dataPath, "dailypause", goFile, "2", paused});
+    ASSERT_TRUE(worker.waitForStarted());
+    Go();
+    for (int i = 0; i < 6000 && !QFileInfo::exists(paused); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(paused)) << worker.readAllStandardError().toStdString();
+    ::kill(pid_t(worker.processId()), SIGKILL);
+    worker.waitForFinished();
+    EXPECT_EQ(Count("Jobs.kv3", "Job"), 2);
+
+    const ScheduledJobsModule::RunResult r =
+        ScheduledJobsModule::AddRunsForDay(QDate::currentDate());
+    EXPECT_FALSE(r.Failed) << r.Error.toStdString();
+    EXPECT_EQ(r.Added, 1);
+    const SqliteResult refs =
+        Rows("Jobs.kv3", "SELECT Reference, COUNT(*) FROM Job GROUP BY Reference");
+    ASSERT_EQ(refs.rows.size(), 3u);
+    for (const auto &row : refs.rows)
+        EXPECT_EQ(row[1].ToLong(), 1) << row[0].ToText().toStdString();
     EXPECT_EQ(PartialJobs(), 0);
     EXPECT_EQ(OrphanRows(), 0);
 }

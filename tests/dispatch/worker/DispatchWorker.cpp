@@ -11,6 +11,10 @@
 //       today's scheduled runs once, "A <count>" after each added job
 //   qv_dispatch_worker <data folder> dailyforever <go file>
 //       today's scheduled runs again and again until killed
+//   qv_dispatch_worker <data folder> dailypause <go file> <jobs> <paused file>
+//       today's scheduled runs once, stopping for good inside the write of
+//       the job after the first <jobs> (its numbers taken, its rows not yet
+//       written): makes the paused file and waits there to be killed
 //   qv_dispatch_worker <data folder> lock <ms>
 //       holds the Job file's exclusive lock for ms milliseconds: "L" once
 //       it holds it, "U" once it let it go
@@ -22,8 +26,8 @@
 #include "jobs/JobWriter.h"
 #include "jobs/SampleJob.h"
 #include <QDir>
-#include <QThread>
 #include <QFile>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -67,6 +71,19 @@ int main(int argc, char **argv) {
                 "J %d\n",
                 JobWriter::Save(Existing(arg(3).toInt(), int16_t(arg(4).toInt()))).JobNumber);
         } else if (mode == QLatin1String("daily")) {
+            TestWorkstation::WaitFor(arg(3));
+            RunDay();
+        } else if (mode == QLatin1String("dailypause")) {
+            const int jobs = arg(4).toInt();
+            const QString paused = arg(5);
+            int taken = 0;
+            MSAccessLayerShared::SetNumbersTakenHook([&taken, jobs, paused](int16_t table) {
+                if (table != 101 || ++taken <= jobs)
+                    return;
+                QFile(paused).open(QIODevice::WriteOnly);
+                for (;;)
+                    QThread::sleep(1);
+            });
             TestWorkstation::WaitFor(arg(3));
             RunDay();
         } else if (mode == QLatin1String("dailyforever")) {
