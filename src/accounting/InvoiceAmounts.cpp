@@ -1,6 +1,6 @@
 #include "accounting/InvoiceAmounts.h"
 #include "platform/DataError.h"
-#include <QRegularExpression>
+#include "shared/TaxRate.h"
 #include <cmath>
 
 namespace InvoiceAmounts {
@@ -25,6 +25,12 @@ Currency FromWide(__int128 scaled) {
         throw DataError(6, QStringLiteral("Overflow"), QStringLiteral("InvoiceAmounts"));
     return Currency::FromScaled(static_cast<int64_t>(scaled));
 }
+
+// An exact product brought to cents in one rounding; perCent is the count of
+// the product's units in a cent.
+Currency ProductInCents(__int128 product, __int128 perCent) {
+    return FromWide(DivideHalfEven(product, perCent) * 100);
+}
 } // namespace
 
 Currency Cents(Currency x) {
@@ -33,42 +39,22 @@ Currency Cents(Currency x) {
 
 Currency CentsOfProduct(Currency a, Currency b) {
     // a x b carries eight decimals; cents are 10^6 of those.
-    const __int128 product = static_cast<__int128>(a.Scaled()) * b.Scaled();
-    return FromWide(DivideHalfEven(product, 1000000) * 100);
+    return ProductInCents(static_cast<__int128>(a.Scaled()) * b.Scaled(), 1000000);
 }
 
-Currency LeadingAmount(const QString &text) {
-    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?)\\s*(\\d*)(?:\\.(\\d*))?"));
-    const QRegularExpressionMatch m = leading.match(text);
-    const QString whole = m.captured(2), fraction = m.captured(3);
-    if (whole.isEmpty() && fraction.isEmpty())
-        return Currency();
-    // Eight decimals are enough to round the fourth one correctly.
-    __int128 scaled = 0;
-    for (QChar c : whole) {
-        scaled = scaled * 10 + c.digitValue();
-        if (scaled > static_cast<__int128>(INT64_MAX))
-            throw DataError(6, QStringLiteral("Overflow"), QStringLiteral("InvoiceAmounts"));
-    }
-    QString digits = fraction.left(8);
-    digits = digits.leftJustified(8, QLatin1Char('0'));
-    for (QChar c : digits)
-        scaled = scaled * 10 + c.digitValue();
-    // Digits past the eighth only break a tie at the fourth decimal.
-    const bool beyond =
-        fraction.size() > 8 && fraction.mid(8).contains(QRegularExpression("[1-9]"));
-    __int128 q = scaled / 10000, r = scaled % 10000;
-    if (r > 5000 || (r == 5000 && (beyond || q % 2 != 0)))
-        ++q;
-    if (m.captured(1) == QStringLiteral("-"))
-        q = -q;
-    return FromWide(q);
+Currency Tax(int64_t rate, Currency amount) {
+    // rate x amount carries ten decimals; cents are 10^8 of those.
+    return ProductInCents(static_cast<__int128>(rate) * amount.Scaled(), 100000000);
 }
 
 TaxTerms ReadTaxTerms(const QString &taxOnInvoi, const QString &taxRate, const QString &taxLabel) {
     TaxTerms t;
-    t.TaxOn = LeadingAmount(taxOnInvoi) != Currency();
-    t.Rate = LeadingAmount(taxRate);
+    // A number too large to count is still not 0.
+    t.TaxOn = TaxRate::LeadingMillionths(taxOnInvoi).value_or(1) != 0;
+    const std::optional<int64_t> rate = TaxRate::LeadingMillionths(taxRate);
+    if (!rate)
+        throw DataError(6, QStringLiteral("Overflow"), QStringLiteral("InvoiceAmounts"));
+    t.Rate = *rate;
     t.Label = taxLabel;
     return t;
 }
@@ -92,7 +78,7 @@ Result Compute(const Sums &sums, const DiscountTerms &discount, const TaxTerms &
         r.Taxable = CentsOfProduct(Currency::FromLong(1) - discount.Discount, sums.TaxableAmount);
     }
     if (tax.TaxOn)
-        r.Tax = CentsOfProduct(tax.Rate, r.Taxable);
+        r.Tax = Tax(tax.Rate, r.Taxable);
     r.Amount = r.Net - r.Discount + r.Tax;
     r.Total = Cents(r.Amount);
     for (Currency p : payments)

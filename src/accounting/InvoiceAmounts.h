@@ -25,17 +25,18 @@ struct DiscountTerms {
 };
 
 // The tax settings: tax is charged when TaxOnInvoi reads as a non-zero
-// number; the rate is the leading number of the TaxRate text.
+// number; the rate is the leading number of the TaxRate text, in millionths
+// (0.07125 is 71250), never cut to the four decimals of an amount.
 struct TaxTerms {
     bool TaxOn = false;
-    Currency Rate;
+    int64_t Rate = 0;
     QString Label;
 };
-// Reads the two settings' texts ("-1", "0.0825"); a text without a leading
+// Reads the two settings' texts ("-1", "0.07125"); a text without a leading
 // number reads as 0.
 TaxTerms ReadTaxTerms(const QString &taxOnInvoi, const QString &taxRate, const QString &taxLabel);
-// The leading number of a text to four decimals (half to even); 0 when none.
-Currency LeadingAmount(const QString &text);
+// The tax on an amount: rate (in millionths) x amount exactly, then to cents.
+Currency Tax(int64_t rate, Currency amount);
 
 // The sums over an invoice's jobs, each kept to four decimals.
 struct Sums {

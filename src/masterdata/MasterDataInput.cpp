@@ -1,6 +1,7 @@
 #include "masterdata/MasterDataInput.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
+#include "shared/TaxRate.h"
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -87,14 +88,22 @@ TaxRateEntry ReadTaxRate(const QString &text) {
     number.remove(QLatin1Char('%'));
     number = number.trimmed();
     const QString fraction = RateFractionText(number, percent);
-    Currency amount;
-    if (fraction.isEmpty() || !SharedFormats::ReadCurrency(fraction, amount)) {
+    const std::optional<int64_t> rate =
+        fraction.isEmpty() ? std::nullopt : TaxRate::LeadingMillionths(fraction);
+    if (!rate) {
         entry.Message = "The Tax Rate \"" + typed + "\" is not a number. " + howTo;
         return entry;
     }
-    if (!percent && amount >= Currency::FromLong(1)) {
-        entry.Message = "The Tax Rate " + typed + " would tax at " +
-                        SharedFormats::PercentText(amount) + ". " + howTo;
+    // The invoice applies every decimal stored, up to the six a rate holds.
+    if (TaxRate::DecimalsNeeded(fraction) > TaxRate::Decimals) {
+        entry.Message = "The Tax Rate " + typed +
+                        (percent ? " is " + fraction + ", which has" : QString(" has")) +
+                        " more than six decimals. " + howTo;
+        return entry;
+    }
+    if (!percent && *rate >= TaxRate::One) {
+        entry.Message =
+            "The Tax Rate " + typed + " would tax at " + TaxRate::PercentText(*rate) + ". " + howTo;
         return entry;
     }
     entry.Ok = true;

@@ -27,8 +27,8 @@ QString DecimalBoxRefusal(const QString &boxCaption, const QString &text);
 // rate is kept as a plain fraction with every digit typed: "0.07" or ".07"
 // store "0.07", "7%" stores "0.07", "8.875%" stores "0.08875" (never cut to
 // four places), an empty box stores "". A plain number of 1 or more (a
-// percentage typed without "%") and text that is no number are refused with
-// Message.
+// percentage typed without "%"), a fraction of more than six decimals (more
+// than a rate holds) and text that is no number are refused with Message.
 struct TaxRateEntry {
     bool Ok = false;
     QString Stored;

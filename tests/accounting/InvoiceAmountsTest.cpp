@@ -20,17 +20,22 @@ TEST(InvoiceAmounts, CentsGoHalfToEven) {
     EXPECT_EQ(InvoiceAmounts::CentsOfProduct(C("0.0001"), C("149.995")), C("0.01"));
 }
 
+// Rates are read in millionths, exactly to six decimals.
 TEST(InvoiceAmounts, TaxSettingsReadTheirLeadingNumber) {
-    struct Case { const char *on, *rate; bool taxOn; const char *expected; };
+    struct Case { const char *on, *rate; bool taxOn; int64_t expected; };
     const Case cases[] = {
-        {"-1", "0.0825", true, "0.0825"}, {"0", "0.05", false, "0.05"},
-        {"", "abc", false, "0"},          {"1", " .07 percent", true, "0.07"},
-        {"-1", "0.123456", true, "0.1235"},
+        {"-1", "0.0825", true, 82500},      {"0", "0.05", false, 50000},
+        {"", "abc", false, 0},              {"1", " .07 percent", true, 70000},
+        {"-1", "0.123456", true, 123456},   {"-1", "0.07125", true, 71250},
+        {"0.00001", "7", true, 7000000},    {"-1", "-0.01", true, -10000},
+        // Past the sixth decimal (text written elsewhere): half to even.
+        {"-1", "0.1234565", true, 123456},  {"-1", "0.12345650001", true, 123457},
+        {"-1", "0.1234575", true, 123458},
     };
     for (const Case &c : cases) {
         const auto t = InvoiceAmounts::ReadTaxTerms(c.on, c.rate, "IL");
         EXPECT_EQ(t.TaxOn, c.taxOn) << c.on;
-        EXPECT_EQ(t.Rate, C(c.expected)) << c.rate;
+        EXPECT_EQ(t.Rate, c.expected) << c.rate;
     }
 }
 
@@ -64,11 +69,28 @@ TEST(InvoiceAmounts, InvoiceTotalsTable) {
          "0", "150", "0", "150", "150"},
         {"four decimal lines", "10.0050", "0", "0", "0", false, false, "0", false, "0", {},
          "0", "0", "0", "10", "10"},
+        // Rates are applied with every stored decimal: 91.50 at 7.125 % is
+        // 6.519375, not 6.5148 at 0.0712.
+        {"7.125 %", "91.50", "0", "91.50", "91.50", false, false, "0", true, "0.07125", {},
+         "0", "91.50", "6.52", "98.02", "98.02"},
+        // 70.00 at 8.875 % is 6.2125, not 6.216 at 0.0888.
+        {"8.875 %", "70", "0", "70", "70", false, false, "0", true, "0.08875", {},
+         "0", "70", "6.21", "76.21", "76.21"},
+        {"6.625 % after a discount", "300", "0", "300", "300", true, false, "0.10", true,
+         "0.06625", {}, "30", "270", "17.89", "287.89", "287.89"},
+        {"six decimals", "1000", "0", "1000", "1000", false, false, "0", true, "0.062515", {},
+         "0", "1000", "62.52", "1062.52", "1062.52"},
+        // Rates of four decimals or fewer tax as they always have.
+        {"four decimal rate", "91.50", "0", "91.50", "91.50", false, false, "0", true, "0.0825",
+         {}, "0", "91.50", "7.55", "99.05", "99.05"},
+        {"half cent at four decimals", "50", "0", "50", "50", false, false, "0", true, "0.0025",
+         {}, "0", "50", "0.12", "50.12", "50.12"},
     };
     for (const Case &c : cases) {
         InvoiceAmounts::Sums sums{C(c.charges), C(c.credits), C(c.taxable), C(c.fees)};
         InvoiceAmounts::DiscountTerms d{c.rate, c.runOnly, C(c.discountRate)};
-        InvoiceAmounts::TaxTerms t{c.taxOn, C(c.taxRate), "IL"};
+        // The rate as the settings hold it: its text.
+        const auto t = InvoiceAmounts::ReadTaxTerms(c.taxOn ? "-1" : "0", c.taxRate, "IL");
         std::vector<Currency> paid;
         for (const char *p : c.payments)
             paid.push_back(C(p));

@@ -146,7 +146,7 @@ TEST(InvoiceDocument, TotalsWithTaxAndPayments) {
     inv.details.LineItems[inv.jobs[0].SerialNumber] = {
         PrintLineItem{C(100), 1, "Service", "", true}, PrintLineItem{C(50), 2, "Other", "", true}};
     inv.client.Discount = {true, true, C(0.10)};
-    inv.details.Tax = {true, C(0.05), "IL"};
+    inv.details.Tax = InvoiceAmounts::ReadTaxTerms("-1", "0.05", "IL");
     struct Case {
         std::vector<PaymentEntry> payments;
         bool invoiceAmountRow;

@@ -138,6 +138,27 @@ TEST_F(InvoicingTest, PrintOnTheSecondPreviewRecordsOnlyThatInvoice) {
     EXPECT_TRUE(marks.rows[2][1].IsNull());
 }
 
+// A rate of three decimals in percent is applied with all its digits: the
+// printed tax and the recorded total agree, 7.125 % of 91.50 being 6.52.
+TEST_F(InvoicingTest, TaxAtTheRateAsStoredIsPrintedAndRecorded) {
+    sfrmCalcC2::SetDefault("0.07125", "TaxRate");
+    Exec("Jobs.kv3", "UPDATE JobLineItem SET Amount = 91.5 WHERE JobNumber = 2026000001");
+    previewAnswer = 3;
+    ASSERT_EQ(Run(-1).Recorded, 3);
+    ASSERT_EQ(previews.size(), 3);
+    const QStringList texts = previews[0].split('\n');
+    const int tax = texts.indexOf("Tax (IL):");
+    ASSERT_GE(tax, 0) << previews[0].toStdString();
+    EXPECT_EQ(texts[tax + 1], "$6.52");
+    EXPECT_EQ(texts[texts.indexOf("Amount Due:") + 1], "$98.02");
+    const SqliteResult totals =
+        Rows("Invoices.kv3", "SELECT ClientNumber, Total FROM Invoice ORDER BY ClientNumber");
+    ASSERT_EQ(totals.rows.size(), 3u);
+    EXPECT_EQ(totals.rows[0][1].ToCurrency(), Currency::FromScaled(980200));
+    // 25.00 at 7.125 % is 1.78125: 1.78.
+    EXPECT_EQ(totals.rows[1][1].ToCurrency(), Currency::FromScaled(267800));
+}
+
 TEST_F(InvoicingTest, DirectPrintingRecordsEveryInvoiceOnce) {
     // No printer: the folder for the PDF files is asked once.
     dialogs->texts.push_back(pdfDir.path());

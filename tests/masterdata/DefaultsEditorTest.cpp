@@ -164,6 +164,50 @@ TEST_F(DefaultsEditorTest, TaxRateKeepsItsDigitsAndIsWrittenOnlyWhenEdited) {
     EXPECT_EQ(tax.ToFixed(2), "88.75");
 }
 
+// Rates of three decimals in percent are common: up to six decimals are
+// stored and shown again exactly as typed. More decimals, or text that is no
+// number, are refused naming the box, and the stored rate stays.
+TEST_F(DefaultsEditorTest, TaxRateOfUpToSixDecimalsIsKeptAsTypedAndMoreIsRefused) {
+    const QString howTo = " Enter 7 percent as 0.07 or as 7%.";
+    struct Case {
+        const char *typed;
+        const char *stored;
+        QString message;
+    };
+    const Case cases[] = {
+        {"0.07125", "0.07125", ""},
+        {"0.123456", "0.123456", ""},
+        {"0.0712500", "0.0712500", ""}, // trailing zeros add no decimal
+        {"0.0712345", "0.05", "The Tax Rate 0.0712345 has more than six decimals." + howTo},
+        {"7.12345%", "0.05",
+         "The Tax Rate 7.12345% is 0.0712345, which has more than six decimals." + howTo},
+        {"seven", "0.05", "The Tax Rate \"seven\" is not a number." + howTo},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        sfrmCalcC2::SetDefault("0.05", "TaxRate", 0);
+        dialogs->prompts.clear();
+        frmEditTaxDefaults::ShowWindow();
+        frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+        w->txtTaxRate->setText(c.typed);
+        w->cmdAccept_Click();
+        EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), c.stored);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(dialogs->Messages().isEmpty());
+            EXPECT_EQ(frmEditTaxDefaults::Current(), nullptr);
+            Flush();
+            frmEditTaxDefaults::ShowWindow();
+            EXPECT_EQ(frmEditTaxDefaults::Current()->txtTaxRate->text(), c.stored);
+        } else {
+            EXPECT_EQ(dialogs->Messages(), QStringList{c.message});
+            EXPECT_EQ(frmEditTaxDefaults::Current(), w);
+        }
+        if (frmEditTaxDefaults *open = frmEditTaxDefaults::Current())
+            open->cmdCancel_Click();
+        Flush();
+    }
+}
+
 TEST_F(DefaultsEditorTest, AddOpensTheSalesItemSearchWhileFewerThanTenItemsAreHeld) {
     for (int16_t i = 0; i < 9; ++i)
         Slot(i, "2", "1");

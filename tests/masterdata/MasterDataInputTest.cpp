@@ -72,6 +72,10 @@ TEST(MasterDataInput, TaxRateIsKeptAsAFractionAndAPercentageWithoutItsSignIsRefu
         {"8.875%", true, "0.08875"}, {"0.08875", true, "0.08875"},
         {"12.5%", true, "0.125"},    {"0.5%", true, "0.005"},
         {"007%", true, "0.07"},      {"1.2.3%", false, ""},
+        // Up to six decimals; trailing zeros add none.
+        {"0.123456", true, "0.123456"}, {"0.0712500", true, "0.0712500"},
+        {"0.0712345", false, ""},       {"7.12345%", false, ""},
+        {"7.1234%", true, "0.071234"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -86,6 +90,9 @@ TEST(MasterDataInput, TaxRateIsKeptAsAFractionAndAPercentageWithoutItsSignIsRefu
     }
     EXPECT_EQ(ReadTaxRate("7").Message,
               "The Tax Rate 7 would tax at 700.00%. Enter 7 percent as 0.07 or as 7%.");
+    // The percentage shown is exact, to the last decimal of the rate.
+    EXPECT_EQ(ReadTaxRate("1.07125").Message,
+              "The Tax Rate 1.07125 would tax at 107.125%. Enter 7 percent as 0.07 or as 7%.");
     EXPECT_EQ(ReadTaxRate("abc").Message,
               "The Tax Rate \"abc\" is not a number. Enter 7 percent as 0.07 or as 7%.");
 }
