@@ -49,7 +49,8 @@ bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
         // double click follows. The wait is the grid's own, not the view's:
         // the view would take the keys typed meanwhile for its search of
         // the list, and then open the editor on the old text. Here a key
-        // that comes first opens the editor at once (TypeIntoClickedCell).
+        // that comes first opens the editor at once (TypeIntoClickedCell),
+        // with the cell's text selected for the key to replace.
         m_clickedCell = index;
         m_clickEdit.start(QApplication::doubleClickInterval());
         return true;
@@ -67,8 +68,9 @@ bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
 }
 
 void Grid::OpenClickedCell() {
-    // The click's cell is still the one the user works on.
-    if (!m_editor && m_clickedCell.isValid() && m_clickedCell == currentIndex())
+    // The click's cell is still the one the user works on; a user who has
+    // gone on to another control keeps the keys there.
+    if (!m_editor && hasFocus() && m_clickedCell.isValid() && m_clickedCell == currentIndex())
         edit(m_clickedCell, AllEditTriggers, nullptr);
 }
 
@@ -85,22 +87,19 @@ bool Grid::TypeIntoClickedCell(QKeyEvent *e) {
     default:
         break;
     }
+    // The wait is over. A key that types text now opens the editor through
+    // the view, as it does on any cell, and goes into it; other keys (Enter,
+    // Esc, Tab, arrows, shortcuts) act as they do without the click. The
+    // keys that delete text, which the view leaves to the window, open the
+    // editor here and go into it.
     m_clickEdit.stop();
-    // Keys that type into an editor: printable text, and the keys that
-    // delete it. Others (Enter, Esc, Tab, arrows, shortcuts) act on the
-    // grid and the window as without the click.
-    const QString text = e->text();
-    const bool typing = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||
-                        (!text.isEmpty() && text.at(0).isPrint());
-    if (!typing || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    if (!m_clickedCell.isValid() || m_clickedCell != currentIndex() ||
+    const bool deleting = (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) &&
+                          !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                              Qt::MetaModifier));
+    if (!deleting || m_clickedCell != currentIndex() ||
         !edit(m_clickedCell, AllEditTriggers, nullptr) || !m_editor)
         return false;
-    // The editor opened with its text selected: the key replaces it, as a
-    // key that opens a cell does.
-    QWidget *to = m_editor->focusProxy() ? m_editor->focusProxy() : m_editor;
-    QCoreApplication::sendEvent(to, e);
+    QCoreApplication::sendEvent(m_editor->focusProxy() ? m_editor->focusProxy() : m_editor, e);
     e->accept();
     return true;
 }

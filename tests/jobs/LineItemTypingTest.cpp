@@ -3,44 +3,17 @@
 // first key a moment after the click. Every key reaches the cell, Enter
 // ends the edit (it never presses Accept), and Accept stores the rate.
 #include "CellClicks.h"
-#include "jobs/EditJob.h"
-#include "jobs/JobsFixture.h"
-#include "platform/Seams.h"
-#include "shared/sFormUtils.h"
-#include <QApplication>
+#include "jobs/EditJobWindowFixture.h"
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-struct LineItemTypingTest : JobsTest {
-    ScopedScriptedDialogs dialogs;
-    QTemporaryDir positions;
-
-    void SetUp() override {
-        JobsTest::SetUp();
-        sFormUtils::SetPositionStoreFile(positions.filePath("positions.ini"));
-        Seams::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 15), Qt::UTC); });
-    }
-    void TearDown() override {
-        if (EditJob *w = EditJob::Instance())
-            w->Form_Unload();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Seams::ResetAll();
-        sFormUtils::SetPositionStoreFile("");
-        JobsTest::TearDown();
-    }
-};
+struct LineItemTypingTest : EditJobWindowFixture {};
 } // namespace
 
 TEST_F(LineItemTypingTest, KeysTypedRightAfterAClickOnTheRateAllReachTheCell) {
-    StoreJob();
-    EditJob::Launch(Job, 3, 1);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EditJob *w = EditJob::Instance();
+    EditJob *w = OpenWithWaitItem();
     ASSERT_NE(w, nullptr);
-    w->AddSalesItem(9, Currency::FromLong(1));
-    w->cmdShowPricing->click();
     Grid *g = w->vsfgLineItem;
     const int row = g->Rows() - 1, rate = w->Model.LC.Rate;
     ASSERT_EQ(g->TextMatrix(row, rate), "$3.00");

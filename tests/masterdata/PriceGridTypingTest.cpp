@@ -23,10 +23,11 @@ struct PriceGridTypingTest : PriceTest {
 TEST_F(PriceGridTypingTest, KeysTypedRightAfterAClickOnThePriceRowAllReachTheCell) {
     frmPriceEdits::Launch();
     frmPriceEdits *w = frmPriceEdits::Instance();
-    Grid *price = w->vsfgPrice;
-    ASSERT_TRUE(Typist::Open(w, price));
+    // The pair West and Central, as a user picks it in the zone lists.
     w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
     w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "3"));
+    Grid *price = w->vsfgPrice;
+    ASSERT_TRUE(Typist::Open(w, price));
     const int standard = RowOf(price, 1, "Standard");
     constexpr int Repeats = 10;
     for (int i = 0; i < Repeats; ++i) {

@@ -96,8 +96,8 @@ TEST(GridTyping, AClickedEditKeepsItsEventsVetoAndRefusal) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        QStringList events; // outlives the dialog, whose close may still commit
         PriceDialog d;
-        QStringList events;
         QObject::connect(d.grid, &Grid::BeforeEdit, [&](int, int, bool *cancel) {
             events.push_back("BeforeEdit");
             *cancel = c.veto;
@@ -135,4 +135,22 @@ TEST(GridTyping, AListThatIsNotEditedStillSearchesWhatIsTyped) {
     Typist::Text("pl");
     EXPECT_EQ(d.grid->Row(), 3);
     EXPECT_FALSE(d.grid->IsEditing());
+}
+
+// Backspace right after the click opens the cell too: it clears the text
+// the editor opened with, and the next keys write the new one.
+TEST(GridTyping, ABackspaceRightAfterAClickClearsTheCell) {
+    PriceDialog d;
+    ASSERT_TRUE(Typist::Open(&d.window, d.grid));
+    d.grid->SetRow(1);
+    CellClicks::Click(d.grid, 1, 1);
+    QTest::qWait(150);
+    Typist::Backspace();
+    ASSERT_TRUE(d.grid->IsEditing());
+    EXPECT_EQ(d.grid->EditText(), "");
+    CellClicks::TypeAtPace("7");
+    Typist::Enter();
+    Typist::Settle();
+    EXPECT_EQ(d.grid->TextMatrix(1, 1), "7");
+    EXPECT_EQ(d.okClicks, 0);
 }
