@@ -18,8 +18,7 @@ inline QPoint CellCenter(Grid *grid, int row, int col) {
 
 // A left click on the cell at Row, Col (grid rows: the heading row is 0).
 inline void Click(Grid *grid, int row, int col) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      CellCenter(grid, row, col));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(grid, row, col));
 }
 
 // A double click as the window system gives it: a click, then a press that

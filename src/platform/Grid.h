@@ -38,10 +38,10 @@
 // keyboard reaches the window's other controls.
 #include <QColor>
 #include <QHash>
-#include <QString>
-#include <QStringList>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
 #include <vector>
@@ -263,8 +263,9 @@ class Grid : public QTableWidget {
     void DropEditorLinks();
     // The timer of a click on a selected cell ran out: its editor opens.
     void OpenClickedCell();
-    // A key while a click's editor waits: opens it with the key; false
-    // when the key is left to the grid.
+    // A key while a click's editor waits ends the wait. Backspace or
+    // Delete opens the editor here and goes into it (true); any other key
+    // is left to the view, which opens the editor with a typed text.
     bool TypeIntoClickedCell(QKeyEvent *e);
     void UpdateStretch();
     int LastVisibleCol() const; // the column ExtendLastCol widens; -1 when none

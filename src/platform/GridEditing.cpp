@@ -93,9 +93,9 @@ bool Grid::TypeIntoClickedCell(QKeyEvent *e) {
     // keys that delete text, which the view leaves to the window, open the
     // editor here and go into it.
     m_clickEdit.stop();
-    const bool deleting = (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) &&
-                          !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                              Qt::MetaModifier));
+    const bool deleting =
+        (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!deleting || m_clickedCell != currentIndex() ||
         !edit(m_clickedCell, AllEditTriggers, nullptr) || !m_editor)
         return false;
@@ -119,8 +119,8 @@ void Grid::EditorOpened(QWidget *editor, int row, int col) {
             m_editor = nullptr;
     }));
     if (auto *combo = qobject_cast<QComboBox *>(editor))
-        m_editorLinks.push_back(connect(combo, &QComboBox::currentIndexChanged, this,
-                                        [this] { emit ChangeEdit(); }));
+        m_editorLinks.push_back(
+            connect(combo, &QComboBox::currentIndexChanged, this, [this] { emit ChangeEdit(); }));
     else if (auto *line = qobject_cast<QLineEdit *>(editor))
         m_editorLinks.push_back(
             connect(line, &QLineEdit::textEdited, this, [this] { emit ChangeEdit(); }));

@@ -4,10 +4,10 @@
 // clock at 12/14/2026 10:15 am; the editor is unloaded after each test.
 #include "jobs/EditJob.h"
 #include "jobs/JobsFixture.h"
-#include <QPushButton>
 #include "platform/Seams.h"
 #include "shared/sFormUtils.h"
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 struct EditJobWindowFixture : JobsTest {

@@ -3,9 +3,9 @@
 // job's header and editing line-item cells from the keyboard.
 #include "HeldElsewhere.h"
 #include "Typist.h"
-#include "jobs/EditJobWindowFixture.h"
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
+#include "jobs/EditJobWindowFixture.h"
 #include "jobs/JobsFixture.h"
 #include "masterdata/DataCombo.h"
 #include "masterdata/EditJobLink.h"

@@ -32,8 +32,8 @@ TEST_F(LineItemTypingTest, KeysTypedRightAfterAClickOnTheRateAllReachTheCell) {
         EXPECT_FALSE(g->IsEditing());
         EXPECT_TRUE(dialogs->prompts.empty());
     }
-    EXPECT_TRUE(Rows("Jobs.kv3", "SELECT * FROM JobLineItem WHERE SalesItemNumber = 9")
-                    .rows.empty())
+    EXPECT_TRUE(
+        Rows("Jobs.kv3", "SELECT * FROM JobLineItem WHERE SalesItemNumber = 9").rows.empty())
         << "nothing was saved while typing";
 
     w->cmdAccept_Click();

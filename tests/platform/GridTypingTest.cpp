@@ -51,8 +51,8 @@ TEST(GridTyping, KeysAfterAClickOnTheCurrentRowAllReachTheEditor) {
     };
     for (const Case &c : cases)
         for (int i = 0; i < c.repeats; ++i) {
-            const int wait = c.firstWaitMs + (c.lastWaitMs - c.firstWaitMs) * i /
-                                                 std::max(1, c.repeats - 1);
+            const int wait =
+                c.firstWaitMs + (c.lastWaitMs - c.firstWaitMs) * i / std::max(1, c.repeats - 1);
             SCOPED_TRACE(QString("%1, %2 ms").arg(c.name).arg(wait).toStdString());
             d.grid->SetTextMatrix(1, 1, "11.25");
             d.grid->SetRow(1);
