@@ -166,6 +166,7 @@ class GridDelegate : public QStyledItemDelegate {
 
 Grid::Grid(QWidget *parent) : QTableWidget(parent) {
     setItemDelegate(new GridDelegate(this));
+    SetUpEditing();
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -979,14 +980,6 @@ void Grid::SetTopRow(int row) {
         scrollToItem(EnsureItem(row, 0), QAbstractItemView::PositionAtTop);
 }
 
-QString Grid::EditText() const {
-    if (auto *combo = qobject_cast<QComboBox *>(m_editor))
-        return combo->currentData().toString();
-    if (auto *line = qobject_cast<QLineEdit *>(m_editor))
-        return line->text();
-    return QString();
-}
-
 // --- behaviour -------------------------------------------------------------
 
 void Grid::SetSelectionModeValue(int mode) {
@@ -1150,6 +1143,8 @@ void Grid::keyPressEvent(QKeyEvent *e) {
             return;
         }
     }
+    if (TypeIntoClickedCell(e))
+        return;
     if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
         (e->modifiers() & Qt::ControlModifier)) {
         LeaveGrid(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
@@ -1231,114 +1226,4 @@ bool Grid::focusNextPrevChild(bool next) {
     if (tabKeyNavigation() && !m_editor && AtTabEnd(next))
         return LeaveGrid(next);
     return QTableWidget::focusNextPrevChild(next);
-}
-
-// --- editing ---------------------------------------------------------------
-
-bool Grid::EditCell() {
-    if (currentRow() < 0 || currentColumn() < 0)
-        return false;
-    return edit(currentIndex(), AllEditTriggers, nullptr);
-}
-
-bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
-    if (!index.isValid() || m_editor)
-        return QTableWidget::edit(index, trigger, event);
-    const bool wouldEdit = trigger == AllEditTriggers || (editTriggers() & trigger);
-    if (!wouldEdit)
-        return QTableWidget::edit(index, trigger, event);
-    if (m_editable == EditNone)
-        return false;
-    const int row = index.row() + m_fixedRows, col = index.column();
-    if (IsFixedCell(row, col) || CellChecked(row, col) != NoCheckbox)
-        return false;
-    bool cancel = false;
-    emit BeforeEdit(row, col, &cancel);
-    if (cancel)
-        return false;
-    EnsureItem(row, col);
-    const bool started = QTableWidget::edit(index, trigger, event);
-    if (started)
-        emit StartEdit(row, col);
-    return started;
-}
-
-void Grid::EditorOpened(QWidget *editor, int row, int col) {
-    m_editor = editor;
-    m_editRow = row;
-    m_editCol = col;
-    m_editRefused = false;
-    editor->installEventFilter(this);
-    // An editor the view drops without closing it (its row removed while a
-    // refused text kept it open) is forgotten when it goes.
-    connect(editor, &QObject::destroyed, this, [this, editor] {
-        if (m_editor == editor)
-            m_editor = nullptr;
-    });
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { emit ChangeEdit(); });
-    else if (auto *line = qobject_cast<QLineEdit *>(editor))
-        connect(line, &QLineEdit::textEdited, this, [this] { emit ChangeEdit(); });
-}
-
-bool Grid::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_editor && event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        int code = VbKeyCode(ke);
-        if (code != 0) {
-            emit KeyDownEdit(m_editRow, m_editCol, &code, VbShift(ke));
-            if (code == 0)
-                return true;
-        }
-    }
-    return QTableWidget::eventFilter(watched, event);
-}
-
-void Grid::CommitFromEditor(int row, int col, const QString &text) {
-    if (text == TextMatrix(row, col))
-        return; // nothing typed: nothing to check or store
-    QString stored = text;
-    bool cancel = false;
-    emit ValidateEdit(row, col, &stored, &cancel);
-    if (cancel) {
-        m_editRefused = m_editor && row == m_editRow && col == m_editCol;
-        return;
-    }
-    SetTextMatrix(row, col, stored);
-}
-
-void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
-    const int row = m_editRow, col = m_editCol;
-    const bool wasOurs = editor == m_editor;
-    if (wasOurs && m_editRefused) {
-        // The typed text was refused: the editor stays open on its cell with
-        // that text, and the cursor does not move on, so the next keys
-        // correct the text instead of landing in another cell.
-        m_editRefused = false;
-        const QModelIndex at = model()->index(row - m_fixedRows, col);
-        if (currentIndex() != at)
-            setCurrentIndex(at);
-        editor->setFocus();
-        return;
-    }
-    m_editor = nullptr;
-    // Tab from the last cell (Shift+Tab from the first) leaves the grid.
-    const bool next = hint == QAbstractItemDelegate::EditNextItem;
-    if (wasOurs && (next || hint == QAbstractItemDelegate::EditPreviousItem) && AtTabEnd(next)) {
-        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        LeaveGrid(next);
-    } else {
-        QTableWidget::closeEditor(editor, hint);
-    }
-    if (wasOurs)
-        emit AfterEdit(row, col);
-}
-
-void Grid::ToggleCheck(int row, int col) {
-    bool cancel = false;
-    emit BeforeEdit(row, col, &cancel);
-    if (cancel)
-        return;
-    SetCellChecked(row, col, CellChecked(row, col) == Checked ? Unchecked : Checked);
-    emit AfterEdit(row, col);
 }

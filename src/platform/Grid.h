@@ -25,6 +25,11 @@
 // CellChanged also fires when the program writes a cell's text or check
 // state, but never when the write leaves the value as it was.
 //
+// A click on a cell of the selected row opens its editor once it is sure
+// no double click follows; a key typed before then opens it at once. Every
+// key typed reaches the editor in order, and the first replaces the cell's
+// text however the editor was opened (see GridEditing.cpp).
+//
 // A text its cell cuts (in a column sized narrower than the text) shows
 // whole in a tooltip.
 //
@@ -33,9 +38,12 @@
 // keyboard reaches the window's other controls.
 #include <QColor>
 #include <QHash>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTimer>
 #include <vector>
 
 class QKeyEvent;
@@ -51,6 +59,7 @@ class Grid : public QTableWidget {
     enum SelMode { SelFree = 0, SelByRow = 1 };
 
     explicit Grid(QWidget *parent = nullptr);
+    ~Grid() override;
 
     // --- shape -------------------------------------------------------------
     int Rows() const;
@@ -248,7 +257,16 @@ class Grid : public QTableWidget {
     void CommitFromEditor(int row, int col, const QString &text);
     void ToggleCheck(int row, int col);
     void ApplyHeaderVisibility();
+    void SetUpEditing();
     void EditorOpened(QWidget *editor, int row, int col);
+    // Disconnects the grid from the last editor it opened.
+    void DropEditorLinks();
+    // The timer of a click on a selected cell ran out: its editor opens.
+    void OpenClickedCell();
+    // A key while a click's editor waits ends the wait. Backspace or
+    // Delete opens the editor here and goes into it (true); any other key
+    // is left to the view, which opens the editor with a typed text.
+    bool TypeIntoClickedCell(QKeyEvent *e);
     void UpdateStretch();
     int LastVisibleCol() const; // the column ExtendLastCol widens; -1 when none
     // The pixels a shown column takes of the grid's width: for the last
@@ -336,6 +354,14 @@ class Grid : public QTableWidget {
     int m_editRow = -1;
     int m_editCol = -1;
     bool m_editRefused = false; // the open editor's text was just refused
+    // The grid's links to the last editor it opened (its signals, its
+    // key filter), dropped when it closes or the grid goes.
+    std::vector<QMetaObject::Connection> m_editorLinks;
+    QPointer<QWidget> m_linkedEditor;
+    // A click on a cell of the selected row: the cell, and the wait for a
+    // double click before its editor opens.
+    QPersistentModelIndex m_clickedCell;
+    QTimer m_clickEdit;
 };
 
 // The choices of a combo list "#id;text|..." or "a|b|c": (id, text) pairs;

@@ -5,6 +5,7 @@
 #include "Typist.h"
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
+#include "jobs/EditJobWindowFixture.h"
 #include "jobs/JobsFixture.h"
 #include "masterdata/DataCombo.h"
 #include "masterdata/EditJobLink.h"
@@ -45,33 +46,7 @@ void Type(QWidget *w, const QString &text) {
     }
 }
 
-struct EditJobWindowTest : JobsTest {
-    ScopedScriptedDialogs dialogs;
-    QTemporaryDir positions;
-
-    void SetUp() override {
-        JobsTest::SetUp();
-        sFormUtils::SetPositionStoreFile(positions.filePath("positions.ini"));
-        // 12/14/2026 10:15 am
-        Seams::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 15), Qt::UTC); });
-    }
-    void TearDown() override {
-        CloseEditor();
-        Seams::ResetAll();
-        sFormUtils::SetPositionStoreFile("");
-        JobsTest::TearDown();
-    }
-    static void CloseEditor() {
-        if (EditJob *w = EditJob::Instance())
-            w->Form_Unload();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static EditJob *Open(int32_t serial, int32_t fromWhere, int32_t mode) {
-        EditJob::Launch(serial, fromWhere, mode);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return EditJob::Instance();
-    }
-};
+struct EditJobWindowTest : EditJobWindowFixture {};
 
 TEST_F(EditJobWindowTest, EachModeOpensWithItsCaptionLayoutAndStoredSerial) {
     StoreJob();
@@ -432,11 +407,8 @@ void EditCell(Grid *g, int row, int col, const QString &text) {
 }
 
 TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndTotals) {
-    StoreJob();
-    EditJob *w = Open(Job, 3, 1);
+    EditJob *w = OpenWithWaitItem();
     ASSERT_NE(w, nullptr);
-    w->AddSalesItem(9, Currency::FromLong(1));
-    w->cmdShowPricing->click();
     Grid *g = w->vsfgLineItem;
     ASSERT_EQ(g->TextMatrix(3, w->Model.LC.Amount), "$3.00");
     EXPECT_EQ(w->lblTotalCharges->text(), "$40.00");
@@ -460,11 +432,8 @@ TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndT
 
 
 TEST_F(EditJobWindowTest, TextThatIsNoNumberOrDateIsRefusedAndNeverSaved) {
-    StoreJob();
-    EditJob *w = Open(Job, 3, 1);
+    EditJob *w = OpenWithWaitItem();
     ASSERT_NE(w, nullptr);
-    w->AddSalesItem(9, Currency::FromLong(1));
-    w->cmdShowPricing->click();
     Grid *g = w->vsfgLineItem;
     const LineItemColumns &lc = w->Model.LC;
     EditCell(g, 3, lc.Rate, "abc");
