@@ -5,3 +5,6 @@ target_link_libraries(qv_dispatch_worker PRIVATE qv_dispatch)
 add_dependencies(test_dispatch qv_dispatch_worker)
 target_compile_definitions(test_dispatch PRIVATE QV_DISPATCH_WORKER="$<TARGET_FILE:qv_dispatch_worker>")
 target_include_directories(qv_dispatch_worker PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# Another workstation holding a data file while the board loads.
+add_dependencies(test_dispatch qv_file_hold_worker)
+target_compile_definitions(test_dispatch PRIVATE QV_FILE_HOLD_WORKER="$<TARGET_FILE:qv_file_hold_worker>")
