@@ -256,8 +256,8 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
             });
         }
         m_board.Fill(jobs);
-        JobUtilities::WriteStopSummaries(vsfgJobs, ColJob, ColStops, ColLegs, ColPickup,
-                                         ColDeliver, stops);
+        JobUtilities::WriteStopSummaries(vsfgJobs, ColJob, ColStops, ColLegs, ColPickup, ColDeliver,
+                                         stops);
         LastChangeNumber = std::max(LastChangeNumber, highest);
         if (vsfgJobs->Rows() > 1) {
             vsfgJobs->SetRow(1);
@@ -277,7 +277,8 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
     vsfgJobs->SetRedraw(true);
     txtRefreshTime->setText(SecondsText(timer.elapsed()));
     wait.Close();
-    lblActivityBanner->setText(LoadFailed ? NotLoaded : QStringLiteral("Refreshing Dispatch Screen"));
+    lblActivityBanner->setText(LoadFailed ? NotLoaded
+                                          : QStringLiteral("Refreshing Dispatch Screen"));
     lblActivityBanner->setVisible(LoadFailed);
     // A load the timer or a completed edit retried says so on the board
     // alone: the box came with the load that failed first.
@@ -364,8 +365,7 @@ void Dispatch::RefreshOrReload() {
     if (LoadFailed) {
         QScopedValueRollback<bool> retrying(m_retrying, true);
         LoadAllJobsNotDone();
-    }
-    else
+    } else
         StartBackGroundRefresh();
 }
 

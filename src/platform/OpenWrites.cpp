@@ -11,8 +11,7 @@ std::function<QStringList()> g_probe;
 std::function<QStringList()> g_transactionProbe;
 
 void LogIt(const QString &what, const QStringList &files) {
-    qWarning().noquote() << "Asked or ran window events with a transaction open:" << what
-                         << "while"
+    qWarning().noquote() << "Asked or ran window events with a transaction open:" << what << "while"
                          << files.join(", ") << "held";
 }
 Handler g_handler = LogIt;

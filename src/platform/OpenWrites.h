@@ -10,8 +10,9 @@
 //
 // The data layer tells which files this thread's connections hold in a
 // write (SetProbe) and in any transaction (SetTransactionProbe); the
-// dialogs service and RunWindowEvents check before they ask or run events. A broken rule is reported to the handler: the
-// program logs it, the tests fail on it.
+// dialogs service and RunWindowEvents check before they ask or run events.
+// A broken rule is reported to the handler: the program logs it, the tests
+// fail on it.
 #include <QString>
 #include <QStringList>
 #include <functional>

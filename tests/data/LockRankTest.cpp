@@ -182,8 +182,10 @@ TEST_F(LockRankTest, AReadTransactionsStepFailsWithoutEventsBoxesOrTheEnd) {
         {"a file below one held", nullptr, "SELECT * FROM Priority", "SELECT * FROM Job", false},
     };
     QStringList reported;
-    const auto previous = OpenWrites::SetHandler(
-        [&](const QString &what, const QStringList &files) { reported << what + " @ " + files.join(","); });
+    const auto previous =
+        OpenWrites::SetHandler([&](const QString &what, const QStringList &files) {
+            reported << what + " @ " + files.join(",");
+        });
     int events = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++events; });
@@ -233,8 +235,10 @@ TEST_F(LockRankTest, AReadTransactionWaitsForAHeldFileWithNothingOpen) {
     for (const bool keptHeld : {false, true}) {
         SCOPED_TRACE(keptHeld ? "the person stops waiting" : "the file is let go");
         QStringList reported;
-        const auto previous = OpenWrites::SetHandler(
-            [&](const QString &what, const QStringList &files) { reported << what + " @ " + files.join(","); });
+        const auto previous =
+            OpenWrites::SetHandler([&](const QString &what, const QStringList &files) {
+                reported << what + " @ " + files.join(",");
+            });
         auto db = Linked();
         db->SetBusyTimeout(50);
         auto held = HoldExclusively("Defaults.kv3");

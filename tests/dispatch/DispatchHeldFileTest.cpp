@@ -44,10 +44,10 @@ struct DispatchHeldFileTest : DispatchTest {
         SetCounter(121, 100);
         // A short busy time keeps the tests short; the rule is the same.
         DispatchBoardRows::SharedLinkedConnection()->SetBusyTimeout(300);
-        previousHandler = OpenWrites::SetHandler([this](const QString &what,
-                                                        const QStringList &files) {
-            reported << what + " while " + files.join(", ") + " held";
-        });
+        previousHandler =
+            OpenWrites::SetHandler([this](const QString &what, const QStringList &files) {
+                reported << what + " while " + files.join(", ") + " held";
+            });
     }
     void TearDown() override {
         OpenWrites::SetHandler(previousHandler);
@@ -112,13 +112,13 @@ TEST_F(DispatchHeldFileTest, AnotherWindowsStepDuringTheWaitNeverJoinsTheLoadsRe
         HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Dests.kv3", "hold-exclusive");
         // The other window's timer fires whenever window events run; after
         // a good many turns of the wait the other workstation lets go.
-        int fired = 0;
+        int fired = 0, insideTheRead = 0;
         QTimer other;
         other.setInterval(5);
         QObject::connect(&other, &QTimer::timeout, [&] {
-            EXPECT_FALSE(MSAccessLayerShared::LinkedDBConnection() &&
-                         MSAccessLayerShared::LinkedDBConnection()->InTransaction())
-                << "an event ran inside the load's read";
+            if (MSAccessLayerShared::LinkedDBConnection() &&
+                MSAccessLayerShared::LinkedDBConnection()->InTransaction())
+                ++insideTheRead;
             try {
                 step.run();
             } catch (const ProgramEnded &e) {
@@ -134,6 +134,7 @@ TEST_F(DispatchHeldFileTest, AnotherWindowsStepDuringTheWaitNeverJoinsTheLoadsRe
         other.stop();
         held.Release();
         EXPECT_GE(fired, 20) << "the wait let the other window's timer run";
+        EXPECT_EQ(insideTheRead, 0) << "events ran inside the load's read";
         ExpectWhole(b);
         EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
         EXPECT_TRUE(boxes->Messages().filter("could not be loaded").isEmpty())
