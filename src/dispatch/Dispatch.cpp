@@ -196,6 +196,10 @@ void Dispatch::OpenFromMenu() {
 // --- loading -------------------------------------------------------------------
 
 void Dispatch::LoadAllJobsNotDone() {
+    // A load waiting for a held file lets window events run: a second Full
+    // Refresh meanwhile does nothing.
+    if (m_loading)
+        return;
     QElapsedTimer timer;
     timer.start();
     LoadJobs(JobsNotDone());
@@ -208,8 +212,6 @@ void Dispatch::LoadAllJobsNotDone() {
 }
 
 void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
-    // A load waiting for a held file lets window events run: a second Full
-    // Refresh meanwhile does nothing.
     if (m_loading)
         return;
     QScopedValueRollback<bool> loading(m_loading, true);
@@ -381,7 +383,9 @@ void Dispatch::tmrRefreshChanges_Timer() {
 }
 
 void Dispatch::StartBackGroundRefresh() {
-    if (RefreshRunning)
+    // The load under way reads after its wait, later than a refresh
+    // started now would.
+    if (RefreshRunning || m_loading)
         return;
     if (!m_query) {
         m_query = new DispatchRefreshQuery(MSAccessLayerShared::LinkedDBPath(), this);
