@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     g_previousHandler = qInstallMessageHandler(FailOnWrongThread);
     OpenWrites::SetHandler([](const QString &what, const QStringList &files) {
         ADD_FAILURE() << "Asked or ran window events (" << what.toStdString()
-                      << ") while a write holds " << files.join(", ").toStdString();
+                      << ") while a transaction holds " << files.join(", ").toStdString();
     });
     GuardedApplication app(argc, argv);
     QApplication::setOrganizationName("QuorvaneTest");

@@ -39,6 +39,18 @@ bool HeldNow(const QString &path) {
         return IsHeld(e);
     }
 }
+
+bool ReadableNow(const QString &path) {
+    try {
+        auto probe = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, 0);
+        probe->Begin(false);
+        probe->Query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe->Rollback();
+        return true;
+    } catch (const DataError &e) {
+        return !IsHeld(e);
+    }
+}
 } // namespace
 
 bool IsHeld(const DataError &e) {
@@ -63,14 +75,29 @@ QString FindHeld(const QStringList &Files) {
     return QString();
 }
 
+QString FindKeptFromReaders(const QStringList &Files) {
+    for (const QString &file : Files)
+        if (!ReadableNow(file))
+            return file;
+    return QString();
+}
+
+bool KeptFromReaders(const QString &File) {
+    return !ReadableNow(File);
+}
+
+DataError NamedFor(const DataError &e, const QString &File) {
+    const QString held = QFileInfo(File).fileName();
+    return DataError(e.Number, NamedDescription(held), held);
+}
+
 DataError Named(const DataError &e, SqliteDb &db) {
     // While this thread holds a write of its own, the holder may be this
     // program (a write the refused one would wait on, the counters'
     // rebuild): that error says so itself.
     if (!IsHeld(e) || IsNamed(e) || !OpenWrites::Held().isEmpty())
         return e;
-    const QString held = QFileInfo(db.IsOpen() ? FindHeld(FilesOf(db)) : QString()).fileName();
-    return DataError(e.Number, NamedDescription(held), held);
+    return NamedFor(e, db.IsOpen() ? FindHeld(FilesOf(db)) : QString());
 }
 
 QString Describe(const QString &File) {
@@ -108,6 +135,11 @@ QString WaitText(const QString &File) {
     return "Waiting for " + Describe(File) + ": another workstation is holding it.";
 }
 
+QString KeepTryingText(const QString &File) {
+    return "Another workstation is holding " + Describe(File) +
+           ".\r\nHaving trouble connecting to database, keep trying?";
+}
+
 ShowsWait::ShowsWait(Show show) : m_show(std::move(show)), m_outer(t_show) {
     t_show = &m_show;
 }
@@ -116,11 +148,15 @@ ShowsWait::~ShowsWait() {
     t_show = m_outer;
 }
 
+std::shared_ptr<void> ShowWait(const QString &File) {
+    return t_show ? (*t_show)(File) : nullptr;
+}
+
 void Begin(SqliteDb &db, const std::function<void()> &begin) {
     try {
-        // A wait shown while this thread holds a write could not be
+        // A wait shown while this thread holds a transaction could not be
         // painted, and the write it waits for may be this thread's own.
-        if (!t_show || !OpenWrites::Held().isEmpty()) {
+        if (!t_show || !OpenWrites::InTransaction().isEmpty()) {
             begin();
             return;
         }

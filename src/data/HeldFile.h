@@ -37,6 +37,18 @@ QStringList FilesOf(SqliteDb &db);
 // more. The caller holds none of them itself.
 QString FindHeld(const QStringList &Files);
 
+// The first of Files (full paths, in the order given) that another
+// workstation keeps every reader out of now (a write committing there): each
+// read alone on a fresh connection with no busy wait. Empty when every one
+// can be read.
+QString FindKeptFromReaders(const QStringList &Files);
+// Whether another workstation keeps every reader out of File now.
+bool KeptFromReaders(const QString &File);
+
+// The lock error e named for File (full path or name; empty when none is
+// held any more), as Named names it.
+DataError NamedFor(const DataError &e, const QString &File);
+
 // The lock error e of a write on db, already rolled back, with the held
 // file found and named: its source the file's name (empty when none is
 // held any more), its description a plain sentence saying so, for any
@@ -68,6 +80,11 @@ QString NotSavedMessage(const QString &NotDone, const DataError &e);
 // The wait window's text while File is waited for.
 QString WaitText(const QString &File);
 
+// The question asked, with no transaction open, every so often while File
+// is still held: the held file named, then "Having trouble connecting to
+// database, keep trying?".
+QString KeepTryingText(const QString &File);
+
 // While one lives on a thread, a write begun there (Begin) that finds a
 // file held elsewhere calls Show with that file (full path, empty when it
 // let go meanwhile) before it waits for it, and drops what Show returned
@@ -85,9 +102,13 @@ class ShowsWait {
     const Show *m_outer;
 };
 
+// Shows the wait for File as the innermost ShowsWait of this thread shows
+// it, until what it returns is dropped; nothing without one.
+std::shared_ptr<void> ShowWait(const QString &File);
+
 // Opens db's write transaction through begin (BEGIN IMMEDIATE, with or
 // without the counter file). Under a ShowsWait, when this thread holds no
-// other write, a first try does not wait: when a file is held, the wait is
+// other transaction, read or write, a first try does not wait: when a file is held, the wait is
 // shown and begin runs again, waiting db's own busy time. A file still
 // held after that is raised Named.
 void Begin(SqliteDb &db, const std::function<void()> &begin);

@@ -103,13 +103,19 @@ void YieldingDelay(int ms) {
 // no busy wait) every 50 ms with window events running in between, and
 // every 100 polls the user is asked whether to keep trying.
 //
-// Inside a write that this thread holds open, the first try is the only
-// one: no window event runs and nobody is asked while the write holds its
-// files (and, through the counter file, every other workstation's save).
-// The lock error goes to the caller, whose write is rolled back before
-// anyone is told or asked.
+// Inside a transaction that this thread holds open, read or write, the
+// first try is the only one: no window event runs and nobody is asked while
+// the transaction holds its files (a write, through the counter file, holds
+// every other workstation's save; a read holds every commit to the files it
+// read), and no other window's statement can join it. The lock error goes
+// to the caller, whose transaction is rolled back whole before anyone is
+// told or asked.
+bool InTransaction() {
+    return !OpenWrites::InTransaction().isEmpty();
+}
+
 template <class F> void WaitOutBusy(F fn) {
-    if (!OpenWrites::Held().isEmpty()) {
+    if (InTransaction()) {
         fn(false);
         return;
     }
@@ -132,6 +138,24 @@ template <class F> void WaitOutBusy(F fn) {
             polls = 0;
         }
     }
+}
+
+// Waits, with no transaction open, until another workstation lets readers
+// into File again: the wait shown naming the file, one quick read every
+// 50 ms with window events running in between, and every 100 tries the
+// person asked whether to keep trying. False when the answer was No.
+bool WaitForReaders(const QString &File) {
+    const std::shared_ptr<void> shown = HeldFile::ShowWait(File);
+    int polls = 0;
+    while (HeldFile::KeptFromReaders(File)) {
+        YieldingDelay(50);
+        if (++polls >= 100) {
+            if (Dialogs::MsgBox(HeldFile::KeepTryingText(File), Msg::YesNo, "KVT") == Msg::No)
+                return false;
+            polls = 0;
+        }
+    }
+    return true;
 }
 
 [[noreturn]] void ReportAdoError(const DataError &e) {
@@ -270,6 +294,9 @@ void OpenDAORecordset(int16_t RSHandle, int16_t DBHandle, const QString &SQL, in
                  Recordset::LockType::Optimistic);
         RSHandles(RSHandle) = rs;
     } catch (const DataError &e) {
+        // The rank guard fails its step; the program goes on.
+        if (IsOutOfRank(e))
+            throw;
         EndProgram(e.Description, QString(), Msg::OKOnly);
     }
 }
@@ -438,11 +465,36 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
             RS.Open(Conn, SQL, Params, mode.cursor, mode.lock);
         });
     } catch (const DataError &e) {
-        // A file held elsewhere while this thread's own write is open: the
-        // write is given up by its caller, never the program.
-        if (HeldFile::IsHeld(e) && !OpenWrites::Held().isEmpty())
+        // A file held elsewhere while this thread's own transaction is open,
+        // or a file taken out of rank inside it: the transaction is given up
+        // by its caller, never the program.
+        if ((HeldFile::IsHeld(e) && InTransaction()) || IsOutOfRank(e))
             throw;
         ReportAdoError(LinkToMissingFile(Conn, e));
+    }
+}
+
+void RunReadTransaction(SqliteDb &db, const std::function<void()> &read) {
+    for (;;) {
+        QString held;
+        try {
+            db.Begin(false);
+            read();
+            db.Commit();
+            return;
+        } catch (const DataError &e) {
+            if (db.IsOpen())
+                db.Rollback();
+            // Inside a transaction of the caller's, the caller rolls back
+            // and waits; a file held by this program's own write is no
+            // other workstation's to wait for.
+            if (!HeldFile::IsHeld(e) || InTransaction())
+                throw;
+            held = HeldFile::FindKeptFromReaders(HeldFile::FilesOf(db));
+            // Let go meanwhile: the reads go again at once.
+            if (!held.isEmpty() && !WaitForReaders(held))
+                throw HeldFile::NamedFor(e, held);
+        }
     }
 }
 

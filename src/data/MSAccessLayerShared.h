@@ -54,7 +54,8 @@ int RSHandleCount();
 int16_t &DBHandleOfNumber(int16_t DatabaseNumber);
 
 // RSHandles(RSHandle) becomes the recordset of SQL on DBHandles(DBHandle):
-// an updatable dynaset. An error shows its description and ends the program.
+// an updatable dynaset. An error shows its description and ends the program;
+// a file taken out of rank (IsOutOfRank) fails the step instead.
 void OpenDAORecordset(int16_t RSHandle, int16_t DBHandle, const QString &SQL, int16_t Options = 0,
                       const std::vector<Value> &Params = {});
 
@@ -93,10 +94,12 @@ AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly);
 // to it) or on Conn, opened on Source when not open. A busy file is waited
 // out (the keep-trying question every 100 polls); any other error ends the
 // program: "Need more permissions", or "Error <n> in OpenJetADO_RS: <text>"
-// captioned "OpenJetADO_RS Error". While a write of this thread is open, a
-// file still busy after the usual busy time raises the lock error (3260)
-// instead, with no window event run and nothing asked: the caller rolls its
-// write back, then tells or asks.
+// captioned "OpenJetADO_RS Error". While a transaction of this thread,
+// read or write, is open, a file still busy after the usual busy time
+// raises the lock error (3260) instead, with no window event run and
+// nothing asked: the caller rolls its transaction back, then tells or asks.
+// A transaction that took a file out of rank (IsOutOfRank) fails with that
+// refusal; it never ends the program.
 void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, bool ReadOnly,
                    bool ForwardOnly, DbPtr &Conn, const QString &Source = QString(),
                    const std::vector<Value> &Params = {});
@@ -104,6 +107,17 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
 void OpenLinkedRS(Recordset &RS, const QString &SQL, const std::vector<Value> &Params = {},
                   bool Locked = false, bool Batch = false, bool ReadOnly = false,
                   bool ForwardOnly = false);
+// Runs read, whose statements must see several files at one moment, inside
+// one read transaction on db, and commits. While it is open no window event
+// runs and nobody is asked: a file another workstation holds is tried once,
+// for db's busy time (OpenJetADO_RS raises the lock error then); the
+// transaction is rolled back whole; only then is the wait shown (under a
+// HeldFile::ShowsWait) and the file waited for with window events running,
+// the person asked every 100 polls whether to keep trying; and read runs
+// again from its start, so it must start afresh each time. When the person
+// says No, the lock error naming the held file is raised, nothing open. Any
+// other error is raised after the rollback.
+void RunReadTransaction(SqliteDb &db, const std::function<void()> &read);
 // Makes Conn an open connection (on Source when it is not open yet).
 void OpenJetConnection(DbPtr &Conn, const QString &Source);
 // Closes Conn when it holds a connection and empties it.

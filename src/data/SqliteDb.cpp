@@ -323,9 +323,30 @@ QStringList HeldByThisThread() {
     return files;
 }
 
+// The files of connections of this thread inside an open transaction, read
+// or write; a transaction that has read nothing yet names its main file.
+QStringList InTransactionOnThisThread() {
+    QStringList files;
+    void *self = ThisThread();
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    for (const auto &[db, thread] : Registry()) {
+        if (thread != self || !db->InTransaction())
+            continue;
+        const qsizetype before = files.size();
+        for (const auto &[schema, path] : db->Files())
+            if (sqlite3_txn_state(db->Handle(), schema.toUtf8().constData()) != SQLITE_TXN_NONE &&
+                !files.contains(QFileInfo(path).fileName()))
+                files << QFileInfo(path).fileName();
+        if (files.size() == before)
+            files << QFileInfo(db->Path()).fileName();
+    }
+    return files;
+}
+
 void Register(const SqliteDb *db) {
     static const bool probing = [] {
         OpenWrites::SetProbe(HeldByThisThread);
+        OpenWrites::SetTransactionProbe(InTransactionOnThisThread);
         return true;
     }();
     Q_UNUSED(probing);
@@ -658,6 +679,19 @@ SqliteDb::Held SqliteDb::HeldNow() const
     return held;
 }
 
+namespace {
+const QString OutOfRankText = QStringLiteral("A transaction took ");
+const QString OutOfRankReason =
+    QStringLiteral(" while it held a data file ranked after it: every connection reaches the "
+                   "data files in one order, the counter file last.");
+} // namespace
+
+bool IsOutOfRank(const DataError &e)
+{
+    return e.Number == ErrNo::Generic && e.Description.startsWith(OutOfRankText) &&
+           e.Description.endsWith(OutOfRankReason);
+}
+
 void SqliteDb::CheckRankAfter(const Held &before, const QString &sql) const
 {
     if (before.highest < 0 || !m_db) return;
@@ -667,10 +701,7 @@ void SqliteDb::CheckRankAfter(const Held &before, const QString &sql) const
             continue;
         if (sqlite3_txn_state(m_db, f.schemaUtf8.constData()) == SQLITE_TXN_NONE) continue;
         throw DataError(ErrNo::Generic,
-                        "A transaction took " + QFileInfo(f.path).fileName() +
-                            " while it held a data file ranked after it: every connection "
-                            "reaches the data files in one order, the counter file last.",
-                        sql);
+                        OutOfRankText + QFileInfo(f.path).fileName() + OutOfRankReason, sql);
     }
 }
 

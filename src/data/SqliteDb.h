@@ -189,6 +189,10 @@ private:
 [[noreturn]] void ThrowSqlite(sqlite3 *db, int rc, const QString &context = QString());
 // The original program's error for an engine code and message.
 DataError MapSqliteError(int rc, int extendedRc, const QString &message);
+// Whether e is the refusal of a transaction that took a data file ranked
+// below one it already held (the guard that keeps every connection in the
+// office's one rank of files).
+bool IsOutOfRank(const DataError &e);
 
 // Text for use as an identifier in query text: "[Name]" quoting as the
 // original's bracketed names (SQLite accepts brackets).

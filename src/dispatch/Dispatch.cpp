@@ -1,4 +1,5 @@
 #include "dispatch/Dispatch.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "dispatch/JobListInfo.h"
@@ -9,6 +10,7 @@
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/HeldFileWait.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/WindowKeys.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -36,6 +39,8 @@ constexpr int16_t EditJobModeEdit = 1;
 constexpr int16_t EditJobModeNew = 2;
 constexpr int RefreshIntervalMs = 30000;
 constexpr int ShortCycleIntervalMs = 1000;
+// What the board says while its last load failed.
+const QString NotLoaded = QStringLiteral("The jobs could not be loaded.");
 
 // Seconds as "###.##": no leading zero, at most two decimals, no trailing
 // zeros (half a second is ".5").
@@ -47,31 +52,6 @@ QString SecondsText(qint64 ms) {
         frac.chop(1);
     return whole + QLatin1Char('.') + frac + QStringLiteral(" secs.");
 }
-
-// One read transaction over the reads of a load, so its rows, its stops
-// and the highest change number are one moment of the files.
-class ReadTransaction {
-  public:
-    explicit ReadTransaction(DbPtr db) : m_db(std::move(db)) {
-        if (!m_db->InTransaction()) {
-            m_db->Begin(false);
-            m_mine = true;
-        }
-    }
-    ~ReadTransaction() {
-        if (m_mine && m_db->IsOpen() && m_db->InTransaction()) {
-            try {
-                m_db->Commit();
-            } catch (const DataError &) {
-                m_db->Rollback();
-            }
-        }
-    }
-
-  private:
-    DbPtr m_db;
-    bool m_mine = false;
-};
 
 void SetBannerLook(QLabel *label) {
     label->setAlignment(Qt::AlignCenter);
@@ -216,6 +196,10 @@ void Dispatch::OpenFromMenu() {
 // --- loading -------------------------------------------------------------------
 
 void Dispatch::LoadAllJobsNotDone() {
+    // A load waiting for a held file lets window events run: a second Full
+    // Refresh meanwhile does nothing.
+    if (m_loading)
+        return;
     QElapsedTimer timer;
     timer.start();
     LoadJobs(JobsNotDone());
@@ -228,6 +212,9 @@ void Dispatch::LoadAllJobsNotDone() {
 }
 
 void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
+    if (m_loading)
+        return;
+    QScopedValueRollback<bool> loading(m_loading, true);
     tmrRefreshChanges->stop();
     // A read still outstanding saw the files before this load: applied
     // afterwards it would put back what the load already shows newer.
@@ -242,42 +229,77 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
     lblInformation->hide();
     m_board.SetUpColumns();
     m_board.Fill({});
+    std::optional<DataError> failure;
     try {
         DbPtr db = SharedLinkedConnection();
+        std::vector<BoardJob> jobs;
+        JobUtilities::JobStopSummaries stops;
+        int32_t highest = 0;
         {
+            // A held file is waited for with the read rolled back, its file
+            // named in the wait window.
+            FormUtilsShared::HeldFileWaitShown waitShown;
             // The rows, the highest change number and the stops are one
-            // moment of the files. The transaction reads Jobs.kv3 and then
-            // Dests.kv3, in the office's rank of files; the lists of drivers
-            // and priorities come after it, so it never takes a file ranked
-            // below one it holds.
-            ReadTransaction read(db);
-            m_board.Fill(BoardJobs(db->Query(QStringLiteral("Select ") + JobColumns +
-                                                 QStringLiteral(" FROM Job WHERE SerialNumber IN (") +
-                                                 Selection.Sql + QStringLiteral(")"),
-                                             Selection.Params)));
-            // Every change after this moment is the first refresh's to find;
-            // a board that opens empty does not read the whole Job table
-            // again.
-            const Value highest =
-                db->Scalar(QStringLiteral("SELECT MAX(ChangeNumber) FROM Job"));
-            if (!highest.IsNull())
-                LastChangeNumber = std::max(LastChangeNumber, highest.ToLong());
-            RefreshJobStopDetails(Selection);
+            // moment of the files: Jobs.kv3 and then Dests.kv3, in the
+            // office's rank of files. A held file starts it all again, so
+            // the time shown is the read that got through.
+            MSAccessLayerShared::RunReadTransaction(*db, [&] {
+                timer.restart();
+                jobs = BoardJobs(db->Query(QStringLiteral("Select ") + JobColumns +
+                                               QStringLiteral(" FROM Job WHERE SerialNumber IN (") +
+                                               Selection.Sql + QStringLiteral(")"),
+                                           Selection.Params));
+                // Every change after this moment is the first refresh's to
+                // find; a board that opens empty does not read the whole Job
+                // table again.
+                const Value top = db->Scalar(QStringLiteral("SELECT MAX(ChangeNumber) FROM Job"));
+                highest = top.IsNull() ? 0 : top.ToLong();
+                stops = JobUtilities::ReadStopSummaries(*db, Selection);
+            });
         }
+        m_board.Fill(jobs);
+        JobUtilities::WriteStopSummaries(vsfgJobs, ColJob, ColStops, ColLegs, ColPickup, ColDeliver,
+                                         stops);
+        LastChangeNumber = std::max(LastChangeNumber, highest);
         if (vsfgJobs->Rows() > 1) {
             vsfgJobs->SetRow(1);
             vsfgJobs->scrollToItem(vsfgJobs->item(0, 0));
         }
+        // The lists of drivers and priorities come after the read, so it
+        // never takes a file ranked below one it holds.
         JobUtilities::SetDriverCodeComboList(vsfgJobs, ColCourier);
         JobUtilities::SetPriorityCodeComboList(vsfgJobs, ColPriority);
     } catch (const DataError &e) {
-        wait.Close();
-        BoundGrid::ReportDataError(QStringLiteral("The jobs could not be loaded."), e);
+        failure = e;
+        m_board.Fill({});
     }
+    LoadFailed = failure.has_value();
     CalcTimeLeft();
     ApplySortAgain();
     vsfgJobs->SetRedraw(true);
     txtRefreshTime->setText(SecondsText(timer.elapsed()));
+    wait.Close();
+    lblActivityBanner->setText(LoadFailed ? NotLoaded
+                                          : QStringLiteral("Refreshing Dispatch Screen"));
+    lblActivityBanner->setVisible(LoadFailed);
+    // A load the timer or a completed edit retried says so on the board
+    // alone: the box came with the load that failed first.
+    if (failure && m_retrying)
+        LogFailure(QStringLiteral("Dispatch.LoadJobs"), *failure);
+    else if (failure)
+        ReportLoadFailure(*failure);
+}
+
+void Dispatch::ReportLoadFailure(const DataError &e) {
+    const QString next =
+        QStringLiteral("The board loads them again at its next refresh, or on Full Refresh.");
+    if (HeldFile::IsHeld(e))
+        Dialogs::MsgBox(QStringLiteral("The jobs could not be loaded: another workstation is "
+                                       "holding ") +
+                            HeldFile::Describe(e.Source) + QStringLiteral(".\r\n") + next,
+                        Msg::OKOnly | Msg::Exclamation);
+    else
+        BoundGrid::ReportDataError(QStringLiteral("The jobs could not be loaded.  ") + next, e);
 }
 
 void Dispatch::RefreshJobStopDetails(const JobUtilities::JobSelection &Selection) {
@@ -336,6 +358,16 @@ void Dispatch::UpdateJob(int32_t SerialNumber, int16_t Status, int32_t PriorityN
 
 void Dispatch::EditJobComplete() {
     if (AutoRefresh)
+        RefreshOrReload();
+}
+
+void Dispatch::RefreshOrReload() {
+    // A board whose load failed has no rows, stops or names to keep
+    // current: it loads whole.
+    if (LoadFailed) {
+        QScopedValueRollback<bool> retrying(m_retrying, true);
+        LoadAllJobsNotDone();
+    } else
         StartBackGroundRefresh();
 }
 
@@ -345,13 +377,15 @@ void Dispatch::tmrRefreshChanges_Timer() {
     QElapsedTimer timer;
     timer.start();
     UpdateExternalJobsStatus();
-    StartBackGroundRefresh();
+    RefreshOrReload();
     SHARED_DebugLogModule::LogMessage(QStringLiteral("Dispatch.RefreshChanges = ") +
                                       QString::number(timer.elapsed() / 1000.0f));
 }
 
 void Dispatch::StartBackGroundRefresh() {
-    if (RefreshRunning)
+    // The load under way reads after its wait, later than a refresh
+    // started now would.
+    if (RefreshRunning || m_loading)
         return;
     if (!m_query) {
         m_query = new DispatchRefreshQuery(MSAccessLayerShared::LinkedDBPath(), this);

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class DataError;
 
 class Dispatch : public QWidget {
     Q_OBJECT
@@ -53,6 +54,9 @@ class Dispatch : public QWidget {
     bool RefreshRunning = false;
     int32_t OldestWebJob = 0;
     int16_t OldestWebJobRepeats = 0;
+    // The last load failed: the board says so, and the next refresh, a
+    // completed edit or Full Refresh loads it whole.
+    bool LoadFailed = false;
 
     void LoadAllJobsNotDone();
     void LoadJobs(const JobUtilities::JobSelection &Selection);
@@ -94,7 +98,13 @@ class Dispatch : public QWidget {
     void PaintRow(int row, const QColor &color);
     void StopTimerForEdit();
     void ApplyTimeLeft(const std::optional<DispatchTimeLeft::PriorityTable> &priorities);
+    // A timer tick's or a completed edit's refresh: the background read, or
+    // a whole load after a failed one.
+    void RefreshOrReload();
+    void ReportLoadFailure(const DataError &e);
 
     DispatchBoardRows::Board m_board;
     DispatchRefreshQuery *m_query = nullptr;
+    bool m_loading = false;
+    bool m_retrying = false;
 };

@@ -8,9 +8,10 @@ namespace OpenWrites {
 namespace {
 std::mutex g_mutex;
 std::function<QStringList()> g_probe;
+std::function<QStringList()> g_transactionProbe;
 
 void LogIt(const QString &what, const QStringList &files) {
-    qWarning().noquote() << "Asked or ran window events with a write open:" << what << "while"
+    qWarning().noquote() << "Asked or ran window events with a transaction open:" << what << "while"
                          << files.join(", ") << "held";
 }
 Handler g_handler = LogIt;
@@ -31,6 +32,20 @@ QStringList Held() {
     return probe ? probe() : QStringList();
 }
 
+void SetTransactionProbe(std::function<QStringList()> probe) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_transactionProbe = std::move(probe);
+}
+
+QStringList InTransaction() {
+    std::function<QStringList()> probe;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        probe = g_transactionProbe;
+    }
+    return probe ? probe() : Held();
+}
+
 Handler SetHandler(Handler handler) {
     std::lock_guard<std::mutex> lock(g_mutex);
     Handler previous = std::move(g_handler);
@@ -39,7 +54,7 @@ Handler SetHandler(Handler handler) {
 }
 
 void Check(const QString &what) {
-    const QStringList files = Held();
+    const QStringList files = InTransaction();
     if (files.isEmpty())
         return;
     Handler handler;
@@ -57,7 +72,7 @@ void RunWindowEvents() {
 }
 
 bool RunWindowEventsWhenFree() {
-    if (WindowThread::IsCurrent() && !Held().isEmpty())
+    if (WindowThread::IsCurrent() && !InTransaction().isEmpty())
         return false;
     QCoreApplication::processEvents();
     return true;

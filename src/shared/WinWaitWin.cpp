@@ -59,10 +59,11 @@ void WaitWindowLook::PaintNow() {
     // A window just shown is drawn only once the window system has mapped
     // it, a round trip away (through the window manager on X): until then,
     // half a second at most, the window system's events are let in and the
-    // user's input is held back. Not while this thread holds a write open:
-    // no event may run then, and the window shows at the next free moment.
+    // user's input is held back. Not while this thread holds a transaction
+    // open: no event may run then, and the window shows at the next free
+    // moment.
     if (QWindow *handle = windowHandle();
-        handle && !handle->isExposed() && OpenWrites::Held().isEmpty()) {
+        handle && !handle->isExposed() && OpenWrites::InTransaction().isEmpty()) {
         QTimer deadline;
         deadline.setSingleShot(true);
         deadline.start(500);

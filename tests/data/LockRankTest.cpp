@@ -5,10 +5,13 @@
 // write neither runs window events nor asks.
 #include "DataAccessFixture.h"
 #include "data/DataFileRank.h"
+#include "data/HeldFile.h"
 #include "data/WriteTransaction.h"
+#include "platform/EndProgram.h"
 #include "platform/OpenWrites.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 struct LockRankTest : LookupsDataTest {
@@ -160,5 +163,127 @@ TEST_F(LockRankTest, ABusyWaitInsideAnOpenWriteNeitherRunsEventsNorAsks) {
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
     EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join("\n").toStdString();
     EXPECT_TRUE(OpenWrites::Held().isEmpty());
+}
+
+// Inside a read transaction on the shared connection a statement that meets
+// a held file, or that would take a file below one the read holds, fails
+// its step: one try for the busy time, no window event, no box, and never
+// the end of the program.
+TEST_F(LockRankTest, AReadTransactionsStepFailsWithoutEventsBoxesOrTheEnd) {
+    struct Case {
+        const char *name;
+        const char *held;  // held elsewhere, or none
+        const char *first; // read first in the transaction
+        const char *sql;
+        bool lockError; // else the rank refusal
+    };
+    const Case cases[] = {
+        {"a held file", "Defaults.kv3", "SELECT * FROM Job", "SELECT * FROM [Default]", true},
+        {"a file below one held", nullptr, "SELECT * FROM Priority", "SELECT * FROM Job", false},
+    };
+    QStringList reported;
+    const auto previous =
+        OpenWrites::SetHandler([&](const QString &what, const QStringList &files) {
+            reported << what + " @ " + files.join(",");
+        });
+    int events = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++events; });
+    tick.start(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordset warm;
+        MSAccessLayerShared::OpenLinkedRS(warm, "SELECT * FROM [Default] WHERE 0");
+        warm.Close();
+        std::shared_ptr<SqliteDb> held;
+        if (c.held)
+            held = HoldExclusively(c.held);
+        auto &linked = MSAccessLayerShared::LinkedDBConnection();
+        linked->SetBusyTimeout(50);
+        dialogs->answers.assign(3, Msg::No);
+        linked->Begin(false);
+        linked->Query(c.first);
+        events = 0;
+        Recordset rs;
+        try {
+            MSAccessLayerShared::OpenLinkedRS(rs, c.sql);
+            ADD_FAILURE() << "read " << c.sql;
+        } catch (const DataError &e) {
+            EXPECT_EQ(HeldFile::IsHeld(e), c.lockError) << e.Description.toStdString();
+            EXPECT_EQ(IsOutOfRank(e), !c.lockError) << e.Description.toStdString();
+        } catch (const ProgramEnded &e) {
+            ADD_FAILURE() << "ended: " << e.Text.toStdString();
+        }
+        EXPECT_EQ(events, 0);
+        EXPECT_TRUE(linked->InTransaction());
+        linked->Rollback();
+        if (held)
+            held->Rollback();
+        linked->SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
+    }
+    OpenWrites::SetHandler(previous);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join("\n").toStdString();
+}
+
+// A read that must see two files at one moment meets a file held
+// elsewhere: it is rolled back whole, the wait is shown naming the file
+// with window events running, and the read runs again from its start once
+// the file is free; or, when the person stops waiting, the lock error names
+// the file, nothing left open.
+TEST_F(LockRankTest, AReadTransactionWaitsForAHeldFileWithNothingOpen) {
+    for (const bool keptHeld : {false, true}) {
+        SCOPED_TRACE(keptHeld ? "the person stops waiting" : "the file is let go");
+        QStringList reported;
+        const auto previous =
+            OpenWrites::SetHandler([&](const QString &what, const QStringList &files) {
+                reported << what + " @ " + files.join(",");
+            });
+        auto db = Linked();
+        db->SetBusyTimeout(50);
+        auto held = HoldExclusively("Defaults.kv3");
+        QStringList shown;
+        HeldFile::ShowsWait showsWait([&](const QString &file) -> std::shared_ptr<void> {
+            shown << QFileInfo(file).fileName();
+            EXPECT_FALSE(db->InTransaction());
+            return nullptr;
+        });
+        // Window events run only while nothing is open; the holder lets go
+        // from one of them, unless the person is to stop waiting.
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            EXPECT_FALSE(db->InTransaction());
+            if (!keptHeld)
+                held->Rollback();
+        });
+        tick.start(0);
+        dialogs->answers.assign(1, Msg::No);
+        int runs = 0;
+        int64_t settings = -1;
+        try {
+            MSAccessLayerShared::RunReadTransaction(*db, [&] {
+                ++runs;
+                db->Scalar("SELECT count(*) FROM Job");
+                settings = db->Scalar("SELECT count(*) FROM [Default]").ToInt64();
+            });
+            EXPECT_FALSE(keptHeld) << "read a file held throughout";
+            EXPECT_EQ(runs, 2);
+            EXPECT_GE(settings, 0);
+        } catch (const DataError &e) {
+            EXPECT_TRUE(keptHeld) << e.Description.toStdString();
+            EXPECT_TRUE(HeldFile::IsHeld(e));
+            EXPECT_EQ(e.Source, "Defaults.kv3");
+            ASSERT_EQ(dialogs->prompts.size(), 1u);
+            EXPECT_TRUE(dialogs->prompts[0].text.contains("Defaults.kv3"))
+                << dialogs->prompts[0].text.toStdString();
+        }
+        tick.stop();
+        held->Rollback();
+        EXPECT_EQ(shown, QStringList({"Defaults.kv3"}));
+        EXPECT_FALSE(db->InTransaction());
+        OpenWrites::SetHandler(previous);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+        dialogs->prompts.clear();
+    }
 }
 } // namespace

@@ -145,8 +145,9 @@ TEST_F(SqliteDbTest, KeptStatementsAreReusedAndBehaveAsNewOnes)
 }
 
 // A box asked, or window events run, while a connection of the asking
-// thread holds an open write is reported with the box and the file held;
-// a read, a committed write or another thread's write is not.
+// thread holds an open transaction, a read one too, is reported with the
+// box and the file held; a committed write or another thread's write is
+// not.
 TEST_F(SqliteDbTest, AskingWithAWriteOpenIsReportedWithTheFileHeld) {
     QStringList reported;
     const auto previous =
@@ -179,6 +180,7 @@ TEST_F(SqliteDbTest, AskingWithAWriteOpenIsReportedWithTheFileHeld) {
     OpenWrites::SetHandler(previous);
 
     EXPECT_EQ(reported,
-              QStringList({"message box \"Keep trying?\" @ Clients.kv3",
+              QStringList({"message box \"Only a read is open\" @ Clients.kv3",
+                           "message box \"Keep trying?\" @ Clients.kv3",
                            "input box \"Number?\" @ Clients.kv3", "window events @ Clients.kv3"}));
 }

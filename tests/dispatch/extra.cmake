@@ -6,6 +6,7 @@ add_dependencies(test_dispatch qv_dispatch_worker)
 target_compile_definitions(test_dispatch PRIVATE QV_DISPATCH_WORKER="$<TARGET_FILE:qv_dispatch_worker>")
 target_include_directories(qv_dispatch_worker PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 
-# Another workstation holding a data file part-way through a daily run.
+# Another workstation holding a data file while the board loads or part-way
+# through a daily run.
 add_dependencies(test_dispatch qv_file_hold_worker)
 target_compile_definitions(test_dispatch PRIVATE QV_FILE_HOLD_WORKER="$<TARGET_FILE:qv_file_hold_worker>")

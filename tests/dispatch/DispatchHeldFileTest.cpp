@@ -1,0 +1,202 @@
+// The board's load meets a data file that another workstation (a process of
+// its own) keeps every reader out of: the program goes on, nothing runs from
+// an event and nobody is asked while the load's read is open, the other
+// workstation's saves go through while the person is asked, and the board
+// opens whole, names and all, once the file is free.
+#include "DispatchFixture.h"
+#include "HeldElsewhere.h"
+#include "data/MSAccessLayerShared.h"
+#include "data/Recordset.h"
+#include "dispatch/frmExternalJobList.h"
+#include "platform/EndProgram.h"
+#include "platform/OpenWrites.h"
+#include <QProcess>
+#include <QTimer>
+#include <functional>
+
+namespace {
+using namespace DispatchBoardRows;
+
+// Each message box is seen by a hook while it is up, before it is answered.
+struct HookedDialogs : ScriptedDialogs {
+    std::function<void(const QString &text)> onBox;
+    int MsgBox(const QString &text, int style, const QString &title) override {
+        if (onBox)
+            onBox(text);
+        return ScriptedDialogs::MsgBox(text, style, title);
+    }
+};
+
+struct DispatchHeldFileTest : DispatchTest {
+    std::shared_ptr<HookedDialogs> boxes = std::make_shared<HookedDialogs>();
+    std::shared_ptr<IDialogs> previousDialogs;
+    OpenWrites::Handler previousHandler;
+    QStringList reported; // boxes asked and events run inside a transaction
+
+    void SetUp() override {
+        DispatchTest::SetUp();
+        previousDialogs = Dialogs::Install(boxes);
+        PutJob(701, "15", Hot, 45, 5, 1);
+        Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, "
+                         "SortOrder) VALUES (9001, 701, 1001, 1), (9002, 701, 2001, 2)");
+        Exec("Drivers.kv3", "UPDATE Driver SET DriverCode = 'ZED' WHERE SerialNumber = 5");
+        SetCounter(101, 100);
+        SetCounter(121, 100);
+        // A short busy time keeps the tests short; the rule is the same.
+        DispatchBoardRows::SharedLinkedConnection()->SetBusyTimeout(300);
+        previousHandler =
+            OpenWrites::SetHandler([this](const QString &what, const QStringList &files) {
+                reported << what + " while " + files.join(", ") + " held";
+            });
+    }
+    void TearDown() override {
+        OpenWrites::SetHandler(previousHandler);
+        CloseBoard();
+        if (auto *list = frmExternalJobList::Instance())
+            list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Dialogs::Install(previousDialogs);
+        DispatchTest::TearDown();
+    }
+
+    // Opens the board; the program's end is a failure, not an exception.
+    Dispatch *OpenBoardGoingOn() {
+        try {
+            return OpenBoard();
+        } catch (const ProgramEnded &e) {
+            ADD_FAILURE() << "the program ended: " << e.Text.toStdString();
+        }
+        return Dispatch::Instance();
+    }
+
+    // The board shows job 701 whole: its stops, and its Priority and
+    // Courier columns as names.
+    static void ExpectWhole(Dispatch *b) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(Cell(b, 701, ColPickup), "Alpha Corp");
+        EXPECT_EQ(Cell(b, 701, ColDeliver), "Beta Labs");
+        EXPECT_TRUE(b->vsfgJobs->ColComboList(ColPriority).contains("#8;HOT"))
+            << b->vsfgJobs->ColComboList(ColPriority).toStdString();
+        EXPECT_TRUE(b->vsfgJobs->ColComboList(ColCourier).contains("#5;ZED"))
+            << b->vsfgJobs->ColComboList(ColCourier).toStdString();
+    }
+};
+
+// Another window's step, run from a window event while the board waits for
+// Dests.kv3: a lookup on the shared connection, and the web jobs list's
+// refresh (ExternalJob, then the priority list of Prices.kv3).
+struct EventStep {
+    const char *name;
+    std::function<void()> run;
+};
+
+const EventStep EventSteps[] = {
+    {"a lookup of the client table",
+     [] {
+         Recordset rs;
+         MSAccessLayerShared::OpenLinkedRS(rs, "SELECT * FROM Client");
+         rs.Close();
+     }},
+    {"the web jobs list's refresh",
+     [] {
+         if (auto *list = frmExternalJobList::Instance())
+             list->tmrRefreshChanges_Timer();
+     }},
+};
+} // namespace
+
+TEST_F(DispatchHeldFileTest, AnotherWindowsStepDuringTheWaitNeverJoinsTheLoadsRead) {
+    for (const EventStep &step : EventSteps) {
+        SCOPED_TRACE(step.name);
+        frmExternalJobList::ShowList();
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Dests.kv3", "hold-exclusive");
+        // The other window's timer fires whenever window events run; after
+        // a good many turns of the wait the other workstation lets go.
+        int fired = 0, insideTheRead = 0;
+        QTimer other;
+        other.setInterval(5);
+        QObject::connect(&other, &QTimer::timeout, [&] {
+            if (MSAccessLayerShared::LinkedDBConnection() &&
+                MSAccessLayerShared::LinkedDBConnection()->InTransaction())
+                ++insideTheRead;
+            try {
+                step.run();
+            } catch (const ProgramEnded &e) {
+                ADD_FAILURE() << "the program ended: " << e.Text.toStdString();
+            } catch (const DataError &e) {
+                ADD_FAILURE() << "the step failed: " << e.Description.toStdString();
+            }
+            if (++fired == 20)
+                held.Release();
+        });
+        other.start();
+        Dispatch *b = OpenBoardGoingOn();
+        other.stop();
+        held.Release();
+        EXPECT_GE(fired, 20) << "the wait let the other window's timer run";
+        EXPECT_EQ(insideTheRead, 0) << "events ran inside the load's read";
+        ExpectWhole(b);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+        EXPECT_TRUE(boxes->Messages().filter("could not be loaded").isEmpty())
+            << boxes->Messages().join("\n").toStdString();
+        CloseBoard();
+        frmExternalJobList::Instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// While the person is asked whether to keep trying, the board holds no file:
+// another workstation saves a job in that moment, and the board, once the
+// file is free, opens whole with that save on it.
+TEST_F(DispatchHeldFileTest, AnotherWorkstationSavesWhileThePersonIsAsked) {
+    HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Dests.kv3", "hold-exclusive");
+    int asked = 0;
+    int saved = -1;
+    QString saveError;
+    boxes->onBox = [&](const QString &text) {
+        if (!text.contains("keep trying?") || asked++ > 0)
+            return;
+        EXPECT_TRUE(text.contains("Dests.kv3")) << text.toStdString();
+        QProcess other;
+        other.start(QV_DISPATCH_WORKER, {dataPath, "set", "701", "20"});
+        EXPECT_TRUE(other.waitForFinished(60000));
+        saved = other.exitCode();
+        saveError = QString::fromLocal8Bit(other.readAllStandardError());
+        held.Release();
+    };
+    boxes->answers.push_back(Msg::Yes);
+    Dispatch *b = OpenBoardGoingOn();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(saved, 0) << saveError.toStdString();
+    ExpectWhole(b);
+    EXPECT_EQ(Cell(b, 701, ColStatus), "20");
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+// The person stops waiting for a held Jobs.kv3: the board says which file
+// another workstation holds, and its next refresh, once the file is free,
+// loads it whole, names and stops included.
+TEST_F(DispatchHeldFileTest, ABoardWhoseLoadFailedLoadsWholeAtItsNextRefresh) {
+    std::optional<HeldElsewhere> held;
+    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+    boxes->onBox = [&](const QString &text) {
+        if (text.contains("keep trying?"))
+            boxes->answers.push_front(Msg::No);
+    };
+    Dispatch *b = OpenBoardGoingOn();
+    ASSERT_NE(b, nullptr);
+    const QStringList told = boxes->Messages().filter("could not be loaded");
+    ASSERT_EQ(told.size(), 1) << boxes->Messages().join("\n").toStdString();
+    EXPECT_TRUE(told[0].contains("Jobs.kv3")) << told[0].toStdString();
+    EXPECT_EQ(Cell(b, 701, ColStatus), "(not on the board)");
+    held.reset();
+
+    boxes->onBox = nullptr;
+    b->tmrRefreshChanges_Timer();
+    QDeadlineTimer deadline(20000);
+    while (b->RefreshRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ExpectWhole(b);
+    EXPECT_EQ(boxes->Messages().filter("could not be loaded").size(), 1);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
