@@ -56,10 +56,10 @@ void RunWindowEvents() {
     QCoreApplication::processEvents();
 }
 
-bool RunWindowEventsWhenFree() {
+bool RunWindowEventsWhenFree(QEventLoop::ProcessEventsFlags flags) {
     if (WindowThread::IsCurrent() && !Held().isEmpty())
         return false;
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(flags);
     return true;
 }
 } // namespace OpenWrites

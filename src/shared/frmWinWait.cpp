@@ -48,9 +48,14 @@ void frmWinWait::Begin(const QString &operation, bool canCancel, bool canRetry) 
     cmdRetry->setVisible(canRetry);
     EnableMain(false);
     show();
-    activateWindow();
+    // A wait with nothing to answer leaves the keyboard where it is: keys
+    // typed while the program works (a window opening) stay queued, in
+    // order, for the window they are meant for, instead of reaching this
+    // window or one the work is about to close.
+    if (Answerable())
+        activateWindow();
     PaintNow();
-    OpenWrites::RunWindowEventsWhenFree();
+    RunEvents();
 }
 
 void frmWinWait::UpdateStatus(const QString &status) {
@@ -58,7 +63,16 @@ void frmWinWait::UpdateStatus(const QString &status) {
         Begin(QString(), false, false);
     ShowStatus(status);
     PaintNow();
-    OpenWrites::RunWindowEventsWhenFree();
+    RunEvents();
+}
+
+bool frmWinWait::Answerable() const {
+    return !cmdCancel->isHidden() || !cmdRetry->isHidden();
+}
+
+void frmWinWait::RunEvents() {
+    OpenWrites::RunWindowEventsWhenFree(Answerable() ? QEventLoop::AllEvents
+                                                     : QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmWinWait::done() {
