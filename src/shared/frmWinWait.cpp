@@ -47,12 +47,16 @@ void frmWinWait::Begin(const QString &operation, bool canCancel, bool canRetry) 
     cmdCancel->setVisible(canCancel);
     cmdRetry->setVisible(canRetry);
     EnableMain(false);
-    show();
     // A wait with nothing to answer leaves the keyboard where it is: keys
     // typed while the program works (a window opening) stay queued, in
     // order, for the window they are meant for, instead of reaching this
-    // window or one the work is about to close.
-    if (Answerable())
+    // window, which the work closes.
+    const bool answerable = Answerable();
+    setAttribute(Qt::WA_ShowWithoutActivating, !answerable);
+    if (windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) == answerable)
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !answerable);
+    show();
+    if (answerable)
         activateWindow();
     PaintNow();
     RunEvents();

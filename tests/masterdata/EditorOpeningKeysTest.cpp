@@ -1,7 +1,8 @@
 // Keys typed at once after the key that opens an editor from its list reach
-// the box the editor opens in, whole and in order, however long the opening
-// takes: the window system holds them while the program is busy opening
-// the editor, and they are given out once it runs its events again.
+// the box the editor opens in, whole and in order: the window system holds
+// them, addressed to the list, while the program is busy opening the editor
+// (its lookup lists read again behind a wait window, for a destination),
+// and the list has closed by the time they are read.
 #include "Typist.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
@@ -32,7 +33,7 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
     auto *menuBox = new QLineEdit(&menu);
     struct Case {
         const char *name;
-        std::function<QWidget *()> openList; // the list the editor opens from
+        std::function<QWidget *()> openList;  // the list the editor opens from
         std::function<QLineEdit *()> nameBox; // the open editor's name box
     };
     auto search = [](int16_t table, int32_t whichOne) {
@@ -41,10 +42,16 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
             return GetAny::Instance();
         };
     };
-    auto destination = []() -> QLineEdit * {
-        frmEditDestination *e = frmEditDestination::Instance();
-        return e && e->isVisible() ? e->txtFullName : nullptr;
+    // The name box of the editor Current gives, once it is shown.
+    auto nameBox = [](auto current, auto box) {
+        return [current, box]() -> QLineEdit * {
+            auto *editor = current();
+            return editor && editor->isVisible() ? editor->*box : nullptr;
+        };
     };
+    const auto destination =
+        nameBox(&frmEditDestination::Instance, &frmEditDestination::txtFullName);
+    const auto salesItem = nameBox(&frmEditSalesItem::Current, &frmEditSalesItem::txtName);
     const Case cases[] = {
         {"destination from the picker",
          []() -> QWidget * {
@@ -53,26 +60,10 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
          },
          destination},
         {"destination from its search", search(103, 0), destination},
-        {"client", search(105, 0),
-         []() -> QLineEdit * {
-             frmEditClient *e = frmEditClient::Current();
-             return e && e->isVisible() ? e->txtFirmName : nullptr;
-         }},
-        {"driver", search(106, 0),
-         []() -> QLineEdit * {
-             frmEditDriver *e = frmEditDriver::Current();
-             return e && e->isVisible() ? e->txtName : nullptr;
-         }},
-        {"sales item", search(120, 0),
-         []() -> QLineEdit * {
-             frmEditSalesItem *e = frmEditSalesItem::Current();
-             return e && e->isVisible() ? e->txtName : nullptr;
-         }},
-        {"credit item", search(120, 1),
-         []() -> QLineEdit * {
-             frmEditSalesItem *e = frmEditSalesItem::Current();
-             return e && e->isVisible() ? e->txtName : nullptr;
-         }},
+        {"client", search(105, 0), nameBox(&frmEditClient::Current, &frmEditClient::txtFirmName)},
+        {"driver", search(106, 0), nameBox(&frmEditDriver::Current, &frmEditDriver::txtName)},
+        {"sales item", search(120, 0), salesItem},
+        {"credit item", search(120, 1), salesItem},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,35 +87,9 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
         ASSERT_TRUE(box);
         EXPECT_EQ(box->text(), "Bracken Dock");
         EXPECT_EQ(menuBox->text(), "");
-        printf("waits %s\n", qPrintable(waitWindows.join("|")));
         box->window()->close();
         if (frmEditDestination *d = frmEditDestination::Instance())
             d->cmdClose_Click();
         Flush();
-    }
-}
-
-#include <QElapsedTimer>
-TEST_F(EditorOpeningKeysTest, TMPMeasure) {
-    SetCounter(115, 1);
-    SetCounter(106, 1);
-    SetCounter(114, 1);
-    for (int i = 0; i < 3; ++i) {
-        JobDataCacheModule::ResetDataCaches();
-        QElapsedTimer t;
-        t.start();
-        JobDataCacheModule::RefreshDataCaches();
-        qint64 a = t.elapsed();
-        frmEditDestination::LaunchNew(nullptr, 0, "", "", "", "", "", "", "");
-        qint64 b = t.elapsed();
-        JobDataCacheModule::ResetDataCaches();
-        frmEditDestination::Instance()->cmdClose_Click();
-        Flush();
-        t.restart();
-        frmEditDestination::LaunchNew(nullptr, 0, "", "", "", "", "", "", "");
-        qint64 c = t.elapsed();
-        frmEditDestination::Instance()->cmdClose_Click();
-        Flush();
-        printf("refresh %lld launch(after refresh) %lld launch(cold) %lld\n", a, b - a, c);
     }
 }

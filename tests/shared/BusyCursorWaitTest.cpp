@@ -4,7 +4,6 @@
 #include "shared/SharedVars.h"
 #include "shared/WinWaitWin.h"
 #include "shared/frmWinWait.h"
-#include "Typist.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -176,21 +175,6 @@ TEST(frmWinWaitTest, EscCancelsOnlyWhenCancelIsOffered) {
     w->Begin("Clean Change Numbers", true, false);
     QApplication::sendEvent(w, &esc);
     EXPECT_TRUE(w->CancelRequested());
-    w->done();
-    QApplication::processEvents();
-}
-
-// A wait that offers nothing to answer (the lookup lists read again as a
-// window opens) leaves the keyboard to the window the user types at.
-TEST(frmWinWaitTest, AWaitWithNothingToAnswerLeavesTheKeysWhereTheyAreTyped) {
-    QWidget window;
-    auto *box = new QLineEdit(&window);
-    ASSERT_TRUE(Typist::Open(&window, box));
-    frmWinWait *w = frmWinWait::Instance();
-    w->Begin("Updating data cache...", false, false);
-    Typist::Text("ab");
-    EXPECT_EQ(box->text(), "ab");
-    EXPECT_NE(QApplication::activeWindow(), w);
     w->done();
     QApplication::processEvents();
 }
