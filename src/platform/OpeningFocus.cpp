@@ -53,7 +53,7 @@ struct Typing {
     // still wait to be read, addressed to it, while the program is busy
     // opening the next window.
     QPointer<QWidget> closed;
-    QPointer<QWidget> kept; // that window, kept until the opening window is active
+    QPointer<QWidget> kept;   // that window, kept until the opening window is active
     QPointer<QWidget> active; // the window made active last
 };
 Typing &Keys() {

@@ -27,9 +27,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QWindow>
-#include <QTest>
 #include <chrono>
 #include <dlfcn.h>
 #include <thread>
