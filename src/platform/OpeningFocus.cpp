@@ -110,6 +110,7 @@ bool GiveKeyToOpeningWindow(QObject *receiver, QEvent *event) {
     }
     return true;
 }
+
 // The window kept for its keys, destroyed once the events already queued
 // (the keys typed at it among them) have been read.
 void DestroyKept() {
@@ -122,8 +123,8 @@ void DestroyKept() {
 // exists. A window closed under the user's typing as another opens is
 // therefore destroyed only once the opening window has taken the keys
 // typed at it: when the window system makes the opening window active (the
-// keys typed before that were read before its activation), and two
-// seconds after it opened at the latest.
+// keys typed before that were read before its activation), or two seconds
+// later at the latest.
 bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
     Typing &typing = Keys();
     if (event->type() != QEvent::DeferredDelete || receiver != typing.closed || !typing.opening ||
@@ -136,7 +137,6 @@ bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
                        [kept = typing.kept] { delete kept.data(); });
     return true;
 }
-
 } // namespace
 
 bool Note(QObject *receiver, QEvent *event) {
