@@ -410,6 +410,9 @@ class Keyboard {
     ~Keyboard() {
         if (m_display)
             close(m_display);
+        for (void *library : {m_xtst, m_x11})
+            if (library)
+                dlclose(library);
     }
     QString Error() const { return m_error; }
 
