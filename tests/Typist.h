@@ -13,7 +13,18 @@
 #include <QWidget>
 #include <QWindow>
 
-// The window system's key path, qt_handleKeyEvent, comes with <QTest>.
+// The window system's key path, qt_handleKeyEvent, comes with <QTest>; it
+// delivers each key at once. Its queue, where keys wait until the program
+// runs its events, is Qt's window-system interface (exported by QtGui, as
+// QTest uses it, without a public header).
+class Q_GUI_EXPORT QWindowSystemInterface {
+  public:
+    struct AsynchronousDelivery {};
+    template <typename Delivery>
+    static bool handleKeyEvent(QWindow *window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                               const QString &text = QString(), bool autorep = false,
+                               ushort count = 1);
+};
 
 namespace Typist {
 
@@ -31,6 +42,12 @@ inline QWindow *Target() {
     return QGuiApplication::focusWindow();
 }
 
+// The key and the modifiers that type a printable character.
+inline int KeyOf(QChar ch) { return ch.toUpper().unicode(); }
+inline Qt::KeyboardModifiers ModifiersOf(QChar ch) {
+    return ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+}
+
 // One key; without a window that has the focus the key goes nowhere.
 inline void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                 const QString &text = QString()) {
@@ -42,6 +59,20 @@ inline void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
     QCoreApplication::processEvents();
 }
 
+// Keys typed while the program is busy (a window opening): the window system
+// holds them, addressed to the window that has the focus as they are typed,
+// until the program next runs its events.
+inline void TypeAhead(const QString &text) {
+    QWindow *w = Target();
+    if (!w)
+        return;
+    for (QChar ch : text) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                w, type, KeyOf(ch), ModifiersOf(ch), QString(ch));
+    }
+}
+
 // "Alt+A" and the like: the letter with the modifier.
 inline void Chord(Qt::KeyboardModifiers modifiers, QChar letter) {
     Key(Qt::Key_A + (letter.toUpper().unicode() - u'A'), modifiers, QString(letter.toLower()));
@@ -49,11 +80,8 @@ inline void Chord(Qt::KeyboardModifiers modifiers, QChar letter) {
 
 // Printable text, one key per character.
 inline void Text(const QString &text) {
-    for (QChar ch : text) {
-        int key = ch.toUpper().unicode();
-        const Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        Key(key, mods, QString(ch));
-    }
+    for (QChar ch : text)
+        Key(KeyOf(ch), ModifiersOf(ch), QString(ch));
 }
 
 // After the last key: lets what the keys started finish (a mnemonic

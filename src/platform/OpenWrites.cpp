@@ -71,10 +71,10 @@ void RunWindowEvents() {
     QCoreApplication::processEvents();
 }
 
-bool RunWindowEventsWhenFree() {
+bool RunWindowEventsWhenFree(QEventLoop::ProcessEventsFlags flags) {
     if (WindowThread::IsCurrent() && !InTransaction().isEmpty())
         return false;
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(flags);
     return true;
 }
 } // namespace OpenWrites

@@ -13,6 +13,7 @@
 // dialogs service and RunWindowEvents check before they ask or run events.
 // A broken rule is reported to the handler: the program logs it, the tests
 // fail on it.
+#include <QEventLoop>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,5 +41,6 @@ void Check(const QString &what);
 void RunWindowEvents();
 // The same unless this thread holds a transaction open, when nothing runs (a wait
 // window then repaints itself instead); false when the events did not run.
-bool RunWindowEventsWhenFree();
+// Flags may hold the user's input back for later, in order.
+bool RunWindowEventsWhenFree(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 } // namespace OpenWrites

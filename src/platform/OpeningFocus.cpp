@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace OpeningFocus {
 
@@ -46,6 +48,13 @@ struct Typing {
     bool opening = false;
     QElapsedTimer since;
     QSet<int> keysDown; // keys given to it, whose release follows them there
+    // The window the user was typing at when the program closed it (a
+    // search window closes as the editor it chose opens): keys typed at it
+    // still wait to be read, addressed to it, while the program is busy
+    // opening the next window.
+    QPointer<QWidget> closed;
+    QPointer<QWidget> kept;   // that window, kept until the opening window is active
+    QPointer<QWidget> active; // the window made active last
 };
 Typing &Keys() {
     static Typing typing;
@@ -101,10 +110,37 @@ bool GiveKeyToOpeningWindow(QObject *receiver, QEvent *event) {
     }
     return true;
 }
+
+// The window kept for its keys, destroyed once the events already queued
+// (the keys typed at it among them) have been read.
+void DestroyKept() {
+    if (QPointer<QWidget> kept = std::exchange(Keys().kept, nullptr))
+        QMetaObject::invokeMethod(
+            kept, [kept] { delete kept.data(); }, Qt::QueuedConnection);
+}
+
+// The window system drops the keys addressed to a window that no longer
+// exists. A window closed under the user's typing as another opens is
+// therefore destroyed only once the opening window has taken the keys
+// typed at it: when the window system makes the opening window active (the
+// keys typed before that were read before its activation), or two seconds
+// later at the latest.
+bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
+    Typing &typing = Keys();
+    if (event->type() != QEvent::DeferredDelete || receiver != typing.closed || !typing.opening ||
+        !typing.window || typing.window == receiver || !typing.window->isVisible())
+        return false;
+    DestroyKept();
+    typing.kept = typing.closed;
+    typing.closed = nullptr;
+    QTimer::singleShot(KeysWhileOpeningMs, typing.kept,
+                       [kept = typing.kept] { delete kept.data(); });
+    return true;
+}
 } // namespace
 
 bool Note(QObject *receiver, QEvent *event) {
-    if (GiveKeyToOpeningWindow(receiver, event))
+    if (GiveKeyToOpeningWindow(receiver, event) || KeepClosedWindowForItsKeys(receiver, event))
         return true;
     Opening &last = Last();
     switch (event->type()) {
@@ -118,7 +154,16 @@ bool Note(QObject *receiver, QEvent *event) {
         if (event->spontaneous())
             last = {};
         return false;
+    case QEvent::Hide:
+        // The program closes the window the user types at.
+        if (!event->spontaneous() && receiver == Keys().active &&
+            TakesFocusWhenOpened(static_cast<QWidget *>(receiver)))
+            Keys().closed = static_cast<QWidget *>(receiver);
+        return false;
     case QEvent::WindowActivate:
+        Keys().active = QApplication::activeWindow();
+        if (receiver == Keys().window)
+            DestroyKept();
         // The window it was opened from is given the focus back without the
         // user asking: the opened window takes it again once this is done.
         // (With no window open before it, whichever gets it back.)

@@ -6,9 +6,11 @@
 // the user presses a key or a mouse button, the opened window then takes it
 // again. Keys typed while it opens, before the window system has made it
 // the active window, go where its focus will be, not to the window it was
-// opened from. A tool window (the wait window), a popup and a window shown
-// without activation leave the focus where it is, and nothing is taken from
-// a modal box.
+// opened from; so do the keys typed at a window the program closes as the
+// other opens (a search window closing as the editor it chose opens), which
+// is destroyed only once the opening window has taken them. A tool window
+// (the wait window), a popup and a window shown without activation leave
+// the focus where it is, and nothing is taken from a modal box.
 //
 // The application object passes every event through Note, so every window
 // of the program opens this way, whichever way it is shown.

@@ -47,10 +47,19 @@ void frmWinWait::Begin(const QString &operation, bool canCancel, bool canRetry) 
     cmdCancel->setVisible(canCancel);
     cmdRetry->setVisible(canRetry);
     EnableMain(false);
+    // A wait with nothing to answer leaves the keyboard where it is: keys
+    // typed while the program works (a window opening) stay queued, in
+    // order, for the window they are meant for, instead of reaching this
+    // window, which the work closes.
+    const bool answerable = Answerable();
+    setAttribute(Qt::WA_ShowWithoutActivating, !answerable);
+    if (windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) == answerable)
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !answerable);
     show();
-    activateWindow();
+    if (answerable)
+        activateWindow();
     PaintNow();
-    OpenWrites::RunWindowEventsWhenFree();
+    RunEvents();
 }
 
 void frmWinWait::UpdateStatus(const QString &status) {
@@ -58,7 +67,16 @@ void frmWinWait::UpdateStatus(const QString &status) {
         Begin(QString(), false, false);
     ShowStatus(status);
     PaintNow();
-    OpenWrites::RunWindowEventsWhenFree();
+    RunEvents();
+}
+
+bool frmWinWait::Answerable() const {
+    return !cmdCancel->isHidden() || !cmdRetry->isHidden();
+}
+
+void frmWinWait::RunEvents() {
+    OpenWrites::RunWindowEventsWhenFree(Answerable() ? QEventLoop::AllEvents
+                                                     : QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmWinWait::done() {

@@ -38,6 +38,9 @@ class frmWinWait : public WaitWindowLook {
   private:
     frmWinWait();
     void ShowStatus(const QString &status);
+    // Cancel or Retry is offered: the user's input runs while it waits.
+    bool Answerable() const;
+    void RunEvents();
 
     QString m_operation;
     bool m_cancel = false;

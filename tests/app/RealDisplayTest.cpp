@@ -9,6 +9,10 @@
 // its own on that display (QT_QPA_PLATFORM=xcb), and stops both.
 #include "ProgramWindows.h"
 #include "dispatch/DispatchBoardRows.h"
+#include "masterdata/GetAny.h"
+#include "masterdata/JobDataCacheModule.h"
+#include "masterdata/StartEdit.h"
+#include "masterdata/frmEditDestination.h"
 #include "masterdata/frmEditDriver.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
@@ -18,13 +22,17 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QWindow>
-#include <QTest>
+#include <chrono>
+#include <dlfcn.h>
+#include <thread>
 
 namespace {
 
@@ -372,6 +380,135 @@ TEST_F(RealDisplayTest, AWaitWindowPaintsItsTextBeforeItsCallerGoesOn) {
     FormUtilsShared::CloseWaitWindow();
     frmWinWait::Instance()->done();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A typist at the keyboard of the display: keys reach the window the
+// window system gives them to, as they are typed, whether or not the
+// program is busy. Through the X server's test extension, on a connection
+// of its own; empty Error when it could be opened.
+class Keyboard {
+  public:
+    explicit Keyboard(const QString &display) {
+        m_x11 = dlopen("libX11.so.6", RTLD_NOW);
+        m_xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!m_x11 || !m_xtst) {
+            m_error = "the X libraries are not installed";
+            return;
+        }
+        open = reinterpret_cast<void *(*)(const char *)>(dlsym(m_x11, "XOpenDisplay"));
+        close = reinterpret_cast<int (*)(void *)>(dlsym(m_x11, "XCloseDisplay"));
+        flush = reinterpret_cast<int (*)(void *)>(dlsym(m_x11, "XFlush"));
+        keysym = reinterpret_cast<unsigned long (*)(const char *)>(dlsym(m_x11, "XStringToKeysym"));
+        keycode = reinterpret_cast<unsigned char (*)(void *, unsigned long)>(
+            dlsym(m_x11, "XKeysymToKeycode"));
+        fake = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
+            dlsym(m_xtst, "XTestFakeKeyEvent"));
+        if (!open || !close || !flush || !keysym || !keycode || !fake ||
+            !(m_display = open(display.toLocal8Bit().constData())))
+            m_error = "the display's keyboard could not be reached";
+    }
+    ~Keyboard() {
+        if (m_display)
+            close(m_display);
+        for (void *library : {m_xtst, m_x11})
+            if (library)
+                dlclose(library);
+    }
+    QString Error() const { return m_error; }
+
+    // Alt with a letter, then Text, all at once.
+    void ChordThenType(char letter, const QString &text) {
+        Press("Alt_L", [&] { Tap(QString(QChar(letter))); });
+        Type(text);
+    }
+    // A key every 30 ms.
+    void Type(const QString &text) {
+        for (QChar ch : text) {
+            if (ch.isUpper())
+                Press("Shift_L", [&] { Tap(ch.toLower()); });
+            else
+                Tap(ch == ' ' ? QString("space") : QString(ch));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    }
+
+  private:
+    void Key(const QString &name, bool down) {
+        fake(m_display, keycode(m_display, keysym(name.toLatin1().constData())), down, 0);
+        flush(m_display);
+    }
+    void Tap(const QString &name) {
+        Key(name, true);
+        Key(name, false);
+    }
+    void Press(const char *modifier, const std::function<void()> &with) {
+        Key(modifier, true);
+        with();
+        Key(modifier, false);
+    }
+
+    void *m_x11 = nullptr, *m_xtst = nullptr, *m_display = nullptr;
+    void *(*open)(const char *) = nullptr;
+    int (*close)(void *) = nullptr;
+    int (*flush)(void *) = nullptr;
+    unsigned long (*keysym)(const char *) = nullptr;
+    unsigned char (*keycode)(void *, unsigned long) = nullptr;
+    int (*fake)(void *, unsigned, int, unsigned long) = nullptr;
+    QString m_error;
+};
+
+// Add New in the destination search (Alt+A) and a name typed at once: the
+// keys typed while the editor opens, its lookup lists read again first,
+// all reach its name box, in order.
+TEST_F(RealDisplayTest, ANameTypedAsTheDestinationEditorOpensIsTheNameItOpensWith) {
+    if (!OnRealDisplay())
+        return;
+    StartProgram();
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    // Every list has been written to: the opening reads them again.
+    for (int16_t table : {106, 114, 115})
+        SqliteDb::Open(dataPath + "ChgNums.kv3")
+            ->Execute("INSERT OR REPLACE INTO ChgNum (TableNum, ChangeNum, SerialNum) "
+                      "VALUES (?, 1, 0)",
+                      {Value::Integer(table)});
+    JobDataCacheModule::ResetDataCaches();
+    StartEdit::StartFind(103, 2, 0);
+    GetAny *search = GetAny::Instance();
+    ASSERT_TRUE(search);
+    WaitShownAndFramed(search);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+    std::thread typist([&] { keyboard.ChordThenType('a', "Brackenridge Lab Dock"); });
+    QTest::qWait(2000);
+    typist.join();
+    frmEditDestination *editor = frmEditDestination::Instance();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->txtFullName->text(), "Brackenridge Lab Dock");
+    editor->cmdClose_Click();
+}
+
+// A wait that offers nothing to answer (the lookup lists read again as a
+// window opens) leaves the keyboard to the window the user types at.
+TEST_F(RealDisplayTest, AWaitWithNothingToAnswerLeavesTheKeysWhereTheyAreTyped) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    QWidget window;
+    auto *box = new QLineEdit(&window);
+    window.show();
+    WaitShownAndFramed(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    keyboard.Type("x");
+    QTest::qWait(200);
+    frmWinWait::Instance()->Begin("Updating data cache...", false, false);
+    QTest::qWait(500); // the window manager has framed it
+    keyboard.Type("ab");
+    QTest::qWait(500);
+    frmWinWait::Instance()->done();
+    QTest::qWait(200);
+    EXPECT_EQ(box->text(), "xab");
 }
 
 } // namespace
