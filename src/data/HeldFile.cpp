@@ -27,11 +27,18 @@ bool InEngineWords(const DataError &e) {
     return e.Description.startsWith(busy);
 }
 
-bool HeldNow(const QString &path) {
+// Whether another workstation holds the file now: for a write (Write), or
+// so that even a reader must wait (a write committing there).
+enum class Probe { Write, Read };
+bool HeldNow(const QString &path, Probe probe = Probe::Write) {
     try {
-        auto probe = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, 0);
-        probe->Begin(true);
-        probe->Rollback();
+        auto db = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, 0);
+        if (probe == Probe::Read) {
+            db->Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            return false;
+        }
+        db->Begin(true);
+        db->Rollback();
         return false;
     } catch (const DataError &e) {
         // A file that cannot be opened at all is not one another
@@ -63,14 +70,38 @@ QString FindHeld(const QStringList &Files) {
     return QString();
 }
 
-DataError Named(const DataError &e, SqliteDb &db) {
-    // While this thread holds a write of its own, the holder may be this
-    // program (a write the refused one would wait on, the counters'
-    // rebuild): that error says so itself.
-    if (!IsHeld(e) || IsNamed(e) || !OpenWrites::Held().isEmpty())
-        return e;
-    const QString held = QFileInfo(db.IsOpen() ? FindHeld(FilesOf(db)) : QString()).fileName();
+namespace {
+// Whether e is left as it is: not a held file, named already, or raised
+// while this thread holds a write of its own, whose holder may be this
+// program (a write the refused one would wait on, the counters' rebuild):
+// that error says so itself.
+bool KeptAsItIs(const DataError &e) {
+    return !IsHeld(e) || IsNamed(e) || !OpenWrites::Held().isEmpty();
+}
+
+DataError NamedFor(const DataError &e, const QString &heldPath) {
+    const QString held = QFileInfo(heldPath).fileName();
     return DataError(e.Number, NamedDescription(held), held);
+}
+} // namespace
+
+DataError Named(const DataError &e, SqliteDb &db) {
+    if (KeptAsItIs(e))
+        return e;
+    return NamedFor(e, db.IsOpen() ? FindHeld(FilesOf(db)) : QString());
+}
+
+DataError NamedAmong(const DataError &e, const QStringList &Files) {
+    if (KeptAsItIs(e))
+        return e;
+    for (const QString &file : Files)
+        if (HeldNow(file, Probe::Read))
+            return NamedFor(e, file);
+    return NamedFor(e, FindHeld(Files));
+}
+
+QString Holding(const DataError &e) {
+    return "Another workstation is holding " + Describe(IsNamed(e) ? e.Source : QString()) + ".";
 }
 
 QString Describe(const QString &File) {
@@ -112,7 +143,17 @@ ShowsWait::~ShowsWait() {
     t_show = m_outer;
 }
 
-void Begin(SqliteDb &db, const std::function<void()> &begin) {
+void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &Attaching) {
+    // What the write reaches: db's files, then those its begin attaches,
+    // which a file held so that even readers are kept out stops at their
+    // attach.
+    const auto reached = [&] {
+        QStringList files = FilesOf(db);
+        for (const QString &file : Attaching)
+            if (!files.contains(file))
+                files << file;
+        return files;
+    };
     try {
         // A wait shown while this thread holds a write could not be
         // painted, and the write it waits for may be this thread's own.
@@ -130,12 +171,12 @@ void Begin(SqliteDb &db, const std::function<void()> &begin) {
         }
         // Nothing of this write is held now: the wait is shown, and may let
         // the window paint, before the write waits.
-        const std::shared_ptr<void> shown = (*t_show)(FindHeld(FilesOf(db)));
+        const std::shared_ptr<void> shown = (*t_show)(FindHeld(reached()));
         begin();
     } catch (const DataError &e) {
-        if (!IsHeld(e))
+        if (KeptAsItIs(e))
             throw;
-        throw Named(e, db);
+        throw NamedFor(e, FindHeld(reached()));
     }
 }
 
