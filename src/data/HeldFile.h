@@ -97,7 +97,6 @@ class ShowsWait {
 // shown and begin runs again, waiting db's own busy time. A file still
 // held after that is raised Named, among db's files and then Attaching (the
 // files begin attaches itself, full paths).
-void Begin(SqliteDb &db, const std::function<void()> &begin,
-           const QStringList &Attaching = {});
+void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &Attaching = {});
 
 } // namespace HeldFile

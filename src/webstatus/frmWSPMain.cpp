@@ -58,10 +58,13 @@ QPushButton *Button(QWidget *parent, const char *name, const char *caption, int 
     return b;
 }
 
-// Why a cycle failed on a data error: a held file by its name (e named
-// already), anything else as the windows tell it.
-QString FailureText(const DataError &e) {
-    return WSPCycleFiles::IsHeld(e.Number) ? HeldFile::Holding(e) : BoundGrid::DataErrorText(e);
+// Why a cycle failed on a data error: a held file by its name, named
+// already or found among the cycle's files, anything else as the windows
+// tell it.
+QString FailureText(const DataError &e, const WSPCycleFiles *files = nullptr) {
+    if (!WSPCycleFiles::IsHeld(e.Number))
+        return BoundGrid::DataErrorText(e);
+    return HeldFile::Holding(files ? files->Named(e) : e);
 }
 } // namespace
 
@@ -439,7 +442,7 @@ void frmWSPMain::RunCycle() {
         return; // the window is going away and waits for this thread
     } catch (const DataError &e) {
         // The cycle's files are still open here, for the held one to be named.
-        failure = FailureText(m_files ? m_files->Named(e) : e);
+        failure = FailureText(e, m_files.get());
     } catch (const WSPError &e) {
         failure = "Error " + QString::number(e.Number) + ": " + e.Description;
     } catch (const std::exception &e) {
