@@ -27,11 +27,18 @@ bool InEngineWords(const DataError &e) {
     return e.Description.startsWith(busy);
 }
 
-bool HeldNow(const QString &path) {
+// Whether another workstation holds the file now: for a write (Write), or
+// so that even a reader must wait (a write committing there).
+enum class Probe { Write, Read };
+bool HeldNow(const QString &path, Probe probe = Probe::Write) {
     try {
-        auto probe = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, 0);
-        probe->Begin(true);
-        probe->Rollback();
+        auto db = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, 0);
+        if (probe == Probe::Read) {
+            db->Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            return false;
+        }
+        db->Begin(true);
+        db->Rollback();
         return false;
     } catch (const DataError &e) {
         // A file that cannot be opened at all is not one another
@@ -40,17 +47,6 @@ bool HeldNow(const QString &path) {
     }
 }
 
-bool ReadableNow(const QString &path) {
-    try {
-        auto probe = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, 0);
-        probe->Begin(false);
-        probe->Query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        probe->Rollback();
-        return true;
-    } catch (const DataError &e) {
-        return !IsHeld(e);
-    }
-}
 } // namespace
 
 bool IsHeld(const DataError &e) {
@@ -77,13 +73,13 @@ QString FindHeld(const QStringList &Files) {
 
 QString FindKeptFromReaders(const QStringList &Files) {
     for (const QString &file : Files)
-        if (!ReadableNow(file))
+        if (HeldNow(file, Probe::Read))
             return file;
     return QString();
 }
 
 bool KeptFromReaders(const QString &File) {
-    return !ReadableNow(File);
+    return HeldNow(File, Probe::Read);
 }
 
 DataError NamedFor(const DataError &e, const QString &File) {
@@ -91,13 +87,39 @@ DataError NamedFor(const DataError &e, const QString &File) {
     return DataError(e.Number, NamedDescription(held), held);
 }
 
+namespace {
+// Whether e is left as it is: not a held file, named already, or raised
+// while this thread holds a write of its own, whose holder may be this
+// program (a write the refused one would wait on, the counters' rebuild):
+// that error says so itself.
+bool KeptAsItIs(const DataError &e) {
+    return !IsHeld(e) || IsNamed(e) || !OpenWrites::Held().isEmpty();
+}
+
+// "another workstation is holding the data file Jobs.kv3." for the file e
+// names ("a data file" when it names none).
+QString HoldingWords(const DataError &e) {
+    return "another workstation is holding " + Describe(IsNamed(e) ? e.Source : QString()) + ".";
+}
+} // namespace
+
 DataError Named(const DataError &e, SqliteDb &db) {
-    // While this thread holds a write of its own, the holder may be this
-    // program (a write the refused one would wait on, the counters'
-    // rebuild): that error says so itself.
-    if (!IsHeld(e) || IsNamed(e) || !OpenWrites::Held().isEmpty())
+    if (KeptAsItIs(e))
         return e;
     return NamedFor(e, db.IsOpen() ? FindHeld(FilesOf(db)) : QString());
+}
+
+DataError NamedAmong(const DataError &e, const QStringList &Files) {
+    if (KeptAsItIs(e))
+        return e;
+    const QString kept = FindKeptFromReaders(Files);
+    return NamedFor(e, kept.isEmpty() ? FindHeld(Files) : kept);
+}
+
+QString Holding(const DataError &e) {
+    QString sentence = HoldingWords(e);
+    sentence[0] = sentence[0].toUpper();
+    return sentence;
 }
 
 QString Describe(const QString &File) {
@@ -121,7 +143,7 @@ QString Message(const QString &NotDone, const DataError &e) {
 QString Reason(const DataError &e) {
     if (!IsNamed(e) && !InEngineWords(e))
         return e.Description;
-    return "another workstation is holding " + Describe(IsNamed(e) ? e.Source : QString()) + ".";
+    return HoldingWords(e);
 }
 
 QString NotSavedMessage(const QString &NotDone, const DataError &e) {
@@ -152,7 +174,17 @@ std::shared_ptr<void> ShowWait(const QString &File) {
     return t_show ? (*t_show)(File) : nullptr;
 }
 
-void Begin(SqliteDb &db, const std::function<void()> &begin) {
+void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &Attaching) {
+    // What the write reaches: db's files, then those its begin attaches,
+    // which a file held so that even readers are kept out stops at their
+    // attach.
+    const auto reached = [&] {
+        QStringList files = FilesOf(db);
+        for (const QString &file : Attaching)
+            if (!files.contains(file))
+                files << file;
+        return files;
+    };
     try {
         // A wait shown while this thread holds a transaction could not be
         // painted, and the write it waits for may be this thread's own.
@@ -170,12 +202,12 @@ void Begin(SqliteDb &db, const std::function<void()> &begin) {
         }
         // Nothing of this write is held now: the wait is shown, and may let
         // the window paint, before the write waits.
-        const std::shared_ptr<void> shown = (*t_show)(FindHeld(FilesOf(db)));
+        const std::shared_ptr<void> shown = (*t_show)(FindHeld(reached()));
         begin();
     } catch (const DataError &e) {
-        if (!IsHeld(e))
+        if (KeptAsItIs(e))
             throw;
-        throw Named(e, db);
+        throw NamedFor(e, FindHeld(reached()));
     }
 }
 

@@ -56,6 +56,17 @@ DataError NamedFor(const DataError &e, const QString &File);
 // holds a write of its own, is returned as it is.
 DataError Named(const DataError &e, SqliteDb &db);
 
+// The lock error e of a step that reached Files (full paths, in the order
+// given; none of them held by the caller any more), named as Named names
+// it: the first that keeps even readers out now, which stops a read or a
+// write alike, else the first held for a write (FindHeld).
+DataError NamedAmong(const DataError &e, const QStringList &Files);
+
+// What a step that tries again by itself says of e: "Another workstation is
+// holding the data file Jobs.kv3." (the file as Named named it; "a data
+// file" when it is not named).
+QString Holding(const DataError &e);
+
 // The file in words: "the counter file (ChgNums.kv3)", "the data file
 // Jobs.kv3"; "a data file" for none.
 QString Describe(const QString &File);
@@ -110,7 +121,8 @@ std::shared_ptr<void> ShowWait(const QString &File);
 // without the counter file). Under a ShowsWait, when this thread holds no
 // other transaction, read or write, a first try does not wait: when a file is held, the wait is
 // shown and begin runs again, waiting db's own busy time. A file still
-// held after that is raised Named.
-void Begin(SqliteDb &db, const std::function<void()> &begin);
+// held after that is raised Named, among db's files and then Attaching (the
+// files begin attaches itself, full paths).
+void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &Attaching = {});
 
 } // namespace HeldFile

@@ -31,7 +31,8 @@ class WriteTransaction {
             HeldFile::Begin(m_db, [this] { m_db.Begin(true); });
     }
     WriteTransaction(SqliteDb &db, WithCounters) : m_db(db), m_own(true), m_counted(true) {
-        HeldFile::Begin(m_db, [this] { MSAccessLayerShared::BeginWithCounters(m_db); });
+        HeldFile::Begin(m_db, [this] { MSAccessLayerShared::BeginWithCounters(m_db); },
+                        {MSAccessLayerShared::ChgNumsPath()});
     }
     ~WriteTransaction() {
         if (m_own && !m_done && m_db.IsOpen()) {

@@ -1,8 +1,11 @@
 #include "webstatus/WSPCycleFiles.h"
+#include "data/DataFileRank.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "data/sfrmCalcC2.h"
+#include <QFileInfo>
 #include <sqlite3.h>
 
 WSPCycleFiles::WSPCycleFiles(std::function<bool()> GiveUp) : m_giveUp(std::move(GiveUp)) {}
@@ -11,6 +14,23 @@ WSPCycleFiles::~WSPCycleFiles() = default;
 
 bool WSPCycleFiles::IsHeld(int ErrorNumber) {
     return ErrorNumber == ErrNo::TableLocked || ErrorNumber == ErrNo::CouldNotUpdateLocked;
+}
+
+DataError WSPCycleFiles::Named(const DataError &e) const {
+    QStringList files;
+    for (const auto *db : {&m_defaults, &m_linked, &m_externalJobs})
+        if (*db && (*db)->IsOpen())
+            files << HeldFile::FilesOf(**db);
+    files = DataFileRank::Sorted(files);
+    // Then the rest of the data folder: a connection whose open failed (an
+    // attach finds its file kept even from readers) left no list behind.
+    for (const QString &name : DataFileRank::Files()) {
+        const QString file = KVTGlobals::DataPath + name;
+        if (QFileInfo::exists(file))
+            files << file;
+    }
+    files.removeDuplicates();
+    return HeldFile::NamedAmong(e, files);
 }
 
 // Polls the held file every millisecond, as the connection's own wait does,

@@ -11,6 +11,7 @@
 // which ends the cycle as a failed one: the cycle never asks anyone about
 // it. The wait ends at once, with the same error, when GiveUp says so (the
 // window is going away and waits for the cycle's thread).
+#include "platform/DataError.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -31,6 +32,10 @@ class WSPCycleFiles {
 
     // Whether a data error is another workstation holding a file.
     static bool IsHeld(int ErrorNumber);
+    // A lock error of the cycle with the held file named
+    // (HeldFile::NamedAmong): the files its open connections reach, in the
+    // office's rank, then the other files of the data folder.
+    DataError Named(const DataError &e) const;
 
   private:
     std::function<bool()> m_giveUp;

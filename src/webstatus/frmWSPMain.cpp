@@ -1,4 +1,5 @@
 #include "webstatus/frmWSPMain.h"
+#include "data/HeldFile.h"
 #include "data/SqliteDb.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/Dialogs.h"
@@ -55,6 +56,15 @@ QPushButton *Button(QWidget *parent, const char *name, const char *caption, int 
     auto *b = Make<QPushButton>(parent, name, l, t, w, h);
     b->setText(QString::fromLatin1(caption));
     return b;
+}
+
+// Why a cycle failed on a data error: a held file by its name, named
+// already or found among the cycle's files, anything else as the windows
+// tell it.
+QString FailureText(const DataError &e, const WSPCycleFiles *files = nullptr) {
+    if (!WSPCycleFiles::IsHeld(e.Number))
+        return BoundGrid::DataErrorText(e);
+    return HeldFile::Holding(files ? files->Named(e) : e);
 }
 } // namespace
 
@@ -333,15 +343,18 @@ void frmWSPMain::chkOpenForBusiness_Click() {
 }
 
 std::optional<DataError> frmWSPMain::WriteOpenForBusiness(const QString &Text) {
+    std::shared_ptr<SqliteDb> defaults;
     try {
-        sfrmCalcC2::SetDefaultOn(
-            SqliteDb::Open(sfrmCalcC2::DefaultsPath(), SqliteDb::OpenMode::Existing, WindowWaitMs),
-            Text, "OPEN4BSNSS");
+        defaults =
+            SqliteDb::Open(sfrmCalcC2::DefaultsPath(), SqliteDb::OpenMode::Existing, WindowWaitMs);
+        sfrmCalcC2::SetDefaultOn(defaults, Text, "OPEN4BSNSS");
         return std::nullopt;
     } catch (const DataError &e) {
         if (!WSPCycleFiles::IsHeld(e.Number))
             throw;
-        return e;
+        // The write names the file it found held; a read of the setting
+        // that found Defaults.kv3 held is named here.
+        return defaults ? HeldFile::NamedAmong(e, HeldFile::FilesOf(*defaults)) : e;
     }
 }
 
@@ -377,7 +390,7 @@ void frmWSPMain::tmrUpdate_Timer() {
     // cycle fails at once, as one that finds a file held does.
     if (m_unsavedOpenForBusiness && !StopRequested) {
         if (const std::optional<DataError> held = WriteOpenForBusiness(*m_unsavedOpenForBusiness)) {
-            EndFailedCycle(BoundGrid::DataErrorText(*held));
+            EndFailedCycle(FailureText(*held));
             EndCycle();
             return;
         }
@@ -428,7 +441,8 @@ void frmWSPMain::RunCycle() {
     } catch (const Abandoned &) {
         return; // the window is going away and waits for this thread
     } catch (const DataError &e) {
-        failure = BoundGrid::DataErrorText(e);
+        // The cycle's files are still open here, for the held one to be named.
+        failure = FailureText(e, m_files.get());
     } catch (const WSPError &e) {
         failure = "Error " + QString::number(e.Number) + ": " + e.Description;
     } catch (const std::exception &e) {

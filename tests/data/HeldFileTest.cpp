@@ -16,12 +16,14 @@ struct HeldFileTest : LookupsDataTest {
         db->Attach(DataFile("Clients.kv3"), "Clients");
         return db;
     }
-    // Other workstations holding files: each a write of its own.
-    std::vector<std::shared_ptr<SqliteDb>> Hold(const std::vector<QString> &files) const {
+    // Other workstations holding files: each a write of its own, or one
+    // committing there, which keeps even readers out (Exclusive).
+    std::vector<std::shared_ptr<SqliteDb>> Hold(const std::vector<QString> &files,
+                                                bool Exclusive = false) const {
         std::vector<std::shared_ptr<SqliteDb>> held;
         for (const QString &file : files) {
             held.push_back(File(file));
-            held.back()->Begin(true);
+            held.back()->Exec(Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
         }
         return held;
     }
@@ -44,14 +46,17 @@ TEST_F(HeldFileTest, AFailedWriteNamesTheFirstFileItReachedThatIsStillHeld) {
     struct Case {
         std::vector<QString> held;
         const char *named;
+        bool exclusive = false;
     } cases[] = {
         {{"ChgNums.kv3"}, "the counter file (ChgNums.kv3)"},
         {{"ChgNums.kv3", "Clients.kv3"}, "the data file Clients.kv3"},
         {{"Invoices.kv3", "ChgNums.kv3"}, "the data file Invoices.kv3"},
+        // The begin cannot even attach the counter file.
+        {{"ChgNums.kv3"}, "the counter file (ChgNums.kv3)", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.named);
-        const auto held = Hold(c.held);
+        const auto held = Hold(c.held, c.exclusive);
         auto db = InvoiceWrite(50);
         const DataError e = BeginRefused(*db);
         EXPECT_EQ(e.Description, QString("Another workstation is holding %1.  Nothing was "

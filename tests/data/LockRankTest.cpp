@@ -4,11 +4,13 @@
 // lookup asks only the table's own file, and a busy wait inside an open
 // write neither runs window events nor asks.
 #include "DataAccessFixture.h"
+#include "data/DBStructure.h"
 #include "data/DataFileRank.h"
 #include "data/HeldFile.h"
 #include "data/WriteTransaction.h"
 #include "platform/EndProgram.h"
 #include "platform/OpenWrites.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -33,6 +35,9 @@ struct LockRankTest : LookupsDataTest {
     }
 };
 
+// Files named relative to the data folder. A file elsewhere (a backup set's
+// copy, a copy being compared) is outside the rank whatever its name; the
+// data folder reached another way is the data folder still.
 TEST_F(LockRankTest, AFileAttachedOutOfRankIsRefusedAtOnce) {
     struct Case {
         const char *main;
@@ -47,21 +52,34 @@ TEST_F(LockRankTest, AFileAttachedOutOfRankIsRefusedAtOnce) {
         {"Jobs.kv3", {"SchdJobs.kv3", "ExternalJobs.kv3", "ChgNums.kv3"}, false},
         {"Jobs.kv3", {"ExternalJobs.kv3", "SchdJobs.kv3"}, true},
         {"Clients.kv3", {"Clients.kv3"}, true},
+        {"LiveBac1/Jobs.kv3", {"Jobs.kv3"}, false},
+        {"Jobs.kv3", {"LiveBac1/Jobs.kv3"}, false},
+        {"Compare/ChgNums.kv3", {"Jobs.kv3", "ChgNums.kv3"}, false},
+        {"Invoices.kv3", {"LiveBac1/Jobs.kv3", "Compare/Invoices.kv3"}, false},
+        {"Invoices.kv3", {"LiveBac1/../Jobs.kv3"}, true},
+        {"Invoices.kv3", {"Linked/Jobs.kv3"}, true},
     };
+    for (const char *copies : {"LiveBac1/", "Compare/"}) {
+        QDir().mkpath(dataPath + copies);
+        DBDefinition::CreateDatabasesAt(dataPath + copies);
+    }
+    ASSERT_TRUE(QFile::link(dataDir.path(), dataPath + "Linked"));
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.main);
         auto db = SqliteDb::Open(DataFile(c.main));
         bool refused = false;
         for (const char *file : c.attached) {
+            const QString name = QFileInfo(file).fileName();
             try {
                 db->Attach(DataFile(file), QFileInfo(file).completeBaseName() + "X");
             } catch (const DataError &e) {
                 refused = true;
-                EXPECT_TRUE(e.Description.contains(file)) << e.Description.toStdString();
+                EXPECT_TRUE(e.Description.contains(name)) << e.Description.toStdString();
                 // Nothing was attached by the refused call.
-                EXPECT_FALSE(FileNames(*db).contains(file) && QString(c.main) != file);
+                EXPECT_FALSE(FileNames(*db).mid(1).contains(name));
             }
         }
-        EXPECT_EQ(refused, c.refused) << c.main;
+        EXPECT_EQ(refused, c.refused);
     }
 }
 

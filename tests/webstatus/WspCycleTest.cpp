@@ -439,15 +439,14 @@ TEST_F(WspWindowTest, ACycleThatFailsOnAHeldFileBacksOffAndTheNextSucceeds) {
     AddCompany(1);
     Open();
     const QString held =
-        "Cycle failed: The data file is in use by another workstation.  Please try again in a "
-        "moment.";
+        "Cycle failed: Another workstation is holding the counter file (ChgNums.kv3).";
     {
         HeldElsewhere counters(QV_FILE_HOLD_WORKER, dataPath, "ChgNums.kv3");
         Start();
         RunCycles(1);
         EXPECT_EQ(HistoryStatuses().value(0), held);
         EXPECT_EQ(window->lblStatus->text(), held);
-        EXPECT_TRUE(Log().contains("WSP Cycle failed: The data file is in use")) << Log().toStdString();
+        EXPECT_TRUE(Log().contains("WSP " + held)) << Log().toStdString();
         EXPECT_FALSE(window->IsLoggedIn);
         EXPECT_TRUE(window->tmrUpdate->isActive()); // counting down again
         EXPECT_EQ(window->CycleCountdown, 60);
@@ -488,8 +487,9 @@ TEST_F(WspWindowTest, ACycleThatFailsOnAHeldFileBacksOffAndTheNextSucceeds) {
 // loop never stands still for it, nobody is asked anything, and a window
 // opened meanwhile opens at once, saying why it cannot log in when the file
 // is one it writes to. The cycle ends as a failed one with the reason and
-// the back-off; the first cycle after the release uploads every row and
-// stores the web job. Stop, then Close, work.
+// the back-off, naming the held file in its history, alert line and log;
+// the first cycle after the release uploads every row and stores the web
+// job. Stop, then Close, work.
 TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsks) {
     struct Case {
         const char *name;
@@ -497,25 +497,27 @@ TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsk
         const char *hold;      // the holder's mode: readers kept out too, or writers only
         bool loggedIn;         // held while a running loop cycles, else through the first login
         const char *openAlert; // what a window opened while it is held shows
+        const char *failed;    // what the failed cycle says
     };
     const char *pending = "'Open for Business' update pending.";
     const Case cases[] = {
         {"the counter file through the login", "ChgNums.kv3", "hold-exclusive", false,
          "Another workstation is holding the data files: 'Open for Business' is not saved yet, "
-         "and the web status cannot log in until they are free."},
-        {"Jobs.kv3 through an upload", "Jobs.kv3", "hold-exclusive", true, pending},
+         "and the web status cannot log in until they are free.",
+         "Cycle failed: Another workstation is holding the counter file (ChgNums.kv3)."},
+        {"Jobs.kv3 through an upload", "Jobs.kv3", "hold-exclusive", true, pending,
+         "Cycle failed: Another workstation is holding the data file Jobs.kv3."},
         // Read by the upload through the linked files, written by the download.
-        {"ExternalJobs.kv3 through a download", "ExternalJobs.kv3", "hold", true, pending},
+        {"ExternalJobs.kv3 through a download", "ExternalJobs.kv3", "hold", true, pending,
+         "Cycle failed: Another workstation is holding the data file ExternalJobs.kv3."},
     };
     // A bound for a window that must not stand still, and how long the file
     // is held: well past a write's wait for it.
     constexpr qint64 StillMs = 1000;
     constexpr qint64 HoldMs = 20000;
-    const QString held =
-        "Cycle failed: The data file is in use by another workstation.  Please try again in a "
-        "moment.";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        const QString held = c.failed;
         server->Sql("TRUNCATE wsp.company, wsp.update_right, wsp.login_session, wsp.cycle_log, "
                     "wsp.web_job CASCADE; TRUNCATE mirror.\"PriceLevel\", mirror.\"Job\"");
         File("Prices.kv3")->Execute("DELETE FROM PriceLevel");
@@ -556,7 +558,9 @@ TEST_F(WspWindowTest, AFileHeldElsewhereThroughACycleNeitherStopsTheWindowNorAsk
                 return !window->CycleRunning() && HistoryStatuses().value(0) == held;
             });
             EXPECT_LT(longest, StillMs);
+            EXPECT_EQ(HistoryStatuses().value(0), held);
             EXPECT_EQ(window->lblStatus->text(), held);
+            EXPECT_TRUE(Log().contains("WSP " + held)) << Log().toStdString();
             EXPECT_EQ(window->ConsecutiveFailures, 1);
             EXPECT_TRUE(window->tmrUpdate->isActive()); // counting down again
             EXPECT_FALSE(window->cmdStart->isEnabled());

@@ -6,13 +6,18 @@
 #include "data/sfrmCalcC2.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "shared/SharedVars.h"
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
+#include <functional>
 
 struct WspWindowLocal : LookupsDataTest {
     void TearDown() override {
@@ -61,6 +66,42 @@ TEST_F(WspWindowLocal, AClickThatNeedsAHeldFileSaysSoAndChangesNothing) {
     EXPECT_EQ(w.OpenForBusinessState, 4);
     EXPECT_EQ(w.lblStatus->text(), QString());
     EXPECT_EQ(sfrmCalcC2::GetDefault("OPEN4BSNSS"), "1");
+}
+
+// The setting the load could not write, another workstation holding the
+// counter file, goes first in the first cycle; still held, that cycle fails
+// at once, naming the file in its history, alert line and log, and the loop
+// counts down with the back-off. Stop ends it.
+TEST_F(WspWindowLocal, ACycleThatCannotWriteTheSettingNamesTheHeldFile) {
+    KVTGlobals::LogToFile = true;
+    const auto logOff = qScopeGuard([] { KVTGlobals::LogToFile = false; });
+    HeldElsewhere counters(QV_FILE_HOLD_WORKER, dataPath, "ChgNums.kv3");
+    frmWSPMain w;
+    w.show();
+    ASSERT_EQ(w.lblStatus->text(), frmWSPMain::HeldAtLoadAlert);
+    const auto eventsUntil = [](const std::function<bool()> &done) {
+        QElapsedTimer wait;
+        wait.start();
+        while (!done() && wait.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    const auto status = [&] {
+        return w.vsfgHistory->Rows() > 1 ? w.vsfgHistory->TextMatrix(1, 6) : QString();
+    };
+    w.cmdStart_Click();
+    ASSERT_TRUE(eventsUntil([&] { return !status().isEmpty(); }));
+    const QString failed =
+        "Cycle failed: Another workstation is holding the counter file (ChgNums.kv3).";
+    EXPECT_EQ(status(), failed);
+    EXPECT_EQ(w.lblStatus->text(), failed);
+    QFile log(dataPath + "MessageLog.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("WSP " + failed));
+    EXPECT_EQ(w.ConsecutiveFailures, 1);
+    EXPECT_EQ(w.CycleCountdown, 60);
+    w.cmdStop_Click();
+    EXPECT_TRUE(eventsUntil([&] { return w.cmdClose->isEnabled(); }));
 }
 
 TEST_F(WspWindowLocal, SwitchesOfTheShell) {
