@@ -20,7 +20,7 @@
 using JobEditorOpeningKeysTest = CreatedDataTest;
 
 namespace {
-// Counts the keys that reach any control of a window.
+// The texts of the keys that reach any control of a window.
 struct KeysReaching : QObject {
     QWidget *window;
     QStringList texts;
