@@ -62,15 +62,15 @@ inline void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
 // Keys typed while the program is busy (a window opening): the window system
 // holds them, addressed to the window that has the focus as they are typed,
 // until the program next runs its events.
-inline void TypeAhead(const QString &text) {
-    QWindow *w = Target();
-    if (!w)
-        return;
-    for (QChar ch : text) {
+inline void TypeAhead(int key, Qt::KeyboardModifiers modifiers, const QString &text = QString()) {
+    if (QWindow *w = Target())
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
             QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                w, type, KeyOf(ch), ModifiersOf(ch), QString(ch));
-    }
+                w, type, key, modifiers, text);
+}
+inline void TypeAhead(const QString &text) {
+    for (QChar ch : text)
+        TypeAhead(KeyOf(ch), ModifiersOf(ch), QString(ch));
 }
 
 // "Alt+A" and the like: the letter with the modifier.

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/OpenWrites.h"
+#include "platform/OpeningFocus.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_FieldUtilities.h"
@@ -621,6 +622,9 @@ void EditJob::LoadEditJob(int32_t JobSerialNumber, int32_t FromWhere, int32_t Ed
     // told, and no hidden editor is left loading.
     bool success = false;
     try {
+        // The keys typed while the editor opens are meant for it, not for
+        // the wait window's Cancel nor for the window it is opened from.
+        OpeningFocus::KeysForOpeningWindow typedMeanwhile;
         JobDataCacheModule::RefreshDataCaches();
         FormUtilsShared::ScopedWaitWindow wait("Loading Data");
         success = FillOpening(JobSerialNumber, FromWhere, EditJobMode);

@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace OpeningFocus {
 
@@ -76,6 +78,34 @@ QWidget *FocusToBe(QWidget *window) {
     return window;
 }
 
+// The keys kept back while a window opens behind a wait window, each with
+// the control it was typed at, and the window that opened meanwhile.
+struct Held {
+    int depth = 0;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QKeyEvent>>> keys;
+    QSet<int> keysDown; // presses kept, whose release is kept with them
+    QPointer<QWidget> opened;
+};
+Held &KeptBack() {
+    static Held held;
+    return held;
+}
+
+bool KeepKeyBack(QObject *receiver, QEvent *event) {
+    Held &held = KeptBack();
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!held.depth || (!press && event->type() != QEvent::KeyRelease) || !event->spontaneous() ||
+        !receiver->isWidgetType() || QApplication::activeModalWidget())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (press)
+        held.keysDown.insert(key->key());
+    else if (!held.keysDown.remove(key->key()))
+        return false; // pressed before: its release goes where its press went
+    held.keys.emplace_back(receiver, std::unique_ptr<QKeyEvent>(key->clone()));
+    return true;
+}
+
 // A key typed at another window while the window opened last is opening
 // goes to that window's focus to be. Keys with Ctrl, Alt or Meta stay where
 // they are: the window they reach has answered its shortcuts before any
@@ -140,7 +170,8 @@ bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
 } // namespace
 
 bool Note(QObject *receiver, QEvent *event) {
-    if (GiveKeyToOpeningWindow(receiver, event) || KeepClosedWindowForItsKeys(receiver, event))
+    if (KeepKeyBack(receiver, event) || GiveKeyToOpeningWindow(receiver, event) ||
+        KeepClosedWindowForItsKeys(receiver, event))
         return true;
     Opening &last = Last();
     switch (event->type()) {
@@ -190,7 +221,11 @@ bool Note(QObject *receiver, QEvent *event) {
     if (event->spontaneous() || !receiver->isWidgetType())
         return false;
     auto *window = static_cast<QWidget *>(receiver);
-    if (!TakesFocusWhenOpened(window) || QApplication::activeWindow() == window)
+    if (!TakesFocusWhenOpened(window))
+        return false;
+    if (KeptBack().depth && !window->isModal()) // not a box asked meanwhile
+        KeptBack().opened = window;
+    if (QApplication::activeWindow() == window)
         return false;
     // A box that has just closed may still count as active: it is not where
     // the focus goes back to.
@@ -203,6 +238,28 @@ bool Note(QObject *receiver, QEvent *event) {
     if (MayTakeFocus(window))
         window->activateWindow();
     return false;
+}
+
+KeysForOpeningWindow::KeysForOpeningWindow() {
+    ++KeptBack().depth;
+}
+
+KeysForOpeningWindow::~KeysForOpeningWindow() {
+    Held &held = KeptBack();
+    if (--held.depth > 0)
+        return;
+    Held kept = std::exchange(held, {});
+    QWidget *opened = kept.opened && kept.opened->isVisible() ? kept.opened.data() : nullptr;
+    // A key still down follows its press: its release goes there too.
+    if (opened && opened == Keys().window)
+        Keys().keysDown.unite(kept.keysDown);
+    for (auto &[typedAt, key] : kept.keys) {
+        // With none opened, keys typed at a window closed meanwhile (the
+        // wait window) are dropped, as the window system drops them.
+        QObject *to = opened ? FocusToBe(opened) : typedAt.data();
+        if (to && (opened || static_cast<QWidget *>(to)->isVisible()))
+            QCoreApplication::sendEvent(to, key.get());
+    }
 }
 
 } // namespace OpeningFocus

@@ -21,4 +21,19 @@ namespace OpeningFocus {
 // True when the event (a key typed while a window opens) was given to the
 // window that opens instead, and must not reach Receiver.
 bool Note(QObject *receiver, QEvent *event);
+
+// For as long as it lives, a window is being opened behind a wait window
+// the user may answer with the mouse (its Cancel): the keys the user types
+// meanwhile are kept back, in order, and given to where the focus of the
+// window that opened is once it ends (when none opened, to where they were
+// typed, if that window is still shown). A name typed at once after the opening key thus reaches the box
+// the window opens in, and an Enter or Esc meant for that window does not
+// press the wait's Cancel. A message box asked meanwhile gets its keys.
+class KeysForOpeningWindow {
+  public:
+    KeysForOpeningWindow();
+    ~KeysForOpeningWindow();
+    KeysForOpeningWindow(const KeysForOpeningWindow &) = delete;
+    KeysForOpeningWindow &operator=(const KeysForOpeningWindow &) = delete;
+};
 } // namespace OpeningFocus

@@ -1,9 +1,12 @@
 // Keys typed while a window opens, before the window system has made it
 // the active window, go where its focus will be rather than to the window
 // it was opened from, until the user presses a mouse button.
+#include "platform/OpeningFocus.h"
 #include "Typist.h"
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -44,5 +47,57 @@ TEST(OpeningFocus, KeysTypedWhileAWindowOpensGoWhereItsFocusWillBe) {
         EXPECT_EQ((QStringList{fromBox->text(), first->text(), second->text()}), c.texts);
         opened.reset();
         ASSERT_TRUE(Typist::Open(&from, fromBox));
+    }
+}
+
+// Keys typed while a window opens behind a wait window that offers Cancel
+// (Enter and Esc press it) wait until the opening is done and go, in order,
+// to the focus of the window that opened; Cancel still answers the mouse.
+// When no window opens, the keys typed at the window underneath go back to
+// it and those typed at the wait window, closed by then, are dropped.
+TEST(OpeningFocus, KeysTypedBehindAWaitWindowWaitForTheWindowThatOpens) {
+    QWidget from;
+    auto *fromBox = new QLineEdit(&from);
+    struct Case {
+        const char *name;
+        bool opens;
+        QStringList texts; // the window underneath's box, the opened window's box
+    };
+    const Case cases[] = {
+        {"a window opens", true, {"", "abc"}},
+        {"none opens", false, {"a", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fromBox->clear();
+        ASSERT_TRUE(Typist::Open(&from, fromBox));
+        auto opened = std::make_unique<QWidget>();
+        auto *openedBox = new QLineEdit(opened.get());
+        int cancels = 0;
+        {
+            OpeningFocus::KeysForOpeningWindow typedMeanwhile;
+            Typist::Text("a");
+            QDialog wait(nullptr, Qt::Tool);
+            auto *cancel = new QPushButton("Cancel", &wait);
+            cancel->setDefault(true);
+            QObject::connect(cancel, &QPushButton::clicked, [&cancels] { ++cancels; });
+            QObject::connect(&wait, &QDialog::rejected, [&cancels] { ++cancels; });
+            ASSERT_TRUE(Typist::Open(&wait, cancel));
+            Typist::Text("b");
+            Typist::Enter();
+            Typist::Press(Qt::Key_Escape);
+            Typist::Text("c");
+            EXPECT_EQ(cancels, 0);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            EXPECT_EQ(cancels, 1);
+            if (c.opens) {
+                opened->show();
+                openedBox->setFocus();
+            }
+            wait.hide();
+        }
+        Typist::Settle(50);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ((QStringList{fromBox->text(), openedBox->text()}), c.texts);
     }
 }

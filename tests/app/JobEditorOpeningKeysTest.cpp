@@ -1,0 +1,99 @@
+// Keys typed at once after the key that opens the job editor reach the box
+// the editor opens in, whole and in order, and none reaches the window it
+// was opened from: the window system holds them, addressed to that window,
+// while the program is busy opening the editor behind its "Loading Data"
+// wait window, whose Cancel a typed Enter or Esc would press.
+#include "AppFixture.h"
+#include "Typist.h"
+#include "app/DispatchWindows.h"
+#include "app/JobWindows.h"
+#include "app/KVTMenu.h"
+#include "app/KVTTargets.h"
+#include "data/SqliteDb.h"
+#include "dispatch/Dispatch.h"
+#include "jobs/EditJob.h"
+#include "jobs/JobOpeners.h"
+#include "platform/Grid.h"
+#include <QLineEdit>
+#include <QSet>
+
+using JobEditorOpeningKeysTest = CreatedDataTest;
+
+namespace {
+// The texts of the keys that reach any control of a window.
+struct KeysReaching : QObject {
+    QWidget *window;
+    QStringList texts;
+    explicit KeysReaching(QWidget *w) : window(w) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::KeyPress && o->isWidgetType() &&
+            static_cast<QWidget *>(o)->window() == window)
+            texts << static_cast<QKeyEvent *>(e)->text();
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpensWith) {
+    DataSteps::CreateLinkedDB(QString());
+    // A stored job with no requester yet: the editor opens it in the
+    // requester box, as it does a new job.
+    SqliteDb::Open(dataPath + "Jobs.kv3")
+        ->Exec("INSERT INTO Job (SerialNumber, UnDone, PriorityNumber, ChangeNumber) VALUES "
+               "(11, 15, 1, 1)");
+    KVTMenu menu;
+    JobWindows::Wire(menu);
+    DispatchWindows::Wire(menu);
+    menu.EnableMenus(true);
+    KVTGlobals::MainForm = &menu;
+    struct Case {
+        const char *name;
+        std::function<QWidget *()> opener; // shown, with the focus where the key opens the editor
+        Qt::Key key;
+        const char *caption; // the editor's
+    };
+    auto board = []() -> QWidget * {
+        Dispatch::OpenFromMenu();
+        Dispatch *b = Dispatch::Instance();
+        b->tmrRefreshChanges->stop();
+        b->vsfgJobs->SetRow(1);
+        b->vsfgJobs->setFocus();
+        return b;
+    };
+    const Case cases[] = {
+        {"main menu, Add a New Job", [&menu]() -> QWidget * { return &menu; }, Qt::Key_F2,
+         "Add a New Job"},
+        {"dispatch board, Add Job", board, Qt::Key_F2, "Add a New Job"},
+        {"dispatch board, Edit Job", board, Qt::Key_F4, "Edit Job 11"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *opener = c.opener();
+        ASSERT_TRUE(Typist::Open(opener, opener->focusWidget()));
+        KeysReaching reachingOpener(opener);
+        // The opening key and the name, typed faster than the editor opens:
+        // all of them wait for the program, addressed to the opener.
+        Typist::TypeAhead(c.key, Qt::NoModifier);
+        Typist::TypeAhead("Ann Bracken");
+        Typist::Settle();
+        EditJob *editor = EditJob::Instance();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->windowTitle(), c.caption);
+        EXPECT_EQ(editor->txtRequester->text().toStdString(), "Ann Bracken");
+        EXPECT_EQ(reachingOpener.texts.join(QString()).toStdString(), "");
+        editor->State.JobChanged = false;
+        editor->cmdCancel_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(EditJob::Instance(), nullptr);
+    }
+    if (Dispatch *b = Dispatch::Instance())
+        b->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KVTGlobals::MainForm = nullptr;
+    KVTTargets::LoadEditJob = nullptr;
+    JobOpeners::DispatchUpdateJob = nullptr;
+    JobOpeners::DispatchEditJobComplete = nullptr;
+    JobOpeners::SchedJobsUpdateJob = nullptr;
+    JobOpeners::ExternalJobListLocalJobUpdated = nullptr;
+}
