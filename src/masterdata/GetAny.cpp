@@ -1,5 +1,6 @@
 #include "masterdata/GetAny.h"
 #include "masterdata/StartEdit.h"
+#include "platform/OpeningFocus.h"
 #include "platform/Grid.h"
 #include "shared/BoundGrid.h"
 #include "shared/sWebBrowserCode.h"
@@ -188,8 +189,10 @@ void GetAny::Command1_Click(int index) {
     case 1: {
         GetAnySearch::Request r = CurrentRequest();
         const QString box0 = Text1[0]->text(), box1 = Text1[1]->text();
-        Unload();
+        // The editor opens before the search closes, so that the keyboard
+        // goes straight from one to the other.
         GetAnySearch::RouteAddNew(r, box0, box1);
+        Unload();
         break;
     }
     default:
@@ -259,6 +262,6 @@ void GetAny::Unload() {
         return;
     g_instance = nullptr;
     Timer1->stop();
-    hide();
-    deleteLater();
+    // An editor chosen here opens first: the search stays until it is active.
+    OpeningFocus::CloseOnceOpened(this);
 }

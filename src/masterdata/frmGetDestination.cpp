@@ -1,6 +1,7 @@
 #include "masterdata/frmGetDestination.h"
 #include "data/QueryBuilderUtilities.h"
 #include "masterdata/frmEditDestination.h"
+#include "platform/OpeningFocus.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
@@ -219,8 +220,10 @@ void frmGetDestination::cmdAddNew_Click() {
     DestinationCallback callback = m_callback;
     int32_t tag = m_callbackTag;
     QString addr1 = m_addr1, addr2 = m_addr2, city = m_city, state = m_state, zip = m_zip;
-    Unload();
+    // The editor opens before the list closes, so that the keyboard goes
+    // straight from one to the other.
     frmEditDestination::LaunchNew(callback, tag, name, addr1, addr2, city, state, zip, phone);
+    Unload();
 }
 
 void frmGetDestination::cmdCancel_Click() {
@@ -270,6 +273,6 @@ void frmGetDestination::Unload() {
     tmrLookup->stop();
     sFormUtils::SaveFormPosition(this, true);
     m_callback = nullptr;
-    hide();
-    deleteLater();
+    // An editor chosen here opens first: the search stays until it is active.
+    OpeningFocus::CloseOnceOpened(this);
 }

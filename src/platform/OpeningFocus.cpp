@@ -57,6 +57,9 @@ struct Typing {
     QPointer<QWidget> closed;
     QPointer<QWidget> kept;   // that window, kept until the opening window is active
     QPointer<QWidget> active; // the window made active last
+    // Windows the program closed as this one opened, kept on the screen
+    // until it is active (CloseOnceOpened).
+    std::vector<QPointer<QWidget>> closeWhenActive;
 };
 Typing &Keys() {
     static Typing typing;
@@ -169,6 +172,27 @@ bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
 }
 } // namespace
 
+namespace {
+void Close(QWidget *window) {
+    if (window) {
+        window->hide();
+        window->deleteLater();
+    }
+}
+} // namespace
+
+void CloseOnceOpened(QWidget *window) {
+    Typing &typing = Keys();
+    if (!typing.opening || !typing.window || typing.window == window ||
+        !typing.window->isVisible() || QApplication::activeWindow() == typing.window ||
+        typing.since.elapsed() > KeysWhileOpeningMs) {
+        Close(window);
+        return;
+    }
+    typing.closeWhenActive.emplace_back(window);
+    QTimer::singleShot(KeysWhileOpeningMs, window, [window] { Close(window); });
+}
+
 bool Note(QObject *receiver, QEvent *event) {
     if (KeepKeyBack(receiver, event) || GiveKeyToOpeningWindow(receiver, event) ||
         KeepClosedWindowForItsKeys(receiver, event))
@@ -193,8 +217,11 @@ bool Note(QObject *receiver, QEvent *event) {
         return false;
     case QEvent::WindowActivate:
         Keys().active = QApplication::activeWindow();
-        if (receiver == Keys().window)
+        if (receiver == Keys().window) {
             DestroyKept();
+            for (QPointer<QWidget> &closing : std::exchange(Keys().closeWhenActive, {}))
+                Close(closing);
+        }
         // The window it was opened from is given the focus back without the
         // user asking: the opened window takes it again once this is done.
         // (With no window open before it, whichever gets it back.)

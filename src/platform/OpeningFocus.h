@@ -22,6 +22,14 @@ namespace OpeningFocus {
 // window that opens instead, and must not reach Receiver.
 bool Note(QObject *receiver, QEvent *event);
 
+// Closes Window (hides it and deletes it later) as another window opens:
+// the window system hands the keyboard from one to the other only once the
+// opening window is active, and a key typed while neither window has it
+// reaches no window of the program. So Window stays on the screen until the
+// window opened last is active (two seconds at most); with none opening it
+// closes at once. Its keys go to the opening window meanwhile.
+void CloseOnceOpened(QWidget *window);
+
 // For as long as it lives, a window is being opened behind a wait window
 // the user may answer with the mouse (its Cancel): the keys the user types
 // meanwhile are kept back, in order, and given to where the focus of the
