@@ -170,9 +170,7 @@ bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
                        [kept = typing.kept] { delete kept.data(); });
     return true;
 }
-} // namespace
 
-namespace {
 void Close(QWidget *window) {
     if (window) {
         window->hide();

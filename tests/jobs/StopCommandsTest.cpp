@@ -3,6 +3,7 @@
 // prompting; and in the window, the picker's answer and Show Map.
 #include "HeldElsewhere.h"
 #include "jobs/EditJob.h"
+#include "jobs/EditJobWindowFixture.h"
 #include "jobs/JobsFixture.h"
 #include "jobs/StopCommands.h"
 #include "masterdata/frmEditDestination.h"
@@ -159,23 +160,12 @@ TEST_F(JobModelTest, ANewJobAsksForItsFromAndToStops) {
 }
 
 namespace {
-struct StopWindowTest : JobsTest {
-    QTemporaryDir positions;
-    void SetUp() override {
-        JobsTest::SetUp();
-        sFormUtils::SetPositionStoreFile(positions.filePath("positions.ini"));
-        Seams::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 15), Qt::UTC); });
-    }
+struct StopWindowTest : EditJobWindowFixture {
     void TearDown() override {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != EditJob::Instance())
                 w->close();
-        if (EditJob *w = EditJob::Instance())
-            w->Form_Unload();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Seams::ResetAll();
-        sFormUtils::SetPositionStoreFile("");
-        JobsTest::TearDown();
+        EditJobWindowFixture::TearDown();
     }
 };
 } // namespace
