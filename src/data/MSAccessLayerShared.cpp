@@ -478,6 +478,11 @@ void RunReadTransaction(SqliteDb &db, const std::function<void()> &read) {
     for (;;) {
         QString held;
         try {
+            // Each try waits no longer than another workstation's short
+            // write takes to commit: a file held longer is waited for with
+            // the read rolled back and the wait shown, never by a window
+            // standing still.
+            const ScopedBusyTimeout quick(db, std::min(db.BusyTimeout(), g_lockDelay));
             db.Begin(false);
             read();
             db.Commit();

@@ -110,7 +110,8 @@ void OpenLinkedRS(Recordset &RS, const QString &SQL, const std::vector<Value> &P
 // Runs read, whose statements must see several files at one moment, inside
 // one read transaction on db, and commits. While it is open no window event
 // runs and nobody is asked: a file another workstation holds is tried once,
-// for db's busy time (OpenJetADO_RS raises the lock error then); the
+// for the lock delay at most (long enough for another workstation's short
+// write to commit), and the lock error raised; the
 // transaction is rolled back whole; only then is the wait shown (under a
 // HeldFile::ShowsWait) and the file waited for with window events running,
 // the person asked every 100 polls whether to keep trying; and read runs
