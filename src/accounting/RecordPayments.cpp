@@ -258,7 +258,17 @@ bool Post(Markpaid *w, int16_t Mode) {
 
 void RecordPayments(int16_t Mode) {
     if (Mode == 1) {
-        LoadList(Markpaid::Instance());
+        Markpaid *w = Markpaid::Instance();
+        const bool shown = w->isVisible();
+        try {
+            LoadList(w);
+        } catch (const DataError &) {
+            // A list that could not be read (a file another workstation
+            // held until the person gave up waiting) opens no window.
+            if (!shown)
+                w->close();
+            throw;
+        }
         return;
     }
     if (Mode != 2 && Mode != 3)

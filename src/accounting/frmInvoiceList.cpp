@@ -19,7 +19,7 @@ frmInvoiceList *frmInvoiceList::s_instance = nullptr;
 
 namespace {
 const char *const Headings[frmInvoiceList::ColumnCount] = {
-    "Client",  "Invoice",   "Date",         "Total",     "UnPaid", "Payment",
+    "Client",    "Invoice",      "Date",      "Total",        "UnPaid", "Payment",
     "Date Paid", "Check Number", "IsWeekPay", "ClientNumber", "Slot"};
 
 QString CellText(int col, const Value &v) {
@@ -129,8 +129,17 @@ void frmInvoiceList::Open(const InvoiceListQuery::Filter &f) {
     if (fresh)
         s_instance = new frmInvoiceList();
     s_instance->m_filter = f;
-    if (fresh)
-        s_instance->LoadInvoiceList();
+    if (fresh) {
+        try {
+            s_instance->LoadInvoiceList();
+        } catch (const DataError &) {
+            // Nothing could be listed (a file another workstation held until
+            // the person gave up waiting): no empty window is left behind for
+            // the next Open to show as it is.
+            delete s_instance;
+            throw;
+        }
+    }
     sFormUtils::ShowInFront(s_instance);
 }
 

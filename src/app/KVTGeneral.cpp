@@ -2,6 +2,7 @@
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
 #include "app/KVTTargets.h"
+#include "data/HeldFile.h"
 #include "data/sfrmCalcC2.h"
 #include "masterdata/JobDataCacheModule.h"
 #include "platform/DataError.h"
@@ -20,8 +21,8 @@
 namespace KVTGeneral {
 
 namespace {
-using SHARED_StringUtilities::TrimBlanks;
 using SHARED_StringUtilities::RightTrimBlanks;
+using SHARED_StringUtilities::TrimBlanks;
 } // namespace
 
 // ---- Job serial number prompt ---------------------------------------------
@@ -121,6 +122,12 @@ bool WireSpecialFunction(const QString &word, std::function<void()> handler) {
 }
 
 void ReportCommandError(const QString &command, const DataError &error) {
+    if (HeldFile::NamesFile(error)) {
+        Dialogs::MsgBox(command + " was not done: " + HeldFile::Reason(error) +
+                            "  Please try again in a moment.",
+                        Msg::OKOnly | Msg::Exclamation);
+        return;
+    }
     Dialogs::MsgBox(QString("Error %1 in %2: %3").arg(error.Number).arg(command, error.Description),
                     Msg::OKOnly | Msg::Critical);
 }
@@ -177,9 +184,8 @@ void SelectDataPath() {
     // workstation's default folder is made so the dialog starts there.
     if (DataPath.isEmpty())
         QDir().mkpath(DefaultDataFolder());
-    QString answer =
-        RightTrimBlanks(AskForFile(preset, "KVT Version 3 Data Files (*.kv3)",
-                                      "Select the drive and folder for KVT data files"));
+    QString answer = RightTrimBlanks(AskForFile(preset, "KVT Version 3 Data Files (*.kv3)",
+                                                "Select the drive and folder for KVT data files"));
     if (!answer.isEmpty()) {
         DataPath = FolderOfAnswer(answer);
         // A new workstation's preset folder does not exist yet; the data
@@ -206,7 +212,7 @@ void SelectImportPath() {
         QDir().mkpath(DefaultImportFolder());
     QString answer =
         RightTrimBlanks(AskForFile(preset, "KVT Version 3 Import Files (*.140)",
-                                      "Select the drive and folder for KVT import files"));
+                                   "Select the drive and folder for KVT import files"));
     if (answer.isEmpty())
         return;
     ImportPath = FolderOfAnswer(answer);

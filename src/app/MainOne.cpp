@@ -3,21 +3,22 @@
 #include "app/DataSteps.h"
 #include "app/DataWindows.h"
 #include "app/DispatchWindows.h"
-#include "app/JobWindows.h"
-#include "app/PriceWindows.h"
-#include "app/ReportWindows.h"
-#include "app/MasterDataSearchWindows.h"
 #include "app/ImportWords.h"
 #include "app/InvoiceWindows.h"
+#include "app/JobWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/LookupWindows.h"
 #include "app/MasterDataEditorWindows.h"
+#include "app/MasterDataSearchWindows.h"
 #include "app/PaymentWindows.h"
+#include "app/PriceWindows.h"
+#include "app/ReportWindows.h"
 #include "app/StartUp.h"
 #include "app/WebStatusWindows.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "shared/HeldFileWait.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/frmWinWait.h"
 #include "shared/sfrmPickDates.h"
@@ -70,6 +71,7 @@ KVTMenu *Main() {
             if (KVTGlobals::MainForm)
                 KVTGlobals::MainForm->setEnabled(enabled);
         });
+        FormUtilsShared::ShowHeldFileWaitsEverywhere();
         WireLaterTargets(*menu);
         StartUp::CurrentStep = "KVTMenu.Form_Load";
         menu->Form_Load();

@@ -1,12 +1,23 @@
 #include "data/HeldFile.h"
 #include "data/SqliteDb.h"
 #include "platform/OpenWrites.h"
+#include "platform/WindowThread.h"
 #include <QFileInfo>
 #include <sqlite3.h>
 
 namespace HeldFile {
 namespace {
-thread_local const ShowsWait::Show *t_show = nullptr;
+thread_local const ShowsWait *t_show = nullptr;
+
+// The program's way, used on the window thread where no step said how.
+struct DefaultWay {
+    ShowsWait::Show show;
+    ShowsWait::Cancelled cancelled;
+};
+DefaultWay &Default() {
+    static DefaultWay way;
+    return way;
+}
 
 // The description of a lock error named by Named, whose source is the
 // held file's name (empty when none was held any more): an error carrying
@@ -122,6 +133,10 @@ QString Holding(const DataError &e) {
     return sentence;
 }
 
+bool NamesFile(const DataError &e) {
+    return IsHeld(e) && !e.Source.isEmpty() && IsNamed(e);
+}
+
 QString Describe(const QString &File) {
     const QString name = QFileInfo(File).fileName();
     if (name.isEmpty())
@@ -162,16 +177,31 @@ QString KeepTryingText(const QString &File) {
            ".\r\nHaving trouble connecting to database, keep trying?";
 }
 
-ShowsWait::ShowsWait(Show show) : m_show(std::move(show)), m_outer(t_show) {
-    t_show = &m_show;
+ShowsWait::ShowsWait(Show show, Cancelled cancelled)
+    : m_show(std::move(show)), m_cancelled(std::move(cancelled)), m_outer(t_show) {
+    t_show = this;
 }
 
 ShowsWait::~ShowsWait() {
     t_show = m_outer;
 }
 
+void ShowsWait::SetDefault(Show show, Cancelled cancelled) {
+    Default() = {std::move(show), std::move(cancelled)};
+}
+
 std::shared_ptr<void> ShowWait(const QString &File) {
-    return t_show ? (*t_show)(File) : nullptr;
+    if (t_show)
+        return t_show->m_show(File);
+    if (!WindowThread::IsCurrent() || !Default().show)
+        return nullptr;
+    return Default().show(File);
+}
+
+bool WaitCancelled() {
+    if (t_show)
+        return t_show->m_cancelled && t_show->m_cancelled();
+    return WindowThread::IsCurrent() && Default().cancelled && Default().cancelled();
 }
 
 void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &Attaching) {
@@ -202,7 +232,7 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
         }
         // Nothing of this write is held now: the wait is shown, and may let
         // the window paint, before the write waits.
-        const std::shared_ptr<void> shown = (*t_show)(FindHeld(reached()));
+        const std::shared_ptr<void> shown = t_show->m_show(FindHeld(reached()));
         begin();
     } catch (const DataError &e) {
         if (KeptAsItIs(e))

@@ -67,6 +67,10 @@ DataError NamedAmong(const DataError &e, const QStringList &Files);
 // file" when it is not named).
 QString Holding(const DataError &e);
 
+// Whether e is a lock error named for a file still held (by Named, NamedFor
+// or NamedAmong).
+bool NamesFile(const DataError &e);
+
 // The file in words: "the counter file (ChgNums.kv3)", "the data file
 // Jobs.kv3"; "a data file" for none.
 QString Describe(const QString &File);
@@ -99,23 +103,34 @@ QString KeepTryingText(const QString &File);
 // While one lives on a thread, a write begun there (Begin) that finds a
 // file held elsewhere calls Show with that file (full path, empty when it
 // let go meanwhile) before it waits for it, and drops what Show returned
-// once the wait is over, whichever way it ended. The innermost one counts.
+// once the wait is over, whichever way it ended; while it waits it asks
+// Cancelled whether the person stopped the wait (the wait window's Cancel).
+// The innermost one counts; without one, the program's default (SetDefault)
+// does.
 class ShowsWait {
   public:
     using Show = std::function<std::shared_ptr<void>(const QString &File)>;
-    explicit ShowsWait(Show show);
+    using Cancelled = std::function<bool()>;
+    explicit ShowsWait(Show show, Cancelled cancelled = {});
     ~ShowsWait();
     ShowsWait(const ShowsWait &) = delete;
     ShowsWait &operator=(const ShowsWait &) = delete;
 
-  private:
+    // How the window thread shows a wait when no step said how.
+    static void SetDefault(Show show, Cancelled cancelled);
+
     Show m_show;
-    const Show *m_outer;
+    Cancelled m_cancelled;
+
+  private:
+    const ShowsWait *m_outer;
 };
 
 // Shows the wait for File as the innermost ShowsWait of this thread shows
 // it, until what it returns is dropped; nothing without one.
 std::shared_ptr<void> ShowWait(const QString &File);
+// Whether the person stopped the wait shown (its Cancel).
+bool WaitCancelled();
 
 // Opens db's write transaction through begin (BEGIN IMMEDIATE, with or
 // without the counter file). Under a ShowsWait, when this thread holds no

@@ -98,10 +98,37 @@ void YieldingDelay(int ms) {
     }
 }
 
-// Runs fn until it gets past a busy file. The first try waits as long as the
-// busy timeout allows; then the file is polled, one quick try (fn(true):
-// no busy wait) every 50 ms with window events running in between, and
-// every 100 polls the user is asked whether to keep trying.
+bool InTransaction() {
+    return !OpenWrites::InTransaction().isEmpty();
+}
+
+// Polls File, with no transaction open, until Free says it can be had: one
+// quick try every 50 ms with window events running in between, the wait
+// shown naming the file, and every 100 tries the person asked whether to
+// keep trying. No, or the wait window's Cancel, gives up: false. No wait on
+// a held file ends the program; the step that waited is given up instead.
+template <class F> bool WaitFor(const QString &File, F free) {
+    const std::shared_ptr<void> shown = HeldFile::ShowWait(File);
+    int polls = 0;
+    for (;;) {
+        YieldingDelay(50);
+        if (HeldFile::WaitCancelled())
+            return false;
+        if (free())
+            return true;
+        if (++polls >= 100) {
+            if (Dialogs::MsgBox(HeldFile::KeepTryingText(File), Msg::YesNo, "KVT") == Msg::No)
+                return false;
+            polls = 0;
+        }
+    }
+}
+
+// Runs fn until it gets past a busy file among Files (what fn reaches, in
+// rank). The first try waits as long as the busy timeout allows; then the
+// file still held is named and waited for (WaitFor), each poll one quick
+// try of fn (fn(true): no busy wait). A wait given up raises the lock error
+// naming the file.
 //
 // Inside a transaction that this thread holds open, read or write, the
 // first try is the only one: no window event runs and nobody is asked while
@@ -110,52 +137,38 @@ void YieldingDelay(int ms) {
 // read), and no other window's statement can join it. The lock error goes
 // to the caller, whose transaction is rolled back whole before anyone is
 // told or asked.
-bool InTransaction() {
-    return !OpenWrites::InTransaction().isEmpty();
-}
-
-template <class F> void WaitOutBusy(F fn) {
+template <class F> void WaitOutBusy(F fn, const std::function<QStringList()> &Files) {
     if (InTransaction()) {
         fn(false);
         return;
     }
-    int polls = 0;
-    bool first = true;
-    for (;;) {
-        try {
-            fn(!first);
-            return;
-        } catch (const DataError &e) {
-            if (e.Number != ErrNo::TableLocked)
-                throw;
-        }
-        YieldingDelay(first ? 10 : 50);
-        first = false;
-        if (++polls >= 100) {
-            QString question = "Having trouble connecting to database, keep trying?";
-            if (Dialogs::MsgBox(question, Msg::YesNo, "KVT") == Msg::No)
-                EndProgramQuietly();
-            polls = 0;
-        }
+    try {
+        fn(false);
+        return;
+    } catch (const DataError &e) {
+        if (e.Number != ErrNo::TableLocked)
+            throw;
+        const DataError named = HeldFile::NamedAmong(e, Files());
+        bool through = false;
+        const auto tryAgain = [&] {
+            try {
+                fn(true);
+                through = true;
+            } catch (const DataError &again) {
+                if (again.Number != ErrNo::TableLocked)
+                    throw;
+            }
+            return through;
+        };
+        if (!WaitFor(named.Source, tryAgain))
+            throw named;
     }
 }
 
 // Waits, with no transaction open, until another workstation lets readers
-// into File again: the wait shown naming the file, one quick read every
-// 50 ms with window events running in between, and every 100 tries the
-// person asked whether to keep trying. False when the answer was No.
+// into File again (WaitFor). False when the person gave up.
 bool WaitForReaders(const QString &File) {
-    const std::shared_ptr<void> shown = HeldFile::ShowWait(File);
-    int polls = 0;
-    while (HeldFile::KeptFromReaders(File)) {
-        YieldingDelay(50);
-        if (++polls >= 100) {
-            if (Dialogs::MsgBox(HeldFile::KeepTryingText(File), Msg::YesNo, "KVT") == Msg::No)
-                return false;
-            polls = 0;
-        }
-    }
-    return true;
+    return WaitFor(File, [&] { return !HeldFile::KeptFromReaders(File); });
 }
 
 [[noreturn]] void ReportAdoError(const DataError &e) {
@@ -427,16 +440,18 @@ AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly) {
 void OpenJetConnection(DbPtr &Conn, const QString &Source) {
     if (Conn && Conn->IsOpen())
         return;
-    WaitOutBusy([&](bool poll) {
-        // A poll is one try that does not wait on a lock; the connection
-        // then waits as usual.
-        int busy = poll ? 0 : SqliteDb::DefaultBusyTimeoutMs;
-        DbPtr db = IsLinkedDBFile(Source)
-                       ? OpenLinked(Source, busy)
-                       : SqliteDb::Open(Source, SqliteDb::OpenMode::Existing, busy);
-        db->SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
-        Conn = db;
-    });
+    WaitOutBusy(
+        [&](bool poll) {
+            // A poll is one try that does not wait on a lock; the connection
+            // then waits as usual.
+            int busy = poll ? 0 : SqliteDb::DefaultBusyTimeoutMs;
+            DbPtr db = IsLinkedDBFile(Source)
+                           ? OpenLinked(Source, busy)
+                           : SqliteDb::Open(Source, SqliteDb::OpenMode::Existing, busy);
+            db->SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
+            Conn = db;
+        },
+        [&] { return QStringList{QFileInfo(Source).absoluteFilePath()}; });
 }
 
 void CloseJetConnection(DbPtr &Conn) {
@@ -458,17 +473,20 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
             OpenJetConnection(Conn, Source);
         }
         AdoMode mode = AdoModeOf(Locked, Batch, ReadOnly, ForwardOnly);
-        WaitOutBusy([&](bool poll) {
-            std::optional<ScopedBusyTimeout> quick;
-            if (poll && Conn)
-                quick.emplace(*Conn, 0);
-            RS.Open(Conn, SQL, Params, mode.cursor, mode.lock);
-        });
+        WaitOutBusy(
+            [&](bool poll) {
+                std::optional<ScopedBusyTimeout> quick;
+                if (poll && Conn)
+                    quick.emplace(*Conn, 0);
+                RS.Open(Conn, SQL, Params, mode.cursor, mode.lock);
+            },
+            [&] { return Conn && Conn->IsOpen() ? HeldFile::FilesOf(*Conn) : QStringList(); });
     } catch (const DataError &e) {
-        // A file held elsewhere while this thread's own transaction is open,
-        // or a file taken out of rank inside it: the transaction is given up
-        // by its caller, never the program.
-        if ((HeldFile::IsHeld(e) && InTransaction()) || IsOutOfRank(e))
+        // A file held elsewhere (while this thread's own transaction is
+        // open, or after the person gave up waiting for it), or a file taken
+        // out of rank inside a transaction: the step is given up by its
+        // caller, never the program.
+        if (HeldFile::IsHeld(e) || IsOutOfRank(e))
             throw;
         ReportAdoError(LinkToMissingFile(Conn, e));
     }
@@ -580,13 +598,11 @@ void WriteCounter(SqliteDb &db, int16_t tableNum, bool exists, int32_t change, i
                    values);
 }
 
-// What No to the retry question does: end the program (a number taken on
-// its own), or give up the write that has not opened yet, raising the lock
-// error to its caller, which keeps the user's work.
-enum class OnNo { EndProgram, GiveUp };
-
-// A lock conflict while taking a number: every seventh asks whether to go on.
-void OnLockConflict(const DataError &e, int &errCount, OnNo onNo = OnNo::EndProgram) {
+// A lock conflict while taking a number: every seventh asks whether to go
+// on. No gives the take up, raising the lock error naming the counter file
+// to the caller, which keeps the user's work: a held file never ends the
+// program.
+void OnLockConflict(const DataError &e, int &errCount) {
     ++errCount;
     if (errCount % 7 != 0)
         return;
@@ -596,16 +612,13 @@ void OnLockConflict(const DataError &e, int &errCount, OnNo onNo = OnNo::EndProg
                                     ? QStringLiteral("Couldn't update; currently locked.")
                                     : e.Description;
     QString text = QString::number(e.Number) + " - " + description + "  Retry?";
-    if (Dialogs::MsgBox(text, Msg::YesNo | Msg::Question) == Msg::No) {
-        if (onNo == OnNo::EndProgram)
-            EndProgramQuietly();
-        throw DataError(e.Number, description + " Nothing was written.", e.Source);
-    }
+    if (Dialogs::MsgBox(text, Msg::YesNo | Msg::Question) == Msg::No)
+        throw HeldFile::NamedFor(e, ChgNumsPath());
 }
 
 // Runs step again after each lock conflict (a commit that fails busy stays
 // pending and is simply tried again).
-template <class F> void RetryOnConflict(F step, int &errCount, OnNo onNo = OnNo::EndProgram) {
+template <class F> void RetryOnConflict(F step, int &errCount) {
     for (;;) {
         try {
             step();
@@ -613,7 +626,7 @@ template <class F> void RetryOnConflict(F step, int &errCount, OnNo onNo = OnNo:
         } catch (const DataError &e) {
             if (!HeldFile::IsHeld(e))
                 throw;
-            OnLockConflict(e, errCount, onNo);
+            OnLockConflict(e, errCount);
         }
     }
 }
@@ -886,6 +899,8 @@ void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, boo
                             "The counter file " + ChgNumsPath() +
                                 " cannot be written by this user: nothing can be saved.",
                             "Get Next Number");
+        if (HeldFile::NamesFile(e))
+            throw;
         EndProgram("Error " + QString::number(e.Number) + " in Get Next Number", QString(),
                    Msg::OKOnly);
     }

@@ -92,7 +92,10 @@ AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly);
 
 // Opens RS on the shared linked connection (Source empty; Conn then refers
 // to it) or on Conn, opened on Source when not open. A busy file is waited
-// out (the keep-trying question every 100 polls); any other error ends the
+// out, the wait shown naming it and the keep-trying question (naming it
+// too) asked every 100 polls; No, or the wait's Cancel, raises the lock
+// error naming the file (HeldFile::Named), for the caller to give up its
+// step: no wait on a held file ends the program. Any other error ends the
 // program: "Need more permissions", or "Error <n> in OpenJetADO_RS: <text>"
 // captioned "OpenJetADO_RS Error". While a transaction of this thread,
 // read or write, is open, a file still busy after the usual busy time
@@ -132,7 +135,9 @@ constexpr int32_t AdoPermissionDenied = -2147217911;
 // Takes the table's next change number; with WantSerial also its next
 // serial number (year-prefixed for 101 and 109), otherwise SerialNum
 // receives the last serial handed out. Refused during this process's own
-// counter rebuild (see CounterRebuild); any other failure ends the program.
+// counter rebuild (see CounterRebuild); a counter file held so long that
+// the person answers No to "Retry?" raises the lock error naming it, and
+// the take is given up; any other failure ends the program.
 void GetNextNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum, bool WantSerial);
 void GetNextChangeNumber(int16_t TableNum, int32_t &ChangeNum);
 void GetNextSerialNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNum);

@@ -39,8 +39,14 @@ constexpr int16_t EditJobModeEdit = 1;
 constexpr int16_t EditJobModeNew = 2;
 constexpr int RefreshIntervalMs = 30000;
 constexpr int ShortCycleIntervalMs = 1000;
-// What the board says while its last load failed.
-const QString NotLoaded = QStringLiteral("The jobs could not be loaded.");
+// What the board says while its last load failed: the held file named
+// where another workstation held one.
+QString NotLoaded(const DataError &e) {
+    if (HeldFile::IsHeld(e))
+        return QStringLiteral("The jobs could not be loaded: another workstation is holding ") +
+               HeldFile::Describe(e.Source) + QStringLiteral(".");
+    return QStringLiteral("The jobs could not be loaded.");
+}
 
 // Seconds as "###.##": no leading zero, at most two decimals, no trailing
 // zeros (half a second is ".5").
@@ -279,7 +285,7 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
     vsfgJobs->SetRedraw(true);
     txtRefreshTime->setText(SecondsText(timer.elapsed()));
     wait.Close();
-    lblActivityBanner->setText(LoadFailed ? NotLoaded
+    lblActivityBanner->setText(LoadFailed ? NotLoaded(*failure)
                                           : QStringLiteral("Refreshing Dispatch Screen"));
     lblActivityBanner->setVisible(LoadFailed);
     // A load the timer or a completed edit retried says so on the board
@@ -294,9 +300,7 @@ void Dispatch::ReportLoadFailure(const DataError &e) {
     const QString next =
         QStringLiteral("The board loads them again at its next refresh, or on Full Refresh.");
     if (HeldFile::IsHeld(e))
-        Dialogs::MsgBox(QStringLiteral("The jobs could not be loaded: another workstation is "
-                                       "holding ") +
-                            HeldFile::Describe(e.Source) + QStringLiteral(".\r\n") + next,
+        Dialogs::MsgBox(NotLoaded(e) + QStringLiteral("\r\n") + next,
                         Msg::OKOnly | Msg::Exclamation);
     else
         BoundGrid::ReportDataError(QStringLiteral("The jobs could not be loaded.  ") + next, e);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include "platform/HeldCloses.h"
 #include "platform/OpenWrites.h"
 #include "platform/Twips.h"
 #include "platform/WindowThread.h"
@@ -51,27 +52,32 @@ int MsgBox(const QString &text, int style, const QString &title)
         return DefaultAnswer(style);
     }
     OpenWrites::Check("message box \"" + text + "\"");
+    const HeldCloses::EventsRun asking; // the asker's code waits below the box
     return Current().MsgBox(text, style, TitleOr(title));
 }
 QString InputBox(const QString &prompt, const QString &title, const QString &deflt)
 {
     OpenWrites::Check("input box \"" + prompt + "\"");
+    const HeldCloses::EventsRun asking;
     return Current().InputBox(prompt, TitleOr(title), deflt);
 }
 QString ChooseFolder(const QString &title, const QString &start)
 {
     OpenWrites::Check("folder choice \"" + title + "\"");
+    const HeldCloses::EventsRun asking;
     return Current().ChooseFolder(TitleOr(title), start);
 }
 QString ChooseFile(const QString &title, const QString &preset, const QString &filter, bool mustExist)
 {
     OpenWrites::Check("file choice \"" + title + "\"");
+    const HeldCloses::EventsRun asking;
     return Current().ChooseFile(TitleOr(title), preset, filter, mustExist);
 }
 QString ChooseFileToUse(const QString &title, const QString &preset, const QString &filter,
                         bool mustExist, const QString &acceptLabel)
 {
     OpenWrites::Check("file choice \"" + title + "\"");
+    const HeldCloses::EventsRun asking;
     return Current().ChooseFileToUse(TitleOr(title), preset, filter, mustExist, acceptLabel);
 }
 } // namespace Dialogs

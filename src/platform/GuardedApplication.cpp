@@ -2,13 +2,17 @@
 #include "platform/AccessKeys.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "platform/HeldCloses.h"
 #include "platform/Log.h"
 #include "platform/OpeningFocus.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
+    const HeldCloses::Dispatching delivering;
     try {
+        if (HeldCloses::Hold(receiver, event))
+            return true;
         if (AccessKeys::Take(receiver, event))
             return true;
         if (OpeningFocus::Note(receiver, event))

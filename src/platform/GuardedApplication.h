@@ -7,8 +7,8 @@
 // themselves; the program ends only where it is meant to end.
 //
 // It is also where the rules every window keeps without wiring of its own
-// are applied: access keys (AccessKeys) and the focus of a window that
-// opens (OpeningFocus).
+// are applied: access keys (AccessKeys), the focus of a window that opens
+// (OpeningFocus) and a window's close while its own code waits (HeldCloses).
 #include <QApplication>
 
 class DataError;

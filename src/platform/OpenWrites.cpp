@@ -1,4 +1,5 @@
 #include "platform/OpenWrites.h"
+#include "platform/HeldCloses.h"
 #include "platform/WindowThread.h"
 #include <QCoreApplication>
 #include <QDebug>
@@ -68,12 +69,14 @@ void Check(const QString &what) {
 void RunWindowEvents() {
     if (WindowThread::IsCurrent())
         Check(QStringLiteral("window events"));
+    const HeldCloses::EventsRun run;
     QCoreApplication::processEvents();
 }
 
 bool RunWindowEventsWhenFree(QEventLoop::ProcessEventsFlags flags) {
     if (WindowThread::IsCurrent() && !InTransaction().isEmpty())
         return false;
+    const HeldCloses::EventsRun run;
     QCoreApplication::processEvents(flags);
     return true;
 }

@@ -37,7 +37,9 @@ Handler SetHandler(Handler handler);
 void Check(const QString &what);
 
 // Lets pending window events run, on the window thread only, after the
-// check. Every place where the program runs events itself goes through it.
+// check. Every place where the program runs events itself goes through it,
+// so a window closed meanwhile is closed only once the code below has
+// returned (HeldCloses).
 void RunWindowEvents();
 // The same unless this thread holds a transaction open, when nothing runs (a wait
 // window then repaints itself instead); false when the events did not run.

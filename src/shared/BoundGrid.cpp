@@ -1,4 +1,5 @@
 #include "shared/BoundGrid.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
@@ -428,6 +429,8 @@ QString BoundGrid::DataErrorText(const DataError &e) {
     switch (e.Number) {
     case ErrNo::TableLocked:
     case ErrNo::CouldNotUpdateLocked:
+        if (HeldFile::NamesFile(e))
+            return HeldFile::Holding(e) + "  Please try again in a moment.";
         return "The data file is in use by another workstation.  Please try again in a moment.";
     case ErrNo::FileNotFound:
         return "A data file cannot be found (" + e.Description +

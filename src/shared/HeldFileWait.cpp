@@ -1,6 +1,7 @@
 #include "shared/HeldFileWait.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/MousePointer.h"
+#include "shared/SharedVars.h"
 #include "shared/WinWaitWin.h"
 
 namespace FormUtilsShared {
@@ -33,10 +34,22 @@ class HeldFileWait {
     bool m_own = true;
     QString m_before;
 };
+
+std::shared_ptr<void> ShowHeldFileWait(const QString &file) {
+    return std::make_shared<HeldFileWait>(file);
+}
+
+// The wait window's Cancel, pressed while it shows.
+bool HeldFileWaitCancelled() {
+    const WinWaitWin *w = WinWaitWin::Instance(false);
+    return w && w->isVisible() && !KVTGlobals::WaitWindowFlags[0];
+}
 } // namespace
 
 HeldFileWaitShown::HeldFileWaitShown()
-    : HeldFile::ShowsWait([](const QString &file) -> std::shared_ptr<void> {
-          return std::make_shared<HeldFileWait>(file);
-      }) {}
+    : HeldFile::ShowsWait(ShowHeldFileWait, HeldFileWaitCancelled) {}
+
+void ShowHeldFileWaitsEverywhere() {
+    HeldFile::ShowsWait::SetDefault(ShowHeldFileWait, HeldFileWaitCancelled);
+}
 } // namespace FormUtilsShared

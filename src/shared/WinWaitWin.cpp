@@ -1,4 +1,5 @@
 #include "shared/WinWaitWin.h"
+#include "platform/HeldCloses.h"
 #include "platform/OpenWrites.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
@@ -67,6 +68,7 @@ void WaitWindowLook::PaintNow() {
         QTimer deadline;
         deadline.setSingleShot(true);
         deadline.start(500);
+        const HeldCloses::EventsRun run;
         while (isVisible() && !handle->isExposed() && deadline.isActive())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                             QEventLoop::WaitForMoreEvents);

@@ -4,9 +4,14 @@
 #include "accounting/RecordPayments.h"
 #include "HeldFileStep.h"
 #include "Typist.h"
+#include "WaitWindowWatch.h"
 #include "accounting/Markpaid.h"
 #include "accounting/PaymentsFixture.h"
+#include "data/HeldFile.h"
+#include "data/MSAccessLayerShared.h"
+#include "platform/EndProgram.h"
 #include "platform/Grid.h"
+#include "shared/HeldFileWait.h"
 #include "shared/SHARED_StringUtilities.h"
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 namespace {
 struct RecordPaymentsTest : PaymentsTest {
@@ -209,32 +215,82 @@ TEST_F(RecordPaymentsTest, PostRefusesWhatItCannotPostAndWritesNothing) {
     };
     const Case cases[] = {
         {"bad date", {2026000001}, "100", "77", "13/45/2026", {}, "I don't understand this date!"},
-        {"empty amount", {2026000001}, "", "77", "12/14/2026", {},
+        {"empty amount",
+         {2026000001},
+         "",
+         "77",
+         "12/14/2026",
+         {},
          "The Check Amount must be an amount of money above $0.00, such as 125.50.  Please "
          "correct it."},
-        {"amount no money", {2026000001}, "12x", "77", "12/14/2026", {},
+        {"amount no money",
+         {2026000001},
+         "12x",
+         "77",
+         "12/14/2026",
+         {},
          "The Check Amount must be an amount of money above $0.00, such as 125.50.  Please "
          "correct it."},
-        {"amount 0", {2026000001}, "$0.00", "77", "12/14/2026", {},
+        {"amount 0",
+         {2026000001},
+         "$0.00",
+         "77",
+         "12/14/2026",
+         {},
          "The Check Amount must be an amount of money above $0.00, such as 125.50.  Please "
          "correct it."},
-        {"no number", {2026000001}, "100", "  ", "12/14/2026", {},
+        {"no number",
+         {2026000001},
+         "100",
+         "  ",
+         "12/14/2026",
+         {},
          "The Check Number field is empty!  Please fill it in."},
-        {"number too long", {2026000001}, "100", "1234567890123456", "12/14/2026", {},
+        {"number too long",
+         {2026000001},
+         "100",
+         "1234567890123456",
+         "12/14/2026",
+         {},
          "The Check Number can hold at most 15 characters.  Please shorten it."},
-        {"no marks", {}, "100", "77", "12/14/2026", {},
+        {"no marks",
+         {},
+         "100",
+         "77",
+         "12/14/2026",
+         {},
          "You haven't marked any Invoices paid!  Please double-click with the mouse (or hit the "
          "spacebar when the highlight is on the correct line) on the invoices that you wish to "
          "pay."},
-        {"not ready", {2026000001}, "100", "77", "12/14/2026", {Msg::No},
+        {"not ready",
+         {2026000001},
+         "100",
+         "77",
+         "12/14/2026",
+         {Msg::No},
          "You have marked 1 invoice paid for a total of $100.00.  Are you ready to update the "
          "databases with this information?"},
-        {"two clients", {2026000001, 2026000004}, "125", "77", "12/14/2026", {Msg::Yes, Msg::No},
+        {"two clients",
+         {2026000001, 2026000004},
+         "125",
+         "77",
+         "12/14/2026",
+         {Msg::Yes, Msg::No},
          "Well, you did.  Returning to Record Payments window."},
-        {"more than marked", {2026000001, 2026000002}, "150.01", "77", "12/14/2026", {Msg::Yes},
+        {"more than marked",
+         {2026000001, 2026000002},
+         "150.01",
+         "77",
+         "12/14/2026",
+         {Msg::Yes},
          "The Check Amount is greater than the Invoices that are marked 'Paid'.  I don't know how "
          "to handle this.  Returning to the Record Payments window."},
-        {"not a partial payment", {2026000001}, "60", "77", "12/14/2026", {Msg::Yes, Msg::No},
+        {"not a partial payment",
+         {2026000001},
+         "60",
+         "77",
+         "12/14/2026",
+         {Msg::Yes, Msg::No},
          "Returning to the Record Payments window."},
     };
     const int32_t before = NothingWrittenSince();
@@ -336,6 +392,45 @@ TEST_F(RecordPaymentsTest,
     EXPECT_EQ(dialogs->Messages().size(), 3);
     EXPECT_EQ(Slots(2026000001).toStdString(), "100/12/14/2026/5511 0/-/- 0/-/-");
     EXPECT_FALSE(Stored(2026000001).UnPaid);
+}
+
+// Another workstation keeps every reader out of Invoices.kv3 while Record
+// Payments opens: the wait names the file, No to "keep trying?" gives the
+// opening up with the file named (the program goes on, no window is left
+// behind), and Record Payments opens whole once the file is free.
+TEST_F(RecordPaymentsTest, NoToKeepTryingGivesUpTheOpeningNamingTheHeldFile) {
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    MSAccessLayerShared::OpenJetConnection(MSAccessLayerShared::LinkedDBConnection(),
+                                           MSAccessLayerShared::LinkedDBPath());
+    MSAccessLayerShared::LinkedDBConnection()->SetBusyTimeout(200); // the rule is the same
+    std::optional<HeldElsewhere> held;
+    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
+    dialogs->answers = {Msg::No};
+    WaitWindowWatch watch([this] { return dialogs->prompts.size(); });
+    std::optional<DataError> givenUp;
+    try {
+        KVTGeneral::RecordPayments(1);
+    } catch (const ProgramEnded &e) {
+        ADD_FAILURE() << "the program ended: " << e.Text.toStdString();
+    } catch (const DataError &e) {
+        givenUp = e;
+    }
+    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+    ASSERT_TRUE(givenUp.has_value());
+    EXPECT_TRUE(HeldFile::NamesFile(*givenUp));
+    EXPECT_TRUE(HeldFile::Reason(*givenUp).contains("Invoices.kv3"))
+        << givenUp->Description.toStdString();
+    ASSERT_EQ(dialogs->prompts.size(), 1u);
+    EXPECT_EQ(dialogs->prompts[0].text, "Another workstation is holding the data file "
+                                        "Invoices.kv3.\r\nHaving trouble connecting to "
+                                        "database, keep trying?");
+    EXPECT_GT(watch.NamingStood("Invoices.kv3").ms, 500) << "the wait named the file";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Markpaid::Current(), nullptr) << "a window was left behind";
+
+    held.reset();
+    Load();
+    EXPECT_EQ(w->windowTitle(), "Record Payments - 5 Invoices in Window");
 }
 
 TEST_F(RecordPaymentsTest, AFullInvoiceMergesItsFirstTwoSlots) {

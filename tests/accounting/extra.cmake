@@ -23,3 +23,8 @@ target_link_libraries(qv_office_worker PRIVATE qv_accounting qv_conversion)
 target_include_directories(qv_office_worker PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 add_dependencies(test_accounting qv_office_worker)
 target_compile_definitions(test_accounting PRIVATE QV_OFFICE_WORKER="$<TARGET_FILE:qv_office_worker>")
+
+# Another workstation keeping every reader out of a data file while a
+# window opens.
+add_dependencies(test_accounting qv_file_hold_worker)
+target_compile_definitions(test_accounting PRIVATE QV_FILE_HOLD_WORKER="$<TARGET_FILE:qv_file_hold_worker>")

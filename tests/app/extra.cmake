@@ -5,3 +5,7 @@ add_executable(qv_startup_worker ${CMAKE_SOURCE_DIR}/tests/app/worker/StartUpWor
 target_link_libraries(qv_startup_worker PRIVATE qv_app)
 add_dependencies(test_app qv_startup_worker)
 target_compile_definitions(test_app PRIVATE QV_STARTUP_WORKER="$<TARGET_FILE:qv_startup_worker>")
+
+# Another workstation holding a data file while a window's code waits for it.
+add_dependencies(test_app qv_file_hold_worker)
+target_compile_definitions(test_app PRIVATE QV_FILE_HOLD_WORKER="$<TARGET_FILE:qv_file_hold_worker>")

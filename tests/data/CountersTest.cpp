@@ -4,6 +4,7 @@
 // numbers at once.
 #include "DataAccessFixture.h"
 #include "ScopedImmutable.h"
+#include "data/HeldFile.h"
 #include "data/OpenConnections.h"
 #include "data/WriteTransaction.h"
 #include <QFile>
@@ -136,13 +137,15 @@ TEST_F(CountersTest, LockConflictAsksOnTheSeventhRetry) {
     OpenConnections::PlaysAnotherWorkstation(*other);
     other->Begin(true); // another workstation holds the counter file
     dialogs->answers = {Msg::No};
-    bool endedQuietly = false;
+    // No gives the take up, naming the held file; the program goes on and
+    // no second box comes.
     try {
         Take(105);
-    } catch (const ProgramEnded &e) {
-        endedQuietly = e.Text.isEmpty();
+        ADD_FAILURE() << "a number was taken";
+    } catch (const DataError &e) {
+        EXPECT_TRUE(HeldFile::NamesFile(e));
+        EXPECT_TRUE(e.Description.contains("ChgNums.kv3")) << e.Description.toStdString();
     }
-    EXPECT_TRUE(endedQuietly); // No ends the program; no second box
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     // The engine's own message stays out of the box.
     EXPECT_EQ(dialogs->prompts[0].text, "3260 - Couldn't update; currently locked.  Retry?");
@@ -628,8 +631,9 @@ AllTaken Collect(std::vector<std::unique_ptr<QProcess>> &procs, size_t perWorker
 // Starts the workers together (each waits for the go file) and collects
 // every number they took; InWrite tells, by worker, whether it takes its
 // numbers inside writes.
-AllTaken TakeAtOnce(const QString &dataPath, int workers, int rounds, const QString &tables,
-                    const std::function<bool(int)> &InWrite = [](int) { return false; }) {
+AllTaken TakeAtOnce(
+    const QString &dataPath, int workers, int rounds, const QString &tables,
+    const std::function<bool(int)> &InWrite = [](int) { return false; }) {
     const QString go = dataPath + "go";
     std::vector<std::unique_ptr<QProcess>> procs;
     for (int i = 0; i < workers; ++i)

@@ -10,6 +10,7 @@
 #include "dispatch/frmExternalJobList.h"
 #include "platform/EndProgram.h"
 #include "platform/OpenWrites.h"
+#include "shared/WinWaitWin.h"
 #include <QProcess>
 #include <QTimer>
 #include <functional>
@@ -173,30 +174,61 @@ TEST_F(DispatchHeldFileTest, AnotherWorkstationSavesWhileThePersonIsAsked) {
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
 
-// The person stops waiting for a held Jobs.kv3: the board says which file
-// another workstation holds, and its next refresh, once the file is free,
-// loads it whole, names and stops included.
+// The person stops waiting for a held Jobs.kv3, with No to "keep trying?"
+// or with the wait window's Cancel: the board says which file another
+// workstation holds, in a box and on its banner, and its next refresh, once
+// the file is free, loads it whole, names and stops included.
 TEST_F(DispatchHeldFileTest, ABoardWhoseLoadFailedLoadsWholeAtItsNextRefresh) {
-    std::optional<HeldElsewhere> held;
-    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
-    boxes->onBox = [&](const QString &text) {
-        if (text.contains("keep trying?"))
-            boxes->answers.push_front(Msg::No);
+    struct GivingUp {
+        const char *name;
+        bool cancel; // else No to the question
     };
-    Dispatch *b = OpenBoardGoingOn();
-    ASSERT_NE(b, nullptr);
-    const QStringList told = boxes->Messages().filter("could not be loaded");
-    ASSERT_EQ(told.size(), 1) << boxes->Messages().join("\n").toStdString();
-    EXPECT_TRUE(told[0].contains("Jobs.kv3")) << told[0].toStdString();
-    EXPECT_EQ(Cell(b, 701, ColStatus), "(not on the board)");
-    held.reset();
+    for (const GivingUp way : {GivingUp{"No", false}, GivingUp{"Cancel", true}}) {
+        SCOPED_TRACE(way.name);
+        boxes->prompts.clear();
+        std::optional<HeldElsewhere> held;
+        held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+        int asked = 0;
+        boxes->onBox = [&](const QString &text) {
+            if (!text.contains("keep trying?"))
+                return;
+            ++asked;
+            boxes->answers.push_front(way.cancel ? Msg::Yes : Msg::No);
+        };
+        // The wait window's Cancel, pressed from a window event of the wait.
+        QTimer cancel;
+        cancel.setInterval(300);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            if (WinWaitWin *w = WinWaitWin::Instance(false); w && w->isVisible())
+                w->Command1_0->click();
+        });
+        if (way.cancel)
+            cancel.start();
+        Dispatch *b = OpenBoardGoingOn();
+        cancel.stop();
+        ASSERT_NE(b, nullptr);
+        if (way.cancel)
+            EXPECT_EQ(asked, 0) << "Cancel gave up at once";
+        const QStringList told = boxes->Messages().filter("could not be loaded");
+        ASSERT_EQ(told.size(), 1) << boxes->Messages().join("\n").toStdString();
+        EXPECT_TRUE(told[0].contains("Jobs.kv3")) << told[0].toStdString();
+        EXPECT_TRUE(b->lblActivityBanner->isVisibleTo(b));
+        EXPECT_EQ(b->lblActivityBanner->text().toStdString(),
+                  "The jobs could not be loaded: another workstation is holding the data file "
+                  "Jobs.kv3.");
+        EXPECT_EQ(Cell(b, 701, ColStatus), "(not on the board)");
+        held.reset();
 
-    boxes->onBox = nullptr;
-    b->tmrRefreshChanges_Timer();
-    QDeadlineTimer deadline(20000);
-    while (b->RefreshRunning && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ExpectWhole(b);
-    EXPECT_EQ(boxes->Messages().filter("could not be loaded").size(), 1);
-    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+        boxes->onBox = nullptr;
+        b->tmrRefreshChanges_Timer();
+        QDeadlineTimer deadline(20000);
+        while (b->RefreshRunning && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ExpectWhole(b);
+        EXPECT_FALSE(b->lblActivityBanner->isVisibleTo(b));
+        EXPECT_EQ(boxes->Messages().filter("could not be loaded").size(), 1);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+        CloseBoard();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
