@@ -179,6 +179,19 @@ bool frmPriceEdits::HasMarks() const {
     return false;
 }
 
+std::array<Currency, 2> frmPriceEdits::RowPrices(int row) const {
+    return {CellAmount(vsfgPrice->TextMatrix(row, ColBase)),
+            CellAmount(vsfgPrice->TextMatrix(row, ColLeg))};
+}
+
+// Only a row whose prices differ from those read is written, so an entry
+// that changed nothing never puts back a price another workstation changed.
+void frmPriceEdits::MarkRow(int row) {
+    const bool changed = RowPrices(row) != m_readPrices[row];
+    vsfgPrice->SetTextMatrix(row, ColMark, changed ? QStringLiteral("1") : QString());
+    Command1[1]->setEnabled(HasMarks());
+}
+
 void frmPriceEdits::FillGrid() {
     QElapsedTimer timer;
     timer.start();
@@ -225,6 +238,9 @@ void frmPriceEdits::FillGrid() {
         vsfgPrice->SetRedraw(true);
         Command1[2]->setEnabled(true);
     }
+    m_readPrices.resize(vsfgPrice->Rows());
+    for (int r = 1; r < vsfgPrice->Rows(); ++r)
+        m_readPrices[r] = RowPrices(r);
     SHARED_DebugLogModule::LogMessage("frmPriceEdits.FillGrid = " + Seconds(timer));
 }
 
@@ -238,11 +254,14 @@ bool frmPriceEdits::WriteGrid() {
         for (int r = 1; r < vsfgPrice->Rows(); ++r) {
             if (vsfgPrice->TextMatrix(r, ColMark) != QLatin1String("1"))
                 continue;
-            const int32_t level = MSAccessLayerKVT::GetPriceLevelSerial(
-                CellAmount(vsfgPrice->TextMatrix(r, ColBase)),
-                CellAmount(vsfgPrice->TextMatrix(r, ColLeg)), 1);
+            const std::array<Currency, 2> prices = RowPrices(r);
+            const int32_t level = MSAccessLayerKVT::GetPriceLevelSerial(prices[0], prices[1], 1);
             MSAccessLayerKVT::SetZonePriceLevel(pair, vsfgPrice->TextMatrix(r, ColPriority).toInt(),
                                                 level);
+            // Stored: a later write of the pair (an exit another window
+            // refused) leaves the row alone.
+            m_readPrices[r] = prices;
+            vsfgPrice->SetTextMatrix(r, ColMark, QString());
         }
     } catch (const DataError &e) {
         BoundGrid::ReportDataError(QStringLiteral("The prices of this zone pair were not saved."),
@@ -304,15 +323,17 @@ void frmPriceEdits::PriceValidateEdit(int row, int col, QString *text, bool *can
 void frmPriceEdits::PriceAfterEdit(int row, int col) {
     if (col != ColBase && col != ColLeg)
         return;
+    const QString text = vsfgPrice->TextMatrix(row, col);
+    if (text == m_editBefore)
+        return; // given up (Esc, a refused text) or left as it was
     Currency amount;
-    if (!CellAmount(vsfgPrice->TextMatrix(row, col), amount)) {
-        RefuseAmount(col, vsfgPrice->TextMatrix(row, col));
+    if (!CellAmount(text, amount)) {
+        RefuseAmount(col, text);
         vsfgPrice->SetTextMatrix(row, col, m_editBefore);
         return;
     }
     vsfgPrice->SetTextMatrix(row, col, SharedFormats::PriceText(amount));
-    vsfgPrice->SetTextMatrix(row, ColMark, QStringLiteral("1"));
-    Command1[1]->setEnabled(true);
+    MarkRow(row);
 }
 
 void frmPriceEdits::Command1_Click(int Index) {
@@ -341,19 +362,16 @@ void frmPriceEdits::Command1_Click(int Index) {
             Dialogs::MsgBox(SelectBothZones, Msg::OKOnly | Msg::Exclamation);
             break;
         }
-        bool changed = false;
-        for (int r = 1; r < vsfgPrice->Rows(); ++r)
+        for (int r = 1; r < vsfgPrice->Rows(); ++r) {
             for (auto [from, to] :
                  {std::pair(ColCopyBase, ColBase), std::pair(ColCopyLeg, ColLeg)}) {
                 const Currency copied = CellAmount(vsfgPrice->TextMatrix(r, from));
                 if (copied == Currency() || copied == CellAmount(vsfgPrice->TextMatrix(r, to)))
                     continue;
                 vsfgPrice->SetTextMatrix(r, to, SharedFormats::PriceText(copied));
-                vsfgPrice->SetTextMatrix(r, ColMark, QStringLiteral("1"));
-                changed = true;
             }
-        if (changed)
-            Command1[1]->setEnabled(true);
+            MarkRow(r);
+        }
         break;
     }
     default:
@@ -361,9 +379,9 @@ void frmPriceEdits::Command1_Click(int Index) {
     }
 }
 
-// Esc is Cancel Changes while a price is edited, so the edits it would
-// drop are asked about and never written; with nothing edited Cancel
-// Changes is disabled and Esc closes the window instead.
+// Esc is Cancel Changes while a row holds changed prices, so the edits it
+// would drop are asked about and never written; with nothing changed
+// Cancel Changes is disabled and Esc closes the window instead.
 void frmPriceEdits::keyPressEvent(QKeyEvent *e) {
     if (e->key() != Qt::Key_Escape || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         QWidget::keyPressEvent(e);

@@ -1,18 +1,20 @@
 #pragma once
 // "Edit Prices for Zone Pairs": a from-zone list, a to-zone list and, for
 // the pair chosen in the two, every priority with its base (first-leg) and
-// extra-leg price. Edited prices are written when the selection leaves the
-// pair and when the window closes; Copy and Paste carry the prices of one
-// pair to another.
+// extra-leg price. A row whose prices differ from those read is marked and
+// written when the selection leaves the pair and when the window closes;
+// Copy and Paste carry the prices of one pair to another.
 //
 // Price grid columns: 0 priority serial (hidden), 1 name, 2 base price,
-// 3 extra-leg price, 4 edited mark "1" (hidden), 5 and 6 the copied prices
+// 3 extra-leg price, 4 changed mark "1" (hidden), 5 and 6 the copied prices
 // (hidden).
+#include "platform/Currency.h"
 #include "shared/CloseQuery.h"
 #include <QPushButton>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class Grid;
 
@@ -32,8 +34,9 @@ class frmPriceEdits : public QWidget, public CloseQuery {
 
     // Shows the prices of the selected pair (blank without one).
     void FillGrid();
-    // Writes the marked rows of the pair shown; false after a message when
-    // the data file refused them (the marks are then kept).
+    // Writes the marked rows of the pair shown, whose prices then count as
+    // read; false after a message when the data file refused them (the
+    // marks are then kept).
     bool WriteGrid();
     void Command1_Click(int Index);
     // Writes the edits; when they cannot be written, asks whether to lose them.
@@ -60,12 +63,18 @@ class frmPriceEdits : public QWidget, public CloseQuery {
     // Says so and answers true when Text is no amount for price column Col.
     bool RefuseAmount(int col, const QString &text);
     bool HasMarks() const;
+    // The base and extra-leg amounts a price row shows.
+    std::array<Currency, 2> RowPrices(int row) const;
+    // Marks the row when its prices differ from those read, and offers
+    // Cancel Changes while any row is marked.
+    void MarkRow(int row);
 
     bool m_closeAsked = false; // the edits' question answered for this close
     int32_t m_fromZone = 0;    // the pair whose prices the grid shows
     int32_t m_toZone = 0;
     int m_fromRow = -1; // the list rows of that pair
     int m_toRow = -1;
+    std::vector<std::array<Currency, 2>> m_readPrices; // per grid row, as read or written
     QString m_editBefore; // a price cell's text when its edit began
     bool m_loading = true;
     bool m_restoring = false;

@@ -85,7 +85,7 @@ const Scenario Scenarios[] = {
      },
      [](PriceEditsTest &t) {
          EXPECT_EQ(t.LinkLevel(7, 3, 1), 0);
-         EXPECT_EQ(t.LinkLevel(7, 3, 4), 0) << "a link row with level 0 is added";
+         EXPECT_EQ(t.LinkLevel(7, 3, 4), -1) << "a blank left blank adds no link row";
          EXPECT_EQ(t.LinkLevel(7, 3, 2), 12);
          EXPECT_EQ(t.File("Prices.kv3")
                        ->Scalar("SELECT SerialNumber FROM ZonePriorityPrice WHERE ZoneGrid = 21 "
@@ -116,6 +116,18 @@ const Scenario Scenarios[] = {
          EXPECT_EQ(t.LinkLevel(9, 5, 1), 11);
          EXPECT_EQ(t.LinkLevel(9, 5, 4), -1);
      }},
+    {"AnAmountTypedBackUnmarksItsRow",
+     [](PriceEditsTest &t) {
+         t.Pair(7, 3);
+         t.TypePrice("Standard", Base, "11");
+         t.TypePrice("Standard", Base, "10");
+         EXPECT_EQ(t.Cell("Standard", Mark), "");
+         EXPECT_FALSE(t.w->Command1[1]->isEnabled());
+         t.Exec("Prices.kv3", "UPDATE ZonePriorityPrice SET PriceLevel = 13 WHERE "
+                              "SerialNumber = 31"); // another workstation
+         t.Choose(t.w->vsfgToZone, 2);
+     },
+     [](PriceEditsTest &t) { EXPECT_EQ(t.LinkLevel(7, 3, 1), 13); }},
     {"ClosingWritesTheEdit",
      [](PriceEditsTest &t) {
          t.Pair(5, 9);
@@ -234,4 +246,20 @@ TEST_F(PriceEditsTest, ABusyDataFileKeepsTheEditsAndThePair) {
     // Once the file is free the edits go in with the next move.
     Choose(w->vsfgToZone, 2);
     EXPECT_EQ(LinkLevel(7, 3, 1), LevelOf(14, 5));
+}
+
+// An exit writes the edits, and another window then refuses it: this window
+// stays on the pair, and moving on later writes the rows no more, so a
+// price another workstation links meanwhile stays.
+TEST_F(PriceEditsTest, EditsWrittenForAnExitAreNotWrittenAgain) {
+    Pair(7, 3);
+    TypePrice("Standard", Base, "14");
+    ASSERT_TRUE(w->QueryClose());
+    EXPECT_EQ(LinkLevel(7, 3, 1), LevelOf(14, 5));
+    EXPECT_EQ(Cell("Standard", Mark), "");
+    Exec("Prices.kv3", "UPDATE ZonePriorityPrice SET PriceLevel = 13, ChangeNumber = 101 "
+                       "WHERE SerialNumber = 31");
+    Choose(w->vsfgToZone, 2);
+    EXPECT_EQ(LinkLevel(7, 3, 1), 13);
+    EXPECT_TRUE(dialogs->prompts.empty());
 }

@@ -2,6 +2,7 @@
 // them: Esc and Enter reach the windows' cancel and default buttons from the
 // grids, access keys press their buttons, Tab leaves a grid, and a value a
 // grid cell refuses stays in the cell for correction.
+#include "CellClicks.h"
 #include "Typist.h"
 #include "masterdata/PriceFixture.h"
 #include "masterdata/PriceListWindow.h"
@@ -29,6 +30,20 @@ struct PriceKeysTest : PriceTest {
         return w;
     }
     QString Stored(const char *sql) const { return File("Prices.kv3")->Scalar(sql).ToText(); }
+    // Shows the zone-pair editor on the pair West and Central with the
+    // focus on the base price of Priority.
+    frmPriceEdits *ShowPairPrice(const char *priority) {
+        frmPriceEdits::Launch();
+        frmPriceEdits *w = frmPriceEdits::Instance();
+        Grid *price = w->vsfgPrice;
+        EXPECT_TRUE(Typist::Open(w, price));
+        w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
+        w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "3"));
+        price->setFocus();
+        price->SetRow(RowOf(price, 1, priority));
+        price->SetCol(2);
+        return w;
+    }
 };
 } // namespace
 
@@ -58,15 +73,8 @@ TEST_F(PriceKeysTest, EscInTheGridClosesTheWindowsWithACloseButton) {
 }
 
 TEST_F(PriceKeysTest, TheZonePairEditorAnswersEnterTabAndItsAccessKeys) {
-    frmPriceEdits::Launch();
-    frmPriceEdits *w = frmPriceEdits::Instance();
+    frmPriceEdits *w = ShowPairPrice("Standard");
     Grid *price = w->vsfgPrice;
-    ASSERT_TRUE(Typist::Open(w, price));
-    w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
-    w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "3"));
-    price->setFocus();
-    price->SetRow(RowOf(price, 1, "Standard"));
-    price->SetCol(2);
 
     Typist::Type("11");
     Typist::Press(Qt::Key_Return);
@@ -103,16 +111,9 @@ TEST_F(PriceKeysTest, EscInTheZonePairEditorClosesItOrCancelsItsEdits) {
     EXPECT_FALSE(frmPriceEdits::IsLoaded()) << "Esc just after opening";
     EXPECT_TRUE(dialogs->prompts.empty());
 
-    frmPriceEdits::Launch();
-    frmPriceEdits *w = frmPriceEdits::Instance();
-    ASSERT_TRUE(Typist::Open(w));
-    w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
-    w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "3"));
+    frmPriceEdits *w = ShowPairPrice("Standard");
     Grid *price = w->vsfgPrice;
-    price->setFocus();
-    const int standard = RowOf(price, 1, "Standard");
-    price->SetRow(standard);
-    price->SetCol(2);
+    const int standard = price->Row();
     Typist::Type("15");
     Typist::Press(Qt::Key_Return);
     ASSERT_EQ(price->TextMatrix(standard, 2), "$15.00");
@@ -299,4 +300,83 @@ TEST_F(PriceKeysTest, ARefusedAmountLeftWithDownShowsTheStoredAmount) {
         EXPECT_EQ(g->TextMatrix(row, t.col), t.shown);
         EXPECT_EQ(storedLevel(), before);
     }
+}
+
+// Entries that leave a zone-pair price as the window read it: a refused
+// text given up with Esc, a click on the price and Enter, the shown amount
+// typed again. They mark nothing, so Esc then closes the window without a
+// question, and neither the close nor a move to another pair writes the
+// row: a level another workstation linked meanwhile stays, and a priority
+// without a price gets no row.
+TEST_F(PriceKeysTest, AnEntryThatChangesNoZonePairPriceWritesNothing) {
+    const auto refuseThenEsc = [](Grid *) {
+        Typist::Type("1,5");
+        Typist::Press(Qt::Key_Return);
+        Typist::Press(Qt::Key_Escape);
+    };
+    const auto clickThenEnter = [](Grid *g) {
+        CellClicks::Click(g, g->Row(), g->Col());
+        ASSERT_TRUE(QTest::qWaitFor([g] { return g->IsEditing(); }));
+        Typist::Press(Qt::Key_Return);
+    };
+    const QStringList refused{"The Base Price column takes an amount of money, such as 12.50."};
+    const struct {
+        const char *name;
+        const char *priority;
+        std::function<void(Grid *)> enter;
+        QStringList messages;
+    } entries[] = {
+        {"a refused text given up with Esc", "Overnight", refuseThenEsc, refused},
+        {"a refused text given up with Esc", "Standard", refuseThenEsc, refused},
+        {"a click and Enter", "Overnight", clickThenEnter, {}},
+        {"a click and Enter", "Standard", clickThenEnter, {}},
+        {"the shown amount typed again",
+         "Standard",
+         [](Grid *) {
+             Typist::Type("10");
+             Typist::Press(Qt::Key_Return);
+         },
+         {}},
+    };
+    for (const auto &e : entries)
+        for (const bool closeWithEsc : {false, true}) {
+            SCOPED_TRACE(QString("%1 on %2, then %3")
+                             .arg(e.name, e.priority, closeWithEsc ? "Esc" : "another pair")
+                             .toStdString());
+            Exec("Prices.kv3", "UPDATE ZonePriorityPrice SET PriceLevel = 11, ChangeNumber = 1 "
+                               "WHERE SerialNumber = 31");
+            dialogs->prompts.clear();
+            frmPriceEdits *w = ShowPairPrice(e.priority);
+            Grid *price = w->vsfgPrice;
+            const int row = price->Row();
+            const QString shown = price->TextMatrix(row, 2);
+
+            e.enter(price);
+            ASSERT_TRUE(frmPriceEdits::IsLoaded());
+            EXPECT_FALSE(price->IsEditing());
+            EXPECT_EQ(price->TextMatrix(row, 2), shown);
+            EXPECT_FALSE(w->Command1[1]->isEnabled()) << "nothing to cancel";
+
+            // Another workstation links the pair's Standard price to
+            // another level.
+            Exec("Prices.kv3", "UPDATE ZonePriorityPrice SET PriceLevel = 13, ChangeNumber = 101 "
+                               "WHERE SerialNumber = 31");
+            const int32_t theirs = LinkLevel(7, 3, 1);
+            const int32_t before = LinkLevel(7, 3, 4);
+            if (closeWithEsc) {
+                Typist::Press(Qt::Key_Escape);
+                ReleaseClosedWindows();
+                EXPECT_FALSE(frmPriceEdits::IsLoaded());
+            } else {
+                w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "2"));
+                w->close();
+                ReleaseClosedWindows();
+            }
+            EXPECT_EQ(dialogs->Messages(), e.messages);
+            EXPECT_EQ(LinkLevel(7, 3, 1), theirs);
+            EXPECT_EQ(Stored("SELECT ChangeNumber FROM ZonePriorityPrice WHERE SerialNumber = 31"),
+                      "101");
+            EXPECT_EQ(LinkLevel(7, 3, 4), before);
+            EXPECT_EQ(Count("Prices.kv3", "ZonePriorityPrice"), 7);
+        }
 }
