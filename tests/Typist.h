@@ -84,6 +84,19 @@ inline void Text(const QString &text) {
         Key(KeyOf(ch), ModifiersOf(ch), QString(ch));
 }
 
+// Printable text typed at Window: the window system gives each key to it,
+// as a window manager does to the window typed in when the program shows
+// another by itself without activating it (the offscreen platform makes
+// every window shown active).
+inline void TextAt(QWidget *window, const QString &text) {
+    for (QChar ch : text) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            qt_handleKeyEvent(window->windowHandle(), type, KeyOf(ch), ModifiersOf(ch),
+                              QString(ch));
+        QCoreApplication::processEvents();
+    }
+}
+
 // After the last key: lets what the keys started finish (a mnemonic
 // clicks its button a tenth of a second after Alt+letter), as the screen
 // does while the typist looks up.

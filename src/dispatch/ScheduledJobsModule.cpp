@@ -8,6 +8,7 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "shared/SHARED_DebugLogModule.h"
+#include "shared/SHARED_StringUtilities.h"
 #include "shared/frmWinWait.h"
 #include <QElapsedTimer>
 #include <cmath>
@@ -20,6 +21,9 @@ constexpr int16_t JobTable = 101;
 constexpr int16_t EveryWeek = 1;
 constexpr int16_t Entered = 15;
 const QString Title = QStringLiteral("Add Scheduled Runs");
+// How many scheduled jobs a stopped run's message names in each list: an
+// office's hundreds would make the box taller than the screen.
+constexpr int NamesShown = 10;
 
 // The fields a new job takes from its scheduled job, by the same name.
 const QStringList CopiedFields = {
@@ -159,6 +163,7 @@ RunResult AddRunsForDay(const QDate &today, const std::function<void(int added)>
 }
 
 std::vector<RunMessage> ResultMessages(const RunResult &r) {
+    using SHARED_StringUtilities::JoinFew;
     std::vector<RunMessage> boxes;
     const QString none = QStringLiteral("none");
     if (r.Failed && r.FailedSerial == 0)
@@ -169,8 +174,8 @@ std::vector<RunMessage> ResultMessages(const RunResult &r) {
             {NameOf(r.FailedSerial, r.FailedReference) +
                  QStringLiteral(" could not be added, and the run stopped there: ") + r.Error +
                  QStringLiteral("\n\nAdded: ") +
-                 (r.AddedNames.isEmpty() ? none : r.AddedNames.join(QStringLiteral(", "))) +
-                 QStringLiteral("\nNot added: ") + r.NotAdded.join(QStringLiteral(", ")) +
+                 (r.AddedNames.isEmpty() ? none : JoinFew(r.AddedNames, NamesShown)) +
+                 QStringLiteral("\nNot added: ") + JoinFew(r.NotAdded, NamesShown) +
                  (r.Noted ? QStringLiteral("\n\nThe next run today adds only the scheduled jobs "
                                            "not added: please try again in a moment.")
                           : QString()),

@@ -128,6 +128,14 @@ void TruncateLines(QString &text, int16_t maxLines) {
     text.truncate(pos);
 }
 
+QString JoinFew(const QStringList &items, int shown) {
+    const QString comma = QStringLiteral(", ");
+    if (items.size() <= shown)
+        return items.join(comma);
+    return items.mid(0, shown).join(comma) +
+           QStringLiteral(" and %1 more").arg(items.size() - shown);
+}
+
 bool MatchesMask(const QString &mask, const QString &text) {
     if (mask.size() != text.size())
         return false;

@@ -4,6 +4,7 @@
 #include "platform/Currency.h"
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -41,6 +42,9 @@ QString CollapseBlankLines(const QString &text);
 // Cuts Text before its (MaxLines + 1)-th CR LF, so that MaxLines line breaks
 // remain; a text with at most MaxLines line breaks stays whole.
 void TruncateLines(QString &text, int16_t maxLines);
+// The first Shown items joined with ", " and, when there are more, " and N
+// more": a message naming a long list keeps to a few lines on the screen.
+QString JoinFew(const QStringList &items, int shown);
 // "#" a digit, "*" a letter a-z or A-Z, anything else itself (case counts).
 bool MatchesMask(const QString &mask, const QString &text);
 

@@ -17,11 +17,16 @@ QPointer<frmWSPStatus> &TheAlert() {
 } // namespace
 
 frmWSPStatus::frmWSPStatus(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
     setObjectName("frmWSPStatus");
     setWindowTitle("Web Services Pack Status");
     Twips::MakeRoomForCaption(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The minute check opens it while someone may be typing elsewhere: it
+    // shows on top but leaves the keyboard there, so no typed key (a Space
+    // on its first button) reaches it until the person goes to it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     resize(Twips::ToPixels(3585), Twips::ToPixels(2670));
     lblStatus = new QLabel("Status", this);
     lblStatus->setObjectName("lblStatus");

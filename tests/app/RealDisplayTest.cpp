@@ -19,6 +19,7 @@
 #include "shared/WinWaitWin.h"
 #include "shared/frmWinWait.h"
 #include "shared/sFormUtils.h"
+#include "webstatus/frmWSPStatus.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -487,6 +488,18 @@ TEST_F(RealDisplayTest, ANameTypedAsTheDestinationEditorOpensIsTheNameItOpensWit
     editor->cmdClose_Click();
 }
 
+// A window of one box, where the user types: shown, framed and active, its
+// box given the focus. Null when the window manager never made it active.
+QLineEdit *OpenTypingWindow(QWidget &window) {
+    auto *box = new QLineEdit(&window);
+    window.show();
+    WaitShownAndFramed(&window);
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    box->setFocus();
+    return box;
+}
+
 // A wait that offers nothing to answer (the lookup lists read again as a
 // window opens) leaves the keyboard to the window the user types at.
 TEST_F(RealDisplayTest, AWaitWithNothingToAnswerLeavesTheKeysWhereTheyAreTyped) {
@@ -495,11 +508,8 @@ TEST_F(RealDisplayTest, AWaitWithNothingToAnswerLeavesTheKeysWhereTheyAreTyped) 
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     QWidget window;
-    auto *box = new QLineEdit(&window);
-    window.show();
-    WaitShownAndFramed(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    box->setFocus();
+    QLineEdit *box = OpenTypingWindow(window);
+    ASSERT_TRUE(box);
     keyboard.Type("x");
     QTest::qWait(200);
     frmWinWait::Instance()->Begin("Updating data cache...", false, false);
@@ -509,6 +519,45 @@ TEST_F(RealDisplayTest, AWaitWithNothingToAnswerLeavesTheKeysWhereTheyAreTyped) 
     frmWinWait::Instance()->done();
     QTest::qWait(200);
     EXPECT_EQ(box->text(), "xab");
+}
+
+// The stall alert, opened by the minute check while the user types in a
+// window, shows on top of it without taking the keyboard: the keys typed
+// after it opens, a Space among them, reach the box typed in, and the alert
+// stays.
+TEST_F(RealDisplayTest, TheStallAlertShowsOnTopAndLeavesTheKeysWhereTheyAreTyped) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    // The window typed in covers the screen, in a colour of its own.
+    QWidget window;
+    window.setGeometry(AvailableArea(&window).adjusted(10, 40, -10, -10));
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(Qt::red));
+    QLineEdit *box = OpenTypingWindow(window);
+    ASSERT_TRUE(box);
+    keyboard.Type("Note ");
+    QTest::qWait(200);
+    frmWSPStatus::ShowAlert("The last WSP Update was at 12/14/2026 9:45:00 AM.");
+    frmWSPStatus *alert = frmWSPStatus::Current();
+    ASSERT_TRUE(alert);
+    WaitShownAndFramed(alert);
+    keyboard.Type("call Bob at 5");
+    QTest::qWait(500);
+    EXPECT_EQ(box->text(), "Note call Bob at 5");
+    EXPECT_EQ(frmWSPStatus::Current(), alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(window.isActiveWindow());
+    // The screen shows the alert, not the window under it.
+    const QRect inside = alert->windowHandle()->geometry();
+    const QImage shown =
+        alert->screen()
+            ->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height())
+            .toImage();
+    EXPECT_EQ(shown.pixelColor(2, 2), alert->palette().color(QPalette::Window));
+    alert->Command1_Click(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

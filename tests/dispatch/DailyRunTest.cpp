@@ -2,11 +2,14 @@
 // line items.
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
+#include "WindowLayout.h"
 #include "data/DataGlobals.h"
 #include "dispatch/ScheduledJobsModule.h"
 #include "jobs/JobCopy.h"
 #include "jobs/JobTransaction.h"
+#include "platform/Dialogs.h"
 #include "shared/SharedSubs.h"
+#include <QMessageBox>
 #include <optional>
 #include <set>
 
@@ -23,14 +26,25 @@ struct DailyRunTest : DispatchTest {
     void PutScheduled(int32_t serial, const char *reference, const char *active,
                       const char *weekFlags, const char *dayFlags,
                       const char *releaseTime = "0.3125") const {
-        Exec("SchdJobs.kv3",
-             QStringLiteral("INSERT INTO ScheduledJob (SerialNumber, ClientNumber, Active, "
-                            "Requestor, ReleaseTime, CashOnDelivery, Reference, TotalAmt, "
-                            "DayFlags, WeekFlags, IsSpecialInstructions, SpecialInst, "
-                            "PriorityNumber, CourierNumber, CourierFee) VALUES (%1, 40, %2, "
-                            "'Lee', %3, -1, '%4', 42.5, %5, %6, -1, 'Gate 3', 8, 6, 12.25)")
-                 .arg(serial)
-                 .arg(active, releaseTime, reference, dayFlags, weekFlags));
+        PutScheduledRows(
+            {ScheduledRow(serial, reference, active, weekFlags, dayFlags, releaseTime)});
+    }
+    static QString ScheduledRow(int32_t serial, const QString &reference, const char *active,
+                                const char *weekFlags, const char *dayFlags,
+                                const char *releaseTime = "0.3125") {
+        return QStringLiteral("(%1, 40, %2, 'Lee', %3, -1, '%4', 42.5, %5, %6, -1, 'Gate 3', 8, "
+                              "6, 12.25)")
+            .arg(serial)
+            .arg(active, releaseTime, reference, dayFlags, weekFlags);
+    }
+    // Many scheduled jobs in one write.
+    void PutScheduledRows(const QStringList &rows) const {
+        Exec("SchdJobs.kv3", QStringLiteral("INSERT INTO ScheduledJob (SerialNumber, ClientNumber, "
+                                            "Active, Requestor, ReleaseTime, CashOnDelivery, "
+                                            "Reference, TotalAmt, DayFlags, WeekFlags, "
+                                            "IsSpecialInstructions, SpecialInst, PriorityNumber, "
+                                            "CourierNumber, CourierFee) VALUES ") +
+                                 rows.join(", "));
     }
     void SetCounters(int16_t tableNum, int32_t changeNum, int32_t serialNum) const {
         File("ChgNums.kv3")
@@ -259,6 +273,47 @@ TEST_F(DailyRunTest, ASecondRunTheSameDayIsToldOfTheFirst) {
               "Today's scheduled jobs were added at 12:00 PM on station 15 (1 jobs). " + plain);
     EXPECT_EQ(Count("Jobs.kv3", "Job"), 1);
     KVTGlobals::DbUserName = saved;
+}
+
+// A run of an office's many scheduled jobs, stopped part-way: its message
+// names a few of those added and of those not, with how many more, and
+// its box, OK button included, fits on the screen.
+TEST_F(DailyRunTest, AStoppedRunOfManyScheduledJobsFitsItsMessageOnTheScreen) {
+    auto name = [](int i) {
+        return QStringLiteral("Northgate Medical Center Courier %1").arg(i, 3, 10, QChar('0'));
+    };
+    auto names = [&](int from, int to) {
+        QStringList out;
+        for (int i = from; i <= to; ++i)
+            out << name(i);
+        return out.join(", ");
+    };
+    QStringList rows;
+    for (int i = 1; i <= 303; ++i)
+        rows << ScheduledRow(100 + i, name(i), "-1", "1", "127");
+    PutScheduledRows(rows);
+    // The 13th has a stop, whose copy takes a number a stop row already
+    // holds: the run stops there.
+    SetCounters(122, 50, 50);
+    Exec("Jobs.kv3", "INSERT INTO JobStop (SerialNumber, JobNumber, DestinationID, SortOrder) "
+                     "VALUES (801, 113, 1001, 1), (51, 999, 1001, 1)");
+    const RunResult r = AddRunsForDay(December(14));
+    ASSERT_EQ(r.Added, 12);
+    const std::vector<RunMessage> boxes = ResultMessages(r);
+    ASSERT_EQ(boxes.size(), 2u);
+    const QString &text = boxes[0].Text;
+    EXPECT_TRUE(text.startsWith(name(13) + " could not be added, and the run stopped there: "))
+        << text.toStdString();
+    EXPECT_EQ(text.mid(text.indexOf("\n\nAdded: ")),
+              "\n\nAdded: " + names(1, 10) + " and 2 more\nNot added: " + names(13, 22) +
+                  " and 281 more\n\nThe next run today adds only the scheduled jobs not added: "
+                  "please try again in a moment.");
+    auto *box = new QMessageBox();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QtDialogs::Prepare(*box, boxes[0].Text, boxes[0].Style, "Quorvane");
+    box->show();
+    EXPECT_EQ(WindowLayout::Problems("The stopped run's message", box), QStringList());
+    box->close();
 }
 
 // A run that another workstation stops part-way says which scheduled jobs it

@@ -98,6 +98,23 @@ TEST(SearchAndReplace, MatchesMask) {
         EXPECT_EQ(SU::MatchesMask(c.mask, c.text), c.fits) << c.mask << " " << c.text;
 }
 
+// A long list in a message: the first few, then how many more; a list of
+// no more than that stays whole.
+TEST(SearchAndReplace, JoinFewNamesTheFirstAndCountsTheRest) {
+    struct {
+        QStringList items;
+        const char *joined;
+    } cases[] = {
+        {{}, ""},
+        {{"A"}, "A"},
+        {{"A", "B", "C"}, "A, B, C"},
+        {{"A", "B", "C", "D"}, "A, B, C and 1 more"},
+        {{"A", "B", "C", "D", "E", "F"}, "A, B, C and 3 more"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SU::JoinFew(c.items, 3), c.joined) << c.items.join("|").toStdString();
+}
+
 TEST(SearchAndReplace, LikeTextPhonesDigitsAndPlus) {
     QString t = "O'Brien*";
     EXPECT_EQ(SharedSubs::CleanLikeText(t, false, true), "O''Brien%%");

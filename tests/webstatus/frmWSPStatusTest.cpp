@@ -1,10 +1,12 @@
 // The stall alert window: its message, its two buttons, and that a second
-// alert reuses the window shown.
-#include "webstatus/WSPShell.h"
+// alert reuses the window shown; it opens without taking the keyboard.
 #include "webstatus/frmWSPStatus.h"
+#include "Typist.h"
 #include "WindowLayout.h"
+#include "webstatus/WSPShell.h"
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -51,4 +53,31 @@ TEST(frmWSPStatus, TheWholeMessageAndCaptionsShowAtALargerFont) {
     EXPECT_EQ(WindowLayout::Problems("frmWSPStatus", w), QStringList());
     w->Command1_Click(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The minute check opens the alert while a person types in another window:
+// every key, a Space among them, goes on reaching the box typed in, and the
+// alert stays shown on top until the person goes to it and answers.
+TEST(frmWSPStatus, OpensOnTopWithoutTakingTheKeysOfTheWindowTypedIn) {
+    QWidget window;
+    auto *box = new QLineEdit(&window);
+    ASSERT_TRUE(Typist::Open(&window, box));
+    Typist::TextAt(&window, "Note: ");
+    frmWSPStatus::ShowAlert("The last WSP Update was at x.");
+    frmWSPStatus *alert = frmWSPStatus::Current();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    Typist::TextAt(&window, "call Bob at 5");
+    Typist::Settle();
+    EXPECT_EQ(box->text(), "Note: call Bob at 5");
+    EXPECT_EQ(frmWSPStatus::Current(), alert);
+    EXPECT_TRUE(alert->isVisible());
+
+    // Gone to, the alert answers a Space with its first button.
+    ASSERT_TRUE(Typist::Open(alert));
+    Typist::Text(" ");
+    Typist::Settle();
+    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
+    EXPECT_EQ(box->text(), "Note: call Bob at 5");
 }
