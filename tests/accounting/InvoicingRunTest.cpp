@@ -392,9 +392,9 @@ struct JobFileHolder {
 };
 
 const QString RecordFailed =
-    "Invoice 2026000001 (Acme Legal) was printed but could not be recorded:\r\n\r\nThe data "
-    "file is in use by another workstation.  Please try again in a moment.\r\n\r\nRetry "
-    "records it now; Cancel stops invoicing and leaves it unrecorded.";
+    "Invoice 2026000001 (Acme Legal) was printed but could not be recorded:\r\n\r\nAnother "
+    "workstation is holding the data file Jobs.kv3.  Please try again in a moment.\r\n\r\n"
+    "Retry records it now; Cancel stops invoicing and leaves it unrecorded.";
 } // namespace
 
 // The job file is held by another workstation past the busy time while a

@@ -424,7 +424,11 @@ TEST_F(RecordPaymentsTest, NoToKeepTryingGivesUpTheOpeningNamingTheHeldFile) {
     EXPECT_EQ(dialogs->prompts[0].text, "Another workstation is holding the data file "
                                         "Invoices.kv3.\r\nHaving trouble connecting to "
                                         "database, keep trying?");
-    EXPECT_GT(watch.NamingStood("Invoices.kv3").ms, 500) << "the wait named the file";
+    EXPECT_TRUE(std::any_of(watch.seen.begin(), watch.seen.end(),
+                            [](const WaitWindowWatch::Seen &s) {
+                                return s.painted && s.status.contains("Invoices.kv3");
+                            }))
+        << "the wait named the file";
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Markpaid::Current(), nullptr) << "a window was left behind";
 

@@ -62,6 +62,11 @@ struct WaitCase {
     Action action;
 };
 
+void PrintTo(const WaitCase &c, std::ostream *os) {
+    *os << c.path->name
+        << (c.action == Action::CloseTheWindow ? ", the window closed" : ", exit from the menu");
+}
+
 std::string CaseName(const ::testing::TestParamInfo<WaitCase> &info) {
     std::string name = info.param.path->name;
     name += info.param.action == Action::CloseTheWindow ? " close" : " exit";

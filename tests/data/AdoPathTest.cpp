@@ -1,6 +1,7 @@
 // The ADO-style path: the shared linked connection, the six modes, the
 // waiting on a busy file and the errors that end the program.
 #include "DataAccessFixture.h"
+#include "data/HeldFile.h"
 #include "data/OpenConnections.h"
 #include <QFile>
 #include <unistd.h>
@@ -171,15 +172,19 @@ TEST_F(AdoPathTest, BusyFileIsWaitedOutWithTheKeepTryingQuestion) {
     holder->Exec("BEGIN EXCLUSIVE");
     dialogs->answers = {Msg::Yes, Msg::No};
     Recordset rs;
-    bool endedQuietly = false;
+    // No gives the open up with the lock error naming the held file, for the
+    // caller to give its step up: the program goes on, and no second box.
     try {
         OpenJetADO_RS(rs, "SELECT * FROM Job", false, false, false, false, conn, "x");
-    } catch (const ProgramEnded &e) {
-        endedQuietly = e.Text.isEmpty();
+        ADD_FAILURE() << "the open went through";
+    } catch (const DataError &e) {
+        EXPECT_TRUE(HeldFile::NamesFile(e));
+        EXPECT_EQ(e.Source, "Jobs.kv3");
     }
-    EXPECT_TRUE(endedQuietly); // No ends the program; no second box
     ASSERT_EQ(dialogs->prompts.size(), 2u); // after 100 polls, and after 100 more
-    EXPECT_EQ(dialogs->prompts[0].text, "Having trouble connecting to database, keep trying?");
+    EXPECT_EQ(dialogs->prompts[0].text, "Another workstation is holding the data file "
+                                        "Jobs.kv3.\r\nHaving trouble connecting to database, "
+                                        "keep trying?");
     EXPECT_EQ(dialogs->prompts[0].title, "KVT");
     EXPECT_EQ(dialogs->prompts[0].style, Msg::YesNo);
     holder->Rollback();

@@ -197,7 +197,7 @@ TEST_F(DispatchHeldFileTest, ABoardWhoseLoadFailedLoadsWholeAtItsNextRefresh) {
         };
         // The wait window's Cancel, pressed from a window event of the wait.
         QTimer cancel;
-        cancel.setInterval(300);
+        cancel.setInterval(0);
         QObject::connect(&cancel, &QTimer::timeout, [&] {
             if (WinWaitWin *w = WinWaitWin::Instance(false); w && w->isVisible())
                 w->Command1_0->click();

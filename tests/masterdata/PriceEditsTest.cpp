@@ -238,7 +238,8 @@ TEST_F(PriceEditsTest, ABusyDataFileKeepsTheEditsAndThePair) {
     }
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     EXPECT_TRUE(dialogs->Last().text.startsWith("The prices of this zone pair were not saved."));
-    EXPECT_TRUE(dialogs->Last().text.contains("in use by another workstation"));
+    EXPECT_TRUE(dialogs->Last().text.contains("Another workstation is holding the "))
+        << dialogs->Last().text.toStdString();
     EXPECT_EQ(frmPriceEdits::SelectedZone(w->vsfgToZone), 3) << "back on the pair being edited";
     EXPECT_EQ(Cell("Standard", Base), "$14.00");
     EXPECT_EQ(Cell("Standard", Mark), "1");

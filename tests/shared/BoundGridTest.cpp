@@ -167,7 +167,8 @@ TEST_F(BoundGridTest, DatabaseErrorsAreReportedAndTheGridKeepsTheStoredValues) {
     other->Rollback();
     ASSERT_EQ(dialogs->prompts.size(), 1u);
     EXPECT_TRUE(dialogs->Last().text.startsWith("The change to Name was not saved."));
-    EXPECT_TRUE(dialogs->Last().text.contains("in use by another workstation"));
+    EXPECT_TRUE(dialogs->Last().text.contains("Another workstation is holding the "))
+        << dialogs->Last().text.toStdString();
     EXPECT_EQ(grid.TextMatrix(3, 2), "North");
     EXPECT_EQ(StoredName(4), "North");
     EXPECT_EQ(Counter(115), 0) << "the number is taken inside the write";
