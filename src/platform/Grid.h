@@ -28,7 +28,9 @@
 // A click on a cell of the selected row opens its editor once it is sure
 // no double click follows; a key typed before then opens it at once. Every
 // key typed reaches the editor in order, and the first replaces the cell's
-// text however the editor was opened (see GridEditing.cpp).
+// text however the editor was opened (see GridEditing.cpp). In a grid that
+// edits, a key typed on a cell that refuses editing goes nowhere: it neither
+// searches the list nor moves to another row.
 //
 // A text its cell cuts (in a column sized narrower than the text) shows
 // whole in a tooltip.
@@ -212,6 +214,9 @@ class Grid : public QTableWidget {
 
     // Starts editing the current cell as a user would (with the veto).
     bool EditCell();
+    // The view's search of the list for typed text; a grid that edits
+    // searches nothing.
+    void keyboardSearch(const QString &search) override;
 
   signals:
     void BeforeEdit(int row, int col, bool *cancel);

@@ -33,6 +33,15 @@ bool Grid::EditCell() {
     return edit(currentIndex(), AllEditTriggers, nullptr);
 }
 
+void Grid::keyboardSearch(const QString &search) {
+    // The view searches for a typed key that opened no editor. In a grid
+    // that edits, that key was typed on a cell that refuses editing: the
+    // search would move to a row starting with it, where the next keys
+    // would open the editor and replace that row's value.
+    if (m_editable == EditNone)
+        QTableWidget::keyboardSearch(search);
+}
+
 bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
     if (!index.isValid() || m_editor)
         return QTableWidget::edit(index, trigger, event);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 // A dialog with a grid of names and prices, whole rows selected as in the
@@ -79,8 +80,8 @@ TEST(GridTyping, TypingAfterADoubleClickReplacesTheText) {
 }
 
 // The events of an edit opened by a click, in order; a veto keeps the cell
-// closed to the keys (they go to the list's search and the Enter to the
-// window), and a refused text stays in its editor with the Enter.
+// closed to the keys (they go nowhere, and the Enter to the window), and a
+// refused text stays in its editor with the Enter.
 TEST(GridTyping, AClickedEditKeepsItsEventsVetoAndRefusal) {
     struct Case {
         const char *name;
@@ -121,6 +122,66 @@ TEST(GridTyping, AClickedEditKeepsItsEventsVetoAndRefusal) {
             EXPECT_EQ(d.grid->EditText(), "24.35");
         }
         EXPECT_EQ(d.okClicks, c.okClicks);
+    }
+}
+
+// A key typed on a cell that refuses editing (vetoed, or in a fixed
+// column) changes nothing and moves nowhere, whether the cell was clicked
+// or reached with the keyboard. Row 2 holds what the keys would find if
+// they searched the column: its row would become the current one, and the
+// next keys would open its editor and replace its text.
+TEST(GridTyping, KeysTypedOnACellThatRefusesEditingChangeNoRow) {
+    enum Refusal { Vetoed, FixedColumn };
+    enum Reach { Clicked, ArrowedTo };
+    struct Case {
+        const char *name;
+        int editable;
+        Refusal refusal;
+        Reach reach;
+    } cases[] = {
+        {"vetoed price, clicked", Grid::EditKbdMouse, Vetoed, Clicked},
+        {"vetoed price, arrowed to", Grid::EditKbdMouse, Vetoed, ArrowedTo},
+        {"vetoed price, keyboard-only grid", Grid::EditKbd, Vetoed, ArrowedTo},
+        {"fixed name, clicked", Grid::EditKbdMouse, FixedColumn, Clicked},
+        {"fixed name, keyboard-only grid", Grid::EditKbd, FixedColumn, ArrowedTo},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PriceDialog d(c.editable);
+        d.grid->SetTextMatrix(2, 1, "2.75");
+        const int col = c.refusal == Vetoed ? 1 : 0;
+        const QString typed = c.refusal == Vetoed ? "24.35" : "fig";
+        if (c.refusal == FixedColumn)
+            d.grid->SetFixedCols(1);
+        QObject::connect(d.grid, &Grid::BeforeEdit, [&](int row, int column, bool *cancel) {
+            *cancel = c.refusal == Vetoed && row == 1 && column == 1;
+        });
+        auto texts = [&] {
+            QStringList all;
+            for (int r = 1; r < d.grid->Rows(); ++r)
+                for (int k = 0; k < d.grid->Cols(); ++k)
+                    all << d.grid->TextMatrix(r, k);
+            return all.join(", ").toStdString();
+        };
+        const std::string before = texts();
+        ASSERT_TRUE(Typist::Open(&d.window, d.grid));
+        if (c.reach == Clicked) {
+            d.grid->SetRow(1);
+            CellClicks::ClickThenType(d.grid, 1, col, 150, typed);
+        } else {
+            d.grid->SetRow(2);
+            d.grid->SetCol(col);
+            Typist::Press(Qt::Key_Up);
+            ASSERT_EQ(d.grid->Row(), 1);
+            CellClicks::TypeAtPace(typed);
+            QTest::qWait(CellClicks::KeyGapMs);
+            Typist::Enter();
+            Typist::Settle();
+        }
+        EXPECT_EQ(texts(), before);
+        EXPECT_EQ(d.grid->Row(), 1);
+        EXPECT_EQ(d.grid->Col(), col);
+        EXPECT_FALSE(d.grid->IsEditing());
     }
 }
 
