@@ -1,10 +1,12 @@
 #include "platform/OpeningFocus.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSet>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -171,6 +173,34 @@ bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
     return true;
 }
 
+// A button pressed by its access key shows itself pressed for a tenth of
+// a second before Qt clicks it, and the keys typed meanwhile would reach
+// the window that holds the button rather than the window its click opens
+// (the first letters of a name typed at once after Alt+A on an "&Add"
+// button). They are kept back from the access key until the click has run
+// and then go where the keys typed during the click go.
+class KeysForButtonPress : public QObject {
+  public:
+    explicit KeysForButtonPress(QAbstractButton *button) {
+        // Connected after the button's own command, so it runs once that
+        // is done (the window it opens shown).
+        connect(button, &QAbstractButton::clicked, this, [this] { delete this; });
+        connect(button, &QObject::destroyed, this, &QObject::deleteLater);
+        // The access key has been delivered by the time a posted call runs:
+        // when no press shows then (an event filter took it), none follows.
+        QMetaObject::invokeMethod(
+            this,
+            [this, pressed = QPointer<QAbstractButton>(button)] {
+                if (!pressed || !pressed->isDown())
+                    delete this;
+            },
+            Qt::QueuedConnection);
+    }
+
+  private:
+    KeysForOpeningWindow m_typedMeanwhile;
+};
+
 void Close(QWidget *window) {
     if (window) {
         window->hide();
@@ -237,6 +267,11 @@ bool Note(QObject *receiver, QEvent *event) {
                 },
                 Qt::QueuedConnection);
         }
+        return false;
+    case QEvent::Shortcut:
+        if (auto *button = qobject_cast<QAbstractButton *>(receiver);
+            button && !static_cast<QShortcutEvent *>(event)->isAmbiguous())
+            new KeysForButtonPress(button);
         return false;
     case QEvent::Show:
         break;

@@ -8,9 +8,13 @@
 // the active window, go where its focus will be, not to the window it was
 // opened from; so do the keys typed at a window the program closes as the
 // other opens (a search window closing as the editor it chose opens), which
-// is destroyed only once the opening window has taken them. A tool window
-// (the wait window), a popup and a window shown without activation leave
-// the focus where it is, and nothing is taken from a modal box.
+// is destroyed only once the opening window has taken them. Keys typed as
+// a button's access key presses it (Qt shows the press a moment before the
+// click) wait for its click and go where the keys typed after a click go,
+// so a name typed at once after Alt+A on an "&Add" button reaches the
+// window the button opens. A tool window (the wait window), a popup and a
+// window shown without activation leave the focus where it is, and nothing
+// is taken from a modal box.
 //
 // The application object passes every event through Note, so every window
 // of the program opens this way, whichever way it is shown.
@@ -34,9 +38,10 @@ void CloseOnceOpened(QWidget *window);
 // the user may answer with the mouse (its Cancel): the keys the user types
 // meanwhile are kept back, in order, and given to where the focus of the
 // window that opened is once it ends (when none opened, to where they were
-// typed, if that window is still shown). A name typed at once after the opening key thus reaches the box
-// the window opens in, and an Enter or Esc meant for that window does not
-// press the wait's Cancel. A message box asked meanwhile gets its keys.
+// typed, if that window is still shown). A name typed at once after the
+// opening key thus reaches the box the window opens in, and an Enter or Esc
+// meant for that window does not press the wait's Cancel. A message box
+// asked meanwhile gets its keys.
 class KeysForOpeningWindow {
   public:
     KeysForOpeningWindow();

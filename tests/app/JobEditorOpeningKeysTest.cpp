@@ -2,7 +2,9 @@
 // the editor opens in, whole and in order, and none reaches the window it
 // was opened from: the window system holds them, addressed to that window,
 // while the program is busy opening the editor behind its "Loading Data"
-// wait window, whose Cancel a typed Enter or Esc would press.
+// wait window, whose Cancel a typed Enter or Esc would press. So do the
+// keys typed after a button's access key (Alt+A on "&Add Job"), whose
+// press opens the editor.
 #include "AppFixture.h"
 #include "Typist.h"
 #include "app/DispatchWindows.h"
@@ -11,6 +13,7 @@
 #include "app/KVTTargets.h"
 #include "data/SqliteDb.h"
 #include "dispatch/Dispatch.h"
+#include "dispatch/frmSchedJobs.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "platform/Grid.h"
@@ -36,11 +39,14 @@ struct KeysReaching : QObject {
 
 TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpensWith) {
     DataSteps::CreateLinkedDB(QString());
-    // A stored job with no requester yet: the editor opens it in the
-    // requester box, as it does a new job.
+    // A stored job and a scheduled job with no requester yet: the editor
+    // opens them in the requester box, as it does a new job.
     SqliteDb::Open(dataPath + "Jobs.kv3")
         ->Exec("INSERT INTO Job (SerialNumber, UnDone, PriorityNumber, ChangeNumber) VALUES "
                "(11, 15, 1, 1)");
+    SqliteDb::Open(dataPath + "SchdJobs.kv3")
+        ->Exec("INSERT INTO ScheduledJob (SerialNumber, Active, PriorityNumber, ChangeNumber) "
+               "VALUES (21, -1, 1, 1)");
     KVTMenu menu;
     JobWindows::Wire(menu);
     DispatchWindows::Wire(menu);
@@ -50,6 +56,7 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
         const char *name;
         std::function<QWidget *()> opener; // shown, with the focus where the key opens the editor
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         const char *caption; // the editor's
     };
     auto board = []() -> QWidget * {
@@ -60,11 +67,29 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
         b->vsfgJobs->setFocus();
         return b;
     };
+    auto scheduled = []() -> QWidget * {
+        frmSchedJobs::LoadJobs();
+        frmSchedJobs *list = frmSchedJobs::Instance();
+        list->vsfgJobs->SetRow(1);
+        list->vsfgJobs->setFocus();
+        return list;
+    };
+    auto mainMenu = [&menu]() -> QWidget * {
+        KVTGlobals::LastJobSerialNumber = 11;
+        return &menu;
+    };
     const Case cases[] = {
-        {"main menu, Add a New Job", [&menu]() -> QWidget * { return &menu; }, Qt::Key_F2,
+        {"main menu, Add a New Job", mainMenu, Qt::Key_F2, {}, "Add a New Job"},
+        {"main menu, Add a Similar Job", mainMenu, Qt::Key_F3, {}, "Add a Similar Job"},
+        {"dispatch board, Add Job", board, Qt::Key_F2, {}, "Add a New Job"},
+        {"dispatch board, Edit Job", board, Qt::Key_F4, {}, "Edit Job 11"},
+        {"dispatch board, Add Job's access key", board, Qt::Key_A, Qt::AltModifier,
          "Add a New Job"},
-        {"dispatch board, Add Job", board, Qt::Key_F2, "Add a New Job"},
-        {"dispatch board, Edit Job", board, Qt::Key_F4, "Edit Job 11"},
+        {"dispatch board, Edit Job's access key", board, Qt::Key_E, Qt::AltModifier, "Edit Job 11"},
+        {"scheduled list, Add Scheduled Job's access key", scheduled, Qt::Key_A, Qt::AltModifier,
+         "Add a New Scheduled Job"},
+        {"scheduled list, Edit Scheduled Job's access key", scheduled, Qt::Key_E, Qt::AltModifier,
+         "Edit Scheduled Job 21"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,14 +98,14 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
         KeysReaching reachingOpener(opener);
         // The opening key and the name, typed faster than the editor opens:
         // all of them wait for the program, addressed to the opener.
-        Typist::TypeAhead(c.key, Qt::NoModifier);
-        Typist::TypeAhead("Ann Bracken");
+        Typist::TypeAhead(c.key, c.modifiers);
+        Typist::TypeAhead("Quentin Hale Bracken");
         Typist::Settle();
         EditJob *editor = EditJob::Instance();
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(editor->isVisible());
         EXPECT_EQ(editor->windowTitle(), c.caption);
-        EXPECT_EQ(editor->txtRequester->text().toStdString(), "Ann Bracken");
+        EXPECT_EQ(editor->txtRequester->text().toStdString(), "Quentin Hale Bracken");
         EXPECT_EQ(reachingOpener.texts.join(QString()).toStdString(), "");
         editor->State.JobChanged = false;
         editor->cmdCancel_Click();
@@ -89,6 +114,8 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
     }
     if (Dispatch *b = Dispatch::Instance())
         b->close();
+    if (frmSchedJobs *list = frmSchedJobs::Instance())
+        list->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     KVTGlobals::MainForm = nullptr;
     KVTTargets::LoadEditJob = nullptr;

@@ -488,6 +488,47 @@ TEST_F(RealDisplayTest, ANameTypedAsTheDestinationEditorOpensIsTheNameItOpensWit
     editor->cmdClose_Click();
 }
 
+// Add Job on the dispatch board and Add Scheduled Job on the scheduled jobs
+// list (Alt+A), and a name typed at once: every key typed while the button
+// is pressed and the job editor opens reaches its requester box, in order.
+TEST_F(RealDisplayTest, ANameTypedAsTheJobEditorOpensFromAListIsTheRequesterItOpensWith) {
+    if (!OnRealDisplay())
+        return;
+    StartProgram();
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    struct Case {
+        const char *name;
+        int entry; // of the main menu's first menu
+        std::function<QWidget *()> list;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"dispatch board", 50, [] { return static_cast<QWidget *>(Dispatch::Instance()); },
+         "Quentin Hale Bracken"},
+        {"scheduled jobs list", 43, [] { return static_cast<QWidget *>(frmSchedJobs::Instance()); },
+         "ABCDEFGHIJKLMNOPQRST"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->MenuItem(10, c.entry)->trigger();
+        QWidget *list = c.list();
+        ASSERT_TRUE(list);
+        WaitShownAndFramed(list);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        std::thread typist([&] { keyboard.ChordThenType('a', QString::fromLatin1(c.typed)); });
+        QTest::qWait(3000);
+        typist.join();
+        EditJob *editor = EditJob::Instance();
+        ASSERT_TRUE(editor && editor->isVisible());
+        EXPECT_EQ(editor->txtRequester->text().toStdString(), c.typed);
+        editor->State.JobChanged = false;
+        editor->cmdCancel_Click();
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A window of one box, where the user types: shown, framed and active, its
 // box given the focus. Null when the window manager never made it active.
 QLineEdit *OpenTypingWindow(QWidget &window) {

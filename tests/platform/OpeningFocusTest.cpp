@@ -17,8 +17,8 @@ TEST(OpeningFocus, KeysTypedWhileAWindowOpensGoWhereItsFocusWillBe) {
     ASSERT_TRUE(Typist::Open(&from, fromBox));
     struct Case {
         const char *name;
-        bool focusGiven; // the window gives its second box the focus, else Tab's first
-        bool mouseFirst; // the user clicks into the window underneath first
+        bool focusGiven;   // the window gives its second box the focus, else Tab's first
+        bool mouseFirst;   // the user clicks into the window underneath first
         QStringList texts; // the window underneath's box, the first box, the second
     };
     // After a mouse press the key typed before the window is active stays
@@ -99,5 +99,58 @@ TEST(OpeningFocus, KeysTypedBehindAWaitWindowWaitForTheWindowThatOpens) {
         Typist::Settle(50);
         EXPECT_EQ(cancels, 1);
         EXPECT_EQ((QStringList{fromBox->text(), openedBox->text()}), c.texts);
+    }
+}
+
+// A button pressed by its access key shows itself pressed a moment before
+// its click: the keys typed right after the key go where they would go
+// after a click, to the window the click opens (to the box they were typed
+// at when it opens none), in order; an access key that an event filter
+// takes before the button presses nothing and holds no key back.
+TEST(OpeningFocus, KeysTypedAsAnAccessKeyPressesItsButtonFollowItsClick) {
+    QWidget from;
+    auto *fromBox = new QLineEdit(&from);
+    auto *button = new QPushButton("&Open", &from);
+    button->move(0, 40);
+    struct Case {
+        const char *name;
+        bool opens;
+        bool taken; // by an event filter of the button
+        int clicks;
+        QStringList texts; // the box typed at, the opened window's box
+    };
+    const Case cases[] = {
+        {"a window opens", true, false, 1, {"", "abc"}},
+        {"none opens", false, false, 1, {"abc", ""}},
+        {"the key taken before the button", true, true, 0, {"abc", ""}},
+    };
+    struct TakeAccessKey : QObject {
+        bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Shortcut; }
+    } take;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fromBox->clear();
+        auto opened = std::make_unique<QWidget>();
+        auto *openedBox = new QLineEdit(opened.get());
+        int clicks = 0;
+        const QMetaObject::Connection clicked =
+            QObject::connect(button, &QPushButton::clicked, [&] {
+                ++clicks;
+                if (c.opens) {
+                    opened->show();
+                    openedBox->setFocus();
+                }
+            });
+        if (c.taken)
+            button->installEventFilter(&take);
+        ASSERT_TRUE(Typist::Open(&from, fromBox));
+        // Alt+O and three letters, typed faster than the program reads them.
+        Typist::TypeAhead(Qt::Key_O, Qt::AltModifier);
+        Typist::TypeAhead("abc");
+        Typist::Settle();
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ((QStringList{fromBox->text(), openedBox->text()}), c.texts);
+        QObject::disconnect(clicked);
+        button->removeEventFilter(&take);
     }
 }
