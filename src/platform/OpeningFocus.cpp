@@ -84,7 +84,10 @@ QWidget *FocusToBe(QWidget *window) {
 }
 
 // The keys kept back while a window opens behind a wait window, each with
-// the control it was typed at, and the window that opened meanwhile.
+// the control it was typed at, and the window that opened meanwhile. Once
+// the click of a button that showed its press begins, the keys kept as it
+// showed wait here with no keeping going on, until the click has run or a
+// key typed during it comes: they go first.
 struct Held {
     int depth = 0;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QKeyEvent>>> keys;
@@ -96,12 +99,36 @@ Held &KeptBack() {
     return held;
 }
 
+// Gives the keys kept back, in order, to where the focus of the window that
+// opened meanwhile will be; with none opened, to where they were typed, if
+// that window is still shown (keys typed at a window closed meanwhile, the
+// wait window, are dropped, as the window system drops them).
+void GiveKeptKeys() {
+    Held kept = std::exchange(KeptBack(), {});
+    QWidget *opened = kept.opened && kept.opened->isVisible() ? kept.opened.data() : nullptr;
+    // A key still down follows its press: its release goes there too.
+    if (opened && opened == Keys().window)
+        Keys().keysDown.unite(kept.keysDown);
+    for (auto &[typedAt, key] : kept.keys) {
+        QObject *to = opened ? FocusToBe(opened) : typedAt.data();
+        if (to && (opened || static_cast<QWidget *>(to)->isVisible()))
+            QCoreApplication::sendEvent(to, key.get());
+    }
+}
+
 bool KeepKeyBack(QObject *receiver, QEvent *event) {
     Held &held = KeptBack();
     const bool press = event->type() == QEvent::KeyPress;
-    if (!held.depth || (!press && event->type() != QEvent::KeyRelease) || !event->spontaneous() ||
+    if ((!press && event->type() != QEvent::KeyRelease) || !event->spontaneous() ||
         !receiver->isWidgetType() || QApplication::activeModalWidget())
         return false;
+    if (!held.depth) {
+        // Keys kept as a button showed its press go before those typed
+        // during its click.
+        if (!held.keys.empty())
+            GiveKeptKeys();
+        return false;
+    }
     auto *key = static_cast<QKeyEvent *>(event);
     if (press)
         held.keysDown.insert(key->key());
@@ -177,11 +204,15 @@ bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
 // a second before Qt clicks it, and the keys typed meanwhile would reach
 // the window that holds the button rather than the window its click opens
 // (the first letters of a name typed at once after Alt+A on an "&Add"
-// button). They are kept back from the access key until the click has run
-// and then go where the keys typed during the click go.
+// button). They are kept back from the access key until the click begins
+// and then count as typed at its start: they go where the keys typed
+// during the click go, ahead of them. Keys typed during the click itself
+// go their own way (a second Enter meets the command's guard).
 class KeysForButtonPress : public QObject {
   public:
     explicit KeysForButtonPress(QAbstractButton *button) {
+        ++KeptBack().depth;
+        connect(button, &QAbstractButton::released, this, &KeysForButtonPress::StopKeeping);
         // Connected after the button's own command, so it runs once that
         // is done (the window it opens shown).
         connect(button, &QAbstractButton::clicked, this, [this] { delete this; });
@@ -196,9 +227,18 @@ class KeysForButtonPress : public QObject {
             },
             Qt::QueuedConnection);
     }
+    ~KeysForButtonPress() override {
+        StopKeeping();
+        if (!KeptBack().depth && !KeptBack().keys.empty())
+            GiveKeptKeys();
+    }
 
   private:
-    KeysForOpeningWindow m_typedMeanwhile;
+    void StopKeeping() {
+        if (!std::exchange(m_stopped, true))
+            --KeptBack().depth;
+    }
+    bool m_stopped = false;
 };
 
 void Close(QWidget *window) {
@@ -283,7 +323,8 @@ bool Note(QObject *receiver, QEvent *event) {
     auto *window = static_cast<QWidget *>(receiver);
     if (!TakesFocusWhenOpened(window))
         return false;
-    if (KeptBack().depth && !window->isModal()) // not a box asked meanwhile
+    // The window that opens while keys wait for it (not a box asked meanwhile).
+    if ((KeptBack().depth || !KeptBack().keys.empty()) && !window->isModal())
         KeptBack().opened = window;
     if (QApplication::activeWindow() == window)
         return false;
@@ -305,21 +346,8 @@ KeysForOpeningWindow::KeysForOpeningWindow() {
 }
 
 KeysForOpeningWindow::~KeysForOpeningWindow() {
-    Held &held = KeptBack();
-    if (--held.depth > 0)
-        return;
-    Held kept = std::exchange(held, {});
-    QWidget *opened = kept.opened && kept.opened->isVisible() ? kept.opened.data() : nullptr;
-    // A key still down follows its press: its release goes there too.
-    if (opened && opened == Keys().window)
-        Keys().keysDown.unite(kept.keysDown);
-    for (auto &[typedAt, key] : kept.keys) {
-        // With none opened, keys typed at a window closed meanwhile (the
-        // wait window) are dropped, as the window system drops them.
-        QObject *to = opened ? FocusToBe(opened) : typedAt.data();
-        if (to && (opened || static_cast<QWidget *>(to)->isVisible()))
-            QCoreApplication::sendEvent(to, key.get());
-    }
+    if (--KeptBack().depth == 0)
+        GiveKeptKeys();
 }
 
 } // namespace OpeningFocus

@@ -10,11 +10,11 @@
 // other opens (a search window closing as the editor it chose opens), which
 // is destroyed only once the opening window has taken them. Keys typed as
 // a button's access key presses it (Qt shows the press a moment before the
-// click) wait for its click and go where the keys typed after a click go,
-// so a name typed at once after Alt+A on an "&Add" button reaches the
-// window the button opens. A tool window (the wait window), a popup and a
-// window shown without activation leave the focus where it is, and nothing
-// is taken from a modal box.
+// click) wait for its click and go where the keys typed at its start go, so
+// a name typed at once after Alt+A on an "&Add" button reaches the window
+// the button opens. A tool window (the wait window), a popup and a window
+// shown without activation leave the focus where it is, and nothing is
+// taken from a modal box.
 //
 // The application object passes every event through Note, so every window
 // of the program opens this way, whichever way it is shown.

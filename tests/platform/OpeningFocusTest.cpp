@@ -103,9 +103,11 @@ TEST(OpeningFocus, KeysTypedBehindAWaitWindowWaitForTheWindowThatOpens) {
 }
 
 // A button pressed by its access key shows itself pressed a moment before
-// its click: the keys typed right after the key go where they would go
-// after a click, to the window the click opens (to the box they were typed
-// at when it opens none), in order; an access key that an event filter
+// its click: the keys typed right after the key go where the keys typed as
+// its click begins go, to the window the click opens (to the box they were
+// typed at when it opens none), in order and ahead of the keys typed while
+// the click runs window events, which reach the window at once (a command
+// busy meanwhile meets them itself). An access key that an event filter
 // takes before the button presses nothing and holds no key back.
 TEST(OpeningFocus, KeysTypedAsAnAccessKeyPressesItsButtonFollowItsClick) {
     QWidget from;
@@ -115,14 +117,17 @@ TEST(OpeningFocus, KeysTypedAsAnAccessKeyPressesItsButtonFollowItsClick) {
     struct Case {
         const char *name;
         bool opens;
-        bool taken; // by an event filter of the button
+        QString typedInClick; // while the click runs window events
+        bool taken;           // by an event filter of the button
         int clicks;
-        QStringList texts; // the box typed at, the opened window's box
+        QStringList texts;  // the box typed at, the opened window's box
+        QString atClickEnd; // the box typed at, as the click ends
     };
     const Case cases[] = {
-        {"a window opens", true, false, 1, {"", "abc"}},
-        {"none opens", false, false, 1, {"abc", ""}},
-        {"the key taken before the button", true, true, 0, {"abc", ""}},
+        {"a window opens", true, "", false, 1, {"", "abc"}, ""},
+        {"none opens", false, "", false, 1, {"abc", ""}, ""},
+        {"keys typed during the click", false, "d", false, 1, {"abcd", ""}, "abcd"},
+        {"the key taken before the button", true, "", true, 0, {"abc", ""}, ""},
     };
     struct TakeAccessKey : QObject {
         bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Shortcut; }
@@ -133,6 +138,7 @@ TEST(OpeningFocus, KeysTypedAsAnAccessKeyPressesItsButtonFollowItsClick) {
         auto opened = std::make_unique<QWidget>();
         auto *openedBox = new QLineEdit(opened.get());
         int clicks = 0;
+        QString atClickEnd;
         const QMetaObject::Connection clicked =
             QObject::connect(button, &QPushButton::clicked, [&] {
                 ++clicks;
@@ -140,6 +146,9 @@ TEST(OpeningFocus, KeysTypedAsAnAccessKeyPressesItsButtonFollowItsClick) {
                     opened->show();
                     openedBox->setFocus();
                 }
+                Typist::TypeAhead(c.typedInClick);
+                QCoreApplication::processEvents();
+                atClickEnd = fromBox->text();
             });
         if (c.taken)
             button->installEventFilter(&take);
@@ -150,6 +159,7 @@ TEST(OpeningFocus, KeysTypedAsAnAccessKeyPressesItsButtonFollowItsClick) {
         Typist::Settle();
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ((QStringList{fromBox->text(), openedBox->text()}), c.texts);
+        EXPECT_EQ(atClickEnd, c.atClickEnd);
         QObject::disconnect(clicked);
         button->removeEventFilter(&take);
     }
