@@ -6,6 +6,7 @@
 // keys typed after a button's access key (Alt+A on "&Add Job"), whose
 // press opens the editor.
 #include "AppFixture.h"
+#include "JobWindowsFixture.h"
 #include "Typist.h"
 #include "app/DispatchWindows.h"
 #include "app/JobWindows.h"
@@ -38,12 +39,9 @@ struct KeysReaching : QObject {
 } // namespace
 
 TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpensWith) {
-    DataSteps::CreateLinkedDB(QString());
     // A stored job and a scheduled job with no requester yet: the editor
     // opens them in the requester box, as it does a new job.
-    SqliteDb::Open(dataPath + "Jobs.kv3")
-        ->Exec("INSERT INTO Job (SerialNumber, UnDone, PriorityNumber, ChangeNumber) VALUES "
-               "(11, 15, 1, 1)");
+    JobWindowsFixture::LinkAndStoreJobEleven(dataPath);
     SqliteDb::Open(dataPath + "SchdJobs.kv3")
         ->Exec("INSERT INTO ScheduledJob (SerialNumber, Active, PriorityNumber, ChangeNumber) "
                "VALUES (21, -1, 1, 1)");
@@ -117,10 +115,5 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
     if (frmSchedJobs *list = frmSchedJobs::Instance())
         list->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    KVTGlobals::MainForm = nullptr;
-    KVTTargets::LoadEditJob = nullptr;
-    JobOpeners::DispatchUpdateJob = nullptr;
-    JobOpeners::DispatchEditJobComplete = nullptr;
-    JobOpeners::SchedJobsUpdateJob = nullptr;
-    JobOpeners::ExternalJobListLocalJobUpdated = nullptr;
+    JobWindowsFixture::ForgetJobWindowWiring();
 }

@@ -5,6 +5,7 @@
 // normal exit), nothing crashes, and the data files stay whole.
 #include "AppFixture.h"
 #include "HeldElsewhere.h"
+#include "JobWindowsFixture.h"
 #include "accounting/Markpaid.h"
 #include "app/DispatchWindows.h"
 #include "app/JobWindows.h"
@@ -87,10 +88,7 @@ std::vector<WaitCase> AllCases() {
 struct WaitingWindowCloseTest : CreatedDataTest, ::testing::WithParamInterface<WaitCase> {
     void SetUp() override {
         CreatedDataTest::SetUp();
-        DataSteps::CreateLinkedDB(QString());
-        SqliteDb::Open(dataPath + "Jobs.kv3")
-            ->Exec("INSERT INTO Job (SerialNumber, UnDone, PriorityNumber, ChangeNumber) VALUES "
-                   "(11, 15, 1, 1)");
+        JobWindowsFixture::LinkAndStoreJobEleven(dataPath);
         SqliteDb::Open(dataPath + "Invoices.kv3")
             ->Exec("INSERT INTO Invoice (SerialNumber, ClientNumber, Total, UnPaid, "
                    "ChangeNumber) VALUES (501, 1, 25.5, -1, 1)");
@@ -102,12 +100,7 @@ struct WaitingWindowCloseTest : CreatedDataTest, ::testing::WithParamInterface<W
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
-        KVTGlobals::MainForm = nullptr;
-        KVTTargets::LoadEditJob = nullptr;
-        JobOpeners::DispatchUpdateJob = nullptr;
-        JobOpeners::DispatchEditJobComplete = nullptr;
-        JobOpeners::SchedJobsUpdateJob = nullptr;
-        JobOpeners::ExternalJobListLocalJobUpdated = nullptr;
+        JobWindowsFixture::ForgetJobWindowWiring();
         CreatedDataTest::TearDown();
     }
 
