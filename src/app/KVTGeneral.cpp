@@ -2,12 +2,12 @@
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
 #include "app/KVTTargets.h"
-#include "data/HeldFile.h"
 #include "data/sfrmCalcC2.h"
 #include "masterdata/JobDataCacheModule.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
@@ -122,14 +122,7 @@ bool WireSpecialFunction(const QString &word, std::function<void()> handler) {
 }
 
 void ReportCommandError(const QString &command, const DataError &error) {
-    if (HeldFile::NamesFile(error)) {
-        Dialogs::MsgBox(command + " was not done: " + HeldFile::Reason(error) +
-                            "  Please try again in a moment.",
-                        Msg::OKOnly | Msg::Exclamation);
-        return;
-    }
-    Dialogs::MsgBox(QString("Error %1 in %2: %3").arg(error.Number).arg(command, error.Description),
-                    Msg::OKOnly | Msg::Critical);
+    GivenUpStep::TellNotDone(command, error);
 }
 
 void RunSpecialFunction(const QString &Name) {

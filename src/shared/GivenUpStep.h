@@ -1,0 +1,62 @@
+#pragma once
+// A step given up leaves the window as it was.
+//
+// A window command that changes its window's data and then reads (pricing
+// the legs again after a new priority, copying another driver's rates) can
+// meet a data file another workstation holds; when the person gives up the
+// wait, the read raises the lock error. Whatever the command had changed
+// by then must not stay behind for a later Save or Accept to store. The
+// command keeps what it changes in a KeptUnlessDone: should the command end
+// by an exception (a held file given up, or any other error), the data is
+// put back as it was before the command began and Shown runs, so that the
+// window shows it again, before the error goes on to be told. A command
+// that reads everything it needs before it changes anything needs none.
+#include "platform/DataError.h"
+#include <QString>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace GivenUpStep {
+
+template <class T> class KeptUnlessDone {
+  public:
+    // Live: the window's data the command may change; Shown: shows Live
+    // again once it has been put back.
+    explicit KeptUnlessDone(T &Live, std::function<void()> Shown = {})
+        : m_live(Live), m_before(Live), m_shown(std::move(Shown)),
+          m_exceptions(std::uncaught_exceptions()) {}
+    ~KeptUnlessDone() {
+        if (std::uncaught_exceptions() <= m_exceptions)
+            return;
+        m_live = std::move(m_before);
+        if (m_shown) {
+            try {
+                m_shown();
+            } catch (...) {
+                // Shown runs while the step's own error unwinds: that error
+                // is the one to tell.
+            }
+        }
+    }
+    KeptUnlessDone(const KeptUnlessDone &) = delete;
+    KeptUnlessDone &operator=(const KeptUnlessDone &) = delete;
+
+  private:
+    T &m_live;
+    T m_before;
+    std::function<void()> m_shown;
+    int m_exceptions;
+};
+
+// Tells that Step ("Copy Rates", "Price the job") was not done: for a held
+// file, "<Step> was not done: another workstation is holding the data file
+// Jobs.kv3.  Please try again in a moment."; any other error with its
+// number and description.
+void TellNotDone(const QString &Step, const DataError &e);
+
+// Runs Step's code; a DataError it raises is told by TellNotDone and
+// swallowed. True when the step ran through.
+bool Run(const QString &Step, const std::function<void()> &code);
+
+} // namespace GivenUpStep
