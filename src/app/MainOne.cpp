@@ -16,8 +16,11 @@
 #include "app/ReportWindows.h"
 #include "app/StartUp.h"
 #include "app/WebStatusWindows.h"
+#include "data/HeldFile.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "platform/GuardedApplication.h"
+#include "shared/BoundGrid.h"
 #include "shared/HeldFileWait.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/frmWinWait.h"
@@ -72,6 +75,11 @@ KVTMenu *Main() {
                 KVTGlobals::MainForm->setEnabled(enabled);
         });
         FormUtilsShared::ShowHeldFileWaitsEverywhere();
+        // A held file is told plainly, naming it, even where its error got
+        // past every window.
+        GuardedApplication::SetPlainWords([](const DataError &e) {
+            return HeldFile::NamesFile(e) ? BoundGrid::DataErrorText(e) : QString();
+        });
         WireLaterTargets(*menu);
         StartUp::CurrentStep = "KVTMenu.Form_Load";
         menu->Form_Load();

@@ -1,8 +1,13 @@
 #include "data/HeldFile.h"
+#include "data/OpenConnections.h"
 #include "data/SqliteDb.h"
+#include "platform/Dialogs.h"
 #include "platform/OpenWrites.h"
+#include "platform/Seams.h"
 #include "platform/WindowThread.h"
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 
 namespace HeldFile {
@@ -239,6 +244,101 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
             throw;
         throw NamedFor(e, FindHeld(reached()));
     }
+}
+
+namespace {
+// Waits of this thread under way (WaitOut, WaitFor): a step run by a window
+// event during one tries once, so no wait ever stands inside another.
+thread_local int t_waitingOut = 0;
+
+struct Waiting {
+    Waiting() { ++t_waitingOut; }
+    ~Waiting() { --t_waitingOut; }
+    Waiting(const Waiting &) = delete;
+    Waiting &operator=(const Waiting &) = delete;
+};
+
+// Waits ms milliseconds, letting pending window events run between steps.
+void YieldingDelay(int ms) {
+    for (int left = ms; left > 0; left -= 10) {
+        OpenWrites::RunWindowEvents();
+        Seams::Sleep(std::min(left, 10));
+    }
+}
+
+// Polls File, with no transaction open, until Free says it can be had: one
+// quick try every 50 ms with window events running in between, the wait
+// shown naming the file, and every 100 tries the person asked whether to
+// keep trying. No, or the wait window's Cancel, gives up: false.
+bool WaitFor(const QString &File, const std::function<bool()> &Free) {
+    const Waiting waiting;
+    const std::shared_ptr<void> shown = ShowWait(File);
+    int polls = 0;
+    for (;;) {
+        YieldingDelay(50);
+        if (WaitCancelled())
+            return false;
+        if (Free())
+            return true;
+        if (++polls >= 100) {
+            if (Dialogs::MsgBox(KeepTryingText(File), Msg::YesNo, "KVT") == Msg::No)
+                return false;
+            polls = 0;
+        }
+    }
+}
+} // namespace
+
+void WaitOut(const std::function<void(bool Poll)> &Step,
+             const std::function<QStringList()> &Files) {
+    if (t_waitingOut > 0 || !OpenWrites::InTransaction().isEmpty()) {
+        Step(false);
+        return;
+    }
+    const Waiting waiting;
+    try {
+        Step(false);
+        return;
+    } catch (const DataError &e) {
+        if (e.Number != ErrNo::TableLocked)
+            throw;
+        const DataError named = NamedAmong(e, Files());
+        const auto tryAgain = [&] {
+            try {
+                Step(true);
+                return true;
+            } catch (const DataError &again) {
+                if (again.Number != ErrNo::TableLocked)
+                    throw;
+            }
+            return false;
+        };
+        if (!WaitFor(named.Source, tryAgain))
+            throw named;
+    }
+}
+
+void WaitOutRead(SqliteDb &db, const std::function<void()> &Read) {
+    // A connection that does not wait (a probe, or a poll's quick try) is
+    // tried once, as is a connection of a worker thread: a worker never
+    // waits on a person.
+    if (!OpenConnections::WaitsOutHeldFilesOn(db) || db.BusyTimeout() <= 0 || db.InTransaction() ||
+        !WindowThread::IsCurrent()) {
+        Read();
+        return;
+    }
+    WaitOut(
+        [&](bool poll) {
+            std::optional<ScopedBusyTimeout> quick;
+            if (poll)
+                quick.emplace(db, 0);
+            Read();
+        },
+        [&] { return db.IsOpen() ? FilesOf(db) : QStringList(); });
+}
+
+bool WaitForReaders(const QString &File) {
+    return WaitFor(File, [&] { return !KeptFromReaders(File); });
 }
 
 } // namespace HeldFile

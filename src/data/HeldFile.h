@@ -132,6 +132,33 @@ std::shared_ptr<void> ShowWait(const QString &File);
 // Whether the person stopped the wait shown (its Cancel).
 bool WaitCancelled();
 
+// Runs Step until it gets past a file among Files (what Step reaches, in
+// rank) that another workstation holds. The first try waits as long as the
+// busy timeout allows; then the file still held is named and waited for,
+// the wait shown naming it, each poll one quick try of Step (Step(true):
+// no busy wait), and every so often the person asked whether to keep
+// trying (KeepTryingText). No, or the wait window's Cancel, raises the lock
+// error named for the file: no wait on a held file ends the program, the
+// step that waited is given up instead.
+//
+// Inside a transaction that this thread holds open, read or write, the
+// first try is the only one: no window event runs and nobody is asked while
+// the transaction holds its files, and no other window's statement can join
+// it. The lock error goes to the caller, whose transaction is rolled back
+// whole before anyone is told or asked. Inside another WaitOut of this
+// thread, too, Step is tried once: the outermost step does the waiting.
+void WaitOut(const std::function<void(bool Poll)> &Step, const std::function<QStringList()> &Files);
+
+// Runs Read, one read statement on db, as WaitOut runs a step, with db's
+// own files named, when db waits out held files
+// (OpenConnections::WaitsOutHeldFiles) and this is the window thread; else
+// once.
+void WaitOutRead(SqliteDb &db, const std::function<void()> &Read);
+
+// Waits, with no transaction open, until another workstation lets readers
+// into File again, as WaitOut waits. False when the person gave up.
+bool WaitForReaders(const QString &File);
+
 // Opens db's write transaction through begin (BEGIN IMMEDIATE, with or
 // without the counter file). Under a ShowsWait, when this thread holds no
 // other transaction, read or write, a first try does not wait: when a file is held, the wait is

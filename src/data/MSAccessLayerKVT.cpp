@@ -1,6 +1,7 @@
 #include "data/MSAccessLayerKVT.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/OpenConnections.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
 #include "platform/FileMode.h"
@@ -113,7 +114,11 @@ void OpenDB(int16_t DatabaseNumber, int16_t &DBHandle) {
     // A failed open leaves the handle taken and nothing cached: the next
     // call tries the file again.
     QString path = DatabasePath(DatabaseNumber);
-    DBHandles(handle) = DatabaseNumber == 119 ? OpenLinkedConnection(path) : SqliteDb::Open(path);
+    DbPtr db = DatabaseNumber == 119 ? OpenLinkedConnection(path) : SqliteDb::Open(path);
+    // The program's numbered databases are read by the windows: a held
+    // file is waited out and named.
+    OpenConnections::WaitsOutHeldFiles(*db);
+    DBHandles(handle) = db;
     cached = handle;
     DBHandle = handle;
 }

@@ -4,6 +4,7 @@
 #include "data/HeldFile.h"
 #include "data/LinkedDBFormat.h"
 #include "data/MSAccessLayerKVT.h"
+#include "data/OpenConnections.h"
 #include "data/schema/DBDefinition.h"
 #include "data/schema/SchemaSql.h"
 #include "platform/Dialogs.h"
@@ -90,85 +91,8 @@ size_t SlotIndex(int16_t handle, size_t size) {
     return size_t(handle - 1);
 }
 
-// Waits ms milliseconds, letting pending window events run between steps.
-void YieldingDelay(int ms) {
-    for (int left = ms; left > 0; left -= 10) {
-        OpenWrites::RunWindowEvents();
-        Seams::Sleep(std::min(left, 10));
-    }
-}
-
 bool InTransaction() {
     return !OpenWrites::InTransaction().isEmpty();
-}
-
-// Polls File, with no transaction open, until Free says it can be had: one
-// quick try every 50 ms with window events running in between, the wait
-// shown naming the file, and every 100 tries the person asked whether to
-// keep trying. No, or the wait window's Cancel, gives up: false. No wait on
-// a held file ends the program; the step that waited is given up instead.
-template <class F> bool WaitFor(const QString &File, F free) {
-    const std::shared_ptr<void> shown = HeldFile::ShowWait(File);
-    int polls = 0;
-    for (;;) {
-        YieldingDelay(50);
-        if (HeldFile::WaitCancelled())
-            return false;
-        if (free())
-            return true;
-        if (++polls >= 100) {
-            if (Dialogs::MsgBox(HeldFile::KeepTryingText(File), Msg::YesNo, "KVT") == Msg::No)
-                return false;
-            polls = 0;
-        }
-    }
-}
-
-// Runs fn until it gets past a busy file among Files (what fn reaches, in
-// rank). The first try waits as long as the busy timeout allows; then the
-// file still held is named and waited for (WaitFor), each poll one quick
-// try of fn (fn(true): no busy wait). A wait given up raises the lock error
-// naming the file.
-//
-// Inside a transaction that this thread holds open, read or write, the
-// first try is the only one: no window event runs and nobody is asked while
-// the transaction holds its files (a write, through the counter file, holds
-// every other workstation's save; a read holds every commit to the files it
-// read), and no other window's statement can join it. The lock error goes
-// to the caller, whose transaction is rolled back whole before anyone is
-// told or asked.
-template <class F> void WaitOutBusy(F fn, const std::function<QStringList()> &Files) {
-    if (InTransaction()) {
-        fn(false);
-        return;
-    }
-    try {
-        fn(false);
-        return;
-    } catch (const DataError &e) {
-        if (e.Number != ErrNo::TableLocked)
-            throw;
-        const DataError named = HeldFile::NamedAmong(e, Files());
-        bool through = false;
-        const auto tryAgain = [&] {
-            try {
-                fn(true);
-                through = true;
-            } catch (const DataError &again) {
-                if (again.Number != ErrNo::TableLocked)
-                    throw;
-            }
-            return through;
-        };
-        if (!WaitFor(named.Source, tryAgain))
-            throw named;
-    }
-}
-
-// Waits, with no transaction open, until another workstation lets readers
-// into File again (WaitFor). False when the person gave up.
-bool WaitForReaders(const QString &File) {
-    return WaitFor(File, [&] { return !HeldFile::KeptFromReaders(File); });
 }
 
 [[noreturn]] void ReportAdoError(const DataError &e) {
@@ -354,8 +278,11 @@ QString LinkedFile(const Value &connect) {
     return file;
 }
 
+// Reaching, when given, gets the files the connection is about to attach,
+// so that a file held elsewhere which stops the attach can be named.
 DbPtr OpenLinked(const QString &path, int busyTimeoutMs,
-                 const std::function<void(SqliteDb &)> &beforeAttach = {}) {
+                 const std::function<void(SqliteDb &)> &beforeAttach = {},
+                 QStringList *Reaching = nullptr) {
     DbPtr db = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, busyTimeoutMs);
     if (beforeAttach)
         beforeAttach(*db);
@@ -374,7 +301,10 @@ DbPtr OpenLinked(const QString &path, int busyTimeoutMs,
     }
     // In the office's one rank of files, the counter file last, whatever
     // order the links were made in (DataFileRank.h).
-    for (const QString &file : DataFileRank::Sorted(files)) {
+    files = DataFileRank::Sorted(files);
+    if (Reaching)
+        *Reaching = files;
+    for (const QString &file : files) {
         // A link reaches its file only when one of its tables is used: a
         // missing data file leaves the other files usable (the owner record,
         // the Special Functions' repair) and fails, naming the file, only
@@ -440,18 +370,22 @@ AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly) {
 void OpenJetConnection(DbPtr &Conn, const QString &Source) {
     if (Conn && Conn->IsOpen())
         return;
-    WaitOutBusy(
+    // The linked files, read from the links as the opening reaches them: a
+    // file held elsewhere stops the attach, and is named.
+    QStringList linked;
+    HeldFile::WaitOut(
         [&](bool poll) {
             // A poll is one try that does not wait on a lock; the connection
             // then waits as usual.
             int busy = poll ? 0 : SqliteDb::DefaultBusyTimeoutMs;
             DbPtr db = IsLinkedDBFile(Source)
-                           ? OpenLinked(Source, busy)
+                           ? OpenLinked(Source, busy, {}, &linked)
                            : SqliteDb::Open(Source, SqliteDb::OpenMode::Existing, busy);
             db->SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
+            OpenConnections::WaitsOutHeldFiles(*db);
             Conn = db;
         },
-        [&] { return QStringList{QFileInfo(Source).absoluteFilePath()}; });
+        [&] { return QStringList{QFileInfo(Source).absoluteFilePath()} + linked; });
 }
 
 void CloseJetConnection(DbPtr &Conn) {
@@ -473,7 +407,7 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
             OpenJetConnection(Conn, Source);
         }
         AdoMode mode = AdoModeOf(Locked, Batch, ReadOnly, ForwardOnly);
-        WaitOutBusy(
+        HeldFile::WaitOut(
             [&](bool poll) {
                 std::optional<ScopedBusyTimeout> quick;
                 if (poll && Conn)
@@ -515,7 +449,7 @@ void RunReadTransaction(SqliteDb &db, const std::function<void()> &read) {
                 throw;
             held = HeldFile::FindKeptFromReaders(HeldFile::FilesOf(db));
             // Let go meanwhile: the reads go again at once.
-            if (!held.isEmpty() && !WaitForReaders(held))
+            if (!held.isEmpty() && !HeldFile::WaitForReaders(held))
                 throw HeldFile::NamedFor(e, held);
         }
     }

@@ -1,5 +1,6 @@
 #include "data/SqliteDb.h"
 #include "data/DataFileRank.h"
+#include "data/HeldFile.h"
 #include "data/OpenConnections.h"
 #include "platform/FileMode.h"
 #include "platform/OpenWrites.h"
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace StoredValue {
 Kind KindOfDeclType(const QString &declType)
@@ -295,6 +297,11 @@ std::unordered_map<const SqliteDb *, void *> &Registry() {
     static std::unordered_map<const SqliteDb *, void *> open;
     return open;
 }
+// The open connections whose reads wait out a held file.
+std::unordered_set<const SqliteDb *> &WaitingOut() {
+    static std::unordered_set<const SqliteDb *> waiting;
+    return waiting;
+}
 
 void *ThisThread() {
     return QThread::currentThreadId();
@@ -357,6 +364,7 @@ void Register(const SqliteDb *db) {
 void Unregister(const SqliteDb *db) {
     std::lock_guard<std::mutex> lock(g_openMutex);
     Registry().erase(db);
+    WaitingOut().erase(db);
 }
 
 void Begun(const SqliteDb *db) {
@@ -366,6 +374,17 @@ void Begun(const SqliteDb *db) {
         it->second = ThisThread();
 }
 } // namespace
+
+void OpenConnections::WaitsOutHeldFiles(const SqliteDb &db) {
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    if (db.IsOpen())
+        WaitingOut().insert(&db);
+}
+
+bool OpenConnections::WaitsOutHeldFilesOn(const SqliteDb &db) {
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    return WaitingOut().count(&db) > 0;
+}
 
 void OpenConnections::PlaysAnotherWorkstation(const SqliteDb &db) {
     std::lock_guard<std::mutex> lock(g_openMutex);
@@ -544,9 +563,14 @@ int64_t SqliteDb::Execute(const QString &sql, const std::vector<Value> &params)
 
 SqliteResult SqliteDb::Query(const QString &sql, const std::vector<Value> &params)
 {
-    const Held held = HeldNow();
-    SqliteResult r = QueryRows(sql, params);
-    CheckRankAfter(held, sql);
+    // A read of a connection handed to the windows waits out a held file
+    // (HeldFile::WaitOutRead); any other is one try.
+    SqliteResult r;
+    HeldFile::WaitOutRead(*this, [&] {
+        const Held held = HeldNow();
+        r = QueryRows(sql, params);
+        CheckRankAfter(held, sql);
+    });
     return r;
 }
 

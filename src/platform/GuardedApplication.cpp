@@ -6,7 +6,18 @@
 #include "platform/Log.h"
 #include "platform/OpeningFocus.h"
 
+namespace {
+GuardedApplication::PlainWords &Plainly() {
+    static GuardedApplication::PlainWords words;
+    return words;
+}
+} // namespace
+
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+void GuardedApplication::SetPlainWords(PlainWords words) {
+    Plainly() = std::move(words);
+}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     const HeldCloses::Dispatching delivering;
@@ -25,10 +36,12 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
 }
 
 void GuardedApplication::ReportEscaped(const DataError &e) {
-    QString text = "Error " + QString::number(e.Number);
+    QString number = "Error " + QString::number(e.Number);
     if (!e.Source.isEmpty())
-        text += " in " + e.Source;
-    text += "\r\n" + e.Description;
-    PlatformLog::Write("Unhandled " + text.simplified());
+        number += " in " + e.Source;
+    const QString plain = Plainly() ? Plainly()(e) : QString();
+    const QString text = plain.isEmpty() ? number + "\r\n" + e.Description : plain;
+    // The log keeps the number, for whoever reads it later.
+    PlatformLog::Write("Unhandled " + (number + "\r\n" + e.Description).simplified());
     Dialogs::MsgBox(text, Msg::Exclamation | Msg::OKOnly, QCoreApplication::applicationName());
 }

@@ -10,6 +10,8 @@
 // are applied: access keys (AccessKeys), the focus of a window that opens
 // (OpeningFocus) and a window's close while its own code waits (HeldCloses).
 #include <QApplication>
+#include <QString>
+#include <functional>
 
 class DataError;
 
@@ -18,6 +20,15 @@ class GuardedApplication : public QApplication {
     GuardedApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // The box and the log line for an error that escaped.
+    // The box and the log line for an error that escaped: the error's own
+    // plain words where the program has them (PlainWords), else its number
+    // and description.
     static void ReportEscaped(const DataError &e);
+
+    // What the program says plainly of an error (a data file another
+    // workstation holds, named), empty where it has nothing plainer than the
+    // error's number. Set at start-up by the program, which knows its data
+    // files; this layer does not.
+    using PlainWords = std::function<QString(const DataError &)>;
+    static void SetPlainWords(PlainWords words);
 };

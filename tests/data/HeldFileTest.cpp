@@ -3,9 +3,12 @@
 // shows its wait is shown it before the write waits.
 #include "data/HeldFile.h"
 #include "data/DataAccessFixture.h"
+#include "data/Recordset.h"
 #include "data/WriteTransaction.h"
 #include "platform/OpenWrites.h"
 #include <QFileInfo>
+#include <functional>
+#include <optional>
 
 namespace {
 struct HeldFileTest : LookupsDataTest {
@@ -123,4 +126,90 @@ TEST_F(HeldFileTest, AStepThatShowsItsWaitIsShownTheHeldFileBeforeTheWriteWaits)
     EXPECT_EQ(shown, QStringList{"ChgNums.kv3"});
     EXPECT_TRUE(dropped);
     EXPECT_TRUE(db->InTransaction());
+}
+
+// A read of a connection the data layer hands to the windows (the linked
+// connection, a numbered database), outside any transaction, that meets a
+// file another workstation keeps every reader out of waits as every step
+// waits: the wait shown and the keep-trying question name the file, and No
+// gives the read up with the lock error named for it. The linked
+// connection's first opening names the held file it attaches the same way.
+TEST_F(HeldFileTest, AReadOrAnOpeningGivenUpOnAHeldFileNamesIt) {
+    using namespace MSAccessLayerShared;
+    const auto linked = [] {
+        OpenJetConnection(LinkedDBConnection(), LinkedDBPath());
+        LinkedDBConnection()->SetBusyTimeout(100); // the rule is the same
+        return LinkedDBConnection();
+    };
+    const struct Case {
+        const char *name;
+        const char *held;
+        std::function<void()> ready; // before the file is held
+        std::function<void()> read;
+    } cases[] = {
+        {"rows of the linked connection", "SchdJobs.kv3", [&] { linked(); },
+         [] { LinkedDBConnection()->Query("SELECT SerialNumber FROM ScheduledJob"); }},
+        {"a value of the linked connection", "Invoices.kv3", [&] { linked(); },
+         [] { LinkedDBConnection()->Scalar("SELECT COUNT(*) FROM Invoice"); }},
+        {"a recordset opened on the linked connection", "Clients.kv3", [&] { linked(); },
+         [] {
+             Recordset rs;
+             rs.Open(LinkedDBConnection(), "SELECT * FROM Client", {},
+                     Recordset::CursorType::Static, Recordset::LockType::ReadOnly);
+         }},
+        {"a numbered database", "Clients.kv3",
+         [] { DBHandles(MSAccessLayerKVT::OpenDB(105))->SetBusyTimeout(100); },
+         [] { DBHandles(MSAccessLayerKVT::OpenDB(105))->Query("SELECT * FROM Client"); }},
+        {"the linked connection's first opening", "Jobs.kv3",
+         [] { CloseJetConnection(LinkedDBConnection()); },
+         [] { OpenJetConnection(LinkedDBConnection(), LinkedDBPath()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QString::fromLatin1(c.held);
+        c.ready();
+        QStringList shown;
+        HeldFile::ShowsWait step([&](const QString &waited) -> std::shared_ptr<void> {
+            shown << QFileInfo(waited).fileName();
+            return nullptr;
+        });
+        dialogs->prompts.clear();
+        dialogs->answers = {Msg::No};
+        const auto held = Hold({file}, true);
+        std::optional<DataError> givenUp;
+        try {
+            c.read();
+        } catch (const DataError &e) {
+            givenUp = e;
+        }
+        if (!givenUp) {
+            ADD_FAILURE() << "the read went through";
+            continue;
+        }
+        EXPECT_TRUE(HeldFile::NamesFile(*givenUp)) << givenUp->Description.toStdString();
+        EXPECT_EQ(givenUp->Source, file);
+        EXPECT_EQ(shown, QStringList{file});
+        EXPECT_EQ(dialogs->Messages(), QStringList{HeldFile::KeepTryingText(file)});
+    }
+}
+
+// Inside a transaction the read is one try: nobody is asked and nothing
+// waits while the transaction holds its files; the caller rolls back.
+TEST_F(HeldFileTest, AReadInsideATransactionIsOneTry) {
+    using namespace MSAccessLayerShared;
+    OpenJetConnection(LinkedDBConnection(), LinkedDBPath());
+    DbPtr conn = LinkedDBConnection();
+    conn->SetBusyTimeout(100);
+    QStringList shown;
+    HeldFile::ShowsWait step([&](const QString &waited) -> std::shared_ptr<void> {
+        shown << QFileInfo(waited).fileName();
+        return nullptr;
+    });
+    conn->Begin(false);
+    conn->Query("SELECT COUNT(*) FROM Job");
+    const auto held = Hold({"SchdJobs.kv3"}, true);
+    EXPECT_THROW(conn->Query("SELECT COUNT(*) FROM ScheduledJob"), DataError);
+    conn->Rollback();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(dialogs->prompts.empty());
 }
