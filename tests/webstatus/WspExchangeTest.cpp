@@ -221,6 +221,50 @@ TEST_F(WspWindowTest, AnUnreadableWebJobIsSkippedAndTheOthersStillArrive) {
     EXPECT_EQ(Count("ExternalJobs.kv3", "ExternalJob"), 3);
 }
 
+// A web job received on a date the office cannot mean (none at all, or one
+// before 1900, which its two-digit year would show as a date of this century
+// or the last) is set aside as a value the program cannot store, as any
+// such job is; the first day of 1900 is still a date.
+TEST_F(WspWindowTest, AWebJobReceivedOnADateTheOfficeCannotMeanIsSkipped) {
+    const struct {
+        int serial;
+        const char *received;
+        bool stored;
+    } cases[] = {
+        {1, "infinity", false},
+        {2, "0050-01-01 10:00", false},
+        {3, "1899-12-31 23:59", false},
+        {4, "1900-01-01 00:00", true},
+    };
+    AddCompany(1);
+    for (const auto &c : cases) {
+        AddWebJob(server, c.serial, company, 1);
+        server->Sql(QString("UPDATE wsp.web_job SET date_time_received = '%1' "
+                            "WHERE serial_number = %2")
+                        .arg(c.received)
+                        .arg(c.serial));
+    }
+    Open();
+    Start();
+    RunCycles(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.received);
+        const QString serial = QString::number(c.serial);
+        EXPECT_EQ(Rows("ExternalJobs.kv3",
+                       "SELECT COUNT(*) FROM ExternalJob WHERE SerialNumber = " + serial)
+                      .rows[0][0]
+                      .ToLong(),
+                  c.stored ? 1 : 0);
+        EXPECT_EQ(Log().contains("WSP DownloadExternalJobs: web job " + serial +
+                                 " skipped: DateTimeReceived"),
+                  !c.stored)
+            << Log().toStdString();
+        EXPECT_EQ(server->Scalar("SELECT skipped FROM wsp.web_job WHERE serial_number = " + serial),
+                  c.stored ? "f" : "t");
+    }
+    EXPECT_EQ(window->lblStatus->text(), "Web jobs 1, 2, 3 could not be stored!");
+}
+
 TEST_F(WspWindowTest, AJobBecomesVisibleOnlyWithItsStops) {
     WSPResultSet jobs, stops;
     jobs.Columns = {"serialNumber", "clientNumber", "Requestor", "dateTimeReceived",
