@@ -41,15 +41,21 @@ inline void TypeAtPace(const QString &text) {
 }
 
 // Clicks the cell, waits AfterMs, types Text at a typist's pace and Enter;
-// then lets what the keys started finish.
-inline void ClickThenType(Grid *grid, int row, int col, int afterMs, const QString &text) {
+// then waits until Done says what the keys started has finished (without
+// Done, for a test that checks the keys changed nothing, gives them a fixed
+// time).
+inline void ClickThenType(Grid *grid, int row, int col, int afterMs, const QString &text,
+                          const std::function<bool()> &Done = {}) {
     Click(grid, row, col);
     QTest::qWait(afterMs);
     Typist::Text(text.left(1));
     TypeAtPace(text.mid(1));
     QTest::qWait(KeyGapMs);
     Typist::Enter();
-    Typist::Settle();
+    if (Done)
+        Typist::Until(Done);
+    else
+        Typist::Settle();
 }
 
 // The waits after the click of repetition I of N: evenly from 0.1 to

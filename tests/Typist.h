@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 // The window system's key path, qt_handleKeyEvent, comes with <QTest>; it
 // delivers each key at once. Its queue, where keys wait until the program
@@ -97,15 +98,33 @@ inline void TextAt(QWidget *window, const QString &text) {
     }
 }
 
-// After the last key: lets what the keys started finish (a mnemonic
-// clicks its button a tenth of a second after Alt+letter), as the screen
-// does while the typist looks up.
+// After the last key: lets whatever the keys might start run for a fixed
+// time (a mnemonic clicks its button a tenth of a second after
+// Alt+letter). Only for a test that checks that the keys did nothing; one
+// that checks what they did waits for it (Until).
 inline void Settle(int ms = 200) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// After the last key: waits, with the program's events running, until Done
+// says what the keys started has finished, for as long as a busy machine
+// may take (AtMostMs); false when it never did. A test that checks what the
+// keys did waits for that result, never for a fixed time.
+inline bool Until(const std::function<bool()> &Done, int AtMostMs = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (Done())
+            return true;
+        if (clock.elapsed() > AtMostMs)
+            return false;
+        QTest::qWait(10);
+    }
 }
 
 inline void Enter() { Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }

@@ -122,13 +122,16 @@ TEST_F(RecordPaymentsTest, WithNothingUnpaidTheWindowThatOpensTakesTheFocus) {
     answer.start(20);
     Load();
     Dialogs::Install(scripted);
-    Typist::Settle();
+    Typist::Until([this] {
+        return QApplication::activeWindow() == w && QApplication::focusWidget() &&
+               QApplication::focusWidget()->window() == w;
+    });
     EXPECT_EQ(QApplication::activeWindow(), w);
     ASSERT_TRUE(QApplication::focusWidget());
     EXPECT_EQ(QApplication::focusWidget()->window(), w);
     QPointer<Markpaid> open = w;
     Typist::Press(Qt::Key_Escape);
-    Typist::Settle();
+    Typist::Until([&open] { return open.isNull(); });
     EXPECT_TRUE(open.isNull()) << "Esc went elsewhere";
     EXPECT_TRUE(main.isVisible());
 }
@@ -196,7 +199,7 @@ TEST_F(RecordPaymentsTest, TabGoesFromTheListToTheCheckBoxesAndTheTypedCheckPost
     EXPECT_EQ(w->Text1[0]->text(), "12/10/2026");
     dialogs->answers = {Msg::Yes};
     Typist::Chord(Qt::AltModifier, 'P');
-    Typist::Settle();
+    Typist::Until([] { return Markpaid::Current() == nullptr; });
     EXPECT_EQ(dialogs->Messages(),
               QStringList{"You have marked 2 invoices paid for a total of $150.00.  Are you "
                           "ready to update the databases with this information?"});

@@ -98,7 +98,11 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
         // all of them wait for the program, addressed to the opener.
         Typist::TypeAhead(c.key, c.modifiers);
         Typist::TypeAhead("Quentin Hale Bracken");
-        Typist::Settle();
+        Typist::Until([] {
+            EditJob *opened = EditJob::Instance();
+            return opened && opened->isVisible() &&
+                   opened->txtRequester->text() == "Quentin Hale Bracken";
+        });
         EditJob *editor = EditJob::Instance();
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(editor->isVisible());

@@ -480,7 +480,10 @@ TEST_F(RealDisplayTest, ANameTypedAsTheDestinationEditorOpensIsTheNameItOpensWit
     WaitShownAndFramed(search);
     ASSERT_TRUE(QTest::qWaitForWindowActive(search));
     std::thread typist([&] { keyboard.ChordThenType('a', "Brackenridge Lab Dock"); });
-    QTest::qWait(2000);
+    Typist::Until([] {
+        frmEditDestination *opened = frmEditDestination::Instance();
+        return opened && opened->txtFullName->text() == "Brackenridge Lab Dock";
+    });
     typist.join();
     frmEditDestination *editor = frmEditDestination::Instance();
     ASSERT_TRUE(editor);
@@ -517,7 +520,11 @@ TEST_F(RealDisplayTest, ANameTypedAsTheJobEditorOpensFromAListIsTheRequesterItOp
         WaitShownAndFramed(list);
         ASSERT_TRUE(QTest::qWaitForWindowActive(list));
         std::thread typist([&] { keyboard.ChordThenType('a', QString::fromLatin1(c.typed)); });
-        QTest::qWait(3000);
+        Typist::Until([&] {
+            EditJob *opened = EditJob::Instance();
+            return opened && opened->isVisible() &&
+                   opened->txtRequester->text() == QLatin1String(c.typed);
+        });
         typist.join();
         EditJob *editor = EditJob::Instance();
         ASSERT_TRUE(editor && editor->isVisible());
@@ -552,12 +559,14 @@ TEST_F(RealDisplayTest, AWaitWithNothingToAnswerLeavesTheKeysWhereTheyAreTyped) 
     QLineEdit *box = OpenTypingWindow(window);
     ASSERT_TRUE(box);
     keyboard.Type("x");
-    QTest::qWait(200);
+    Typist::Until([box] { return box->text() == "x"; });
     frmWinWait::Instance()->Begin("Updating data cache...", false, false);
-    QTest::qWait(500); // the window manager has framed it
+    WaitShownAndFramed(frmWinWait::Instance());
     keyboard.Type("ab");
-    QTest::qWait(500);
+    Typist::Until([box] { return box->text() == "xab"; });
     frmWinWait::Instance()->done();
+    // The keys must stay where they were typed once the wait closes: it is
+    // given its time.
     QTest::qWait(200);
     EXPECT_EQ(box->text(), "xab");
 }
@@ -579,13 +588,13 @@ TEST_F(RealDisplayTest, TheStallAlertShowsOnTopAndLeavesTheKeysWhereTheyAreTyped
     QLineEdit *box = OpenTypingWindow(window);
     ASSERT_TRUE(box);
     keyboard.Type("Note ");
-    QTest::qWait(200);
+    Typist::Until([box] { return box->text() == "Note "; });
     frmWSPStatus::ShowAlert("The last WSP Update was at 12/14/2026 9:45:00 AM.");
     frmWSPStatus *alert = frmWSPStatus::Current();
     ASSERT_TRUE(alert);
     WaitShownAndFramed(alert);
     keyboard.Type("call Bob at 5");
-    QTest::qWait(500);
+    Typist::Until([box] { return box->text() == "Note call Bob at 5"; });
     EXPECT_EQ(box->text(), "Note call Bob at 5");
     EXPECT_EQ(frmWSPStatus::Current(), alert);
     EXPECT_TRUE(alert->isVisible());

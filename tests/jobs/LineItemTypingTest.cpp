@@ -25,9 +25,12 @@ TEST_F(LineItemTypingTest, KeysTypedRightAfterAClickOnTheRateAllReachTheCell) {
     for (int i = 0; i < Repeats; ++i) {
         const int wait = CellClicks::WaitAfterClick(i, Repeats);
         SCOPED_TRACE(QString("%1 ms after the click").arg(wait).toStdString());
-        CellClicks::ClickThenType(g, row, rate, wait, i % 2 ? "6.75" : "24.35");
-        ASSERT_EQ(EditJob::Instance(), w) << "the Enter pressed Accept";
         const QString shown = i % 2 ? "$6.75" : "$24.35";
+        CellClicks::ClickThenType(g, row, rate, wait, i % 2 ? "6.75" : "24.35", [&] {
+            return EditJob::Instance() != w ||
+                   (g->TextMatrix(row, rate) == shown && !g->IsEditing());
+        });
+        ASSERT_EQ(EditJob::Instance(), w) << "the Enter pressed Accept";
         EXPECT_EQ(g->TextMatrix(row, rate), shown);
         EXPECT_EQ(w->Model.LineItems.Text(row, "Rate"), shown);
         EXPECT_FALSE(g->IsEditing());

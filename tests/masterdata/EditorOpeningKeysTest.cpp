@@ -82,8 +82,11 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
         // reads the keys.
         QObject::connect(addNew, &QAbstractButton::clicked, &menu, [] { Flush(); });
         Typist::Chord(Qt::AltModifier, u'a');
-        Typist::Settle();
-        QLineEdit *box = c.nameBox();
+        QLineEdit *box = nullptr;
+        Typist::Until([&] {
+            box = c.nameBox();
+            return box && box->text() == "Bracken Dock";
+        });
         ASSERT_TRUE(box);
         EXPECT_EQ(box->text(), "Bracken Dock");
         EXPECT_EQ(menuBox->text(), "");

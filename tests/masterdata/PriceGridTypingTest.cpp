@@ -38,8 +38,12 @@ TEST_F(PriceGridTypingTest, KeysTypedRightAfterAClickOnThePriceRowAllReachTheCel
         price->SetCol(Base);
         Typist::Text("18.40");
         Typist::Enter();
-        QTest::qWait(200);
-        CellClicks::ClickThenType(price, standard, Leg, wait, "24.35");
+        Typist::Until(
+            [&] { return price->TextMatrix(standard, Base) == "$18.40" && !price->IsEditing(); });
+        CellClicks::ClickThenType(price, standard, Leg, wait, "24.35", [&] {
+            return !frmPriceEdits::IsLoaded() ||
+                   (price->TextMatrix(standard, Leg) == "$24.35" && !price->IsEditing());
+        });
         ASSERT_TRUE(frmPriceEdits::IsLoaded()) << "the Enter closed the window";
         EXPECT_EQ(price->TextMatrix(standard, Base), "$18.40");
         EXPECT_EQ(price->TextMatrix(standard, Leg), "$24.35");

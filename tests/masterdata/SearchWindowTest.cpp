@@ -280,7 +280,7 @@ TEST_F(SearchTest, EnterRightAfterTypingTakesTheFirstMatchOfTheTypedText) {
     Typist::Enter();
     Typist::Chord(Qt::AltModifier, u'a');
     Typist::Text("IR");
-    Typist::Settle();
+    Typist::Until([&] { return !calls.isEmpty() && GetAny::Instance() == nullptr; });
     EXPECT_EQ(calls, QStringList{"SetClient(11)"});
     EXPECT_EQ(GetAny::Instance(), nullptr);
 
@@ -295,7 +295,7 @@ TEST_F(SearchTest, EnterRightAfterTypingTakesTheFirstMatchOfTheTypedText) {
     EXPECT_EQ(GetAny::Instance(), w);
     EXPECT_EQ(w->Label2[0]->text(), "Number of Matches: 0");
     Typist::Chord(Qt::AltModifier, u'a');
-    Typist::Settle();
+    Typist::Until([&] { return calls.size() >= 2; });
     EXPECT_EQ(calls, (QStringList{"SetClient(11)", "NewClient(4,zq)"}));
 }
 
@@ -316,7 +316,7 @@ TEST_F(SearchTest, ThePickerTakesTheFirstMatchOfWhatWasTypedOnEnter) {
     Typist::Text("ac");
     Typist::Enter();
     Typist::Chord(Qt::AltModifier, u'a');
-    Typist::Settle();
+    Typist::Until([&] { return !chosen.empty() && frmGetDestination::Instance() == nullptr; });
     EXPECT_EQ(chosen, std::vector<int32_t>{7001});
     EXPECT_EQ(frmGetDestination::Instance(), nullptr);
     EXPECT_EQ(frmEditDestination::Instance(), nullptr) << "Alt+A pressed no Add New";

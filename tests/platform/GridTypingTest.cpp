@@ -58,7 +58,9 @@ TEST(GridTyping, KeysAfterAClickOnTheCurrentRowAllReachTheEditor) {
             d.grid->SetTextMatrix(1, 1, "11.25");
             d.grid->SetRow(1);
             d.grid->SetCol(0);
-            CellClicks::ClickThenType(d.grid, 1, 1, wait, "24.35");
+            CellClicks::ClickThenType(d.grid, 1, 1, wait, "24.35", [&] {
+                return d.grid->TextMatrix(1, 1) == "24.35" && !d.grid->IsEditing();
+            });
             EXPECT_EQ(d.grid->TextMatrix(1, 1), "24.35");
             EXPECT_FALSE(d.grid->IsEditing());
             EXPECT_EQ(d.grid->Row(), 1);
@@ -74,7 +76,7 @@ TEST(GridTyping, TypingAfterADoubleClickReplacesTheText) {
     ASSERT_TRUE(d.grid->IsEditing());
     CellClicks::TypeAtPace("5.11");
     Typist::Enter();
-    Typist::Settle();
+    Typist::Until([&] { return d.grid->TextMatrix(2, 1) == "5.11"; });
     EXPECT_EQ(d.grid->TextMatrix(2, 1), "5.11");
     EXPECT_EQ(d.okClicks, 0);
 }
@@ -112,7 +114,11 @@ TEST(GridTyping, AClickedEditKeepsItsEventsVetoAndRefusal) {
         QObject::connect(d.grid, &Grid::AfterEdit, [&] { events.push_back("AfterEdit"); });
         ASSERT_TRUE(Typist::Open(&d.window, d.grid));
         d.grid->SetRow(1);
-        CellClicks::ClickThenType(d.grid, 1, 1, 150, "24.35");
+        // A refused entry must store nothing: it is given its time.
+        CellClicks::ClickThenType(
+            d.grid, 1, 1, 150, "24.35", c.refuse ? std::function<bool()>() : [&] {
+                return d.grid->TextMatrix(1, 1) == c.stored && !d.grid->IsEditing();
+            });
         EXPECT_EQ(d.grid->TextMatrix(1, 1), c.stored);
         // A vetoed cell is asked again at each key.
         events.erase(std::unique(events.begin(), events.end()), events.end());
@@ -167,6 +173,7 @@ TEST(GridTyping, KeysTypedOnACellThatRefusesEditingChangeNoRow) {
         ASSERT_TRUE(Typist::Open(&d.window, d.grid));
         if (c.reach == Clicked) {
             d.grid->SetRow(1);
+            // The keys must change nothing: they are given their time.
             CellClicks::ClickThenType(d.grid, 1, col, 150, typed);
         } else {
             d.grid->SetRow(2);
@@ -176,6 +183,7 @@ TEST(GridTyping, KeysTypedOnACellThatRefusesEditingChangeNoRow) {
             CellClicks::TypeAtPace(typed);
             QTest::qWait(CellClicks::KeyGapMs);
             Typist::Enter();
+            // The keys must change nothing: they are given their time.
             Typist::Settle();
         }
         EXPECT_EQ(texts(), before);
@@ -211,7 +219,7 @@ TEST(GridTyping, ABackspaceRightAfterAClickClearsTheCell) {
     EXPECT_EQ(d.grid->EditText(), "");
     CellClicks::TypeAtPace("7");
     Typist::Enter();
-    Typist::Settle();
+    Typist::Until([&] { return d.grid->TextMatrix(1, 1) == "7"; });
     EXPECT_EQ(d.grid->TextMatrix(1, 1), "7");
     EXPECT_EQ(d.okClicks, 0);
 }

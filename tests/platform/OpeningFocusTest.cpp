@@ -43,7 +43,9 @@ TEST(OpeningFocus, KeysTypedWhileAWindowOpensGoWhereItsFocusWillBe) {
         if (c.mouseFirst)
             QTest::mouseClick(fromBox, Qt::LeftButton);
         Typist::Text("ab");
-        Typist::Settle(50);
+        Typist::Until([&] {
+            return QStringList{fromBox->text(), first->text(), second->text()} == c.texts;
+        });
         EXPECT_EQ((QStringList{fromBox->text(), first->text(), second->text()}), c.texts);
         opened.reset();
         ASSERT_TRUE(Typist::Open(&from, fromBox));
@@ -96,7 +98,7 @@ TEST(OpeningFocus, KeysTypedBehindAWaitWindowWaitForTheWindowThatOpens) {
             }
             wait.hide();
         }
-        Typist::Settle(50);
+        Typist::Until([&] { return QStringList{fromBox->text(), openedBox->text()} == c.texts; });
         EXPECT_EQ(cancels, 1);
         EXPECT_EQ((QStringList{fromBox->text(), openedBox->text()}), c.texts);
     }
@@ -156,7 +158,9 @@ TEST(OpeningFocus, KeysTypedAsAnAccessKeyPressesItsButtonFollowItsClick) {
         // Alt+O and three letters, typed faster than the program reads them.
         Typist::TypeAhead(Qt::Key_O, Qt::AltModifier);
         Typist::TypeAhead("abc");
-        Typist::Settle();
+        Typist::Until([&] {
+            return clicks == c.clicks && QStringList{fromBox->text(), openedBox->text()} == c.texts;
+        });
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ((QStringList{fromBox->text(), openedBox->text()}), c.texts);
         EXPECT_EQ(atClickEnd, c.atClickEnd);

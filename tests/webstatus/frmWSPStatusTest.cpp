@@ -69,6 +69,8 @@ TEST(frmWSPStatus, OpensOnTopWithoutTakingTheKeysOfTheWindowTypedIn) {
     EXPECT_TRUE(alert->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     Typist::TextAt(&window, "call Bob at 5");
+    // The keys are delivered as they are typed; the alert is given its time
+    // to show that it takes none of them and stays.
     Typist::Settle();
     EXPECT_EQ(box->text(), "Note: call Bob at 5");
     EXPECT_EQ(frmWSPStatus::Current(), alert);
@@ -77,7 +79,7 @@ TEST(frmWSPStatus, OpensOnTopWithoutTakingTheKeysOfTheWindowTypedIn) {
     // Gone to, the alert answers a Space with its first button.
     ASSERT_TRUE(Typist::Open(alert));
     Typist::Text(" ");
-    Typist::Settle();
+    Typist::Until([] { return frmWSPStatus::Current() == nullptr; });
     EXPECT_EQ(frmWSPStatus::Current(), nullptr);
     EXPECT_EQ(box->text(), "Note: call Bob at 5");
 }
