@@ -65,7 +65,9 @@ TEST_F(HeldFileMessagesTest, AReadGivenUpOnAHeldFileNamesItInTheWaitTheQuestionA
         SCOPED_TRACE(c.name);
         const QString file = QString::fromLatin1(c.held);
         dialogs->prompts.clear();
-        dialogs->answers = {Msg::No};
+        // No to every question: a step that asks again must not wait on for
+        // ever.
+        dialogs->answers = {Msg::No, Msg::No, Msg::No, Msg::No};
         {
             HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, file, "hold-exclusive");
             WaitWindowWatch watch([this] { return dialogs->prompts.size(); });
@@ -81,8 +83,11 @@ TEST_F(HeldFileMessagesTest, AReadGivenUpOnAHeldFileNamesItInTheWaitTheQuestionA
         const QStringList said = dialogs->Messages();
         ASSERT_GE(said.size(), 2) << said.join(" | ").toStdString();
         EXPECT_EQ(said[0], HeldFile::KeepTryingText(file));
-        EXPECT_TRUE(said.last().contains(file)) << said.last().toStdString();
-        EXPECT_FALSE(said.last().contains("Error 3260")) << said.last().toStdString();
+        for (const QString &text : said) {
+            EXPECT_TRUE(text.contains(file)) << text.toStdString();
+            EXPECT_FALSE(text.contains("Error 3260")) << text.toStdString();
+        }
+        EXPECT_FALSE(said.last().contains("keep trying")) << "the step was told given up";
 
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != menu.get())
