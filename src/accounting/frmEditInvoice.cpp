@@ -269,10 +269,7 @@ void frmEditInvoice::cmdAccept_Click() {
             outcome = InvoicePaymentsEdit::Write(entry, m_loaded.ChangeNumber, true);
         }
     } catch (const DataError &e) {
-        const QString notSaved = QStringLiteral("The payments were not saved");
-        Dialogs::MsgBox(HeldFile::IsHeld(e) ? HeldFile::Message(notSaved, e)
-                                            : notSaved + ".\r\n\r\nError " +
-                                                  QString::number(e.Number) + ": " + e.Description,
+        Dialogs::MsgBox(HeldFile::NotSavedMessage(QStringLiteral("The payments were not saved"), e),
                         Msg::OKOnly | Msg::Exclamation, QStringLiteral("Edit Invoice Payments"));
         return;
     }
