@@ -37,16 +37,18 @@ void LoadList(Markpaid *w) {
     QElapsedTimer clock;
     clock.start();
     FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Retrieving UnPaid Invoices"));
-    w->ClearList();
-    w->Label1[0]->setText(QStringLiteral("&List of Outstanding Invoices"));
-    w->Text1[0]->setText(SharedFormats::ShortDate(DayCount::Today()));
-    w->Text1[1]->clear();
-    w->Text1[2]->clear();
     Grid *g = w->vsFlexGrid1;
     int added = 0;
     {
+        // The recordset holds its rows once open: a read given up leaves the
+        // list shown, its count and the check typed as they were.
         Recordset rs;
         MSAccessLayerShared::OpenLinkedRS(rs, Unpaid, {}, false, false, true, false);
+        w->ClearList();
+        w->Label1[0]->setText(QStringLiteral("&List of Outstanding Invoices"));
+        w->Text1[0]->setText(SharedFormats::ShortDate(DayCount::Today()));
+        w->Text1[1]->clear();
+        w->Text1[2]->clear();
         if (rs.Eof()) {
             wait.Close();
             Dialogs::MsgBox(QStringLiteral("No unpaid invoices found"), Msg::OKOnly);

@@ -1,4 +1,5 @@
 #include "accounting/frmEditInvoice.h"
+#include "data/HeldFile.h"
 #include "data/RowChangeCheck.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -268,8 +269,7 @@ void frmEditInvoice::cmdAccept_Click() {
             outcome = InvoicePaymentsEdit::Write(entry, m_loaded.ChangeNumber, true);
         }
     } catch (const DataError &e) {
-        Dialogs::MsgBox("The payments were not saved.\r\n\r\nError " + QString::number(e.Number) +
-                            ": " + e.Description,
+        Dialogs::MsgBox(HeldFile::NotSavedMessage(QStringLiteral("The payments were not saved"), e),
                         Msg::OKOnly | Msg::Exclamation, QStringLiteral("Edit Invoice Payments"));
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "shared/GivenUpStep.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
@@ -179,12 +180,21 @@ void frmInvoiceList::Launch(const QString &FirstName, const QString &LastName,
 
 void frmInvoiceList::LoadInvoiceList() {
     MousePointer::BusyCursor busy;
+    // The invoices are read before the list changes: a read given up
+    // leaves the list and its labels as they were. The recordset holds its
+    // rows once open.
+    const bool badDate = InvoiceListQuery::BadDate(m_filter).has_value();
+    Recordset rs;
+    if (!badDate) {
+        const InvoiceListQuery::Statement s = InvoiceListQuery::Build(m_filter);
+        MSAccessLayerShared::OpenLinkedRS(rs, s.Sql, s.Params, false, false, true, true);
+    }
     for (QLabel *l : {lblFirst, lblLast, lblClientStart, lblClientEnd, lblWeekly, lblMonthly,
                       lblDateStart, lblDateEnd})
         l->clear();
     vsfgInvoices->clearSpans();
     vsfgInvoices->SetRows(1);
-    if (InvoiceListQuery::BadDate(m_filter)) {
+    if (badDate) {
         Dialogs::MsgBox(SHARED_DateUtilities::BadDateMessage, Msg::OKOnly | Msg::Exclamation);
         return;
     }
@@ -199,9 +209,6 @@ void frmInvoiceList::LoadInvoiceList() {
     lblDateEnd->setText(l.DateEnd);
     MakeRoomForTexts();
 
-    const InvoiceListQuery::Statement s = InvoiceListQuery::Build(m_filter);
-    Recordset rs;
-    MSAccessLayerShared::OpenLinkedRS(rs, s.Sql, s.Params, false, false, true, true);
     vsfgInvoices->SetRedraw(false);
     for (; !rs.Eof(); rs.MoveNext()) {
         const int r = vsfgInvoices->Rows();
@@ -278,7 +285,7 @@ void frmInvoiceList::Command1_Click(int Index) {
         break;
     }
     case 1:
-        LoadInvoiceList();
+        GivenUpStep::Run(QStringLiteral("Refresh"), [this] { LoadInvoiceList(); });
         break;
     case 2:
         close();

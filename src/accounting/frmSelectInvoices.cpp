@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/Subs.h"
@@ -72,8 +73,8 @@ frmSelectInvoices::frmSelectInvoices() {
     };
     check(chkFilterByName, "chkFilterByName", "Filter by Name", 240);
     check(chkOneClientOnly, "chkOneClientOnly", "One Client Only", 3000);
-    auto label = [](QLabel *&l, QWidget *parent, const char *name, const char *text, int left, int top,
-                    int width) {
+    auto label = [](QLabel *&l, QWidget *parent, const char *name, const char *text, int left,
+                    int top, int width) {
         l = new QLabel(QString::fromLatin1(text), parent);
         l->setObjectName(QString::fromLatin1(name));
         Twips::SetGeometry(l, left, top, width, 255);
@@ -90,11 +91,13 @@ frmSelectInvoices::frmSelectInvoices() {
         b->setAutoDefault(false);
         Twips::SetGeometry(b, left, top, width, 345);
     };
-    label(lblFirstClientName, frFilterClients, "lblFirstClientName", "&First Client Name", 240, 720, 3600);
+    label(lblFirstClientName, frFilterClients, "lblFirstClientName", "&First Client Name", 240, 720,
+          3600);
     box(txtFirstClientName, frFilterClients, "txtFirstClientName", 240, 960, 3600);
-    button(cmdSelectFirstClient, frFilterClients, "cmdSelectFirstClient", "&Select First Client", 3960,
-           960, 2100);
-    label(lblLastClientName, frFilterClients, "lblLastClientName", "&Last Client Name", 240, 1440, 3600);
+    button(cmdSelectFirstClient, frFilterClients, "cmdSelectFirstClient", "&Select First Client",
+           3960, 960, 2100);
+    label(lblLastClientName, frFilterClients, "lblLastClientName", "&Last Client Name", 240, 1440,
+          3600);
     box(txtLastClientName, frFilterClients, "txtLastClientName", 240, 1680, 3600);
     button(cmdSelectLastClient, frFilterClients, "cmdSelectLastClient", "Select Last Client", 3960,
            1680, 2100);
@@ -120,9 +123,11 @@ frmSelectInvoices::frmSelectInvoices() {
     frFilterInvoices = new QGroupBox(QStringLiteral("Filter Invoices"), this);
     frFilterInvoices->setObjectName(QStringLiteral("frFilterInvoices"));
     Twips::SetGeometry(frFilterInvoices, 3240, 2400, 3120, 1380);
-    label(lblFromDate, frFilterInvoices, "lblFromDate", "&Include Invoices Printed From:", 120, 240, 2880);
+    label(lblFromDate, frFilterInvoices, "lblFromDate", "&Include Invoices Printed From:", 120, 240,
+          2880);
     box(txtFromDate, frFilterInvoices, "txtFromDate", 120, 480, 1500);
-    label(lblThruDate, frFilterInvoices, "lblThruDate", "&Include Invoices Printed Thru:", 120, 840, 2880);
+    label(lblThruDate, frFilterInvoices, "lblThruDate", "&Include Invoices Printed Thru:", 120, 840,
+          2880);
     box(txtThruDate, frFilterInvoices, "txtThruDate", 120, 1080, 1500);
     lblFromDate->setBuddy(txtFromDate);
     lblThruDate->setBuddy(txtThruDate);
@@ -153,8 +158,10 @@ frmSelectInvoices::frmSelectInvoices() {
     sFormUtils::GrowToHoldControls(this, 240, {frFilterClients, frFilterInvoices});
 
     connect(chkFilterByName, &QCheckBox::clicked, this, &frmSelectInvoices::chkFilterByName_Click);
-    connect(chkOneClientOnly, &QCheckBox::clicked, this, &frmSelectInvoices::chkOneClientOnly_Click);
-    connect(txtFirstClientName, &QLineEdit::textChanged, this, [this] { lblClientNumber->clear(); });
+    connect(chkOneClientOnly, &QCheckBox::clicked, this,
+            &frmSelectInvoices::chkOneClientOnly_Click);
+    connect(txtFirstClientName, &QLineEdit::textChanged, this,
+            [this] { lblClientNumber->clear(); });
     connect(cmdSelectFirstClient, &QPushButton::clicked, this,
             [] { StartEdit::StartFind(ClientTable, FromSelectInvoices, 2); });
     connect(cmdSelectLastClient, &QPushButton::clicked, this,
@@ -178,7 +185,7 @@ void frmSelectInvoices::closeEvent(QCloseEvent *e) {
 
 bool frmSelectInvoices::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusIn) {
-        QPushButton *next = watched == txtFirstClientName ? cmdSelectFirstClient
+        QPushButton *next = watched == txtFirstClientName  ? cmdSelectFirstClient
                             : watched == txtLastClientName ? cmdSelectLastClient
                                                            : nullptr;
         if (next)
@@ -188,13 +195,13 @@ bool frmSelectInvoices::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void frmSelectInvoices::EnableNames(bool first, bool last) {
-    for (QWidget *w : {static_cast<QWidget *>(lblFirstClientName),
-                       static_cast<QWidget *>(txtFirstClientName),
-                       static_cast<QWidget *>(cmdSelectFirstClient)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblFirstClientName), static_cast<QWidget *>(txtFirstClientName),
+          static_cast<QWidget *>(cmdSelectFirstClient)})
         w->setEnabled(first);
-    for (QWidget *w : {static_cast<QWidget *>(lblLastClientName),
-                       static_cast<QWidget *>(txtLastClientName),
-                       static_cast<QWidget *>(cmdSelectLastClient)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblLastClientName), static_cast<QWidget *>(txtLastClientName),
+          static_cast<QWidget *>(cmdSelectLastClient)})
         w->setEnabled(last);
 }
 
@@ -248,14 +255,19 @@ void frmSelectInvoices::cmdOk_Click() {
     }
     const int16_t weekly = optMonthlyClientsOnly->isChecked() ? 0 : -1;
     const int16_t monthly = optWeeklyClientsOnly->isChecked() ? 0 : -1;
-    if (!chkOneClientOnly->isChecked())
-        frmInvoiceList::Launch(txtFirstClientName->text(), txtLastClientName->text(),
-                               txtFromDate->text(), txtThruDate->text(), weekly, monthly);
-    else if (lblClientNumber->text().toInt() != 0)
-        frmInvoiceList::LaunchSingleClient(lblClientNumber->text(), txtFromDate->text(),
+    // A list that could not be read opens nothing; the choices stay here
+    // to try again.
+    const bool listed = GivenUpStep::Run(QStringLiteral("Edit Payments"), [&] {
+        if (!chkOneClientOnly->isChecked())
+            frmInvoiceList::Launch(txtFirstClientName->text(), txtLastClientName->text(),
+                                   txtFromDate->text(), txtThruDate->text(), weekly, monthly);
+        else if (lblClientNumber->text().toInt() != 0)
+            frmInvoiceList::LaunchSingleClient(lblClientNumber->text(), txtFromDate->text(),
+                                               txtThruDate->text());
+        else
+            frmInvoiceList::LaunchLikeName(txtFirstClientName->text(), txtFromDate->text(),
                                            txtThruDate->text());
-    else
-        frmInvoiceList::LaunchLikeName(txtFirstClientName->text(), txtFromDate->text(),
-                                       txtThruDate->text());
-    close();
+    });
+    if (listed)
+        close();
 }

@@ -42,10 +42,7 @@ constexpr int ShortCycleIntervalMs = 1000;
 // What the board says while its last load failed: the held file named
 // where another workstation held one.
 QString NotLoaded(const DataError &e) {
-    if (HeldFile::IsHeld(e))
-        return QStringLiteral("The jobs could not be loaded: another workstation is holding ") +
-               HeldFile::Describe(e.Source) + QStringLiteral(".");
-    return QStringLiteral("The jobs could not be loaded.");
+    return JobListInfo::NotReadText(QStringLiteral("The jobs could not be loaded"), e);
 }
 
 // Seconds as "###.##": no leading zero, at most two decimals, no trailing
@@ -233,9 +230,10 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
     QElapsedTimer timer;
     timer.start();
     lblInformation->hide();
-    m_board.SetUpColumns();
-    m_board.Fill({});
     std::optional<DataError> failure;
+    // A read given up leaves the rows shown as they were, under the banner
+    // that says the jobs could not be loaded.
+    bool filled = false;
     try {
         DbPtr db = SharedLinkedConnection();
         std::vector<BoardJob> jobs;
@@ -263,7 +261,9 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
                 stops = JobUtilities::ReadStopSummaries(*db, Selection);
             });
         }
+        m_board.SetUpColumns();
         m_board.Fill(jobs);
+        filled = true;
         JobUtilities::WriteStopSummaries(vsfgJobs, ColJob, ColStops, ColLegs, ColPickup, ColDeliver,
                                          stops);
         LastChangeNumber = std::max(LastChangeNumber, highest);
@@ -277,7 +277,9 @@ void Dispatch::LoadJobs(const JobUtilities::JobSelection &Selection) {
         JobUtilities::SetPriorityCodeComboList(vsfgJobs, ColPriority);
     } catch (const DataError &e) {
         failure = e;
-        m_board.Fill({});
+        // Rows without their names would pass for a board loaded whole.
+        if (filled)
+            m_board.Fill({});
     }
     LoadFailed = failure.has_value();
     CalcTimeLeft();
@@ -505,17 +507,39 @@ void Dispatch::StopTimerForEdit() {
     tmrRefreshChanges->stop();
 }
 
+void Dispatch::OpenEditor(int32_t JobSerialNumber, int16_t EditJobMode) {
+    EditJob::Launch(JobSerialNumber, FromDispatch, EditJobMode);
+    // The refresh stays off while the editor opened from the board is open,
+    // and runs again once it is gone, however it closed. An opening refused
+    // (another editor is open), given up or failed leaves none of the
+    // board's open: the board goes on following the office at once.
+    EditJob *editor = EditJob::Instance();
+    if (editor && editor->isVisible() && editor->State.FromWhere() == FromDispatch)
+        connect(editor, &QObject::destroyed, this, &Dispatch::ResumeRefreshAfterEdit,
+                Qt::UniqueConnection);
+    else
+        ResumeRefreshAfterEdit();
+}
+
+void Dispatch::ResumeRefreshAfterEdit() {
+    // A refresh or a load under way starts the timer as it ends.
+    if (AutoRefresh && !RefreshRunning && !m_loading && !tmrRefreshChanges->isActive())
+        tmrRefreshChanges->start();
+}
+
 void Dispatch::cmdAddJob_Click() {
     StopTimerForEdit();
-    EditJob::Launch(-1, FromDispatch, EditJobModeNew);
+    OpenEditor(-1, EditJobModeNew);
 }
 
 void Dispatch::cmdEditJob_Click() {
     StopTimerForEdit();
     const int row = vsfgJobs->Row();
-    if (row < vsfgJobs->FixedRows())
+    if (row < vsfgJobs->FixedRows()) {
+        ResumeRefreshAfterEdit();
         return;
-    EditJob::Launch(vsfgJobs->TextMatrix(row, ColJob).toInt(), FromDispatch, EditJobModeEdit);
+    }
+    OpenEditor(vsfgJobs->TextMatrix(row, ColJob).toInt(), EditJobModeEdit);
 }
 
 void Dispatch::cmdFullRefresh_Click() {

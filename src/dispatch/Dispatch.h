@@ -97,6 +97,10 @@ class Dispatch : public QWidget {
     void ApplySortAgain() { SortBoard(SortColumn, SortDirection); }
     void PaintRow(int row, const QColor &color);
     void StopTimerForEdit();
+    // Opens the job editor for the board; the refresh runs again once no
+    // editor of the board's is open.
+    void OpenEditor(int32_t JobSerialNumber, int16_t EditJobMode);
+    void ResumeRefreshAfterEdit();
     void ApplyTimeLeft(const std::optional<DispatchTimeLeft::PriorityTable> &priorities);
     // A timer tick's or a completed edit's refresh: the background read, or
     // a whole load after a failed one.

@@ -129,27 +129,40 @@ void frmExternalJobList::LoadAllJobs() {
 
 void frmExternalJobList::LoadJobs() {
     tmrRefreshChanges->stop();
+    lblActivityBanner->setText(QStringLiteral("Refreshing External Job List"));
     lblActivityBanner->show();
     lblActivityBanner->repaint();
-    vsfgJobs->SetRedraw(false);
-    vsfgJobs->SetRows(1);
+    // The rows are read before the grid changes: a read that fails leaves
+    // the web jobs shown as they were, and the banner says that the list
+    // could not be read, until a read gets through.
+    SqliteResult rows;
     try {
-        const SqliteResult rows = DispatchBoardRows::SharedLinkedConnection()->Query(
+        rows = DispatchBoardRows::SharedLinkedConnection()->Query(
             QStringLiteral("Select J.SerialNumber, C.FirmName, J.PriorityNumber, "
                            "J.DateTimeReceived, J.ReleaseDateTime FROM ExternalJob J LEFT JOIN "
                            "Client C ON J.ClientNumber = C.SerialNumber"));
-        vsfgJobs->SetRows(1 + int(rows.rows.size()));
-        int r = 1;
-        for (const std::vector<Value> &row : rows.rows) {
-            vsfgJobs->SetTextMatrix(r, ColConfirmation, NullToEmpty(row[0]));
-            vsfgJobs->SetTextMatrix(r, ColClient, NullToEmpty(row[1]));
-            vsfgJobs->SetTextMatrix(r, ColPriority, NullToEmpty(row[2]));
-            vsfgJobs->SetTextMatrix(r, ColReceived, TimeText(row[3]));
-            vsfgJobs->SetTextMatrix(r, ColRelease, TimeText(row[4]));
-            ++r;
-        }
+    } catch (const DataError &e) {
+        SHARED_DebugLogModule::LogMessage(QStringLiteral("ExternalJobList.LoadJobs failed: ") +
+                                          BoundGrid::DataErrorText(e));
+        lblActivityBanner->setText(
+            JobListInfo::NotReadText(QStringLiteral("The web jobs could not be listed"), e));
+        return;
+    }
+    vsfgJobs->SetRedraw(false);
+    vsfgJobs->SetRows(1 + int(rows.rows.size()));
+    int r = 1;
+    for (const std::vector<Value> &row : rows.rows) {
+        vsfgJobs->SetTextMatrix(r, ColConfirmation, NullToEmpty(row[0]));
+        vsfgJobs->SetTextMatrix(r, ColClient, NullToEmpty(row[1]));
+        vsfgJobs->SetTextMatrix(r, ColPriority, NullToEmpty(row[2]));
+        vsfgJobs->SetTextMatrix(r, ColReceived, TimeText(row[3]));
+        vsfgJobs->SetTextMatrix(r, ColRelease, TimeText(row[4]));
+        ++r;
+    }
+    try {
         JobUtilities::SetPriorityCodeComboList(vsfgJobs, ColPriority);
     } catch (const DataError &e) {
+        // The priorities show as their numbers until the next read.
         SHARED_DebugLogModule::LogMessage(QStringLiteral("ExternalJobList.LoadJobs failed: ") +
                                           BoundGrid::DataErrorText(e));
     }

@@ -86,43 +86,59 @@ frmSchedJobs::~frmSchedJobs() {
 }
 
 void frmSchedJobs::LoadJobs() {
-    if (!s_instance)
+    const bool fresh = !s_instance;
+    if (fresh)
         s_instance = new frmSchedJobs();
-    s_instance->Fill();
+    // A list that could not be read opens no window that would stand empty
+    // as if there were no scheduled jobs; a list already shown keeps its
+    // rows.
+    if (!s_instance->Fill() && fresh) {
+        delete s_instance;
+        return;
+    }
     sFormUtils::ShowInFront(s_instance);
 }
 
-void frmSchedJobs::Fill() {
+bool frmSchedJobs::Fill() {
     QElapsedTimer timer;
     timer.start();
     FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Loading Data"));
-    vsfgJobs->SetRedraw(false);
-    vsfgJobs->SetRows(1);
+    // Everything is read before the grid changes: a read given up leaves
+    // the rows shown as they were.
+    SqliteResult rows;
+    JobUtilities::JobStopSummaries stops;
     try {
-        const SqliteResult rows = DispatchBoardRows::SharedLinkedConnection()->Query(QStringLiteral(
+        const auto db = DispatchBoardRows::SharedLinkedConnection();
+        rows = db->Query(QStringLiteral(
             "Select SerialNumber, Active, Reference FROM ScheduledJob ORDER by SerialNumber"));
-        vsfgJobs->SetRows(1 + int(rows.rows.size()));
-        int r = 1;
-        for (const std::vector<Value> &row : rows.rows) {
-            vsfgJobs->SetTextMatrix(r, ColJob, NullToEmpty(row[0]));
-            vsfgJobs->SetCellChecked(r, ColActive,
-                                     !row[1].IsNull() && row[1].ToBool() ? Grid::Checked
-                                                                         : Grid::Unchecked);
-            vsfgJobs->SetTextMatrix(r, ColReference, NullToEmpty(row[2]));
-            for (int c = ColLegs; c <= ColStops; ++c)
-                vsfgJobs->SetTextMatrix(r, c, QStringLiteral("?"));
-            ++r;
-        }
-        RefreshJobStopDetails({QStringLiteral("Select SerialNumber FROM ScheduledJob"), {}});
+        stops = JobUtilities::ReadStopSummaries(
+            *db, {QStringLiteral("Select SerialNumber FROM ScheduledJob"), {}},
+            JobUtilities::SummaryRule::ScheduledJobs);
     } catch (const DataError &e) {
         wait.Close();
         BoundGrid::ReportDataError(QStringLiteral("The scheduled jobs could not be listed."), e);
+        return false;
     }
+    vsfgJobs->SetRedraw(false);
+    vsfgJobs->SetRows(1 + int(rows.rows.size()));
+    int r = 1;
+    for (const std::vector<Value> &row : rows.rows) {
+        vsfgJobs->SetTextMatrix(r, ColJob, NullToEmpty(row[0]));
+        vsfgJobs->SetCellChecked(
+            r, ColActive, !row[1].IsNull() && row[1].ToBool() ? Grid::Checked : Grid::Unchecked);
+        vsfgJobs->SetTextMatrix(r, ColReference, NullToEmpty(row[2]));
+        for (int c = ColLegs; c <= ColStops; ++c)
+            vsfgJobs->SetTextMatrix(r, c, QStringLiteral("?"));
+        ++r;
+    }
+    JobUtilities::WriteStopSummaries(vsfgJobs, ColJob, ColStops, ColLegs, ColPickup, ColDeliver,
+                                     stops);
     vsfgJobs->SetRedraw(true);
     wait.Close();
     SHARED_DebugLogModule::LogMessage(QStringLiteral("frmSchedJobs.LoadJobs ") +
                                       QString::number(timer.elapsed() / 1000.0f) +
                                       QStringLiteral(" seconds."));
+    return true;
 }
 
 void frmSchedJobs::RefreshJobStopDetails(const JobUtilities::JobSelection &Selection) {

@@ -57,6 +57,8 @@ class frmSchedJobs : public QWidget {
 
   private:
     frmSchedJobs();
-    void Fill();
+    // Reads the list and shows it; false when it could not be read (the
+    // rows shown stay as they were).
+    bool Fill();
     static frmSchedJobs *s_instance;
 };

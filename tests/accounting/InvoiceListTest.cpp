@@ -1,13 +1,16 @@
 // The Invoice List and its selection window: the rows of each payment slot
 // in use, the filters by client, client type and invoice date, and what the
 // windows do with a date that is no date.
+#include "HeldElsewhere.h"
 #include "Typist.h"
 #include "WindowLayout.h"
 #include "accounting/PaymentsFixture.h"
 #include "accounting/frmEditInvoice.h"
 #include "accounting/frmInvoiceList.h"
 #include "accounting/frmSelectInvoices.h"
+#include "data/MSAccessLayerShared.h"
 #include "masterdata/StartEdit.h"
+#include "platform/EndProgram.h"
 #include "platform/Grid.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -86,12 +89,11 @@ TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
     Pay(2026000003, 2, "30", 3, "77");
     AddInvoice(2026000004, 99, "5"); // no client row
     frmInvoiceList::Launch("", "", "", "", -1, -1);
-    EXPECT_EQ(Rows(), (QStringList{" 2026000004 $0.00 ",
-                                   "Acme Legal 2026000002 $20.00 A1",
-                                   "Acme Legal 2026000002 $30.00 C2",
-                                   "Acme Legal 2026000001 $0.00 ",
-                                   "Baker's Dozen 2026000003 $30.00 77",
-                                   "Baker's Dozen 2026000003 $30.00 77"}));
+    EXPECT_EQ(
+        Rows(),
+        (QStringList{" 2026000004 $0.00 ", "Acme Legal 2026000002 $20.00 A1",
+                     "Acme Legal 2026000002 $30.00 C2", "Acme Legal 2026000001 $0.00 ",
+                     "Baker's Dozen 2026000003 $30.00 77", "Baker's Dozen 2026000003 $30.00 77"}));
     frmInvoiceList *w = frmInvoiceList::Current();
     EXPECT_EQ(w->vsfgInvoices->TextMatrix(2, frmInvoiceList::ColDate), "12/01/2026");
     EXPECT_EQ(w->vsfgInvoices->TextMatrix(2, frmInvoiceList::ColDatePaid), "12/05/2026");
@@ -408,4 +410,77 @@ TEST_F(InvoiceListTest, OneClientOnlyUsesThePickedNumberUntilTheNameIsEdited) {
     frmInvoiceList::Current()->vsfgInvoices->SetRows(1);
     frmInvoiceList::Current()->Command1_Click(0); // Edit with no row does nothing
     EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+}
+
+// Another workstation keeps every reader out of Invoices.kv3 while a step of
+// the Edit Payments windows reads: No to "keep trying?" gives the step up
+// with the plain words every menu step uses, naming the file, and the
+// windows stay as they were (the choices made, the list shown).
+TEST_F(InvoiceListTest, AStepGivenUpOnAHeldInvoicesFileLeavesTheWindowsAsTheyWere) {
+    for (int32_t serial : {2026000001, 2026000002})
+        AddInvoice(serial, 40, "10");
+    QStringList listed;
+    struct Case {
+        const char *name;
+        const char *told;           // the step the message names
+        std::function<void()> open; // the windows before the step
+        std::function<void()> step; // what the person does
+        std::function<void()> kept; // the windows after it was given up
+    };
+    const Case cases[] = {
+        {"Edit Payments' Ok", "Edit Payments",
+         [] {
+             frmSelectInvoices::ShowWindow();
+             frmSelectInvoices::Current()->txtFromDate->setText("12/1/2025");
+         },
+         [] { frmSelectInvoices::Current()->cmdOk_Click(); },
+         [] {
+             EXPECT_EQ(frmInvoiceList::Current(), nullptr);
+             ASSERT_NE(frmSelectInvoices::Current(), nullptr);
+             EXPECT_TRUE(frmSelectInvoices::Current()->isVisible());
+             EXPECT_EQ(frmSelectInvoices::Current()->txtFromDate->text(), "12/1/2025");
+         }},
+        {"the invoice list's Refresh", "Refresh",
+         [&] {
+             frmInvoiceList::Launch("", "", "", "", -1, -1);
+             listed = Rows();
+             ASSERT_EQ(listed.size(), 2);
+             AddInvoice(2026000003, 40, "10");
+         },
+         [] { frmInvoiceList::Current()->Command1_Click(1); },
+         [&] {
+             ASSERT_NE(frmInvoiceList::Current(), nullptr);
+             EXPECT_EQ(Rows(), listed);
+         }},
+    };
+    MSAccessLayerShared::OpenJetConnection(MSAccessLayerShared::LinkedDBConnection(),
+                                           MSAccessLayerShared::LinkedDBPath());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        MSAccessLayerShared::LinkedDBConnection()->SetBusyTimeout(200); // the rule is the same
+        dialogs->prompts.clear();
+        {
+            HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
+            dialogs->answers = {Msg::No};
+            try {
+                c.step();
+            } catch (const ProgramEnded &e) {
+                ADD_FAILURE() << "the program ended: " << e.Text.toStdString();
+            } catch (const DataError &e) {
+                ADD_FAILURE() << "the step's error was not told: " << e.Description.toStdString();
+            }
+            dialogs->answers.clear();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialogs->Messages().contains(
+            QString(c.told) + " was not done: another workstation is holding the data file "
+                              "Invoices.kv3.  Please try again in a moment."))
+            << dialogs->Messages().join("\n").toStdString();
+        c.kept();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmInvoiceList" || w->objectName() == "frmSelectInvoices")
+                w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

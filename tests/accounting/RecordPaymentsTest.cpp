@@ -440,6 +440,40 @@ TEST_F(RecordPaymentsTest, NoToKeepTryingGivesUpTheOpeningNamingTheHeldFile) {
     EXPECT_EQ(w->windowTitle(), "Record Payments - 5 Invoices in Window");
 }
 
+// The list read again while another workstation keeps every reader out of
+// Invoices.kv3: No to "keep trying?" gives the refresh up, and the window
+// keeps the list it showed, its count and the check typed.
+TEST_F(RecordPaymentsTest, ARefreshGivenUpKeepsTheListItShowed) {
+    Load();
+    Mark({2026000002});
+    Check("50", "9001");
+    QStringList rows;
+    for (int r = 0; r < w->vsFlexGrid1->Rows(); ++r)
+        rows << Row(r);
+    const QString title = w->windowTitle(), marked = w->Label1[4]->text();
+    MSAccessLayerShared::LinkedDBConnection()->SetBusyTimeout(200); // the rule is the same
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
+        dialogs->answers = {Msg::No};
+        try {
+            KVTGeneral::RecordPayments(1);
+        } catch (const ProgramEnded &e) {
+            ADD_FAILURE() << "the program ended: " << e.Text.toStdString();
+        } catch (const DataError &) {
+            // Told by the menu's command, as for any step given up.
+        }
+    }
+    ASSERT_EQ(Markpaid::Current(), w);
+    QStringList after;
+    for (int r = 0; r < w->vsFlexGrid1->Rows(); ++r)
+        after << Row(r);
+    EXPECT_EQ(after, rows);
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_EQ(w->Label1[4]->text(), marked);
+    EXPECT_EQ(w->Text1[1]->text(), "50");
+    EXPECT_EQ(w->Text1[2]->text(), "9001");
+}
+
 TEST_F(RecordPaymentsTest, AFullInvoiceMergesItsFirstTwoSlots) {
     AddInvoice(2026000007, 41, "100", "10", "20", "30");
     Load();

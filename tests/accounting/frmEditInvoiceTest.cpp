@@ -1,9 +1,10 @@
 // Correcting one invoice's payments by hand: what the window shows, its
 // colours, what Accept writes, and the question when another workstation
 // changed the invoice since the window opened.
-#include "accounting/PaymentsFixture.h"
 #include "accounting/frmEditInvoice.h"
+#include "HeldElsewhere.h"
 #include "WindowLayout.h"
+#include "accounting/PaymentsFixture.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +46,7 @@ TEST_F(frmEditInvoiceTest, ShowsTheInvoiceAndColoursWhetherPaidAgreesWithTheAmou
     };
     const Step steps[] = {{"$0.00", false, Green}, // paid in full, not marked paid
                           {"$0.00", true, Black},
-                          {"-5", true, Red},       // marked paid, amounts short
+                          {"-5", true, Red}, // marked paid, amounts short
                           {"-5", false, Black}};
     for (const Step &s : steps) {
         w->txtAmount[2]->setText(s.amount3);
@@ -85,11 +86,11 @@ TEST_F(frmEditInvoiceTest, LongNameAndLargeAmountsShowWholeAtALargerFont) {
 TEST_F(frmEditInvoiceTest, AcceptWritesWhatTheWindowShowsWithANewChangeNumber) {
     AddInvoice(2026000001, 40, "100.0049", "60.0049", "25");
     Open(2026000001);
-    w->txtAmount[1]->setText("30");          // changed
+    w->txtAmount[1]->setText("30"); // changed
     w->txtCheck[1]->setText("  1234567890123456789 ");
     w->txtDate[1]->setText("12/13/2026");
     w->txtAmount[2]->setText("$10.00");
-    w->txtDate[0]->setText("");              // clears the date
+    w->txtDate[0]->setText(""); // clears the date
     w->chkPaid->setChecked(true);
     w->cmdAccept_Click();
     EXPECT_TRUE(dialogs->prompts.empty());
@@ -122,8 +123,9 @@ TEST_F(frmEditInvoiceTest, AChangeFromAnotherWorkstationIsOverwrittenOnlyWhenThe
     w->txtAmount[1]->setText("40");
     w->chkPaid->setChecked(true);
     // Another workstation records a payment meanwhile.
-    File("Invoices.kv3")->Execute("UPDATE Invoice SET Pay2Amt = 15, Pay2Chk = 'THEIRS', "
-                                  "ChangeNumber = 9");
+    File("Invoices.kv3")
+        ->Execute("UPDATE Invoice SET Pay2Amt = 15, Pay2Chk = 'THEIRS', "
+                  "ChangeNumber = 9");
     const std::string question =
         "This invoice 2026000001 was changed on another workstation since you opened it. "
         "Overwrite those changes?";
@@ -154,4 +156,29 @@ TEST_F(frmEditInvoiceTest, AnInvoiceErasedMeanwhileIsNotWritten) {
     w->cmdAccept_Click();
     EXPECT_EQ(dialogs->Messages(), QStringList{"Invoice 2026000001 not found !"});
     EXPECT_EQ(Count("Invoices.kv3", "Invoice"), 0);
+}
+
+// Another workstation holds Invoices.kv3 through Accept: the payments are
+// not saved, the message says so in plain words naming the file (no error
+// number), and the window keeps what was typed for another try.
+TEST_F(frmEditInvoiceTest, AcceptStoppedByAHeldFileSaysSoPlainlyAndKeepsTheTyping) {
+    AddInvoice(2026000001, 40, "100", "60");
+    Open(2026000001);
+    w->txtAmount[1]->setText("40");
+    const QString stored = Slots(2026000001);
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3");
+        dialogs->answers = {Msg::No};
+        w->cmdAccept_Click();
+        dialogs->answers.clear();
+    }
+    const QStringList told = dialogs->Messages().filter("The payments were not saved");
+    ASSERT_EQ(told.size(), 1) << dialogs->Messages().join("\n").toStdString();
+    EXPECT_TRUE(told[0].startsWith("The payments were not saved: another workstation is holding "
+                                   "the data file Invoices.kv3."))
+        << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("Error")) << told[0].toStdString();
+    EXPECT_EQ(Slots(2026000001), stored);
+    ASSERT_EQ(frmEditInvoice::Current(), w);
+    EXPECT_EQ(w->txtAmount[1]->text(), "40");
 }

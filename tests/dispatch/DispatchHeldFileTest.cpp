@@ -8,9 +8,11 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "dispatch/frmExternalJobList.h"
+#include "jobs/EditJob.h"
 #include "platform/EndProgram.h"
 #include "platform/OpenWrites.h"
 #include "shared/WinWaitWin.h"
+#include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 #include <functional>
@@ -230,5 +232,121 @@ TEST_F(DispatchHeldFileTest, ABoardWhoseLoadFailedLoadsWholeAtItsNextRefresh) {
         EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
         CloseBoard();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Full Refresh meets a Jobs.kv3 that another workstation holds for a long
+// while: the wait window's Cancel gives the load up at once, without asking
+// whether to keep trying, and the board keeps the jobs it showed, its
+// banner saying that they could not be loaded.
+TEST_F(DispatchHeldFileTest, CancelOnTheWaitWindowGivesUpAFullRefreshAtOnce) {
+    Dispatch *b = OpenBoardGoingOn();
+    ExpectWhole(b);
+    const QStringList shown = Snapshot(b);
+    HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+    int asked = 0;
+    boxes->onBox = [&](const QString &text) {
+        if (!text.contains("keep trying?"))
+            return;
+        ++asked;
+        boxes->answers.push_front(Msg::No);
+    };
+    // The person presses Cancel once the wait window names the held file.
+    QTimer cancel;
+    cancel.setInterval(0);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (WinWaitWin *w = WinWaitWin::Instance(false);
+            w && w->isVisible() && w->lblStatus->text().contains("Jobs.kv3"))
+            w->Command1_0->click();
+    });
+    cancel.start();
+    b->cmdFullRefresh_Click();
+    cancel.stop();
+    EXPECT_EQ(asked, 0) << "Cancel gave up at once";
+    EXPECT_EQ(boxes->Messages().filter("could not be loaded").size(), 1)
+        << boxes->Messages().join("\n").toStdString();
+    EXPECT_TRUE(b->lblActivityBanner->isVisibleTo(b));
+    EXPECT_EQ(b->lblActivityBanner->text().toStdString(),
+              "The jobs could not be loaded: another workstation is holding the data file "
+              "Jobs.kv3.");
+    EXPECT_EQ(Snapshot(b), shown);
+}
+
+// An Add Job or Edit Job from the board that leaves no editor of the
+// board's open (refused while an editor from the main menu holds typed
+// work, given up on a held Jobs.kv3, cancelled) leaves the board following
+// the office: another workstation's save reaches it at its next refreshes,
+// and its timer runs.
+TEST_F(DispatchHeldFileTest, TheBoardFollowsTheOfficeAgainAfterAnEditThatDidNotHappen) {
+    struct Case {
+        const char *name;
+        const char *status; // what the other workstation saves
+        std::function<void(Dispatch *)> edit;
+    };
+    const Case cases[] = {
+        {"Add Job refused", "20",
+         [this](Dispatch *b) {
+             EditJob::Launch(-1, 3, 2);
+             ASSERT_NE(EditJob::Instance(), nullptr);
+             EditJob::Instance()->txtRequester->setText("Typed by hand");
+             b->cmdAddJob_Click();
+             EXPECT_EQ(boxes->Messages().last(), "You're already editing a Job!");
+             EXPECT_EQ(EditJob::Instance()->txtRequester->text(), "Typed by hand");
+         }},
+        {"Edit Job given up on a held Jobs.kv3", "30",
+         [this](Dispatch *b) {
+             HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+             boxes->onBox = [this](const QString &text) {
+                 if (text.contains("keep trying?"))
+                     boxes->answers.push_front(Msg::No);
+             };
+             b->vsfgJobs->SetRow(b->Rows().FindRow(701));
+             b->cmdEditJob_Click();
+             boxes->onBox = nullptr;
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             EXPECT_EQ(EditJob::Instance(), nullptr);
+         }},
+        {"Add Job cancelled", "40",
+         [](Dispatch *b) {
+             b->cmdAddJob_Click();
+             ASSERT_NE(EditJob::Instance(), nullptr);
+             ASSERT_TRUE(EditJob::Instance()->isVisible());
+             EditJob::Instance()->cmdCancel_Click();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             EXPECT_EQ(EditJob::Instance(), nullptr);
+         }},
+    };
+    Dispatch::ShortCycle = [] { return true; };
+    struct Reset {
+        ~Reset() { Dispatch::ShortCycle = nullptr; }
+    } reset;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PutJob(701, "15", Hot, 45, 6, 1);
+        Dispatch *b = OpenBoardGoingOn();
+        ASSERT_NE(b, nullptr);
+        const int interval = b->tmrRefreshChanges->interval();
+        EXPECT_EQ(interval, 1000);
+        // A refresh under way starts the timer as it ends, whatever the edit.
+        QDeadlineTimer settled(20000);
+        while (b->RefreshRunning && !settled.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        c.edit(b);
+
+        QProcess other;
+        other.start(QV_DISPATCH_WORKER, {dataPath, "set", "701", c.status});
+        ASSERT_TRUE(other.waitForFinished(60000));
+        ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+        // Three refresh intervals, and room for a slow read on a busy machine.
+        QDeadlineTimer deadline(3 * interval + 10000);
+        while ((Cell(b, 701, ColStatus) != c.status || b->RefreshRunning) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(Cell(b, 701, ColStatus), c.status);
+        EXPECT_EQ(Cell(b, 701, ColCourier), "5");
+        EXPECT_TRUE(b->tmrRefreshChanges->isActive());
+
+        if (EditJob *e = EditJob::Instance())
+            e->Form_Unload();
+        CloseBoard();
     }
 }

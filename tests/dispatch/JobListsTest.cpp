@@ -1,5 +1,6 @@
 // The scheduled jobs list and the web job list.
 #include "DispatchFixture.h"
+#include "HeldElsewhere.h"
 #include "Typist.h"
 #include "dispatch/frmExternalJobList.h"
 #include "dispatch/frmSchedJobs.h"
@@ -204,4 +205,68 @@ TEST_F(JobListsTest, EnterAndEscOnTheJobLists) {
     Typist::Key(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmSchedJobs::Instance(), nullptr);
+}
+
+// Another workstation keeps every reader out of SchdJobs.kv3 while the list
+// opens, and again while it is read anew: once every box is answered, no
+// list stands empty as if there were no scheduled jobs, and a list already
+// shown keeps its rows.
+TEST_F(JobListsTest, AScheduledListWhoseReadWasGivenUpIsNeverShownEmpty) {
+    Exec("SchdJobs.kv3", "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) VALUES "
+                         "(61, -1, 'Mon'), (62, 0, 'Tue'), (63, -1, 'Wed')");
+    // A short busy time keeps the test short; the rule is the same.
+    DispatchBoardRows::SharedLinkedConnection()->SetBusyTimeout(300);
+    const auto givenUp = [&](const std::function<void()> &step) {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "SchdJobs.kv3", "hold-exclusive");
+        // No to every "keep trying?"; the other boxes have only OK.
+        dialogs->answers = {Msg::No, Msg::No, Msg::No};
+        step();
+        dialogs->answers.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    givenUp([] { frmSchedJobs::LoadJobs(); });
+    const frmSchedJobs *opened = frmSchedJobs::Instance();
+    EXPECT_TRUE(!opened || !opened->isVisible()) << "an empty list was left open";
+    EXPECT_FALSE(dialogs->Messages().filter("could not be listed").isEmpty())
+        << dialogs->Messages().join("\n").toStdString();
+
+    frmSchedJobs::LoadJobs();
+    frmSchedJobs *w = frmSchedJobs::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColJob), QStringList({"61", "62", "63"}));
+    givenUp([w] { w->cmdRefreshList_Click(); });
+    ASSERT_EQ(frmSchedJobs::Instance(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColJob), QStringList({"61", "62", "63"}));
+    EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColReference), QStringList({"Mon", "Tue", "Wed"}));
+}
+
+// The web job list read again while another workstation keeps every reader
+// out of ExternalJobs.kv3: the list keeps the web jobs it showed, and its
+// banner says that it could not be read until a read gets through.
+TEST_F(JobListsTest, AWebJobListWhoseReadFailedKeepsItsRowsAndSaysSo) {
+    Exec("ExternalJobs.kv3", "INSERT INTO ExternalJob (SerialNumber, ClientNumber, "
+                             "PriorityNumber, DateTimeReceived, ReleaseDateTime) VALUES "
+                             "(961, 40, 8, 46370.375, 46370.5), (962, 40, 8, 46370.4, 46370.5)");
+    DispatchBoardRows::SharedLinkedConnection()->SetBusyTimeout(300);
+    frmExternalJobList::ShowList();
+    frmExternalJobList *w = frmExternalJobList::Instance();
+    ASSERT_NE(w, nullptr);
+    const QStringList shown = Column(w->vsfgJobs, frmExternalJobList::ColConfirmation);
+    ASSERT_EQ(shown, QStringList({"961", "962"}));
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "ExternalJobs.kv3", "hold-exclusive");
+        dialogs->answers = {Msg::No, Msg::No, Msg::No};
+        w->cmdFullRefresh_Click();
+        dialogs->answers.clear();
+    }
+    EXPECT_EQ(Column(w->vsfgJobs, frmExternalJobList::ColConfirmation), shown);
+    EXPECT_TRUE(w->lblActivityBanner->isVisibleTo(w));
+    EXPECT_TRUE(w->lblActivityBanner->text().startsWith("The web jobs could not be listed"))
+        << w->lblActivityBanner->text().toStdString();
+
+    w->cmdFullRefresh_Click();
+    EXPECT_EQ(Column(w->vsfgJobs, frmExternalJobList::ColConfirmation), shown);
+    EXPECT_FALSE(w->lblActivityBanner->isVisibleTo(w));
 }
