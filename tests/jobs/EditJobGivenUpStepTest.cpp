@@ -78,6 +78,27 @@ struct EditJobGivenUpStepTest : EditJobWindowFixture {
         return Stored();
     }
 
+    // The editor's rows of stops and line items, every cell with the rows'
+    // hidden marks, and the cells its line-item grid shows.
+    static QString EditorRows(EditJob *w) {
+        QStringList out;
+        for (const JobGridRows *rows : {&w->Model.Stops, &w->Model.LineItems})
+            for (int r = 0; r < rows->Rows(); ++r) {
+                QStringList cells{rows->RowHidden(r) ? "hidden" : "shown"};
+                for (int c = 0; c < rows->Cols(); ++c)
+                    cells << rows->Text(r, c);
+                out << cells.join("|");
+            }
+        const Grid *g = w->vsfgLineItem;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->Cols(); ++c)
+                cells << g->TextMatrix(r, c);
+            out << cells.join("|");
+        }
+        return out.join("\n");
+    }
+
     static int PriorityIndex(EditJob *w, int32_t priority) {
         return w->cbPriority->findData(priority);
     }
@@ -125,7 +146,9 @@ const GivenUpCase Cases[] = {
      }},
     {"a sales item added", "Drivers.kv3", 0, nullptr,
      [](EditJob *w) { w->AddSalesItem(9, Currency::FromLong(2)); }},
-    {"a driver split", "Drivers.kv3", 0, nullptr,
+    // With no free row left, the split gets a new row, whose driver is set.
+    {"a driver split", "Drivers.kv3", 0,
+     [](EditJob *w) { w->AddSalesItem(9, Currency::FromLong(1)); },
      [](EditJob *w) {
          w->vsfgLineItem->SetRow(2);
          w->cmdSplitDriver_Click();
@@ -213,6 +236,7 @@ TEST_F(EditJobGivenUpStepTest, EveryStepGivenUpLeavesWhatAcceptStores) {
         const QString client = w->txtClient->toPlainText();
         const int priority = w->cbPriority->currentIndex();
         const int driver = w->JobDriverId();
+        const QString rows = EditorRows(w);
         dialogs->prompts.clear();
         {
             HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, c.file, "hold-exclusive");
@@ -235,6 +259,7 @@ TEST_F(EditJobGivenUpStepTest, EveryStepGivenUpLeavesWhatAcceptStores) {
         EXPECT_EQ(w->txtClient->toPlainText(), client);
         EXPECT_EQ(w->cbPriority->currentIndex(), priority);
         EXPECT_EQ(w->JobDriverId(), driver);
+        EXPECT_EQ(EditorRows(w), rows);
         EXPECT_EQ(Accept(w), unchanged);
     }
 }
