@@ -292,10 +292,15 @@ class EditJob : public QWidget, public CloseQuery {
     // labels of the mode, then the filling; whether it succeeded.
     bool FillOpening(int32_t JobSerialNumber, int32_t FromWhere, int32_t EditJobMode);
     void ShowTotals(const JobTotals &totals);
+    // Moves the current stop up or down a place, the legs priced again.
+    void MoveStop(bool Up);
     void SetJobFieldsEnabled(bool enabled);
     std::unique_ptr<JobGridBinder> m_stopsBinder;
     std::unique_ptr<JobGridBinder> m_lineItemsBinder;
     bool m_unloading = false;
+    // The priority box's entry the run lines are priced for: a change of
+    // the priority given up shows it again.
+    int m_pricedPriority = -1;
     // A command that saves, erases or prints is running (CommandGuard).
     bool m_commandRunning = false;
     // The line-item cell whose typed text was refused, until it is told.

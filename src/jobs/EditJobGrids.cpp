@@ -7,6 +7,7 @@
 #include "masterdata/DataCombo.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/Value.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include <QComboBox>
@@ -27,6 +28,20 @@ void EditJob::ConnectModelHooks() {
     Model.Hooks.TotalsChanged = [this](const JobTotals &t) { ShowTotals(t); };
     Model.Hooks.StopsResized = [this] { ResizeStopsGridColumnsAndRows(); };
     Model.Hooks.LineItemsResized = [this] { ResizeLineItemsGridColumnsAndRows(); };
+    Model.Hooks.KeepWindow = [this] {
+        const QString client = txtClient->toPlainText();
+        const bool cod = chkCOD->isChecked();
+        const bool accept = cmdAccept->isEnabled();
+        return std::function<void()>([this, client, cod, accept] {
+            // The boxes show what the rows put back are priced for: the
+            // priority of their legs and the driver of their lines.
+            cbPriority->setCurrentIndex(m_pricedPriority);
+            cbDriver->SetBoundText(Value::Long(State.CurrentDriverNumber));
+            txtClient->setPlainText(client);
+            chkCOD->setChecked(cod);
+            cmdAccept->setEnabled(accept);
+        });
+    };
 }
 
 void EditJob::ConnectGridHandlers() {
@@ -55,6 +70,11 @@ void EditJob::ConnectGridHandlers() {
             return false;
         m_refusedCell = {row, col, why};
         return true;
+    };
+    // A changed cell may read (a driver's rate, a sales item's own rate)
+    // after the cell has changed.
+    m_lineItemsBinder->Writes = [this](const std::function<void()> &write) {
+        Model.RunStep("Change Line Item", write);
     };
     connect(vsfgLineItem, &Grid::RowColChange, this, [this] { vsfgLineItem_RowColChange(); });
 
@@ -92,11 +112,12 @@ void EditJob::ResizeLineItemsGridColumnsAndRows() {
 }
 
 void EditJob::DestinationComplete(int32_t CallbackTag, int32_t DestinationID) {
-    Model.DestinationComplete(CallbackTag, DestinationID);
+    Model.RunStep(CallbackTag == 0 ? "Add Stop" : "Change Stop",
+                  [&] { Model.DestinationComplete(CallbackTag, DestinationID); });
 }
 
 void EditJob::AddSalesItem(int32_t SalesItemNumber, Currency Quantity) {
-    Model.AddSalesItem(SalesItemNumber, Quantity);
+    Model.RunStep("Add Sales Item", [&] { Model.AddSalesItem(SalesItemNumber, Quantity); });
 }
 
 void EditJob::UpdateLineItemCmdButtons() {
@@ -155,7 +176,8 @@ void EditJob::vsfgLineItem_RowColChange() {
 }
 
 void EditJob::cbPriority_Click() {
-    Model.PriorityChanged();
+    if (Model.RunStep("Change Priority", [this] { Model.PriorityChanged(); }))
+        m_pricedPriority = cbPriority->currentIndex();
 }
 
 void EditJob::cmdSetZonePricing_Click() {
@@ -174,19 +196,21 @@ void EditJob::cmdSetZonePricing_Click() {
 }
 
 void EditJob::PriceZonePairComplete(int32_t CallbackTag) {
-    Model.PriceZonePairComplete(CallbackTag);
+    Model.RunStep("Set Zone Pricing", [&] { Model.PriceZonePairComplete(CallbackTag); });
     UpdateLineItemCmdButtons();
 }
 
 void EditJob::cmdSplitDriver_Click() {
-    Model.SplitDriver(vsfgLineItem->Row());
+    Model.RunStep("Split Driver", [this] { Model.SplitDriver(vsfgLineItem->Row()); });
 }
 
 void EditJob::cbDriver_LostFocus() {
     if (State.Loading)
         return;
-    Model.DriverChanged(JobDriverId(), cbDriver->currentText(), [this] {
-        if (SHARED_StringUtilities::IsBlank(txtDispatchDate->text()))
-            SHARED_FieldUtilities::ShowNowDateTime(txtDispatchDate, txtDispatchTime);
+    Model.RunStep("Change Driver", [this] {
+        Model.DriverChanged(JobDriverId(), cbDriver->currentText(), [this] {
+            if (SHARED_StringUtilities::IsBlank(txtDispatchDate->text()))
+                SHARED_FieldUtilities::ShowNowDateTime(txtDispatchDate, txtDispatchTime);
+        });
     });
 }

@@ -197,6 +197,7 @@ void EditJob::FillPriorityComboBox(int32_t CurrentPriority) {
     cbPriority->clear();
     JobDataCacheModule::FillComboFromCache(cbPriority, CurrentPriority,
                                            JobDataCacheModule::PriorityCache());
+    m_pricedPriority = cbPriority->currentIndex();
 }
 
 int32_t EditJob::JobPriority() const {
@@ -210,13 +211,15 @@ int32_t EditJob::JobDriverId() const {
 }
 
 void EditJob::SetClient(int32_t ClientNumber) {
-    State.lblHoldClientNumber = QString::number(ClientNumber);
-    if (State.Loading)
-        return;
-    chkCOD->setChecked(ShowClient(ClientNumber));
-    UpdateReferenceRequiredIndication();
-    UpdateContactPersonRequiredIndication();
-    JobChangedWhenNotLoading();
+    Model.RunStep("Change Client", [&] {
+        State.lblHoldClientNumber = QString::number(ClientNumber);
+        if (State.Loading)
+            return;
+        chkCOD->setChecked(ShowClient(ClientNumber));
+        UpdateReferenceRequiredIndication();
+        UpdateContactPersonRequiredIndication();
+        JobChangedWhenNotLoading();
+    });
 }
 
 bool EditJob::ShowClient(int32_t ClientNumber) {

@@ -2,6 +2,7 @@
 // caches, the hooks and the arithmetic of one line.
 #include "jobs/EditJobModel.h"
 #include "data/MSAccessLayerShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_StringUtilities.h"
 
 EditJobModel::EditJobModel(EditJobFormState &state) : State(state) {
@@ -16,6 +17,44 @@ void EditJobModel::JobChangedWhenNotLoading() {
     State.JobChanged = true;
     if (first && Hooks.FirstChange)
         Hooks.FirstChange();
+}
+
+bool EditJobModel::RunStep(const QString &Step, const std::function<void()> &Command) {
+    if (m_stepRunning) {
+        Command();
+        return true;
+    }
+    const std::function<void()> putBackWindow = Hooks.KeepWindow ? Hooks.KeepWindow() : nullptr;
+    return GivenUpStep::Run(Step, [&] {
+        struct Running {
+            bool &flag;
+            ~Running() { flag = false; }
+        } running{m_stepRunning};
+        m_stepRunning = true;
+        // Put back in the reverse order: the totals last, whose Shown then
+        // shows the whole of it again.
+        GivenUpStep::KeptUnlessDone<JobTotals> totals(Totals, [&] { ShowPutBack(putBackWindow); });
+        GivenUpStep::KeptUnlessDone<EditJobFormState> state(State);
+        GivenUpStep::KeptUnlessDone<JobGridRows> stops(Stops);
+        GivenUpStep::KeptUnlessDone<JobGridRows> lineItems(LineItems);
+        Command();
+    });
+}
+
+void EditJobModel::ShowPutBack(const std::function<void()> &PutBackWindow) {
+    m_typedTick = {};
+    if (PutBackWindow)
+        PutBackWindow();
+    for (JobGridRows *rows : {&Stops, &LineItems})
+        if (rows->Reshaped)
+            rows->Reshaped();
+    if (Hooks.TotalsChanged)
+        Hooks.TotalsChanged(Totals);
+    if (Hooks.StopRowsChanged)
+        Hooks.StopRowsChanged();
+    LineItemRowsChanged();
+    ResizeStops();
+    ResizeLineItems();
 }
 
 void EditJobModel::MarkStopsReordered() {

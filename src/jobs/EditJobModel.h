@@ -70,6 +70,10 @@ struct EditJobModelHooks {
     std::function<void(const JobTotals &)> TotalsChanged;
     std::function<void()> StopsResized; // fit the stops grid to its contents
     std::function<void()> LineItemsResized;
+    // What the window shows beside the rows (its boxes), taken as a step
+    // begins; the function it returns puts that back when the step is
+    // given up.
+    std::function<std::function<void()>()> KeepWindow;
 };
 
 class EditJobModel {
@@ -90,6 +94,16 @@ class EditJobModel {
     // The one way a change is recorded: nothing while loading; the first
     // change enables Accept.
     void JobChangedWhenNotLoading();
+    // Runs a command of the editor as one step, named as the person knows
+    // it ("Change Priority"). A command may change the rows and then read
+    // (the legs priced again after the old run lines are gone); should it
+    // end by an exception (a data file held elsewhere and its wait given
+    // up), the form state, both row sets and the totals are put back as
+    // they were before it began and shown again, with what the window keeps
+    // beside them (Hooks.KeepWindow), so a later Accept never stores half a
+    // step; a data error is then told as the step not done. A step run
+    // inside another is part of it. True when the step ran through.
+    bool RunStep(const QString &Step, const std::function<void()> &Command);
 
     // ---- stop rows --------------------------------------------------------
     void CacheStopColumns(bool All);
@@ -199,6 +213,10 @@ class EditJobModel {
     static QColor Black() { return QColor(0, 0, 0); }
 
   private:
+    // Shows the rows, the totals and the window's boxes again once a step
+    // given up has put them back.
+    void ShowPutBack(const std::function<void()> &PutBackWindow);
+    bool m_stepRunning = false;
     void TickTypedCellsBox();
     // The cell being typed into and the box its typing ticks.
     struct TypedTick {

@@ -72,24 +72,27 @@ void EditJob::cmdEditStop_Click() {
 }
 
 void EditJob::cmdRemoveStop_Click() {
-    StopCommands::Remove(Model, vsfgStops->Row());
+    Model.RunStep("Remove Stop", [this] { StopCommands::Remove(Model, vsfgStops->Row()); });
 }
 
 void EditJob::cmdMakeRoundTrip_Click() {
-    StopCommands::RoundTrip(Model);
+    Model.RunStep("Round Trip", [this] { StopCommands::RoundTrip(Model); });
 }
 
 void EditJob::cmdMoveStopUp_Click() {
-    int to = -1;
-    if (StopCommands::Move(Model, vsfgStops->Row(), true, to) && to > 0) {
-        vsfgStops->SetRow(to);
-        vsfgStops->SetCol(0);
-    }
+    MoveStop(true);
 }
 
 void EditJob::cmdMoveStopDown_Click() {
+    MoveStop(false);
+}
+
+void EditJob::MoveStop(bool Up) {
     int to = -1;
-    if (StopCommands::Move(Model, vsfgStops->Row(), false, to) && to > 0) {
+    bool moved = false;
+    if (Model.RunStep("Move Stop",
+                      [&] { moved = StopCommands::Move(Model, vsfgStops->Row(), Up, to); }) &&
+        moved && to > 0) {
         vsfgStops->SetRow(to);
         vsfgStops->SetCol(0);
     }
@@ -220,8 +223,8 @@ void EditJob::vsfgStops_AfterRowColChange() {
     lblStopFullAddress->adjustSize();
     const QRect cell =
         vsfgStops->visualRect(vsfgStops->model()->index(vsfgStops->ModelRow(row), col));
-    const QPoint topLeft = vsfgStops->viewport()->mapTo(lblStopFullAddress->parentWidget(),
-                                                        cell.topLeft());
+    const QPoint topLeft =
+        vsfgStops->viewport()->mapTo(lblStopFullAddress->parentWidget(), cell.topLeft());
     const int gap = Twips::ToPixels(30);
     const bool below = cell.top() <= vsfgStops->viewport()->height() * 0.66;
     const int top = below ? topLeft.y() + cell.height() + gap

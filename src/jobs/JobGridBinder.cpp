@@ -98,5 +98,9 @@ void JobGridBinder::GridCellChanged(int row, int col) {
     }
     // The reaction's own writes come back to the grid through CellShown
     // and Reshaped.
-    m_rows.SetText(row, col, text);
+    const auto write = [&] { m_rows.SetText(row, col, text); };
+    if (Writes)
+        Writes(write);
+    else
+        write();
 }

@@ -23,6 +23,10 @@ class JobGridBinder : public QObject {
     // Asked before a text the user typed reaches the rows: true refuses it,
     // and the cell shows the rows' text again.
     std::function<bool(int row, int col, const QString &text)> Refuses;
+    // A text the user typed reaches the rows through it, by default at once:
+    // the window runs it, with the reactions it sets off, as a step of its
+    // own.
+    std::function<void(const std::function<void()> &write)> Writes;
 
   private:
     void GridCellChanged(int row, int col);

@@ -5,3 +5,7 @@ target_link_libraries(qv_job_worker PRIVATE qv_jobs)
 add_dependencies(test_jobs qv_job_worker)
 target_compile_definitions(test_jobs PRIVATE QV_JOB_WORKER="$<TARGET_FILE:qv_job_worker>")
 target_include_directories(qv_job_worker PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+
+# Another workstation holding a data file while an editor's step waits for it.
+add_dependencies(test_jobs qv_file_hold_worker)
+target_compile_definitions(test_jobs PRIVATE QV_FILE_HOLD_WORKER="$<TARGET_FILE:qv_file_hold_worker>")

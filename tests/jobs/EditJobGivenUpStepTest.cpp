@@ -1,0 +1,267 @@
+// A job editor step that meets a data file another workstation holds, and
+// whose wait the person gives up (No to "keep trying?"), leaves the editor as
+// it was: what Accept stores afterwards is what it would have stored had the
+// step never been tried.
+#include "EditJobWindowFixture.h"
+#include "HeldElsewhere.h"
+#include "data/HeldFile.h"
+#include "data/MSAccessLayerShared.h"
+#include "masterdata/DataCombo.h"
+#include "platform/Grid.h"
+#include "shared/HeldFileWait.h"
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <functional>
+
+namespace {
+
+struct EditJobGivenUpStepTest : EditJobWindowFixture {
+    void SetUp() override {
+        EditJobWindowFixture::SetUp();
+        // Rush (priority 2) has prices of its own for the pair of zones.
+        Exec("Prices.kv3",
+             "INSERT INTO PriceLevel (SerialNumber, Price, RTPrice) VALUES (2, 30, 25)");
+        Exec("Prices.kv3", "INSERT INTO ZonePriorityPrice (SerialNumber, ZoneGrid, Priority, "
+                           "PriceLevel) VALUES (2, 1, 2, 2)");
+        FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    }
+    void TearDown() override {
+        HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+        EditJobWindowFixture::TearDown();
+    }
+
+    // The stored job open again as StoreJob stores it.
+    EditJob *OpenStoredJob() {
+        CloseEditor();
+        for (const char *table : {"Job", "JobStop", "JobLineItem"})
+            Exec("Jobs.kv3", QString("DELETE FROM ") + table);
+        StoreJob();
+        EditJob *w = Open(Job, 3, 1);
+        if (w) {
+            w->cmdShowPricing->click();
+            // The wait gives way to the question soon.
+            MSAccessLayerShared::LinkedDBConnection()->SetBusyTimeout(200);
+        }
+        return w;
+    }
+
+    // What Accept stored, as text: the job row, its stops and its line
+    // items in their order (the serials the save gives new line items and
+    // the change numbers left out).
+    QString Stored() const {
+        QStringList out;
+        auto dump = [&](const QString &sql) {
+            const SqliteResult r = Rows("Jobs.kv3", sql);
+            for (const auto &row : r.rows) {
+                QStringList cells;
+                for (size_t i = 0; i < row.size(); ++i)
+                    cells << r.columns[i].name + "=" + (row[i].IsNull() ? "null" : row[i].ToText());
+                out << cells.join(" ");
+            }
+        };
+        dump("SELECT ClientNumber, Requestor, CourierNumber, PriorityNumber, CashOnDelivery, "
+             "Reference, TotalAmt FROM Job");
+        dump("SELECT SerialNumber, DestinationID, DateTimeArrived, ContactPerson, SortOrder "
+             "FROM JobStop ORDER BY SortOrder, SerialNumber");
+        dump("SELECT SalesItemNumber, Name, Description, PricingMethod, Stop1, Stop2, Rate, "
+             "Quantity, Amount, IsManualPrice, DriverNumber, DriverRate, DriverRateType, "
+             "DriverAmt, IsManualDriverAmt, IsTaxable, IsCredit, SortOrder FROM JobLineItem "
+             "ORDER BY SortOrder, SerialNumber");
+        return out.join("\n");
+    }
+
+    // Accepts the open editor; what it stored.
+    QString Accept(EditJob *w) {
+        dialogs->answers.clear();
+        w->cmdAccept_Click();
+        EXPECT_EQ(EditJob::Instance(), nullptr) << dialogs->Messages().join(" | ").toStdString();
+        return Stored();
+    }
+
+    // The editor's rows of stops and line items, every cell with the rows'
+    // hidden marks, and the cells its line-item grid shows.
+    static QString EditorRows(EditJob *w) {
+        QStringList out;
+        for (const JobGridRows *rows : {&w->Model.Stops, &w->Model.LineItems})
+            for (int r = 0; r < rows->Rows(); ++r) {
+                QStringList cells{rows->RowHidden(r) ? "hidden" : "shown"};
+                for (int c = 0; c < rows->Cols(); ++c)
+                    cells << rows->Text(r, c);
+                out << cells.join("|");
+            }
+        const Grid *g = w->vsfgLineItem;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->Cols(); ++c)
+                cells << g->TextMatrix(r, c);
+            out << cells.join("|");
+        }
+        return out.join("\n");
+    }
+
+    static int PriorityIndex(EditJob *w, int32_t priority) {
+        return w->cbPriority->findData(priority);
+    }
+    static int LineOfItem(EditJob *w, int32_t item) {
+        for (int r = w->Model.LineItems.Rows() - 1; r >= 1; --r)
+            if (w->Model.LineItems.Number(r, w->Model.LC.SalesItemNumber) == item &&
+                !w->Model.LineItems.RowHidden(r))
+                return r;
+        return -1;
+    }
+};
+
+// A step of the editor: what makes the job ready for it (run with every
+// file free), the step itself, the file it reads that another workstation
+// holds meanwhile, and the questions the step asks before it reads,
+// answered Yes.
+struct GivenUpCase {
+    const char *name;
+    const char *file;
+    int questions;
+    std::function<void(EditJob *)> prepare;
+    std::function<void(EditJob *)> step;
+};
+
+const GivenUpCase Cases[] = {
+    {"the priority changed", "Jobs.kv3", 0, nullptr,
+     [](EditJob *w) {
+         w->cbPriority->setCurrentIndex(w->cbPriority->findData(2));
+         w->cbPriority_Click();
+     }},
+    {"a stop added", "Jobs.kv3", 0, nullptr,
+     [](EditJob *w) { w->DestinationComplete(0, JobsTest::A); }},
+    {"a stop given another destination", "Jobs.kv3", 0, nullptr,
+     [](EditJob *w) { w->DestinationComplete(502, JobsTest::A); }},
+    {"a stop removed", "Jobs.kv3", 1, nullptr,
+     [](EditJob *w) {
+         w->vsfgStops->SetRow(2);
+         w->cmdRemoveStop_Click();
+     }},
+    {"a round trip made", "Jobs.kv3", 1, nullptr, [](EditJob *w) { w->cmdMakeRoundTrip_Click(); }},
+    {"a stop moved up", "Jobs.kv3", 1, nullptr,
+     [](EditJob *w) {
+         w->vsfgStops->SetRow(2);
+         w->cmdMoveStopUp_Click();
+     }},
+    {"a sales item added", "Drivers.kv3", 0, nullptr,
+     [](EditJob *w) { w->AddSalesItem(9, Currency::FromLong(2)); }},
+    // With no free row left, the split gets a new row, whose driver is set.
+    {"a driver split", "Drivers.kv3", 0,
+     [](EditJob *w) { w->AddSalesItem(9, Currency::FromLong(1)); },
+     [](EditJob *w) {
+         w->vsfgLineItem->SetRow(2);
+         w->cmdSplitDriver_Click();
+     }},
+    {"the driver changed", "Drivers.kv3", 1, nullptr,
+     [](EditJob *w) {
+         w->cbDriver->SetBoundText(Value::Long(6));
+         w->cbDriver_LostFocus();
+     }},
+    {"a line's driver changed in the grid", "Drivers.kv3", 0, nullptr,
+     [](EditJob *w) { w->vsfgLineItem->SetTextMatrix(2, w->Model.LC.Driver, "6"); }},
+    {"a run line's manual price unticked", "Prices.kv3", 0, nullptr,
+     [](EditJob *w) {
+         w->vsfgLineItem->SetCellChecked(1, w->Model.LC.ManualPrice, Grid::Unchecked);
+     }},
+    {"a sales item's manual price unticked", "Jobs.kv3", 0,
+     [](EditJob *w) {
+         w->AddSalesItem(9, Currency::FromLong(2));
+         w->vsfgLineItem->SetCellChecked(EditJobGivenUpStepTest::LineOfItem(w, 9),
+                                         w->Model.LC.ManualPrice, Grid::Checked);
+     },
+     [](EditJob *w) {
+         w->vsfgLineItem->SetCellChecked(EditJobGivenUpStepTest::LineOfItem(w, 9),
+                                         w->Model.LC.ManualPrice, Grid::Unchecked);
+     }},
+    {"a leg's price defined", "Prices.kv3", 0, nullptr,
+     [](EditJob *w) { w->PriceZonePairComplete(502); }},
+    {"the client changed", "Clients.kv3", 0, nullptr, [](EditJob *w) { w->SetClient(41); }},
+};
+
+// The job of Leg 1 $22 (priced by hand) and Leg 2 $15 gets Rush while
+// Jobs.kv3 is held: the run lines are not taken away with the step given
+// up, the priority box shows the priority they are priced for, and Accept
+// stores the lines whose sum is the job's total.
+TEST_F(EditJobGivenUpStepTest, APriorityChangeGivenUpKeepsTheLegsAndTheirPriority) {
+    EditJob *w = OpenStoredJob();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lblTotalCharges->text(), "$37.00");
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+        dialogs->answers = {Msg::No};
+        try {
+            w->cbPriority->setCurrentIndex(PriorityIndex(w, 2));
+            w->cbPriority_Click();
+        } catch (const DataError &e) {
+            ADD_FAILURE() << "not told: " << e.Description.toStdString();
+        }
+    }
+    ASSERT_FALSE(dialogs->prompts.empty());
+    EXPECT_EQ(dialogs->Last().text,
+              "Change Priority was not done: another workstation is holding the data file "
+              "Jobs.kv3.  Please try again in a moment.");
+    EXPECT_EQ(w->cbPriority->currentData().toInt(), 1);
+    EXPECT_EQ(w->lblTotalCharges->text(), "$37.00");
+    EXPECT_EQ(w->vsfgLineItem->TextMatrix(1, w->Model.LC.Amount), "$22.00");
+
+    Accept(w);
+    const SqliteResult job = Rows("Jobs.kv3", "SELECT PriorityNumber, TotalAmt FROM Job");
+    const SqliteResult lines =
+        Rows("Jobs.kv3", "SELECT COUNT(*), SUM(Amount) FROM JobLineItem WHERE PricingMethod = 1");
+    EXPECT_EQ(job.At(0, "PriorityNumber").ToLong(), 1);
+    EXPECT_EQ(lines.rows[0][0].ToLong(), 2);
+    EXPECT_EQ(lines.rows[0][1].ToCurrency(), job.At(0, "TotalAmt").ToCurrency());
+    EXPECT_EQ(job.At(0, "TotalAmt").ToCurrency(), Currency::FromLong(37));
+}
+
+// Every step of the editor that reads after it has begun to change the job,
+// given up on its held file: the step is told not done naming the file, and
+// Accept stores the job as it stores it without the step.
+TEST_F(EditJobGivenUpStepTest, EveryStepGivenUpLeavesWhatAcceptStores) {
+    for (const GivenUpCase &c : Cases) {
+        SCOPED_TRACE(c.name);
+        EditJob *w = OpenStoredJob();
+        ASSERT_NE(w, nullptr);
+        if (c.prepare)
+            c.prepare(w);
+        const QString unchanged = Accept(w);
+
+        w = OpenStoredJob();
+        ASSERT_NE(w, nullptr);
+        if (c.prepare)
+            c.prepare(w);
+        const QString charges = w->lblTotalCharges->text();
+        const QString driverPay = w->lblTotalDriverAmt->text();
+        const QString client = w->txtClient->toPlainText();
+        const int priority = w->cbPriority->currentIndex();
+        const int driver = w->JobDriverId();
+        const QString rows = EditorRows(w);
+        dialogs->prompts.clear();
+        {
+            HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, c.file, "hold-exclusive");
+            dialogs->answers.assign(size_t(c.questions), Msg::Yes);
+            dialogs->answers.push_back(Msg::No);
+            try {
+                c.step(w);
+            } catch (const DataError &e) {
+                ADD_FAILURE() << "not told: " << e.Description.toStdString();
+            }
+        }
+        ASSERT_EQ(EditJob::Instance(), w);
+        ASSERT_FALSE(dialogs->prompts.empty());
+        EXPECT_TRUE(dialogs->Last().text.endsWith(
+            " was not done: another workstation is holding the data file " + QString(c.file) +
+            ".  Please try again in a moment."))
+            << dialogs->Last().text.toStdString();
+        EXPECT_EQ(w->lblTotalCharges->text(), charges);
+        EXPECT_EQ(w->lblTotalDriverAmt->text(), driverPay);
+        EXPECT_EQ(w->txtClient->toPlainText(), client);
+        EXPECT_EQ(w->cbPriority->currentIndex(), priority);
+        EXPECT_EQ(w->JobDriverId(), driver);
+        EXPECT_EQ(EditorRows(w), rows);
+        EXPECT_EQ(Accept(w), unchanged);
+    }
+}
+
+} // namespace
