@@ -159,6 +159,13 @@ TEST_P(GivenUpStep, LeavesWhatTheSaveStores) {
 INSTANTIATE_TEST_SUITE_P(MasterData, GivenUpStep, ::testing::ValuesIn(Cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+namespace {
+// The window of a kind that is loaded, shown or not; null when none is.
+template <class Window> QWidget *Loaded() {
+    return Window::IsLoaded() ? Window::Instance() : nullptr;
+}
+} // namespace
+
 // A list window whose first read was given up does not open showing no rows
 // as if there were none to list.
 TEST_F(GivenUpStepsTest, AListWindowWhoseFirstReadWasGivenUpDoesNotOpen) {
@@ -167,22 +174,10 @@ TEST_F(GivenUpStepsTest, AListWindowWhoseFirstReadWasGivenUpDoesNotOpen) {
         void (*open)();
         QWidget *(*loaded)();
     } windows[] = {
-        {"Zone Names", &frmZoneNames::ShowWindow,
-         []() -> QWidget * {
-             return frmZoneNames::IsLoaded() ? frmZoneNames::Instance() : nullptr;
-         }},
-        {"Price Level", &frmPriceLevel::ShowWindow,
-         []() -> QWidget * {
-             return frmPriceLevel::IsLoaded() ? frmPriceLevel::Instance() : nullptr;
-         }},
-        {"Priority Setup", &frmEditPriority::ShowWindow,
-         []() -> QWidget * {
-             return frmEditPriority::IsLoaded() ? frmEditPriority::Instance() : nullptr;
-         }},
-        {"Edit Prices for Zone Pairs", &frmPriceEdits::Launch,
-         []() -> QWidget * {
-             return frmPriceEdits::IsLoaded() ? frmPriceEdits::Instance() : nullptr;
-         }},
+        {"Zone Names", &frmZoneNames::ShowWindow, &Loaded<frmZoneNames>},
+        {"Price Level", &frmPriceLevel::ShowWindow, &Loaded<frmPriceLevel>},
+        {"Priority Setup", &frmEditPriority::ShowWindow, &Loaded<frmEditPriority>},
+        {"Edit Prices for Zone Pairs", &frmPriceEdits::Launch, &Loaded<frmPriceEdits>},
     };
     for (const Window &w : windows) {
         SCOPED_TRACE(w.name);
