@@ -12,6 +12,7 @@
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
+#include "shared/sFormUtils.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -49,6 +50,13 @@ void UpperCaseOnLeave(QLineEdit *box) {
     OnLostFocus(box, [box] { box->setText(box->text().toUpper()); });
 }
 
+void ShowWhenRead(QWidget *Window, bool ListRead) {
+    if (Window->isVisible() || ListRead)
+        sFormUtils::ShowInFront(Window);
+    else
+        delete Window;
+}
+
 void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne) {
     StartEdit::StartFind(TableNum, FromWhere, WhichOne);
 }
@@ -80,9 +88,9 @@ SaveTry SaveAskingOverwrite(const QString &Record, const std::function<SaveTry(b
 }
 
 SaveTry WriteRow(int16_t DatabaseNumber, const QString &Table, int16_t TableNum, int32_t &Serial,
-                 int32_t LoadedChange, bool Overwrite, const std::function<void(Recordset &)> &Fill) {
-    MSAccessLayerShared::DbPtr db =
-        SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DatabaseNumber));
+                 int32_t LoadedChange, bool Overwrite,
+                 const std::function<void(Recordset &)> &Fill) {
+    MSAccessLayerShared::DbPtr db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DatabaseNumber));
     WriteTransaction transaction(*db, WithCounters{});
     Recordset rs;
     if (Serial != 0)

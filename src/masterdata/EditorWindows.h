@@ -18,6 +18,12 @@ void OnLostFocus(QWidget *box, std::function<void()> handler);
 // The box's text upper-cased whenever it loses the focus (state, codes).
 void UpperCaseOnLeave(QLineEdit *box);
 
+// Shows a list window (raised when it is open already) once its list has
+// been read; one just made whose first read was given up (the person was
+// told why) is deleted instead, so that it never opens empty as if there
+// were nothing to list.
+void ShowWhenRead(QWidget *Window, bool ListRead);
+
 // Opens the search window for a table on behalf of an editor (FindFromWhere
 // tells the search whom to call back).
 void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne);
@@ -48,7 +54,8 @@ SaveTry SaveAskingOverwrite(const QString &Record,
 // ChangeNumber set and the rest set by Fill. A new row's number is put into
 // Serial once written.
 SaveTry WriteRow(int16_t DatabaseNumber, const QString &Table, int16_t TableNum, int32_t &Serial,
-                 int32_t LoadedChange, bool Overwrite, const std::function<void(Recordset &)> &Fill);
+                 int32_t LoadedChange, bool Overwrite,
+                 const std::function<void(Recordset &)> &Fill);
 
 // Typed money for a box or cell named BoxName: false (the user told, naming
 // the box, and the focus put back on Box when given) when it is no amount.

@@ -1,6 +1,7 @@
 #include "masterdata/PriceListWindow.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
+#include "masterdata/EditorWindows.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -47,7 +48,8 @@ void PriceListWindow::Form_Load() {
 }
 
 void PriceListWindow::RefreshList() {
-    Data1->Refresh();
+    if (Data1->Refresh())
+        m_listRead = true;
     if (vsFlexGrid1->Cols() < 3)
         return; // nothing read
     vsFlexGrid1->SetColHidden(0, !KVTGlobals::DebugMode);
@@ -121,7 +123,8 @@ frmZoneNames *frmZoneNames::Instance() {
 }
 
 void frmZoneNames::ShowWindow() {
-    sFormUtils::ShowInFront(Instance());
+    frmZoneNames *w = Instance();
+    EditorWindows::ShowWhenRead(w, w->ListRead());
 }
 
 // ---- Price Level ------------------------------------------------------------
@@ -146,7 +149,8 @@ frmPriceLevel *frmPriceLevel::Instance() {
 }
 
 void frmPriceLevel::ShowWindow() {
-    sFormUtils::ShowInFront(Instance());
+    frmPriceLevel *w = Instance();
+    EditorWindows::ShowWhenRead(w, w->ListRead());
 }
 
 void frmPriceLevel::FormatColumns() {

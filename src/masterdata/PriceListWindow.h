@@ -23,6 +23,8 @@ class PriceListWindow : public QWidget {
 
     // Reads the rows again and sets the columns up.
     void RefreshList();
+    // Whether the list has been read at least once.
+    bool ListRead() const { return m_listRead; }
     void Command1_Click(int Index);
 
   protected:
@@ -41,6 +43,7 @@ class PriceListWindow : public QWidget {
 
   private:
     int16_t m_tableNum;
+    bool m_listRead = false;
 };
 
 // "Zone Names": the zones (ZoneName), in name order.

@@ -73,20 +73,28 @@ QString PriceOnePair::FeeText(Currency Amount) {
 }
 
 void PriceOnePair::Launch(int32_t ZoneA, int32_t ZoneB, int32_t Priority, int32_t CallbackTag) {
+    // Everything is read before the dialog opens or changes: fees that
+    // could not be read are not "Not in Database", and an Accept of the one
+    // typed would store 0 over the other. Without them it does not open.
+    QString priority, zoneA, zoneB;
+    Currency price, rtPrice;
+    try {
+        priority = FieldUtilities::GetPriorityName(Priority);
+        zoneA = FieldUtilities::GetZoneName(ZoneA);
+        zoneB = FieldUtilities::GetZoneName(ZoneB);
+        MSAccessLayerKVT::GetZonePairPrice(price, rtPrice, ZoneA, ZoneB, Priority);
+    } catch (const DataError &e) {
+        BoundGrid::ReportDataError("The present price of this zone pair could not be read.", e);
+        return;
+    }
     PriceOnePair *w = Instance();
     w->ZoneA = ZoneA;
     w->ZoneB = ZoneB;
     w->Priority = Priority;
     w->CallbackTag = CallbackTag;
-    Currency price, rtPrice;
-    try {
-        w->Label1[0]->setText("Priority: " + FieldUtilities::GetPriorityName(Priority));
-        w->Label1[1]->setText("Zone A: " + FieldUtilities::GetZoneName(ZoneA));
-        w->Label1[2]->setText("Zone B: " + FieldUtilities::GetZoneName(ZoneB));
-        MSAccessLayerKVT::GetZonePairPrice(price, rtPrice, ZoneA, ZoneB, Priority);
-    } catch (const DataError &e) {
-        BoundGrid::ReportDataError("The present price of this zone pair could not be read.", e);
-    }
+    w->Label1[0]->setText("Priority: " + priority);
+    w->Label1[1]->setText("Zone A: " + zoneA);
+    w->Label1[2]->setText("Zone B: " + zoneB);
     w->Text1[0]->setText(FeeText(price));
     w->Text1[1]->setText(FeeText(rtPrice));
     sFormUtils::ShowInFront(w);

@@ -187,13 +187,15 @@ void frmEditClient::LaunchNew(int16_t FromWhere, const QString &FirmName) {
 }
 
 void frmEditClient::Launch(int32_t SerialNumber, int16_t FromWhere) {
+    // Read before the window changes: a read given up leaves it on the
+    // client it showed, so its Accept never writes that one over this one.
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Client where SerialNumber = ?",
+                                      {Value::Long(SerialNumber)});
     setWindowTitle("Edit Client");
     sFormUtils::CascadeForm(this);
     lblHoldSerialNumber->setText(QString::number(SerialNumber));
     lblHoldFromWhere->setText(QString::number(FromWhere));
-    Recordset rs;
-    MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Client where SerialNumber = ?",
-                                      {Value::Long(SerialNumber)});
     if (rs.Eof()) {
         Dialogs::MsgBox("Client Not Found: " + QString::number(SerialNumber));
         rs.Close();
@@ -269,32 +271,33 @@ bool frmEditClient::CheckInput() {
 }
 
 EditorWindows::SaveTry frmEditClient::WriteClient(int32_t &serial, bool overwrite) {
-    return EditorWindows::WriteRow(ClientsDb, "Client", ClientTable, serial, m_loadedChangeNumber,
-                                   overwrite, [this](Recordset &rs) {
-        const std::pair<const char *, QString> texts[] = {
-            {"FirmName", txtFirmName->text()},
-            {"Addr1", txtAddr1->text()},
-            {"Addr2", txtAddr2->text()},
-            {"City", txtCity->text()},
-            {"State", txtState->text().toUpper()},
-            {"Zip", txtZip->text()},
-            {"Phone", MasterDataInput::PhoneMaskedText(txtPhone)},
-            {"Fax", MasterDataInput::PhoneMaskedText(txtFax)},
-            {"Contact", txtContact->text()},
-            {"EmailAddress", txtEmailAddress->text()},
-            {"WSPLoginName", txtWSPLoginName->text()},
-            {"WSPPassword", txtWSPPassword->text()}};
-        for (const auto &[field, text] : texts) {
-            RecordsetField fld(rs, field);
-            SHARED_FieldUtilities::SetTextField(text, fld);
-        }
-        rs.SetField("Discount", *MasterDataInput::ReadDecimalBox(txtDiscount->text()));
-        rs.SetField("DriverAdjust", *MasterDataInput::ReadDecimalBox(txtDriverAdjust->text()));
-        for (const FlagBox &f : m_flags) {
-            RecordsetField fld(rs, f.field);
-            SHARED_FieldUtilities::SetBoolFieldFromCheck(f.box, fld, true, false);
-        }
-    });
+    return EditorWindows::WriteRow(
+        ClientsDb, "Client", ClientTable, serial, m_loadedChangeNumber, overwrite,
+        [this](Recordset &rs) {
+            const std::pair<const char *, QString> texts[] = {
+                {"FirmName", txtFirmName->text()},
+                {"Addr1", txtAddr1->text()},
+                {"Addr2", txtAddr2->text()},
+                {"City", txtCity->text()},
+                {"State", txtState->text().toUpper()},
+                {"Zip", txtZip->text()},
+                {"Phone", MasterDataInput::PhoneMaskedText(txtPhone)},
+                {"Fax", MasterDataInput::PhoneMaskedText(txtFax)},
+                {"Contact", txtContact->text()},
+                {"EmailAddress", txtEmailAddress->text()},
+                {"WSPLoginName", txtWSPLoginName->text()},
+                {"WSPPassword", txtWSPPassword->text()}};
+            for (const auto &[field, text] : texts) {
+                RecordsetField fld(rs, field);
+                SHARED_FieldUtilities::SetTextField(text, fld);
+            }
+            rs.SetField("Discount", *MasterDataInput::ReadDecimalBox(txtDiscount->text()));
+            rs.SetField("DriverAdjust", *MasterDataInput::ReadDecimalBox(txtDriverAdjust->text()));
+            for (const FlagBox &f : m_flags) {
+                RecordsetField fld(rs, f.field);
+                SHARED_FieldUtilities::SetBoolFieldFromCheck(f.box, fld, true, false);
+            }
+        });
 }
 
 void frmEditClient::cmdAccept_Click() {

@@ -5,9 +5,9 @@
 #include "masterdata/JobDataCacheModule.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "platform/Twips.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
-#include "platform/Twips.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
 #include <QCheckBox>
@@ -124,7 +124,6 @@ bool frmEditDestination::RefuseWhenOpen() {
 }
 
 void frmEditDestination::FillZones(int32_t SelectedZone) {
-    JobDataCacheModule::RefreshDataCaches();
     cbZone->clear();
     JobDataCacheModule::FillComboFromCache(cbZone, SelectedZone,
                                            JobDataCacheModule::ZoneNameCache());
@@ -136,6 +135,9 @@ void frmEditDestination::LaunchNew(DestinationCallback CallbackForm, int32_t Cal
                                    const QString &Phone) {
     if (RefuseWhenOpen())
         return;
+    // The zones are read before a window is made or changed: a read given
+    // up leaves none half filled behind.
+    JobDataCacheModule::RefreshDataCaches();
     auto *f = g_instance ? g_instance : new frmEditDestination();
     f->m_callback = std::move(CallbackForm);
     f->m_callbackTag = CallbackTag;
@@ -162,19 +164,28 @@ void frmEditDestination::Launch(DestinationCallback CallbackForm, int32_t Callba
                                 int32_t IDSequence) {
     if (RefuseWhenOpen())
         return;
-    auto *f = g_instance ? g_instance : new frmEditDestination();
-    f->m_callback = std::move(CallbackForm);
-    f->m_callbackTag = CallbackTag;
     MousePointer::SetBusyCursorOnce();
-    f->setWindowTitle("Edit Destination");
+    // Everything is read before a window is made or changed: a read given
+    // up leaves none half filled behind for the next destination to take.
     Recordset rs;
+    std::optional<int32_t> loadedChangeNumber;
     try {
         MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Destination where IDSequence = ?",
                                           {Value::Long(IDSequence)});
+        if (!rs.Eof()) {
+            loadedChangeNumber =
+                RowChangeCheck::Stored(*rs.Connection(), "Destination", rs.Field("SerialNumber"))
+                    .value_or(0);
+            JobDataCacheModule::RefreshDataCaches();
+        }
     } catch (...) {
         MousePointer::PopBusyCursor();
         throw;
     }
+    auto *f = g_instance ? g_instance : new frmEditDestination();
+    f->m_callback = std::move(CallbackForm);
+    f->m_callbackTag = CallbackTag;
+    f->setWindowTitle("Edit Destination");
     if (rs.Eof()) {
         rs.Close();
         MousePointer::PopBusyCursor();
@@ -185,9 +196,7 @@ void frmEditDestination::Launch(DestinationCallback CallbackForm, int32_t Callba
         return;
     }
     f->m_editIDSequence = IDSequence;
-    f->m_loadedChangeNumber =
-        RowChangeCheck::Stored(*rs.Connection(), "Destination", rs.Field("SerialNumber"))
-            .value_or(0);
+    f->m_loadedChangeNumber = loadedChangeNumber;
     auto text = [&rs](const char *field) { return sWebBrowserCode::NullToEmpty(rs.Field(field)); };
     f->txtFullName->setText(text("FullName"));
     f->txtAddr1->setText(text("Addr1"));

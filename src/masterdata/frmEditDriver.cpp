@@ -159,6 +159,9 @@ void frmEditDriver::Unload() {
 
 void frmEditDriver::LaunchNew(const QString &Name) {
     MousePointer::SetBusyCursorOnce();
+    // Read before the window changes: given up, it still shows what it did.
+    Recordset rates;
+    OpenRates(rates, -1);
     setWindowTitle("Add New Driver");
     lblDriverNumber->setText(QString());
     txtName->setText(Name);
@@ -170,7 +173,7 @@ void frmEditDriver::LaunchNew(const QString &Name) {
     chkAvailable->setChecked(true);
     // The rates before the show: the window opens at the size they give it
     // rather than growing while the window manager frames it.
-    FillRateGrid(-1);
+    ShowRates(rates);
     UpdateRemoveButton();
     show();
     txtName->setFocus();
@@ -179,11 +182,16 @@ void frmEditDriver::LaunchNew(const QString &Name) {
 
 void frmEditDriver::Launch(int32_t DriverNumber) {
     MousePointer::SetBusyCursorOnce();
-    setWindowTitle("Edit Driver");
-    lblDriverNumber->setText(QString::number(DriverNumber));
-    Recordset rs;
+    // The driver and its rates are read before the window changes: a read
+    // given up leaves the window on the driver it showed, whose Accept then
+    // stores that driver's own fields and rates.
+    Recordset rs, rates;
     MSAccessLayerShared::OpenLinkedRS(rs, "Select * from Driver where SerialNumber = ?",
                                       {Value::Long(DriverNumber)});
+    if (!rs.Eof())
+        OpenRates(rates, DriverNumber);
+    setWindowTitle("Edit Driver");
+    lblDriverNumber->setText(QString::number(DriverNumber));
     if (rs.Eof()) {
         Dialogs::MsgBox("Driver Number " + QString::number(DriverNumber) + " not found !");
         // Never shown, so it is not left behind hidden to receive call-backs.
@@ -212,7 +220,7 @@ void frmEditDriver::Launch(int32_t DriverNumber) {
         SHARED_FieldUtilities::SetCheckFromField(chkAvailable, available, true);
     }
     rs.Close();
-    FillRateGrid(DriverNumber);
+    ShowRates(rates);
     UpdateRemoveButton();
     show();
     txtName->setFocus();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Grid;
@@ -27,8 +28,6 @@ class frmEditDriver : public QDialog {
 
     void LaunchNew(const QString &Name);
     void Launch(int32_t DriverNumber);
-    // -1 gives the empty grid of a new driver.
-    void FillRateGrid(int32_t DriverNumber);
     void ShowEveryRateColumn();
     // A rate row for the sales item, in the last place (a removed row is
     // taken first).
@@ -95,6 +94,19 @@ class frmEditDriver : public QDialog {
     // and whether it is hidden; returns its new index.
     int MoveRateRow(int from, int to);
     int32_t RowNumber(int row, int col) const;
+    // The rates query of a driver (-1: none, for a new driver), read whole,
+    // and its rows shown in the grid.
+    static void OpenRates(Recordset &rs, int32_t DriverNumber);
+    void ShowRates(Recordset &rs);
+    struct SalesItemTexts {
+        QString name, description;
+    };
+    // A sales item's name and description; none when it is not stored.
+    static std::optional<SalesItemTexts> ReadSalesItem(int32_t SalesItemNumber);
+    // A rate row for a sales item read by ReadSalesItem; a message when it
+    // was not found.
+    void ShowSalesItem(int32_t SalesItemNumber, int32_t RateType, Currency Rate,
+                       const std::optional<SalesItemTexts> &Texts);
 
     int m_colSerial = -1, m_colSalesItem = -1, m_colName = -1, m_colDescription = -1,
         m_colRate = -1, m_colRateType = -1, m_colModified = -1;

@@ -6,6 +6,7 @@
 #include "masterdata/frmEditDriver.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "shared/GivenUpStep.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/sWebBrowserCode.h"
@@ -26,15 +27,12 @@ int32_t frmEditDriver::RowNumber(int row, int col) const {
     return n;
 }
 
-void frmEditDriver::FillRateGrid(int32_t DriverNumber) {
-    m_colSerial = m_colSalesItem = m_colName = m_colDescription = m_colRate = m_colRateType =
-        m_colModified = -1;
+void frmEditDriver::OpenRates(Recordset &rs, int32_t DriverNumber) {
     const QString where = DriverNumber == -1 ? " where DriverNumber=1 AND DriverNumber=2 "
                                              : " where DriverNumber = ? ";
     std::vector<Value> params;
     if (DriverNumber != -1)
         params.push_back(Value::Long(DriverNumber));
-    Recordset rs;
     MSAccessLayerShared::OpenLinkedRS(
         rs,
         "Select D.SerialNumber as [DriverRateSerialNumber], D.SalesItemNumber, "
@@ -43,6 +41,11 @@ void frmEditDriver::FillRateGrid(int32_t DriverNumber) {
         " from DriverRate D LEFT JOIN SalesItem S on D.SalesItemNumber = S.SerialNumber " +
             where + " ORDER by Name, Description",
         params);
+}
+
+void frmEditDriver::ShowRates(Recordset &rs) {
+    m_colSerial = m_colSalesItem = m_colName = m_colDescription = m_colRate = m_colRateType =
+        m_colModified = -1;
     vsfgRate->SetRows(1);
     vsfgRate->SetCols(rs.FieldCount());
     for (int c = 0; c < rs.FieldCount(); ++c) {
@@ -175,52 +178,74 @@ int frmEditDriver::GetFreeRateRow(int Position) {
     return row;
 }
 
-void frmEditDriver::AddSalesItem(int32_t SalesItemNumber, int32_t RateType, Currency Rate) {
-    MousePointer::BusyCursor busy;
+std::optional<frmEditDriver::SalesItemTexts> frmEditDriver::ReadSalesItem(int32_t SalesItemNumber) {
     Recordset rs;
     MSAccessLayerShared::OpenLinkedRS(
         rs, " Select Name, Description from SalesItem where SerialNumber = ?",
         {Value::Long(SalesItemNumber)});
-    if (rs.Eof()) {
+    if (rs.Eof())
+        return std::nullopt;
+    return SalesItemTexts{sWebBrowserCode::NullToEmpty(rs.Field("Name")),
+                          sWebBrowserCode::NullToEmpty(rs.Field("Description"))};
+}
+
+void frmEditDriver::ShowSalesItem(int32_t SalesItemNumber, int32_t RateType, Currency Rate,
+                                  const std::optional<SalesItemTexts> &Texts) {
+    if (!Texts) {
         Dialogs::MsgBox("Sales Item " + QString::number(SalesItemNumber) + " not found !");
         return;
     }
     const int r = GetFreeRateRow(-1);
     vsfgRate->SetTextMatrix(r, m_colSalesItem, QString::number(SalesItemNumber));
-    vsfgRate->SetTextMatrix(r, m_colName, sWebBrowserCode::NullToEmpty(rs.Field("Name")));
-    vsfgRate->SetTextMatrix(r, m_colDescription,
-                            sWebBrowserCode::NullToEmpty(rs.Field("Description")));
+    vsfgRate->SetTextMatrix(r, m_colName, Texts->name);
+    vsfgRate->SetTextMatrix(r, m_colDescription, Texts->description);
     vsfgRate->SetTextMatrix(r, m_colRateType, QString::number(RateType));
     vsfgRate->SetTextMatrix(r, m_colRate, SHARED_StringUtilities::FormatRateByType(Rate, RateType));
-    rs.Close();
     vsfgRate->AutoSize(0, vsfgRate->Cols() - 1);
     ShowEveryRateColumn();
 }
 
+void frmEditDriver::AddSalesItem(int32_t SalesItemNumber, int32_t RateType, Currency Rate) {
+    MousePointer::BusyCursor busy;
+    ShowSalesItem(SalesItemNumber, RateType, Rate, ReadSalesItem(SalesItemNumber));
+}
+
 void frmEditDriver::CopyDriverRateTable(int32_t DriverNumber) {
-    Recordset rs;
-    MSAccessLayerShared::OpenLinkedRS(rs,
-                                      "Select SerialNumber, SalesItemNumber, Rate, RateType "
-                                      " from DriverRate  where DriverNumber = ? AND RateType <> 0",
-                                      {Value::Long(DriverNumber)});
-    if (rs.Eof()) {
-        Dialogs::MsgBox("Driver to copy from does not have any assigned rates!");
-        return;
-    }
-    struct Copied {
-        int32_t item;
-        int32_t type;
-        Currency rate;
-    };
-    std::vector<Copied> rates;
-    for (; !rs.Eof(); rs.MoveNext())
-        rates.push_back({MSAccessLayerShared::NullToZero(rs.Field("SalesItemNumber")).ToLong(),
-                         MSAccessLayerShared::NullToZero(rs.Field("RateType")).ToLong(),
-                         MSAccessLayerShared::NullToZero(rs.Field("Rate")).ToCurrency()});
-    rs.Close();
-    RemoveAllRates();
-    for (const Copied &c : rates)
-        AddSalesItem(c.item, c.type, c.rate);
+    // Every sales item is read before the shown rates are removed: a read
+    // given up leaves the driver's own rates, never a driver with none.
+    GivenUpStep::Run("Copy Rates", [&] {
+        struct Copied {
+            int32_t item;
+            int32_t type;
+            Currency rate;
+            std::optional<SalesItemTexts> texts;
+        };
+        std::vector<Copied> rates;
+        {
+            MousePointer::BusyCursor busy;
+            Recordset rs;
+            MSAccessLayerShared::OpenLinkedRS(
+                rs,
+                "Select SerialNumber, SalesItemNumber, Rate, RateType "
+                " from DriverRate  where DriverNumber = ? AND RateType <> 0",
+                {Value::Long(DriverNumber)});
+            for (; !rs.Eof(); rs.MoveNext())
+                rates.push_back(
+                    {MSAccessLayerShared::NullToZero(rs.Field("SalesItemNumber")).ToLong(),
+                     MSAccessLayerShared::NullToZero(rs.Field("RateType")).ToLong(),
+                     MSAccessLayerShared::NullToZero(rs.Field("Rate")).ToCurrency(), std::nullopt});
+            rs.Close();
+            for (Copied &c : rates)
+                c.texts = ReadSalesItem(c.item);
+        }
+        if (rates.empty()) {
+            Dialogs::MsgBox("Driver to copy from does not have any assigned rates!");
+            return;
+        }
+        RemoveAllRates();
+        for (const Copied &c : rates)
+            ShowSalesItem(c.item, c.type, c.rate, c.texts);
+    });
 }
 
 bool frmEditDriver::RatesReadable() {

@@ -1,5 +1,6 @@
 #include "masterdata/frmEditPriority.h"
 #include "data/MSAccessLayerShared.h"
+#include "masterdata/EditorWindows.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -27,7 +28,8 @@ frmEditPriority *frmEditPriority::Instance() {
 }
 
 void frmEditPriority::ShowWindow() {
-    sFormUtils::ShowInFront(Instance());
+    frmEditPriority *w = Instance();
+    EditorWindows::ShowWhenRead(w, w->m_listRead);
 }
 
 frmEditPriority::frmEditPriority() : QWidget(nullptr, Qt::Window) {
@@ -106,7 +108,8 @@ void frmEditPriority::Form_Load() {
 }
 
 void frmEditPriority::Requery() {
-    Data1->Refresh();
+    if (Data1->Refresh())
+        m_listRead = true;
     m_highlighted = -1;
     if (vsFlexGrid1->Cols() < 5)
         return; // nothing read

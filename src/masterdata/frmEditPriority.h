@@ -37,5 +37,6 @@ class frmEditPriority : public QWidget {
     void AddNew();
     void Move(int step);
     int m_highlighted = -1;
+    bool m_listRead = false; // the priorities have been read at least once
     static frmEditPriority *s_instance;
 };

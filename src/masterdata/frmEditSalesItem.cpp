@@ -154,12 +154,14 @@ void frmEditSalesItem::LaunchNew(bool IsCredit, int16_t FromWhere, const QString
 
 void frmEditSalesItem::Launch(int32_t SalesItemNumber, int16_t FromWhere) {
     MousePointer::SetBusyCursorOnce();
-    lblSalesItemNumber->setText(QString::number(SalesItemNumber));
-    lblHoldFromWhere->setText(QString::number(FromWhere));
-    FillPricingMethodComboBox();
+    // Read before the window changes: a read given up leaves it on the item
+    // it showed, so its Accept never writes that one over this one.
     Recordset rs;
     MSAccessLayerShared::OpenLinkedRS(rs, " Select * from SalesItem where SerialNumber = ?",
                                       {Value::Long(SalesItemNumber)});
+    lblSalesItemNumber->setText(QString::number(SalesItemNumber));
+    lblHoldFromWhere->setText(QString::number(FromWhere));
+    FillPricingMethodComboBox();
     if (rs.Eof()) {
         Dialogs::MsgBox("Item " + QString::number(SalesItemNumber) + " not found !");
         Unload();
@@ -217,20 +219,21 @@ void frmEditSalesItem::cmdAccept_Click() {
     int32_t serial = LeadingNumber(lblSalesItemNumber->text());
     using EditorWindows::SaveTry;
     const auto write = [&](bool overwrite) {
-        return EditorWindows::WriteRow(JobsDb, "SalesItem", SalesItemTable, serial,
-                                       m_loadedChangeNumber, overwrite, [&](Recordset &rs) {
-            rs.SetField("name", Value::Text(txtName->text()));
-            rs.SetField("description", Value::Text(txtDescription->text()));
-            const std::pair<QCheckBox *, const char *> checks[] = {
-                {chkActive, "isActive"}, {chkCredit, "isCredit"}, {chkTaxable, "IsTaxable"}};
-            for (const auto &[box, field] : checks) {
-                RecordsetField fld(rs, field);
-                SHARED_FieldUtilities::SetBoolFieldFromCheck(box, fld, true, false);
-            }
-            rs.SetField("rate", Value::Money(*rate));
-            RecordsetField methodFld(rs, "pricingMethod");
-            SHARED_FieldUtilities::SetFieldFromListItemData(cbPricingMethod, methodFld);
-        });
+        return EditorWindows::WriteRow(
+            JobsDb, "SalesItem", SalesItemTable, serial, m_loadedChangeNumber, overwrite,
+            [&](Recordset &rs) {
+                rs.SetField("name", Value::Text(txtName->text()));
+                rs.SetField("description", Value::Text(txtDescription->text()));
+                const std::pair<QCheckBox *, const char *> checks[] = {
+                    {chkActive, "isActive"}, {chkCredit, "isCredit"}, {chkTaxable, "IsTaxable"}};
+                for (const auto &[box, field] : checks) {
+                    RecordsetField fld(rs, field);
+                    SHARED_FieldUtilities::SetBoolFieldFromCheck(box, fld, true, false);
+                }
+                rs.SetField("rate", Value::Money(*rate));
+                RecordsetField methodFld(rs, "pricingMethod");
+                SHARED_FieldUtilities::SetFieldFromListItemData(cbPricingMethod, methodFld);
+            });
     };
     SaveTry outcome = SaveTry::Written;
     const bool saved = EditorWindows::SaveOrTell(

@@ -2,6 +2,7 @@
 #include "data/MSAccessLayerKVTLookups.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
+#include "masterdata/EditorWindows.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <utility>
 
 frmPriceEdits *frmPriceEdits::s_instance = nullptr;
@@ -55,7 +57,8 @@ frmPriceEdits *frmPriceEdits::Instance() {
 }
 
 void frmPriceEdits::Launch() {
-    sFormUtils::ShowInFront(Instance());
+    frmPriceEdits *w = Instance();
+    EditorWindows::ShowWhenRead(w, w->m_listsRead);
 }
 
 frmPriceEdits::frmPriceEdits() : QWidget(nullptr, Qt::Window) {
@@ -79,6 +82,11 @@ frmPriceEdits::frmPriceEdits() : QWidget(nullptr, Qt::Window) {
         Twips::SetGeometry(Command1[i], 100 + i * 1800, 0, 1700, 375);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
+    lblPairNotRead =
+        new QLabel(QStringLiteral("The prices of this zone pair could not be read."), this);
+    lblPairNotRead->setObjectName(QStringLiteral("lblPairNotRead"));
+    lblPairNotRead->setWordWrap(true);
+    lblPairNotRead->hide();
     Command1[0]->setDefault(true);
     WindowKeys::SetDefaultButton(this, Command1[0]); // Esc has its own keyPressEvent
     for (int i = 1; i < 4; ++i)
@@ -123,6 +131,7 @@ void frmPriceEdits::Form_Load() {
             priorities.emplace_back(
                 MSAccessLayerShared::NullToZero(rs.Field("SerialNumber")).ToText(),
                 MSAccessLayerShared::NullToEmptyString(rs.Field("Name")).ToText());
+        m_listsRead = true;
     } catch (const DataError &e) {
         BoundGrid::ReportDataError(QStringLiteral("The zones and priorities could not be read."),
                                    e);
@@ -187,7 +196,7 @@ std::array<Currency, 2> frmPriceEdits::RowPrices(int row) const {
 // Only a row whose prices differ from those read is written, so an entry
 // that changed nothing never puts back a price another workstation changed.
 void frmPriceEdits::MarkRow(int row) {
-    const bool changed = RowPrices(row) != m_readPrices[row];
+    const bool changed = RowPrices(row) != m_read[row].shown;
     vsfgPrice->SetTextMatrix(row, ColMark, changed ? QStringLiteral("1") : QString());
     Command1[1]->setEnabled(HasMarks());
 }
@@ -203,6 +212,8 @@ void frmPriceEdits::FillGrid() {
     m_toZone = SelectedZone(vsfgToZone);
     m_fromRow = vsfgFromZone->Row();
     m_toRow = vsfgToZone->Row();
+    m_read.assign(vsfgPrice->Rows(), ReadRow{});
+    bool unread = false;
     if (m_fromZone != 0 && m_toZone != 0) {
         vsfgPrice->SetRedraw(false);
         try {
@@ -224,6 +235,8 @@ void frmPriceEdits::FillGrid() {
                 if (row < 0)
                     continue;
                 const Value price = rs.Field("Price"), rtPrice = rs.Field("RTPrice");
+                m_read[row].stored = {MSAccessLayerShared::NullToZero(price).ToCurrency(),
+                                      MSAccessLayerShared::NullToZero(rtPrice).ToCurrency()};
                 if (!price.IsNull() && price.ToCurrency() != Currency())
                     vsfgPrice->SetTextMatrix(row, ColBase,
                                              SharedFormats::PriceText(price.ToCurrency()));
@@ -232,15 +245,24 @@ void frmPriceEdits::FillGrid() {
                                              SharedFormats::PriceText(rtPrice.ToCurrency()));
             }
         } catch (const DataError &e) {
-            BoundGrid::ReportDataError(
-                QStringLiteral("The prices of this zone pair could not be read."), e);
+            // What was shown of it before the read went wrong is not its prices.
+            for (int r = 1; r < vsfgPrice->Rows(); ++r)
+                for (int c : {ColBase, ColLeg})
+                    vsfgPrice->SetTextMatrix(r, c, QString());
+            m_read.assign(vsfgPrice->Rows(), ReadRow{});
+            unread = true;
+            BoundGrid::ReportDataError(lblPairNotRead->text(), e);
         }
         vsfgPrice->SetRedraw(true);
         Command1[2]->setEnabled(true);
     }
-    m_readPrices.resize(vsfgPrice->Rows());
     for (int r = 1; r < vsfgPrice->Rows(); ++r)
-        m_readPrices[r] = RowPrices(r);
+        m_read[r].shown = RowPrices(r);
+    if (unread != m_pairUnread) {
+        m_pairUnread = unread;
+        lblPairNotRead->setVisible(unread);
+        PlaceControls();
+    }
     SHARED_DebugLogModule::LogMessage("frmPriceEdits.FillGrid = " + Seconds(timer));
 }
 
@@ -254,13 +276,19 @@ bool frmPriceEdits::WriteGrid() {
         for (int r = 1; r < vsfgPrice->Rows(); ++r) {
             if (vsfgPrice->TextMatrix(r, ColMark) != QLatin1String("1"))
                 continue;
-            const std::array<Currency, 2> prices = RowPrices(r);
+            const std::array<Currency, 2> shown = RowPrices(r);
+            // The display keeps two places: an amount not changed goes back
+            // as it was read.
+            std::array<Currency, 2> prices = shown;
+            for (int i = 0; i < 2; ++i)
+                if (shown[i] == m_read[r].shown[i])
+                    prices[i] = m_read[r].stored[i];
             const int32_t level = MSAccessLayerKVT::GetPriceLevelSerial(prices[0], prices[1], 1);
             MSAccessLayerKVT::SetZonePriceLevel(pair, vsfgPrice->TextMatrix(r, ColPriority).toInt(),
                                                 level);
             // Stored: a later write of the pair (an exit another window
             // refused) leaves the row alone.
-            m_readPrices[r] = prices;
+            m_read[r] = {shown, prices};
             vsfgPrice->SetTextMatrix(r, ColMark, QString());
         }
     } catch (const DataError &e) {
@@ -300,7 +328,17 @@ void frmPriceEdits::PriceBeforeEdit(int row, int col, bool *cancel) {
         Dialogs::MsgBox(SelectBothZones, Msg::OKOnly | Msg::Exclamation);
         return;
     }
+    if (!PairRead()) {
+        *cancel = true;
+        return;
+    }
     m_editBefore = vsfgPrice->TextMatrix(row, col);
+}
+
+bool frmPriceEdits::PairRead() {
+    if (m_pairUnread)
+        FillGrid();
+    return !m_pairUnread;
 }
 
 bool frmPriceEdits::RefuseAmount(int col, const QString &text) {
@@ -349,6 +387,8 @@ void frmPriceEdits::Command1_Click(int Index) {
             FillGrid();
         break;
     case 2:
+        if (!PairRead())
+            break;
         for (int r = 1; r < vsfgPrice->Rows(); ++r) {
             vsfgPrice->SetTextMatrix(r, ColCopyBase,
                                      CellAmount(vsfgPrice->TextMatrix(r, ColBase)).ToString());
@@ -362,6 +402,8 @@ void frmPriceEdits::Command1_Click(int Index) {
             Dialogs::MsgBox(SelectBothZones, Msg::OKOnly | Msg::Exclamation);
             break;
         }
+        if (!PairRead())
+            break;
         for (int r = 1; r < vsfgPrice->Rows(); ++r) {
             for (auto [from, to] :
                  {std::pair(ColCopyBase, ColBase), std::pair(ColCopyLeg, ColLeg)}) {
@@ -397,12 +439,25 @@ void frmPriceEdits::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
     if (isMinimized())
         return;
+    PlaceControls();
+}
+
+void frmPriceEdits::PlaceControls() {
     const int w = Twips::InnerWidth(this), h = Twips::InnerHeight(this);
     const int listWidth = std::max(w / 4 - 50, 300), height = std::max(h - 700, 300);
     Twips::SetGeometry(vsfgFromZone, 100, 100, listWidth, height);
     Twips::SetGeometry(vsfgToZone, w / 4 + 200, 100, listWidth, height);
-    const int priceWidth = std::max(w / 2 - 400, 600);
-    Twips::SetGeometry(vsfgPrice, (w / 4 + 100) * 2 + 100, 100, priceWidth, height);
+    const int priceWidth = std::max(w / 2 - 400, 600), priceLeft = (w / 4 + 100) * 2 + 100;
+    // The note that the pair could not be read takes the foot of the
+    // prices' column while it shows.
+    int noteHeight = 0;
+    if (m_pairUnread) {
+        noteHeight = Twips::FromPixels(lblPairNotRead->heightForWidth(Twips::ToPixels(priceWidth)));
+        Twips::SetGeometry(lblPairNotRead, priceLeft, 100 + height - noteHeight, priceWidth,
+                           noteHeight);
+        noteHeight += 50;
+    }
+    Twips::SetGeometry(vsfgPrice, priceLeft, 100, priceWidth, height - noteHeight);
     // The name takes the room the prices leave, but never less than its
     // widest text.
     vsfgPrice->AutoSize(ColName, ColName);

@@ -3,7 +3,9 @@
 // the pair chosen in the two, every priority with its base (first-leg) and
 // extra-leg price. A row whose prices differ from those read is marked and
 // written when the selection leaves the pair and when the window closes;
-// Copy and Paste carry the prices of one pair to another.
+// Copy and Paste carry the prices of one pair to another. A pair whose
+// prices could not be read says so and is read again before its prices are
+// typed, copied or pasted over: its blanks are not its prices.
 //
 // Price grid columns: 0 priority serial (hidden), 1 name, 2 base price,
 // 3 extra-leg price, 4 changed mark "1" (hidden), 5 and 6 the copied prices
@@ -17,6 +19,7 @@
 #include <vector>
 
 class Grid;
+class QLabel;
 
 class frmPriceEdits : public QWidget, public CloseQuery {
     Q_OBJECT
@@ -31,6 +34,8 @@ class frmPriceEdits : public QWidget, public CloseQuery {
     Grid *vsfgPrice;
     // 0 "Close Window", 1 "Cancel Changes", 2 "&Copy Prices", 3 "&Paste Prices".
     std::array<QPushButton *, 4> Command1;
+    // Shown while the pair's prices could not be read.
+    QLabel *lblPairNotRead;
 
     // Shows the prices of the selected pair (blank without one).
     void FillGrid();
@@ -68,14 +73,26 @@ class frmPriceEdits : public QWidget, public CloseQuery {
     // Marks the row when its prices differ from those read, and offers
     // Cancel Changes while any row is marked.
     void MarkRow(int row);
+    // Reads the pair again when its prices could not be read; true when
+    // the grid shows the pair's prices.
+    bool PairRead();
+    void PlaceControls();
 
     bool m_closeAsked = false; // the edits' question answered for this close
     int32_t m_fromZone = 0;    // the pair whose prices the grid shows
     int32_t m_toZone = 0;
     int m_fromRow = -1; // the list rows of that pair
     int m_toRow = -1;
-    std::vector<std::array<Currency, 2>> m_readPrices; // per grid row, as read or written
-    QString m_editBefore; // a price cell's text when its edit began
+    // Per grid row, as read or written: the amounts shown (a row differing
+    // from them is marked) and the amounts stored, which a row writes back
+    // exactly for an amount not changed.
+    struct ReadRow {
+        std::array<Currency, 2> shown, stored;
+    };
+    std::vector<ReadRow> m_read;
+    bool m_pairUnread = false; // the pair's prices could not be read
+    bool m_listsRead = false;  // the zones and priorities were read
+    QString m_editBefore;      // a price cell's text when its edit began
     bool m_loading = true;
     bool m_restoring = false;
     static frmPriceEdits *s_instance;

@@ -115,9 +115,18 @@ void frmPriceSheet::RefreshGrid() {
                         Msg::OKOnly | Msg::Exclamation);
         return;
     }
+    // Everything the sheet shows is read before the grid changes: a read
+    // given up leaves the sheet shown before, never level numbers standing
+    // in for prices.
     PriceSheet::Sheet sheet;
+    QString prices, zones;
+    QStringList headings;
     try {
         sheet = PriceSheet::Build(zone);
+        prices = PriceSheet::PriceList();
+        zones = PriceSheet::ZoneList();
+        for (int32_t priority : sheet.Priorities)
+            headings << PriceSheet::PriorityHeading(priority);
     } catch (const DataError &e) {
         BoundGrid::ReportDataError(QStringLiteral("The price sheet could not be read."), e);
         return;
@@ -126,15 +135,15 @@ void frmPriceSheet::RefreshGrid() {
     g->SetRedraw(false);
     g->SetRows(1);
     g->SetCols(2 + int(sheet.Priorities.size()));
-    for (int c = 0; c < int(sheet.Priorities.size()); ++c)
-        g->SetTextMatrix(0, 2 + c, QString::number(sheet.Priorities[c]));
+    for (int c = 0; c < int(headings.size()); ++c)
+        g->SetTextMatrix(0, 2 + c, headings[c]);
     for (const PriceSheet::Line &line : sheet.Lines) {
         QStringList cells = {QString::number(line.ZoneA), QString::number(line.ZoneB)};
         for (int32_t level : line.Levels)
             cells << (level == 0 ? QString() : QString::number(level));
         g->AddItem(cells.join('\t'));
     }
-    FixPriceColumns();
+    FixPriceColumns(prices, zones);
     g->AutoSize(0, 1);
     const int zoneWidth = std::max(g->ColWidth(0), g->ColWidth(1));
     g->SetColWidth(0, zoneWidth);
@@ -150,21 +159,14 @@ void frmPriceSheet::RefreshGrid() {
     g->SetRedraw(true);
 }
 
-void frmPriceSheet::FixPriceColumns() {
+void frmPriceSheet::FixPriceColumns(const QString &Prices, const QString &Zones) {
     Grid *g = vsFlexGrid1;
-    try {
-        const QString prices = PriceSheet::PriceList();
-        for (int c = 2; c < g->Cols(); ++c) {
-            g->SetColComboList(c, prices);
-            g->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-            g->SetTextMatrix(0, c, PriceSheet::PriorityHeading(g->TextMatrix(0, c).toInt()));
-        }
-        const QString zones = PriceSheet::ZoneList();
-        g->SetColComboList(0, zones);
-        g->SetColComboList(1, zones);
-    } catch (const DataError &e) {
-        BoundGrid::ReportDataError(QStringLiteral("The price sheet could not be read."), e);
+    for (int c = 2; c < g->Cols(); ++c) {
+        g->SetColComboList(c, Prices);
+        g->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
+    g->SetColComboList(0, Zones);
+    g->SetColComboList(1, Zones);
     g->SetTextMatrix(0, 0, QStringLiteral("Zone A"));
     g->SetTextMatrix(0, 1, QStringLiteral("Zone B"));
 }

@@ -29,8 +29,9 @@ class frmPriceSheet : public QWidget {
     std::array<QPushButton *, 4> Command1;
 
     void Command1_Click(int Index);
-    // Column lists and headings of a freshly filled sheet.
-    void FixPriceColumns();
+    // The column lists (the "#level;price" and "#zone;name" lists) and the
+    // zone headings of a freshly filled sheet.
+    void FixPriceColumns(const QString &Prices, const QString &Zones);
 
   protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -1,6 +1,7 @@
 // The driver editor and its pay-rate grid.
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
+#include "masterdata/GivenUpFixture.h"
 #include "platform/Grid.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -200,6 +201,30 @@ TEST_F(DriverEditorTest, CopyingRatesReplacesTheShownOnesAndADriverWithoutRatesC
     Editor()->cmdAccept_Click();
     EXPECT_EQ(RateRows("DriverNumber = 5"),
               (QStringList{"10 201 5 0 0 0", "11 203 5 2 2 0.1", "12 202 5 4 1 7.5"}));
+    EXPECT_EQ(RateRows("DriverNumber = 6"), (QStringList{"20 110 6 4 1 7.5", "21 111 6 2 2 0.1"}));
+}
+
+// A copy whose sales items cannot be read (another workstation holds
+// Jobs.kv3 and the person stops waiting) leaves the driver's own rates in
+// the grid, so Accept never stores a driver with no rates.
+TEST_F(DriverEditorTest, ACopyGivenUpLeavesTheDriversOwnRates) {
+    Exec("Drivers.kv3", "INSERT INTO Driver (SerialNumber, ChangeNumber, DriverName, Active, "
+                        "Available) VALUES (8, 62, 'Di', -1, -1)");
+    Exec("Drivers.kv3", "INSERT INTO DriverRate (SerialNumber, ChangeNumber, DriverNumber, "
+                        "SalesItemNumber, RateType, Rate) VALUES (40, 130, 8, 1, 1, 9)");
+    StartEdit::EditDriver(8);
+    const QStringList shown = GridRows();
+    const QStringList stored = RateRows("DriverNumber = 8");
+    const std::optional<DataError> escaped = GivenUp::WhileHeld(
+        dataPath, "Jobs.kv3", *dialogs, [] { StartEdit::DriverCopyRateTable(6); });
+    EXPECT_FALSE(escaped.has_value()) << "told by the window";
+    EXPECT_TRUE(GivenUp::ToldHeld(*dialogs, "Jobs.kv3"))
+        << dialogs->Messages().join("\n").toStdString();
+    EXPECT_EQ(GridRows(), shown);
+
+    Editor()->cmdAccept_Click();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(RateRows("DriverNumber = 8"), stored);
     EXPECT_EQ(RateRows("DriverNumber = 6"), (QStringList{"20 110 6 4 1 7.5", "21 111 6 2 2 0.1"}));
 }
 

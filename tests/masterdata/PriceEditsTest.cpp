@@ -1,7 +1,9 @@
 // The zone-pair price editor: the prices of the pair chosen in the two zone
 // lists, written when the selection leaves the pair or the window closes.
+#include "masterdata/GivenUpFixture.h"
 #include "masterdata/PriceFixture.h"
 #include "masterdata/frmPriceEdits.h"
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -263,4 +265,63 @@ TEST_F(PriceEditsTest, EditsWrittenForAnExitAreNotWrittenAgain) {
     Choose(w->vsfgToZone, 2);
     EXPECT_EQ(LinkLevel(7, 3, 1), 13);
     EXPECT_TRUE(dialogs->prompts.empty());
+}
+
+namespace {
+// The amounts of the level a pair and priority link: base, extra leg.
+std::pair<double, double> LinkedAmounts(const PriceEditsTest &t, int32_t zoneA, int32_t zoneB,
+                                        int32_t priority) {
+    const SqliteResult r =
+        t.Rows("Prices.kv3", "SELECT Price, RTPrice FROM PriceLevel WHERE SerialNumber = ?",
+               {Value::Long(t.LinkLevel(zoneA, zoneB, priority))});
+    if (r.rows.empty())
+        return {-1, -1};
+    return {r.rows[0][0].ToDouble(), r.rows[0][1].ToDouble()};
+}
+} // namespace
+
+// A pair whose prices could not be read (another workstation holds
+// Prices.kv3 and the person stops waiting) says so on the window, and is read
+// again before a price of it is typed: its blanks never go over the stored
+// prices.
+TEST_F(PriceEditsTest, APairWhoseReadWasGivenUpIsReadBeforeItsPricesAreTyped) {
+    Choose(w->vsfgFromZone, 9);
+    const std::optional<DataError> escaped =
+        GivenUp::WhileHeld(dataPath, "Prices.kv3", *dialogs, [this] { Choose(w->vsfgToZone, 5); });
+    EXPECT_FALSE(escaped.has_value());
+    EXPECT_TRUE(GivenUp::ToldHeld(*dialogs, "Prices.kv3"))
+        << dialogs->Messages().join("\n").toStdString();
+    EXPECT_EQ(Cell("Standard", Base), "");
+    const QLabel *notRead = w->findChild<QLabel *>("lblPairNotRead");
+    EXPECT_TRUE(notRead && notRead->isVisibleTo(w));
+    EXPECT_EQ(notRead ? notRead->text() : QString(),
+              "The prices of this zone pair could not be read.");
+
+    TypePrice("Standard", Base, "12");
+    EXPECT_TRUE(notRead && !notRead->isVisibleTo(w));
+    EXPECT_EQ(Cell("Standard", Base), "$12.00");
+    EXPECT_EQ(Cell("Standard", Leg), "$5.00");
+    Choose(w->vsfgToZone, 2);
+    EXPECT_EQ(LinkedAmounts(*this, 9, 5, 1), std::make_pair(12.0, 5.0));
+    EXPECT_EQ(LinkLevel(9, 5, 2), 13) << "an untouched row is not written";
+}
+
+// A row is written from the amounts shown to two places; the amount that
+// was not typed goes back exactly as it was read.
+TEST_F(PriceEditsTest, AnAmountNotTypedIsWrittenAsItWasRead) {
+    Exec("Prices.kv3", "UPDATE PriceLevel SET Price = 10.125, RTPrice = 5.0625 "
+                       "WHERE SerialNumber = 11");
+    struct Case {
+        const char *typed;
+        int col;
+        std::pair<double, double> stored;
+    } cases[] = {{"Leg typed", Leg, {10.125, 6}}, {"Base typed", Base, {6, 5.0625}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Pair(7, 3);
+        TypePrice("Standard", c.col, "6");
+        Choose(w->vsfgToZone, 2);
+        EXPECT_EQ(LinkedAmounts(*this, 7, 3, 1), c.stored);
+        Exec("Prices.kv3", "UPDATE ZonePriorityPrice SET PriceLevel = 11 WHERE SerialNumber = 31");
+    }
 }

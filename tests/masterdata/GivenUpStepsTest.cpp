@@ -1,0 +1,194 @@
+// Master-data window steps given up on a held data file: each step runs
+// while another workstation keeps every reader out of the file its reads
+// need, and the person answers No to "keep trying?". Once the file is free
+// the window's save stores exactly what it would have stored had the step
+// never been asked for.
+#include "masterdata/DestinationVersions.h"
+#include "masterdata/EditorFixture.h"
+#include "masterdata/GivenUpFixture.h"
+#include "masterdata/PriceListWindow.h"
+#include "masterdata/PriceOnePair.h"
+#include "masterdata/frmEditDestination.h"
+#include "masterdata/frmEditPriority.h"
+#include "masterdata/frmPriceEdits.h"
+#include <QLineEdit>
+
+namespace {
+struct GivenUpStepsTest : EditorTest {
+    void SetUp() override {
+        EditorTest::SetUp();
+        for (int16_t table : {105, 106, 120, 123, 114, 115, 116, 117, 118})
+            SetCounter(table, 100);
+        Exec("Clients.kv3", "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName) VALUES "
+                            "(5, 50, 'Acme Freight'), (6, 60, 'Bolt Couriers')");
+        Exec("Jobs.kv3", "INSERT INTO SalesItem (SerialNumber, ChangeNumber, Name, Description, "
+                         "PricingMethod) VALUES (2, 20, 'Wait', 'Waiting', 2), "
+                         "(3, 30, 'Fuel', 'Fuel surcharge', 3)");
+        Exec("Drivers.kv3", "INSERT INTO Driver (SerialNumber, ChangeNumber, DriverName, Active, "
+                            "Available) VALUES (5, 50, 'Zed', -1, -1), (6, 60, 'Amy', -1, -1)");
+        Exec("Drivers.kv3", "INSERT INTO DriverRate (SerialNumber, ChangeNumber, DriverNumber, "
+                            "SalesItemNumber, RateType, Rate) VALUES (10, 100, 5, 2, 1, 15), "
+                            "(20, 110, 6, 3, 2, 0.1)");
+        Exec("Prices.kv3", "INSERT INTO ZoneName (SerialNumber, ChangeNumber, Name) VALUES "
+                           "(5, 1, 'Harbor'), (9, 1, 'Airport')");
+        Exec("Prices.kv3", "INSERT INTO Priority (SerialNumber, ChangeNumber, Name, Code, "
+                           "ListOrder) VALUES (1, 1, 'Standard', 'STD', 1)");
+        Exec("Prices.kv3", "INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, RTPrice) "
+                           "VALUES (11, 1, 10, 5)");
+        Exec("Prices.kv3", "INSERT INTO ZoneGrid (SerialNumber, ChangeNumber, ZoneA, ZoneB, "
+                           "Active) VALUES (22, 1, 9, 5, -1)");
+        Exec("Prices.kv3", "INSERT INTO ZonePriorityPrice (SerialNumber, ChangeNumber, ZoneGrid, "
+                           "Priority, PriceLevel) VALUES (33, 1, 22, 1, 11)");
+        Exec("Dests.kv3", "INSERT INTO Destination (SerialNumber, Sequence, IDSequence, Lookup, "
+                          "FullName, Addr1, Active, ChangeNumber) VALUES "
+                          "(7, 1, 7001, 'ACME DOCK', 'Acme Dock', '9 Pier Rd', -1, 1)");
+        File("ChgNums.kv3")
+            ->Exec("INSERT OR REPLACE INTO ChgNum (TableNum, ChangeNum, SerialNum) "
+                   "VALUES (103, 50, 40), (114, 100, 50)");
+    }
+    void TearDown() override {
+        if (PriceOnePair::IsLoaded())
+            PriceOnePair::Instance()->close();
+        if (frmEditDestination *f = frmEditDestination::Instance())
+            f->close();
+        if (frmEditPriority::IsLoaded())
+            frmEditPriority::Instance()->close();
+        Flush();
+        EditorTest::TearDown();
+    }
+    // The rows of a query, each as its values' texts joined by blanks.
+    QStringList Stored(const QString &file, const QString &sql) const {
+        QStringList out;
+        for (const auto &row : Rows(file, sql).rows) {
+            QStringList cells;
+            for (const Value &v : row)
+                cells << Text(v);
+            out << cells.join(' ');
+        }
+        return out;
+    }
+};
+
+using Act = void (*)(GivenUpStepsTest &);
+struct Case {
+    const char *name;
+    Act before;        // the window as the person has it
+    const char *held;  // the data file held through the step
+    Act step;          // the step given up
+    Act save;          // the window's save once the file is free
+    const char *file;  // where the rows stored are
+    const char *query; // the rows stored
+    QStringList saved; // the rows the save stores, the step never asked for
+};
+
+void Nothing(GivenUpStepsTest &) {}
+
+const Case Cases[] = {
+    {"OpeningAnotherClientKeepsTheOneTypedIn",
+     [](GivenUpStepsTest &) {
+         StartEdit::EditClient(5, 0);
+         frmEditClient::Current()->txtFirmName->setText("Acme Typed");
+     },
+     "Clients.kv3", [](GivenUpStepsTest &) { StartEdit::EditClient(6, 0); },
+     [](GivenUpStepsTest &) { frmEditClient::Current()->cmdAccept_Click(); }, "Clients.kv3",
+     "SELECT SerialNumber, FirmName FROM Client ORDER BY SerialNumber",
+     QStringList{"5 Acme Typed", "6 Bolt Couriers"}},
+    {"OpeningAnotherSalesItemKeepsTheOneTypedIn",
+     [](GivenUpStepsTest &) {
+         StartEdit::EditSalesItem(2, 0);
+         frmEditSalesItem::Current()->txtName->setText("Wait Typed");
+     },
+     "Jobs.kv3", [](GivenUpStepsTest &) { StartEdit::EditSalesItem(3, 0); },
+     [](GivenUpStepsTest &) { frmEditSalesItem::Current()->cmdAccept_Click(); }, "Jobs.kv3",
+     "SELECT SerialNumber, Name FROM SalesItem ORDER BY SerialNumber",
+     QStringList{"2 Wait Typed", "3 Fuel"}},
+    // The driver is read, then its rates with their sales items' names.
+    {"OpeningAnotherDriverKeepsTheOneTypedInAndItsRates",
+     [](GivenUpStepsTest &) {
+         StartEdit::EditDriver(5);
+         frmEditDriver::Current()->txtName->setText("Zed Typed");
+     },
+     "Jobs.kv3", [](GivenUpStepsTest &) { StartEdit::EditDriver(6); },
+     [](GivenUpStepsTest &) { frmEditDriver::Current()->cmdAccept_Click(); }, "Drivers.kv3",
+     "SELECT D.SerialNumber, D.DriverName, R.SerialNumber, R.SalesItemNumber, R.RateType, "
+     "R.Rate FROM Driver D JOIN DriverRate R ON R.DriverNumber = D.SerialNumber "
+     "ORDER BY R.SerialNumber",
+     QStringList{"5 Zed Typed 10 2 1 15", "6 Amy 20 3 2 0.1"}},
+    // Fees that could not be read are not "Not in Database": the one typed
+    // would be stored with 0 for the other.
+    {"ThePricingOfOnePairWhosePriceWasNotRead", Nothing, "Prices.kv3",
+     [](GivenUpStepsTest &) { PriceOnePair::Launch(9, 5, 1, 77); },
+     [](GivenUpStepsTest &) {
+         if (!PriceOnePair::IsLoaded() || !PriceOnePair::Instance()->isVisible())
+             return;
+         PriceOnePair::Instance()->Text1[0]->setText("12");
+         PriceOnePair::Instance()->Command1_Click(0);
+     },
+     "Prices.kv3",
+     "SELECT Z.ZoneGrid, Z.Priority, L.Price, L.RTPrice FROM ZonePriorityPrice Z JOIN "
+     "PriceLevel L ON Z.PriceLevel = L.SerialNumber",
+     QStringList{"22 1 10 5"}},
+    // A destination editor left half filled would lend its lookup to the
+    // next new destination.
+    {"ADestinationWhoseZonesWereNotRead", Nothing, "ChgNums.kv3",
+     [](GivenUpStepsTest &) { frmEditDestination::Launch(nullptr, 0, 7001); },
+     [](GivenUpStepsTest &) {
+         frmEditDestination::LaunchNew(nullptr, 0, "Harbour Freight Terminal", "12 Dock Rd", "",
+                                       "Portland", "OR", "97201", "");
+         frmEditDestination::Instance()->cmdAccept_Click();
+     },
+     "Dests.kv3", "SELECT FullName, Lookup FROM Destination ORDER BY IDSequence",
+     QStringList{"Acme Dock ACME DOCK", "Harbour Freight Terminal Harbour Freight 12 Dock R"}},
+};
+
+struct GivenUpStep : GivenUpStepsTest, ::testing::WithParamInterface<Case> {};
+} // namespace
+
+TEST_P(GivenUpStep, LeavesWhatTheSaveStores) {
+    const Case &c = GetParam();
+    c.before(*this);
+    GivenUp::WhileHeld(dataPath, c.held, *dialogs, [&] { c.step(*this); });
+    EXPECT_EQ(dialogs->Messages().filter("keep trying?").size(), 1)
+        << dialogs->Messages().join("\n").toStdString();
+    Flush();
+    c.save(*this);
+    Flush();
+    EXPECT_EQ(Stored(c.file, c.query), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(MasterData, GivenUpStep, ::testing::ValuesIn(Cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+// The window of a kind that is loaded, shown or not; null when none is.
+template <class Window> QWidget *Loaded() {
+    return Window::IsLoaded() ? Window::Instance() : nullptr;
+}
+} // namespace
+
+// A list window whose first read was given up does not open showing no rows
+// as if there were none to list.
+TEST_F(GivenUpStepsTest, AListWindowWhoseFirstReadWasGivenUpDoesNotOpen) {
+    struct Window {
+        const char *name;
+        void (*open)();
+        QWidget *(*loaded)();
+    } windows[] = {
+        {"Zone Names", &frmZoneNames::ShowWindow, &Loaded<frmZoneNames>},
+        {"Price Level", &frmPriceLevel::ShowWindow, &Loaded<frmPriceLevel>},
+        {"Priority Setup", &frmEditPriority::ShowWindow, &Loaded<frmEditPriority>},
+        {"Edit Prices for Zone Pairs", &frmPriceEdits::Launch, &Loaded<frmPriceEdits>},
+    };
+    for (const Window &w : windows) {
+        SCOPED_TRACE(w.name);
+        dialogs->prompts.clear();
+        GivenUp::WhileHeld(dataPath, "Prices.kv3", *dialogs, [&] { w.open(); });
+        EXPECT_EQ(dialogs->Messages().filter("could not be read").size(), 1)
+            << dialogs->Messages().join("\n").toStdString();
+        QWidget *left = w.loaded();
+        EXPECT_FALSE(left && left->isVisible());
+        if (left)
+            left->close();
+        Flush();
+    }
+}
