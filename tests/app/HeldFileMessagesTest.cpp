@@ -13,6 +13,7 @@
 #include "shared/FormUtilsShared.h"
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
