@@ -1,5 +1,6 @@
 #include "data/MSAccessLayerKVT.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/OpenConnections.h"
 #include "platform/Dialogs.h"
@@ -8,6 +9,7 @@
 #include "data/schema/DBDefinition.h"
 #include <QFile>
 #include "platform/Seams.h"
+#include "platform/WindowThread.h"
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
@@ -114,7 +116,20 @@ void OpenDB(int16_t DatabaseNumber, int16_t &DBHandle) {
     // A failed open leaves the handle taken and nothing cached: the next
     // call tries the file again.
     QString path = DatabasePath(DatabaseNumber);
-    DbPtr db = DatabaseNumber == 119 ? OpenLinkedConnection(path) : SqliteDb::Open(path);
+    DbPtr db;
+    if (DatabaseNumber == 119 || !WindowThread::IsCurrent()) {
+        db = DatabaseNumber == 119 ? OpenLinkedConnection(path) : SqliteDb::Open(path);
+    } else {
+        // Opening reads the file's schema: a file another workstation keeps
+        // readers out of is waited out and named, as the reads after it are.
+        HeldFile::WaitOut(
+            [&](bool poll) {
+                db = SqliteDb::Open(path, SqliteDb::OpenMode::Existing,
+                                    poll ? 0 : SqliteDb::DefaultBusyTimeoutMs);
+                db->SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
+            },
+            [&] { return QStringList{QFileInfo(path).absoluteFilePath()}; });
+    }
     // The program's numbered databases are read by the windows: a held
     // file is waited out and named.
     OpenConnections::WaitsOutHeldFiles(*db);

@@ -42,7 +42,9 @@ struct BadValue {
 // The first day a date of the office can fall on. The web side takes any
 // year; an earlier one (a year 50 typed for 2050) would be shown with its
 // two-digit year as a date of this century or the last.
-const double FirstOfficeDay = DayCount::FromParts(1900, 1, 1);
+double FirstOfficeDay() {
+    return DayCount::FromParts(1900, 1, 1);
+}
 
 // Adds or overwrites the row of that serial number with the server's values.
 void Put(const std::shared_ptr<SqliteDb> &db, const QString &table, const QStringList &fields,
@@ -58,7 +60,7 @@ void Put(const std::shared_ptr<SqliteDb> &db, const QString &table, const QStrin
     }
     for (const QString &f : fields) {
         const Value v = set.At(row, f);
-        if (v.type() == Value::Type::Date && v.ToDate() < FirstOfficeDay) {
+        if (v.type() == Value::Type::Date && v.ToDate() < FirstOfficeDay()) {
             rs.CancelUpdate();
             throw BadValue{f + " '" +
                            DayCount::ToDateTime(v.ToDate()).toString("yyyy-MM-dd HH:mm") +

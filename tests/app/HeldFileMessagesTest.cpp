@@ -11,8 +11,10 @@
 #include "data/MSAccessLayerShared.h"
 #include "platform/EndProgram.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/HeldFileWait.h"
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
