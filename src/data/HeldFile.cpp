@@ -321,9 +321,10 @@ void WaitOut(const std::function<void(bool Poll)> &Step,
 void WaitOutRead(SqliteDb &db, const std::function<void()> &Read) {
     // A connection that does not wait (a probe, or a poll's quick try) is
     // tried once, as is a connection of a worker thread: a worker never
-    // waits on a person.
-    if (!OpenConnections::WaitsOutHeldFilesOn(db) || db.BusyTimeout() <= 0 || db.InTransaction() ||
-        !WindowThread::IsCurrent()) {
+    // waits on a person. Every read of the program passes here: the
+    // registry's lookup, under its lock, comes last.
+    if (db.BusyTimeout() <= 0 || db.InTransaction() || !WindowThread::IsCurrent() ||
+        !OpenConnections::WaitsOutHeldFilesOn(db)) {
         Read();
         return;
     }
