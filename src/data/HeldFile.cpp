@@ -4,8 +4,10 @@
 #include "platform/Dialogs.h"
 #include "platform/OpenWrites.h"
 #include "platform/Seams.h"
+#include "platform/WindowSteps.h"
 #include "platform/WindowThread.h"
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 #include <sqlite3.h>
@@ -13,6 +15,13 @@
 namespace HeldFile {
 namespace {
 thread_local const ShowsWait *t_show = nullptr;
+
+// Waits of this thread under way (WaitOut, WaitFor): a step run by a window
+// event during one tries its files once, quickly, so no wait ever stands
+// inside another and the outer wait keeps taking its Cancel.
+thread_local int t_waitingOut = 0;
+// Polls of a held file under way on this thread (WaitFor).
+thread_local int t_polling = 0;
 
 // The program's way, used on the window thread where no step said how.
 struct DefaultWay {
@@ -221,6 +230,13 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
         return files;
     };
     try {
+        // A write started by a window event during a wait is a step of its
+        // own: one quick try, never a second wait standing inside the first.
+        if (t_waitingOut > 0 && OpenWrites::InTransaction().isEmpty()) {
+            ScopedBusyTimeout quick(db, QuickTryMs);
+            begin();
+            return;
+        }
         // A wait shown while this thread holds a transaction could not be
         // painted, and the write it waits for may be this thread's own.
         if (!t_show || !OpenWrites::InTransaction().isEmpty()) {
@@ -247,10 +263,6 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
 }
 
 namespace {
-// Waits of this thread under way (WaitOut, WaitFor): a step run by a window
-// event during one tries once, so no wait ever stands inside another.
-thread_local int t_waitingOut = 0;
-
 struct Waiting {
     Waiting() { ++t_waitingOut; }
     ~Waiting() { --t_waitingOut; }
@@ -271,7 +283,16 @@ void YieldingDelay(int ms) {
 // shown naming the file, and every 100 tries the person asked whether to
 // keep trying. No, or the wait window's Cancel, gives up: false.
 bool WaitFor(const QString &File, const std::function<bool()> &Free) {
+    // A step run by an event during another wait gives up at once: the
+    // outer wait is the one that waits and asks.
+    if (t_polling > 0)
+        return false;
     const Waiting waiting;
+    ++t_polling;
+    const auto polled = qScopeGuard([] { --t_polling; });
+    // Below the wait, the windows of the steps now running start no other
+    // step until these have returned.
+    const WindowSteps::Waiting stepsWait;
     const std::shared_ptr<void> shown = ShowWait(File);
     int polls = 0;
     for (;;) {
@@ -289,15 +310,33 @@ bool WaitFor(const QString &File, const std::function<bool()> &Free) {
 }
 } // namespace
 
-void WaitOut(const std::function<void(bool Poll)> &Step,
+void WaitOut(const std::function<void(int BusyMs)> &Step,
              const std::function<QStringList()> &Files) {
-    if (t_waitingOut > 0 || !OpenWrites::InTransaction().isEmpty()) {
-        Step(false);
+    // Inside a transaction the lock error goes to its owner, who rolls back
+    // before anyone waits or is asked.
+    if (!OpenWrites::InTransaction().isEmpty()) {
+        Step(OwnBusyTime);
+        return;
+    }
+    // A step inside another wait (run by a window event during it, or part
+    // of the waiting step's own try) tries once, quickly; a file still held
+    // is named, and the step is given up as a step of its own.
+    if (t_waitingOut > 0) {
+        try {
+            Step(QuickTryMs);
+        } catch (const DataError &e) {
+            if (e.Number != ErrNo::TableLocked)
+                throw;
+            throw NamedAmong(e, Files());
+        }
         return;
     }
     const Waiting waiting;
     try {
-        Step(false);
+        // The window thread never stands still on a held file: its first
+        // try is quick, then the wait shows and takes Cancel. A worker has
+        // no window to keep alive and waits its connection's busy time.
+        Step(WindowThread::IsCurrent() ? QuickTryMs : OwnBusyTime);
         return;
     } catch (const DataError &e) {
         if (e.Number != ErrNo::TableLocked)
@@ -305,7 +344,7 @@ void WaitOut(const std::function<void(bool Poll)> &Step,
         const DataError named = NamedAmong(e, Files());
         const auto tryAgain = [&] {
             try {
-                Step(true);
+                Step(0);
                 return true;
             } catch (const DataError &again) {
                 if (again.Number != ErrNo::TableLocked)
@@ -329,10 +368,10 @@ void WaitOutRead(SqliteDb &db, const std::function<void()> &Read) {
         return;
     }
     WaitOut(
-        [&](bool poll) {
+        [&](int busyMs) {
             std::optional<ScopedBusyTimeout> quick;
-            if (poll)
-                quick.emplace(db, 0);
+            if (busyMs != OwnBusyTime)
+                quick.emplace(db, std::min(busyMs, db.BusyTimeout()));
             Read();
         },
         [&] { return db.IsOpen() ? FilesOf(db) : QStringList(); });

@@ -132,22 +132,34 @@ std::shared_ptr<void> ShowWait(const QString &File);
 // Whether the person stopped the wait shown (its Cancel).
 bool WaitCancelled();
 
+// How long a quick try of a held file waits: long enough for another
+// workstation's short commit, short enough that the window thread never
+// stands still.
+constexpr int QuickTryMs = 200;
+// Step's busy time when it is the connection's own.
+constexpr int OwnBusyTime = -1;
+
 // Runs Step until it gets past a file among Files (what Step reaches, in
-// rank) that another workstation holds. The first try waits as long as the
-// busy timeout allows; then the file still held is named and waited for,
-// the wait shown naming it, each poll one quick try of Step (Step(true):
-// no busy wait), and every so often the person asked whether to keep
-// trying (KeepTryingText). No, or the wait window's Cancel, raises the lock
-// error named for the file: no wait on a held file ends the program, the
-// step that waited is given up instead.
+// rank) that another workstation holds; Step(BusyMs) makes one try whose
+// busy wait is at most BusyMs (OwnBusyTime: its connection's own). On the
+// window thread the first try is quick (QuickTryMs); a worker's waits its
+// connection's busy time. Then the file still held is named and waited
+// for, the wait shown naming it, each poll one try of Step that does not
+// wait (Step(0)) with window events running in between, and every so often
+// the person asked whether to keep trying (KeepTryingText). No, or the wait
+// window's Cancel, raises the lock error named for the file: no wait on a
+// held file ends the program, the step that waited is given up instead.
 //
 // Inside a transaction that this thread holds open, read or write, the
 // first try is the only one: no window event runs and nobody is asked while
 // the transaction holds its files, and no other window's statement can join
 // it. The lock error goes to the caller, whose transaction is rolled back
-// whole before anyone is told or asked. Inside another WaitOut of this
-// thread, too, Step is tried once: the outermost step does the waiting.
-void WaitOut(const std::function<void(bool Poll)> &Step, const std::function<QStringList()> &Files);
+// whole before anyone is told or asked. Inside another wait of this thread
+// (a step run by a window event during it), Step is tried once, quickly,
+// and a file still held raises the lock error named for it: the outermost
+// step does the waiting and the asking, and the inner one is given up as a
+// step of its own.
+void WaitOut(const std::function<void(int BusyMs)> &Step, const std::function<QStringList()> &Files);
 
 // Runs Read, one read statement on db, as WaitOut runs a step, with db's
 // own files named, when db waits out held files
@@ -156,11 +168,13 @@ void WaitOut(const std::function<void(bool Poll)> &Step, const std::function<QSt
 void WaitOutRead(SqliteDb &db, const std::function<void()> &Read);
 
 // Waits, with no transaction open, until another workstation lets readers
-// into File again, as WaitOut waits. False when the person gave up.
+// into File again, as WaitOut waits. False when the person gave up, or at
+// once inside another wait of this thread.
 bool WaitForReaders(const QString &File);
 
 // Opens db's write transaction through begin (BEGIN IMMEDIATE, with or
-// without the counter file). Under a ShowsWait, when this thread holds no
+// without the counter file). Inside another wait of this thread (a write
+// started by a window event during it), one quick try. Under a ShowsWait, when this thread holds no
 // other transaction, read or write, a first try does not wait: when a file is held, the wait is
 // shown and begin runs again, waiting db's own busy time. A file still
 // held after that is raised Named, among db's files and then Attaching (the

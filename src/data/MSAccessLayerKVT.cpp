@@ -123,9 +123,11 @@ void OpenDB(int16_t DatabaseNumber, int16_t &DBHandle) {
         // Opening reads the file's schema: a file another workstation keeps
         // readers out of is waited out and named, as the reads after it are.
         HeldFile::WaitOut(
-            [&](bool poll) {
+            [&](int busyMs) {
                 db = SqliteDb::Open(path, SqliteDb::OpenMode::Existing,
-                                    poll ? 0 : SqliteDb::DefaultBusyTimeoutMs);
+                                    busyMs == HeldFile::OwnBusyTime
+                                        ? SqliteDb::DefaultBusyTimeoutMs
+                                        : busyMs);
                 db->SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
             },
             [&] { return QStringList{QFileInfo(path).absoluteFilePath()}; });

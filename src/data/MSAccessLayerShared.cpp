@@ -374,10 +374,10 @@ void OpenJetConnection(DbPtr &Conn, const QString &Source) {
     // file held elsewhere stops the attach, and is named.
     QStringList linked;
     HeldFile::WaitOut(
-        [&](bool poll) {
-            // A poll is one try that does not wait on a lock; the connection
-            // then waits as usual.
-            int busy = poll ? 0 : SqliteDb::DefaultBusyTimeoutMs;
+        [&](int busyMs) {
+            // A try waits on a lock no longer than it is given; the
+            // connection then waits as usual.
+            const int busy = busyMs == HeldFile::OwnBusyTime ? SqliteDb::DefaultBusyTimeoutMs : busyMs;
             DbPtr db = IsLinkedDBFile(Source)
                            ? OpenLinked(Source, busy, {}, &linked)
                            : SqliteDb::Open(Source, SqliteDb::OpenMode::Existing, busy);
@@ -408,10 +408,10 @@ void OpenJetADO_RS(Recordset &RS, const QString &SQL, bool Locked, bool Batch, b
         }
         AdoMode mode = AdoModeOf(Locked, Batch, ReadOnly, ForwardOnly);
         HeldFile::WaitOut(
-            [&](bool poll) {
+            [&](int busyMs) {
                 std::optional<ScopedBusyTimeout> quick;
-                if (poll && Conn)
-                    quick.emplace(*Conn, 0);
+                if (busyMs != HeldFile::OwnBusyTime && Conn)
+                    quick.emplace(*Conn, std::min(busyMs, Conn->BusyTimeout()));
                 RS.Open(Conn, SQL, Params, mode.cursor, mode.lock);
             },
             [&] { return Conn && Conn->IsOpen() ? HeldFile::FilesOf(*Conn) : QStringList(); });

@@ -8,9 +8,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Value.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include <QComboBox>
+#include <memory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,18 +30,17 @@ void EditJob::ConnectModelHooks() {
     Model.Hooks.TotalsChanged = [this](const JobTotals &t) { ShowTotals(t); };
     Model.Hooks.StopsResized = [this] { ResizeStopsGridColumnsAndRows(); };
     Model.Hooks.LineItemsResized = [this] { ResizeLineItemsGridColumnsAndRows(); };
+    Model.Window = this;
     Model.Hooks.KeepWindow = [this] {
-        const QString client = txtClient->toPlainText();
-        const bool cod = chkCOD->isChecked();
-        const bool accept = cmdAccept->isEnabled();
-        return std::function<void()>([this, client, cod, accept] {
+        // Every box as it was: whatever a step changes beside the rows is
+        // put back with them.
+        auto boxes = std::make_shared<const GivenUpStep::WindowState>(this);
+        return std::function<void()>([this, boxes] {
+            boxes->PutBack();
             // The boxes show what the rows put back are priced for: the
             // priority of their legs and the driver of their lines.
             cbPriority->setCurrentIndex(m_pricedPriority);
             cbDriver->SetBoundText(Value::Long(State.CurrentDriverNumber));
-            txtClient->setPlainText(client);
-            chkCOD->setChecked(cod);
-            cmdAccept->setEnabled(accept);
         });
     };
 }
@@ -112,12 +113,14 @@ void EditJob::ResizeLineItemsGridColumnsAndRows() {
 }
 
 void EditJob::DestinationComplete(int32_t CallbackTag, int32_t DestinationID) {
-    Model.RunStep(CallbackTag == 0 ? "Add Stop" : "Change Stop",
-                  [&] { Model.DestinationComplete(CallbackTag, DestinationID); });
+    Model.RunStep(CallbackTag == 0 ? "Add Stop" : "Change Stop", [this, CallbackTag, DestinationID] {
+        Model.DestinationComplete(CallbackTag, DestinationID);
+    });
 }
 
 void EditJob::AddSalesItem(int32_t SalesItemNumber, Currency Quantity) {
-    Model.RunStep("Add Sales Item", [&] { Model.AddSalesItem(SalesItemNumber, Quantity); });
+    Model.RunStep("Add Sales Item",
+                  [this, SalesItemNumber, Quantity] { Model.AddSalesItem(SalesItemNumber, Quantity); });
 }
 
 void EditJob::UpdateLineItemCmdButtons() {
@@ -176,8 +179,10 @@ void EditJob::vsfgLineItem_RowColChange() {
 }
 
 void EditJob::cbPriority_Click() {
-    if (Model.RunStep("Change Priority", [this] { Model.PriorityChanged(); }))
+    Model.RunStep("Change Priority", [this] {
+        Model.PriorityChanged();
         m_pricedPriority = cbPriority->currentIndex();
+    });
 }
 
 void EditJob::cmdSetZonePricing_Click() {
@@ -196,7 +201,7 @@ void EditJob::cmdSetZonePricing_Click() {
 }
 
 void EditJob::PriceZonePairComplete(int32_t CallbackTag) {
-    Model.RunStep("Set Zone Pricing", [&] { Model.PriceZonePairComplete(CallbackTag); });
+    Model.RunStep("Set Zone Pricing", [this, CallbackTag] { Model.PriceZonePairComplete(CallbackTag); });
     UpdateLineItemCmdButtons();
 }
 

@@ -211,7 +211,7 @@ int32_t EditJob::JobDriverId() const {
 }
 
 void EditJob::SetClient(int32_t ClientNumber) {
-    Model.RunStep("Change Client", [&] {
+    Model.RunStep("Change Client", [this, ClientNumber] {
         State.lblHoldClientNumber = QString::number(ClientNumber);
         if (State.Loading)
             return;

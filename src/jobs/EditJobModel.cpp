@@ -4,6 +4,7 @@
 #include "data/MSAccessLayerShared.h"
 #include "shared/GivenUpStep.h"
 #include "shared/SHARED_StringUtilities.h"
+#include "platform/WindowSteps.h"
 
 EditJobModel::EditJobModel(EditJobFormState &state) : State(state) {
     Stops.CellChanged = [this](int row, int col) { StopCellChanged(row, col); };
@@ -20,12 +21,17 @@ void EditJobModel::JobChangedWhenNotLoading() {
 }
 
 bool EditJobModel::RunStep(const QString &Step, const std::function<void()> &Command) {
+    // Started by an event while a step of this editor waits, it would run
+    // inside that step: it runs as a step of its own once that has returned.
+    if (GivenUpStep::HeldForWaitingStep(Window, [this, Step, Command] { RunStep(Step, Command); }))
+        return false;
     if (m_stepRunning) {
         Command();
         return true;
     }
+    WindowSteps::Running running(Window);
     const std::function<void()> putBackWindow = Hooks.KeepWindow ? Hooks.KeepWindow() : nullptr;
-    return GivenUpStep::Run(Step, [&] {
+    const bool done = GivenUpStep::Run(Step, [&] {
         struct Running {
             bool &flag;
             ~Running() { flag = false; }
@@ -39,6 +45,11 @@ bool EditJobModel::RunStep(const QString &Step, const std::function<void()> &Com
         GivenUpStep::KeptUnlessDone<JobGridRows> lineItems(LineItems);
         Command();
     });
+    // What this editor's commands started while the step waited, in the
+    // order they came, each a step of its own.
+    for (const std::function<void()> &later : running.TakeLater())
+        later();
+    return done;
 }
 
 void EditJobModel::ShowPutBack(const std::function<void()> &PutBackWindow) {

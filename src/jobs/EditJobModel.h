@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 // The job editor without its screen: the stop rows, the line-item rows, the
 // run lines of each leg and their prices, the driver pay and the three
 // totals, over the editor's form state. The window binds the two row sets
@@ -102,8 +103,14 @@ class EditJobModel {
     // they were before it began and shown again, with what the window keeps
     // beside them (Hooks.KeepWindow), so a later Accept never stores half a
     // step; a data error is then told as the step not done. A step run
-    // inside another is part of it. True when the step ran through.
+    // by the step's own code is part of it; one started by an event while a
+    // step waits (a click, a callback of a window it opened) is held and run
+    // as a step of its own once the waiting one has returned (false now):
+    // Command must then hold copies, not references. True when the step ran
+    // through.
     bool RunStep(const QString &Step, const std::function<void()> &Command);
+    // The window whose steps these are.
+    QObject *Window = nullptr;
 
     // ---- stop rows --------------------------------------------------------
     void CacheStopColumns(bool All);

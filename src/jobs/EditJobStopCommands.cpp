@@ -88,14 +88,13 @@ void EditJob::cmdMoveStopDown_Click() {
 }
 
 void EditJob::MoveStop(bool Up) {
-    int to = -1;
-    bool moved = false;
-    if (Model.RunStep("Move Stop",
-                      [&] { moved = StopCommands::Move(Model, vsfgStops->Row(), Up, to); }) &&
-        moved && to > 0) {
-        vsfgStops->SetRow(to);
-        vsfgStops->SetCol(0);
-    }
+    Model.RunStep("Move Stop", [this, Up] {
+        int to = -1;
+        if (StopCommands::Move(Model, vsfgStops->Row(), Up, to) && to > 0) {
+            vsfgStops->SetRow(to);
+            vsfgStops->SetCol(0);
+        }
+    });
 }
 
 void EditJob::cmdArrivedNow_Click() {

@@ -98,7 +98,8 @@ void JobGridBinder::GridCellChanged(int row, int col) {
     }
     // The reaction's own writes come back to the grid through CellShown
     // and Reshaped.
-    const auto write = [&] { m_rows.SetText(row, col, text); };
+    // A copy: a write held while a step of the window waits runs later.
+    const auto write = [this, row, col, text] { m_rows.SetText(row, col, text); };
     if (Writes)
         Writes(write);
     else

@@ -5,6 +5,7 @@
 #include "platform/HeldCloses.h"
 #include "platform/Log.h"
 #include "platform/OpeningFocus.h"
+#include "platform/WindowSteps.h"
 
 namespace {
 GuardedApplication::PlainWords &Plainly() {
@@ -21,8 +22,11 @@ void GuardedApplication::SetPlainWords(PlainWords words) {
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     const HeldCloses::Dispatching delivering;
+    const WindowSteps::Delivering step(receiver);
     try {
         if (HeldCloses::Hold(receiver, event))
+            return true;
+        if (WindowSteps::Hold(receiver, event))
             return true;
         if (AccessKeys::Take(receiver, event))
             return true;

@@ -8,7 +8,8 @@
 //
 // It is also where the rules every window keeps without wiring of its own
 // are applied: access keys (AccessKeys), the focus of a window that opens
-// (OpeningFocus) and a window's close while its own code waits (HeldCloses).
+// (OpeningFocus), a window's close while its own code waits (HeldCloses) and
+// one step at a time in a window whose step waits (WindowSteps).
 #include <QApplication>
 #include <QString>
 #include <functional>

@@ -12,10 +12,16 @@
 // window shows it again, before the error goes on to be told. A command
 // that reads everything it needs before it changes anything needs none.
 #include "platform/DataError.h"
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
+
+class QObject;
+class QWidget;
 
 namespace GivenUpStep {
 
@@ -48,6 +54,33 @@ template <class T> class KeptUnlessDone {
     std::function<void()> m_shown;
     int m_exceptions;
 };
+
+// What a window shows in its boxes, taken as a step begins: every text box,
+// check box and choice of a list box, and whether each control is enabled.
+// PutBack shows it again when the step is given up, with the boxes' signals
+// blocked: the window's data is put back on its own (KeptUnlessDone), so
+// the boxes are only shown as they were. Taken whole, so that a box a step
+// changes (a dispatch time stamped) cannot be missed.
+class WindowState {
+  public:
+    explicit WindowState(QWidget *Window);
+    void PutBack() const;
+
+  private:
+    struct Box {
+        QPointer<QWidget> widget;
+        bool enabled;
+        QVariant value;
+        QString text;
+    };
+    std::vector<Box> m_boxes;
+};
+
+// One step at a time: a command of Window's started by an event while a
+// step of Window waits (on a held file) would run inside that step. It is
+// held instead: Again runs it, as a step of its own, once the waiting step
+// has returned. True when held (the caller returns at once).
+bool HeldForWaitingStep(QObject *Window, std::function<void()> Again);
 
 // Tells that Step ("Copy Rates", "Price the job") was not done: for a held
 // file, "<Step> was not done: another workstation is holding the data file

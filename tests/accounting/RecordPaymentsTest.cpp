@@ -6,13 +6,16 @@
 #include "Typist.h"
 #include "WaitWindowWatch.h"
 #include "accounting/Markpaid.h"
+#include "accounting/frmSelectInvoices.h"
 #include "accounting/PaymentsFixture.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "platform/EndProgram.h"
 #include "platform/Grid.h"
+#include "shared/FormUtilsShared.h"
 #include "shared/HeldFileWait.h"
 #include "shared/SHARED_StringUtilities.h"
+#include "shared/WinWaitWin.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -500,4 +503,56 @@ TEST_F(RecordPaymentsTest, OtherModesDoNothing) {
         KVTGeneral::RecordPayments(mode);
     EXPECT_EQ(Markpaid::Current(), nullptr);
     EXPECT_TRUE(dialogs->prompts.empty());
+}
+
+// Edit Payments' Ok pressed while Record Payments waits for a held
+// Invoices.kv3 is a step of its own: its list tries the file once and is
+// told not done naming the file, never a raw lock error, a second wait or a
+// question inside the first; Record Payments' wait shows itself again, and
+// the window opens whole once the file is let go.
+TEST_F(RecordPaymentsTest, EditPaymentsDuringTheWaitIsAStepOfItsOwn) {
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    MSAccessLayerShared::OpenJetConnection(MSAccessLayerShared::LinkedDBConnection(),
+                                           MSAccessLayerShared::LinkedDBPath());
+    std::optional<HeldElsewhere> held;
+    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
+    dialogs->answers.assign(100, Msg::Yes);
+    bool pressed = false, shownAgain = false;
+    QTimer::singleShot(600, [&] {
+        frmSelectInvoices::ShowWindow();
+        frmSelectInvoices *select = frmSelectInvoices::Current();
+        ASSERT_TRUE(select);
+        select->cmdOk_Click();
+        pressed = true;
+        // Another window's step shows and closes the one wait window for
+        // its own work meanwhile (the board loading its jobs).
+        { FormUtilsShared::ScopedWaitWindow loading(QStringLiteral("Loading Data")); }
+        shownAgain = Typist::Until([] {
+            const WinWaitWin *wait = WinWaitWin::Instance(false);
+            return wait && wait->isVisible() && wait->lblStatus->text().contains("Invoices.kv3");
+        });
+        held->ReleaseAfter(0);
+    });
+    try {
+        KVTGeneral::RecordPayments(1);
+    } catch (const DataError &e) {
+        ADD_FAILURE() << "not told: " << e.Description.toStdString();
+    }
+    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(shownAgain) << "the wait went on unseen";
+    const QStringList messages = dialogs->Messages();
+    EXPECT_TRUE(messages.contains("Edit Payments was not done: another workstation is holding "
+                                  "the data file Invoices.kv3.  Please try again in a moment."))
+        << messages.join(" | ").toStdString();
+    for (const QString &m : messages)
+        EXPECT_FALSE(m.contains("Error 3260") || m.contains("database is locked"))
+            << m.toStdString();
+    if (frmSelectInvoices *select = frmSelectInvoices::Current())
+        select->close();
+    held.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = Markpaid::Current();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Record Payments - 5 Invoices in Window");
 }

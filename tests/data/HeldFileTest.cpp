@@ -7,6 +7,7 @@
 #include "data/WriteTransaction.h"
 #include "platform/OpenWrites.h"
 #include <QFileInfo>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -212,4 +213,80 @@ TEST_F(HeldFileTest, AReadInsideATransactionIsOneTry) {
     conn->Rollback();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(dialogs->prompts.empty());
+}
+
+// A step run by a window event while another step waits out a held file is
+// a whole step of its own: it tries the file once, quickly, and is given up
+// with the file named; it never waits or asks inside the wait, nor holds
+// the window thread, so the outer wait keeps polling and sees its Cancel at
+// the next poll.
+TEST_F(HeldFileTest, AStepRunDuringAnotherWaitTriesOnceAndIsGivenUpNamed) {
+    using namespace MSAccessLayerShared;
+    OpenJetConnection(LinkedDBConnection(), LinkedDBPath());
+    // The connection keeps its own busy time: the window thread must not
+    // stand still for it.
+    DbPtr conn = LinkedDBConnection();
+    const auto jobs = SqliteDb::Open(DataFile("Jobs.kv3"), SqliteDb::OpenMode::Existing,
+                                     SqliteDb::DefaultBusyTimeoutMs);
+    const auto jobsWrite = [&] { WriteTransaction tx(*jobs); };
+    const struct Inner {
+        const char *name;
+        std::function<void()> step;
+    } inners[] = {
+        {"a read of the linked connection", [&] { conn->Query("SELECT COUNT(*) FROM Job"); }},
+        {"a read transaction",
+         [&] { RunReadTransaction(*conn, [&] { conn->Query("SELECT COUNT(*) FROM Job"); }); }},
+        {"a write", jobsWrite},
+    };
+    for (const Inner &c : inners) {
+        SCOPED_TRACE(c.name);
+        int shown = 0;
+        bool cancelled = false;
+        HeldFile::ShowsWait step(
+            [&](const QString &) -> std::shared_ptr<void> {
+                ++shown;
+                return nullptr;
+            },
+            [&] { return cancelled; });
+        dialogs->prompts.clear();
+        dialogs->answers.clear();
+        const auto held = Hold({"Jobs.kv3"}, true);
+        std::vector<DataError> inner;
+        int ticksAfterCancel = 0;
+        QTimer ticks;
+        ticks.setInterval(100);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            if (cancelled) {
+                ++ticksAfterCancel;
+                return;
+            }
+            try {
+                c.step();
+                ADD_FAILURE() << "the inner step went through";
+            } catch (const DataError &e) {
+                inner.push_back(e);
+            }
+            // The person presses Cancel after a few ticks.
+            cancelled = inner.size() >= 4;
+        });
+        ticks.start();
+        std::optional<DataError> outer;
+        try {
+            conn->Query("SELECT COUNT(*) FROM Job");
+        } catch (const DataError &e) {
+            outer = e;
+        }
+        ticks.stop();
+        ASSERT_TRUE(outer.has_value());
+        EXPECT_TRUE(HeldFile::NamesFile(*outer)) << outer->Description.toStdString();
+        EXPECT_EQ(outer->Source, "Jobs.kv3");
+        EXPECT_EQ(shown, 1) << "one wait, never a second inside it";
+        EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join(" | ").toStdString();
+        EXPECT_EQ(inner.size(), 4u);
+        for (const DataError &e : inner) {
+            EXPECT_TRUE(HeldFile::NamesFile(e)) << e.Description.toStdString();
+            EXPECT_EQ(e.Source, "Jobs.kv3");
+        }
+        EXPECT_LE(ticksAfterCancel, 1) << "the Cancel was seen at the next poll";
+    }
 }

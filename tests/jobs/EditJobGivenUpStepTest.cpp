@@ -9,8 +9,12 @@
 #include "masterdata/DataCombo.h"
 #include "platform/Grid.h"
 #include "shared/HeldFileWait.h"
+#include "Typist.h"
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -30,12 +34,15 @@ struct EditJobGivenUpStepTest : EditJobWindowFixture {
         EditJobWindowFixture::TearDown();
     }
 
-    // The stored job open again as StoreJob stores it.
-    EditJob *OpenStoredJob() {
+    // The stored job open again as StoreJob stores it (then changed by
+    // Changed, when given).
+    EditJob *OpenStoredJob(const std::function<void()> &Changed = {}) {
         CloseEditor();
         for (const char *table : {"Job", "JobStop", "JobLineItem"})
             Exec("Jobs.kv3", QString("DELETE FROM ") + table);
         StoreJob();
+        if (Changed)
+            Changed();
         EditJob *w = Open(Job, 3, 1);
         if (w) {
             w->cmdShowPricing->click();
@@ -60,7 +67,7 @@ struct EditJobGivenUpStepTest : EditJobWindowFixture {
             }
         };
         dump("SELECT ClientNumber, Requestor, CourierNumber, PriorityNumber, CashOnDelivery, "
-             "Reference, TotalAmt FROM Job");
+             "Reference, TotalAmt, DateTimeDispatched FROM Job");
         dump("SELECT SerialNumber, DestinationID, DateTimeArrived, ContactPerson, SortOrder "
              "FROM JobStop ORDER BY SortOrder, SerialNumber");
         dump("SELECT SalesItemNumber, Name, Description, PricingMethod, Stop1, Stop2, Rate, "
@@ -261,6 +268,132 @@ TEST_F(EditJobGivenUpStepTest, EveryStepGivenUpLeavesWhatAcceptStores) {
         EXPECT_EQ(w->JobDriverId(), driver);
         EXPECT_EQ(EditorRows(w), rows);
         EXPECT_EQ(Accept(w), unchanged);
+    }
+}
+
+// A job with no driver gets one while Drivers.kv3 is held, and the wait is
+// given up: the dispatch time the change stamped goes with it, so Accept
+// never stores a dispatch time for a job without a driver.
+TEST_F(EditJobGivenUpStepTest, ADriverChangeGivenUpTakesItsDispatchStampBack) {
+    EditJob *w = OpenStoredJob([&] {
+        Exec("Jobs.kv3", "UPDATE Job SET CourierNumber = 0, DateTimeDispatched = NULL");
+        Exec("Jobs.kv3", "UPDATE JobLineItem SET DriverNumber = 0");
+    });
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->txtDispatchDate->text().trimmed().isEmpty());
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Drivers.kv3", "hold-exclusive");
+        dialogs->answers = {Msg::No};
+        w->cbDriver->SetBoundText(Value::Long(6));
+        w->cbDriver_LostFocus();
+    }
+    ASSERT_FALSE(dialogs->prompts.empty());
+    EXPECT_TRUE(dialogs->Last().text.startsWith("Change Driver was not done"))
+        << dialogs->Last().text.toStdString();
+    EXPECT_TRUE(w->txtDispatchDate->text().trimmed().isEmpty());
+    EXPECT_TRUE(w->txtDispatchTime->text().trimmed().isEmpty());
+    Accept(w);
+    const SqliteResult job = Rows("Jobs.kv3", "SELECT CourierNumber, DateTimeDispatched FROM Job");
+    EXPECT_EQ(job.At(0, "CourierNumber").ToLong(), 0);
+    const Value dispatched = job.At(0, "DateTimeDispatched");
+    EXPECT_TRUE(dispatched.IsNull() || dispatched.ToDouble() == 0) << dispatched.ToText().toStdString();
+}
+
+// A second command of the editor started while its Change Client waits on
+// a held Clients.kv3 (the destination window's call-back, the editor's own
+// Remove Stop button) never runs inside the waiting step: it runs as a step
+// of its own once that one has returned, so Accept stores what both steps
+// make, or what the first makes alone; never half a step, never a raw lock
+// error. With the client change given up, the second command stays.
+struct StepDuringAWait {
+    const char *name;
+    int clientsHeldMs; // 0: held until the client change is given up
+    int jobsHeldMs;    // 0: Jobs.kv3 free
+    int answer; // to every question: keep trying, remove the stop
+    // The second command, started 0.6 s into the wait.
+    std::function<void(EditJob *)> second;
+    // The second command alone, with every file free.
+    std::function<void(EditJob *)> alone;
+    bool firstDone; // the client change goes through
+    int stopsAfter; // the stops once the second command has run
+};
+
+TEST_F(EditJobGivenUpStepTest, ACommandStartedDuringAStepsWaitIsAStepOfItsOwn) {
+    const auto addStop = [](EditJob *w) { w->DestinationComplete(0, JobsTest::A); };
+    const auto removeStop = [](EditJob *w) {
+        QTest::mouseClick(w->cmdRemoveStop, Qt::LeftButton);
+    };
+    const auto removeStopAlone = [](EditJob *w) {
+        w->vsfgStops->SetRow(2);
+        w->cmdRemoveStop_Click();
+    };
+    const StepDuringAWait cases[] = {
+        {"a stop added, Jobs.kv3 held too", 2500, 4000, Msg::Yes, addStop, addStop, true, 4},
+        {"Remove Stop clicked, Jobs.kv3 held too", 2500, 4000, Msg::Yes, removeStop,
+         removeStopAlone, true, 2},
+        {"a stop added, the client change given up", 0, 0, Msg::No, addStop, addStop, false, 4},
+    };
+    for (const StepDuringAWait &c : cases) {
+        SCOPED_TRACE(c.name);
+        // What Accept stores after the client change, the second command,
+        // or both, each run with every file free.
+        const auto storedAfter = [&](bool client, bool second) {
+            EditJob *w = OpenStoredJob();
+            EXPECT_NE(w, nullptr);
+            if (!w)
+                return QString();
+            dialogs->answers = {Msg::Yes};
+            if (client)
+                w->SetClient(41);
+            if (second)
+                c.alone(w);
+            return Accept(w);
+        };
+        const QString both = storedAfter(true, true);
+        const QString secondOnly = storedAfter(false, true);
+        const QString firstOnly = storedAfter(true, false);
+        ASSERT_NE(both, firstOnly);
+
+        EditJob *w = OpenStoredJob();
+        ASSERT_NE(w, nullptr);
+        // The job's own boxes and buttons shown, the second stop chosen, as
+        // a person would before clicking.
+        w->cmdHidePricing->click();
+        w->vsfgStops->SetRow(2);
+        w->UpdateStopCmdButtons();
+        ASSERT_TRUE(w->cmdRemoveStop->isEnabled());
+        dialogs->prompts.clear();
+        {
+            HeldElsewhere clients(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold-exclusive");
+            std::unique_ptr<HeldElsewhere> jobs;
+            if (c.jobsHeldMs > 0) {
+                jobs = std::make_unique<HeldElsewhere>(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3",
+                                                       "hold-exclusive");
+                jobs->ReleaseAfter(c.jobsHeldMs);
+            }
+            if (c.clientsHeldMs > 0)
+                clients.ReleaseAfter(c.clientsHeldMs);
+            dialogs->answers.assign(1000, c.answer);
+            QTimer::singleShot(600, w, [&] { c.second(w); });
+            try {
+                w->SetClient(41);
+            } catch (const DataError &e) {
+                ADD_FAILURE() << "not told: " << e.Description.toStdString();
+            }
+            // The second command, held until the first has returned, then
+            // run (it may wait for Jobs.kv3 in its turn).
+            EXPECT_TRUE(Typist::Until([&] { return w->Model.CountActiveStops() == c.stopsAfter; }))
+                << dialogs->Messages().join(" | ").toStdString();
+        }
+        for (const auto &prompt : dialogs->prompts) {
+            EXPECT_FALSE(prompt.text.contains("Error 3260")) << prompt.text.toStdString();
+            EXPECT_FALSE(prompt.text.contains("database is locked")) << prompt.text.toStdString();
+        }
+        const QString stored = Accept(w);
+        if (c.firstDone)
+            EXPECT_TRUE(stored == both || stored == firstOnly) << stored.toStdString();
+        else
+            EXPECT_EQ(stored, secondOnly);
     }
 }
 

@@ -1,0 +1,94 @@
+#pragma once
+// One step at a time in a window.
+//
+// While a window's code waits out a data file another workstation holds, the
+// program keeps every window alive: the wait window disables no other
+// window, and events of every window (clicks, keys, timers, callbacks of
+// windows opened from it) run below the waiting code. Run there, a second
+// command of the same window would run inside the first one: its changes
+// would be taken back with the first one's, or the first one's put back
+// over them, and its own failure told as the first one's.
+//
+// So while a step of a window waits, that window starts no other step. A
+// step is the code of an event delivered to a window (Delivering, from the
+// application's notify) or a command a window runs as a step from code
+// (Running: a callback of a window it opened). When a wait begins (Waiting),
+// every step now on the window thread's stack is marked as waiting; until
+// that step has returned:
+// - the person's input to its window (keys, shortcuts, mouse buttons, the
+//   wheel) and the ticks of its window's own timers are held (Hold), then
+//   delivered in the order they came once the step has returned;
+// - a command of that window started by an event below the wait asks
+//   StepWaits and hands itself to Later, which runs it once the step has
+//   returned (the Running step's owner takes it with TakeLater, else it is
+//   posted).
+// Windows of other steps go on: a step of theirs is a whole step of its own
+// (HeldFile tries its files once, without a second wait).
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace WindowSteps {
+
+// For as long as it lives, the application delivers an event to Receiver.
+class Delivering {
+  public:
+    explicit Delivering(QObject *receiver);
+    ~Delivering();
+    Delivering(const Delivering &) = delete;
+    Delivering &operator=(const Delivering &) = delete;
+
+  private:
+    bool m_counted = true;
+};
+
+// For as long as it lives, a command of Owner's window runs as one step.
+class Running {
+  public:
+    explicit Running(QObject *owner);
+    ~Running();
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+    // The commands of this window held while this step waited (Later), in
+    // the order they came; the caller runs them now, each as a step of its
+    // own. Those not taken are posted when the step ends.
+    std::vector<std::function<void()>> TakeLater();
+
+  private:
+    size_t m_index;
+    bool m_counted;
+};
+
+// For as long as it lives, the window thread waits below the steps now on
+// its stack: each of them is a waiting step until it returns.
+class Waiting {
+  public:
+    Waiting();
+    ~Waiting();
+    Waiting(const Waiting &) = delete;
+    Waiting &operator=(const Waiting &) = delete;
+};
+
+// Whether a step of Owner's window waits below the code running now, which
+// an event delivered during that wait started: a command of that window run
+// now would run inside the waiting step.
+bool StepWaits(const QObject *owner);
+
+// Runs Command once the waiting step of Owner's window has returned (see
+// StepWaits); nothing when Owner is gone by then.
+void Later(const QObject *owner, std::function<void()> command);
+
+// True when Event (the person's input, a timer's tick) is for a window
+// whose step waits: it is kept, and delivered once that step has returned.
+bool Hold(QObject *receiver, QEvent *event);
+
+// The window Object belongs to: itself or its nearest widget ancestor's
+// window; null for none.
+QWidget *WindowOf(const QObject *object);
+
+} // namespace WindowSteps
