@@ -65,8 +65,10 @@ void WindowState::PutBack() const {
         if (!w)
             continue;
         const QSignalBlocker quiet(w);
-        // A combo box's own line edit is put back with its combo box.
-        if (auto *e = qobject_cast<QLineEdit *>(w); e && !qobject_cast<QComboBox *>(w->parentWidget())) {
+        // The line edit of a combo or spin box is put back with its box.
+        QWidget *owner = w->parentWidget();
+        const bool ownLine = qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner);
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && !ownLine) {
             if (e->text() != box.text)
                 e->setText(box.text);
         } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
