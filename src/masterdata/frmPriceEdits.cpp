@@ -8,6 +8,7 @@
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
+#include "shared/GivenUpStep.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
@@ -17,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
+#include <set>
 #include <utility>
 
 frmPriceEdits *frmPriceEdits::s_instance = nullptr;
@@ -32,6 +35,12 @@ enum PriceCol {
     ColCopyLeg = 6
 };
 const QString SelectBothZones = QStringLiteral("Select both zones first");
+const QString NotSaved = QStringLiteral("The prices of this zone pair were not saved.");
+
+// The name of the zone a list's current row stands on.
+QString ZoneName(const Grid *list) {
+    return list->TextMatrix(list->Row(), 1);
+}
 
 // The amount a price cell holds; blank is 0.
 bool CellAmount(const QString &text, Currency &amount) {
@@ -96,6 +105,9 @@ frmPriceEdits::frmPriceEdits() : QWidget(nullptr, Qt::Window) {
 
     connect(vsfgFromZone, &Grid::RowColChange, this, [this] { ZoneChanged(vsfgFromZone); });
     connect(vsfgToZone, &Grid::RowColChange, this, [this] { ZoneChanged(vsfgToZone); });
+    for (Grid *list : {vsfgFromZone, vsfgToZone})
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, list] { ZoneSelectionChanged(list); });
     connect(vsfgPrice, &Grid::BeforeEdit, this, &frmPriceEdits::PriceBeforeEdit);
     connect(vsfgPrice, &Grid::ValidateEdit, this, &frmPriceEdits::PriceValidateEdit);
     connect(vsfgPrice, &Grid::AfterEdit, this, &frmPriceEdits::PriceAfterEdit);
@@ -266,37 +278,40 @@ void frmPriceEdits::FillGrid() {
     SHARED_DebugLogModule::LogMessage("frmPriceEdits.FillGrid = " + Seconds(timer));
 }
 
-bool frmPriceEdits::WriteGrid() {
+void frmPriceEdits::StoreMarkedRows() {
     if (m_fromZone == 0 || m_toZone == 0)
-        return true;
-    try {
-        // The pair is made even when no price was edited, so a pair once
-        // visited has its row.
-        const int32_t pair = MSAccessLayerKVT::GetZoneGridSerial(m_fromZone, m_toZone, 1);
-        for (int r = 1; r < vsfgPrice->Rows(); ++r) {
-            if (vsfgPrice->TextMatrix(r, ColMark) != QLatin1String("1"))
-                continue;
-            const std::array<Currency, 2> shown = RowPrices(r);
-            // The display keeps two places: an amount not changed goes back
-            // as it was read.
-            std::array<Currency, 2> prices = shown;
-            for (int i = 0; i < 2; ++i)
-                if (shown[i] == m_read[r].shown[i])
-                    prices[i] = m_read[r].stored[i];
-            const int32_t level = MSAccessLayerKVT::GetPriceLevelSerial(prices[0], prices[1], 1);
-            MSAccessLayerKVT::SetZonePriceLevel(pair, vsfgPrice->TextMatrix(r, ColPriority).toInt(),
-                                                level);
-            // Stored: a later write of the pair (an exit another window
-            // refused) leaves the row alone.
-            m_read[r] = {shown, prices};
-            vsfgPrice->SetTextMatrix(r, ColMark, QString());
-        }
-    } catch (const DataError &e) {
-        BoundGrid::ReportDataError(QStringLiteral("The prices of this zone pair were not saved."),
-                                   e);
-        return false;
+        return;
+    // The pair is made even when no price was edited, so a pair once
+    // visited has its row.
+    const int32_t pair = MSAccessLayerKVT::GetZoneGridSerial(m_fromZone, m_toZone, 1);
+    for (int r = 1; r < vsfgPrice->Rows(); ++r) {
+        if (vsfgPrice->TextMatrix(r, ColMark) != QLatin1String("1"))
+            continue;
+        const std::array<Currency, 2> shown = RowPrices(r);
+        // The display keeps two places: an amount not changed goes back
+        // as it was read.
+        std::array<Currency, 2> prices = shown;
+        for (int i = 0; i < 2; ++i)
+            if (shown[i] == m_read[r].shown[i])
+                prices[i] = m_read[r].stored[i];
+        const int32_t level = MSAccessLayerKVT::GetPriceLevelSerial(prices[0], prices[1], 1);
+        MSAccessLayerKVT::SetZonePriceLevel(pair, vsfgPrice->TextMatrix(r, ColPriority).toInt(),
+                                            level);
+        // Stored: a later write of the pair (an exit another window
+        // refused) leaves the row alone.
+        m_read[r] = {shown, prices};
+        vsfgPrice->SetTextMatrix(r, ColMark, QString());
     }
     Command1[1]->setEnabled(false);
+}
+
+bool frmPriceEdits::WriteGrid() {
+    try {
+        StoreMarkedRows();
+    } catch (const DataError &e) {
+        BoundGrid::ReportDataError(NotSaved, e);
+        return false;
+    }
     return true;
 }
 
@@ -306,14 +321,46 @@ void frmPriceEdits::ZoneChanged(Grid *list) {
     const int shownRow = list == vsfgFromZone ? m_fromRow : m_toRow;
     if (list->Row() == shownRow)
         return; // only the column moved
-    if (!WriteGrid()) {
-        // The edits stay on the screen with their pair, to be saved later.
-        m_restoring = true;
-        list->SetRow(shownRow);
-        m_restoring = false;
+    const bool typed = HasMarks();
+    try {
+        StoreMarkedRows();
+    } catch (const DataError &e) {
+        // The edits stay on the screen with their pair, to be saved later;
+        // with none, what stopped is only the move to the other pair.
+        const QString pair = ZoneName(vsfgFromZone) + " to " + ZoneName(vsfgToZone);
+        PutListsBack();
+        if (typed)
+            BoundGrid::ReportDataError(NotSaved, e);
+        else
+            GivenUpStep::TellNotDone("Show the prices of " + pair, e);
         return;
     }
     FillGrid();
+}
+
+// A click makes its row current first and highlights it after: when the
+// move that the current row began was given up and the lists were put back,
+// the click's highlight would show a pair whose prices the grid does not
+// hold, and a price then typed would go to the pair shown before.
+void frmPriceEdits::ZoneSelectionChanged(Grid *list) {
+    if (m_loading || m_restoring)
+        return;
+    if (list->Row() != (list == vsfgFromZone ? m_fromRow : m_toRow))
+        return; // a move under way: its own step decides where the lists stand
+    PutListsBack();
+}
+
+void frmPriceEdits::PutListsBack() {
+    const QScopedValueRollback restoring(m_restoring, true);
+    for (auto [list, row] : {std::pair(vsfgFromZone, m_fromRow), std::pair(vsfgToZone, m_toRow)}) {
+        if (row < list->FixedRows() || row >= list->Rows())
+            continue;
+        std::set<int> highlighted;
+        for (const QModelIndex &i : list->selectionModel()->selectedIndexes())
+            highlighted.insert(i.row());
+        if (list->Row() != row || highlighted != std::set<int>{list->ModelRow(row)})
+            list->SetRow(row); // the current row again highlights its whole row
+    }
 }
 
 void frmPriceEdits::PriceBeforeEdit(int row, int col, bool *cancel) {

@@ -62,6 +62,14 @@ class frmPriceEdits : public QWidget, public CloseQuery {
     void Form_Load();
     void SetupZoneList(Grid *list, const QString &heading);
     void ZoneChanged(Grid *list);
+    // A list's highlight moved: kept on the pair shown unless a move of the
+    // list is under way.
+    void ZoneSelectionChanged(Grid *list);
+    // Both lists back on the pair the grid shows, current row and highlight.
+    void PutListsBack();
+    // Writes the marked rows of the pair shown (and makes the pair's row);
+    // raises the data file's error, the marks then kept.
+    void StoreMarkedRows();
     void PriceBeforeEdit(int row, int col, bool *cancel);
     void PriceValidateEdit(int row, int col, QString *text, bool *cancel);
     void PriceAfterEdit(int row, int col);

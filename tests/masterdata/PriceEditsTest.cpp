@@ -1,10 +1,14 @@
 // The zone-pair price editor: the prices of the pair chosen in the two zone
 // lists, written when the selection leaves the pair or the window closes.
+#include "CellClicks.h"
 #include "masterdata/GivenUpFixture.h"
 #include "masterdata/PriceFixture.h"
 #include "masterdata/frmPriceEdits.h"
 #include <QLabel>
 #include <QPushButton>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace {
 enum { Base = 2, Leg = 3, Mark = 4 };
@@ -325,3 +329,92 @@ TEST_F(PriceEditsTest, AnAmountNotTypedIsWrittenAsItWasRead) {
         Exec("Prices.kv3", "UPDATE ZonePriorityPrice SET PriceLevel = 11 WHERE SerialNumber = 31");
     }
 }
+
+namespace {
+// Every link of the file: pair (larger zone, smaller zone) and priority to
+// its level.
+using Links = std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t>;
+Links AllLinks(const PriceEditsTest &t) {
+    Links links;
+    for (const auto &row :
+         t.Rows("Prices.kv3", "SELECT G.ZoneA, G.ZoneB, Z.Priority, Z.PriceLevel "
+                              "FROM ZonePriorityPrice Z JOIN ZoneGrid G ON Z.ZoneGrid = "
+                              "G.SerialNumber")
+             .rows)
+        links[{row[0].ToLong(), row[1].ToLong(), row[2].ToLong()}] = row[3].ToLong();
+    return links;
+}
+
+// The zone a list highlights: that of its one selected row; 0 for none or
+// several.
+int32_t Highlighted(const Grid *list) {
+    std::set<int> rows;
+    for (const QModelIndex &i : list->selectionModel()->selectedIndexes())
+        rows.insert(i.row());
+    return rows.size() == 1 ? list->TextMatrix(*rows.begin() + list->FixedRows(), 0).toInt() : 0;
+}
+
+struct GivenUpClick {
+    const char *list;
+    Grid *frmPriceEdits::*zones;
+    int32_t clicked;  // the zone clicked while Prices.kv3 is held
+    const char *step; // the step told as not done
+};
+struct PriceEditsGivenUpClick : PriceEditsTest, ::testing::WithParamInterface<GivenUpClick> {
+    void ClickZone(Grid *list, int32_t zone) {
+        const int row = RowOf(list, 0, QString::number(zone));
+        ASSERT_GT(row, 0) << zone;
+        CellClicks::Click(list, row, 1);
+    }
+};
+} // namespace
+
+// Another pair clicked while another workstation keeps everyone out of
+// Prices.kv3, and the wait given up: a price typed afterwards goes to the
+// pair the lists then highlight (or nowhere), never to another pair.
+TEST_P(PriceEditsGivenUpClick, APriceTypedLaterIsStoredOnThePairHighlighted) {
+    Pair(9, 5);
+    ASSERT_TRUE(Typist::Open(w));
+    const Links before = AllLinks(*this);
+    Grid *list = w->*GetParam().zones;
+    GivenUp::WhileHeld(dataPath, "Prices.kv3", *dialogs,
+                       [&] { ClickZone(list, GetParam().clicked); });
+    EXPECT_TRUE(GivenUp::ToldHeld(*dialogs, "Prices.kv3"))
+        << dialogs->Messages().join("\n").toStdString();
+    EXPECT_EQ(dialogs->Last().text, QString(GetParam().step) +
+                                        " was not done: another workstation is holding the "
+                                        "data file Prices.kv3.  Please try again in a moment.")
+        << "nothing was typed";
+    dialogs->prompts.clear();
+    QCoreApplication::processEvents();
+
+    const int32_t from = Highlighted(w->vsfgFromZone), to = Highlighted(w->vsfgToZone);
+    ASSERT_NE(from, 0);
+    ASSERT_NE(to, 0);
+    Grid *price = w->vsfgPrice;
+    ASSERT_TRUE(Typist::Open(w, price)); // the wait window had the focus
+    price->SetRow(Row("Standard"));
+    price->SetCol(Base);
+    Typist::Text("13.15");
+    Typist::Enter();
+    ASSERT_TRUE(
+        Typist::Until([&] { return Cell("Standard", Base) == "$13.15" && !price->IsEditing(); }));
+    ClickZone(list, 2);
+
+    // The typed pair's Standard link may now be a level of 13.15; every
+    // other link is as it was.
+    Links expected = before;
+    const std::tuple typed{std::max(from, to), std::min(from, to), int32_t(1)};
+    const Links after = AllLinks(*this);
+    if (after.count(typed) && LinkedAmounts(*this, from, to, 1).first == 13.15)
+        expected[typed] = after.at(typed);
+    EXPECT_EQ(after, expected) << "typed with " << from << "-" << to << " highlighted";
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Last().text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PriceEdits, PriceEditsGivenUpClick,
+                         ::testing::Values(GivenUpClick{"ToList", &frmPriceEdits::vsfgToZone, 3,
+                                                        "Show the prices of Airport to Central"},
+                                           GivenUpClick{"FromList", &frmPriceEdits::vsfgFromZone, 7,
+                                                        "Show the prices of West to Harbor"}),
+                         [](const auto &info) { return std::string(info.param.list); });
