@@ -7,12 +7,11 @@
 namespace FindOrAddRow {
 
 namespace {
-// The look-up again inside one write on db, the counter file attached;
-// the row added or changed with the numbers taken there.
-Value Write(const MSAccessLayerShared::DbPtr &db, int16_t TableNum, const Steps &steps,
-            const QString &Result) {
+// The look-up again inside db's open write, the counter file attached; the
+// row added or changed with the numbers taken there.
+Value WriteIn(const MSAccessLayerShared::DbPtr &db, int16_t TableNum, const Steps &steps,
+              const QString &Result) {
     using namespace MSAccessLayerShared;
-    WriteTransaction transaction(*db, WithCounters{});
     Recordset rs;
     rs.Open(db, steps.Sql, steps.Params);
     if (!rs.Eof()) {
@@ -21,18 +20,21 @@ Value Write(const MSAccessLayerShared::DbPtr &db, int16_t TableNum, const Steps 
             steps.Change(rs, TakeChangeNumbersIn(*db, TableNum, 1));
             rs.Update();
         }
-        Value result = rs.Field(Result);
-        rs.Close();
-        transaction.Commit();
-        return result;
+        return rs.Field(Result);
     }
     int32_t change = 0, serial = 0;
     TakeNumberIn(*db, TableNum, change, serial, true);
     rs.AddNew();
     steps.Fill(rs, serial, change);
     rs.Update();
-    Value result = rs.Field(Result);
-    rs.Close();
+    return rs.Field(Result);
+}
+
+// The steps in one write on db.
+Value Write(const MSAccessLayerShared::DbPtr &db, int16_t TableNum, const Steps &steps,
+            const QString &Result) {
+    WriteTransaction transaction(*db, WithCounters{});
+    Value result = WriteIn(db, TableNum, steps, Result);
     transaction.Commit();
     return result;
 }
@@ -63,6 +65,17 @@ Value RunOn(const std::shared_ptr<SqliteDb> &Db, int16_t TableNum, const Steps &
     if (std::optional<Value> found = Found(Db, steps, Result))
         return *found;
     return Write(Db, TableNum, steps, Result);
+}
+
+void RunAll(int16_t DatabaseNumber, int16_t TableNum, const std::vector<Steps> &All) {
+    // No look-up before the write: every row is looked up inside it, where
+    // no other workstation can change it meanwhile.
+    const MSAccessLayerShared::DbPtr db =
+        SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DatabaseNumber));
+    WriteTransaction transaction(*db, WithCounters{});
+    for (const Steps &steps : All)
+        WriteIn(db, TableNum, steps, QStringLiteral("SerialNumber"));
+    transaction.Commit();
 }
 
 } // namespace FindOrAddRow

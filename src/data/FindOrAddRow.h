@@ -44,5 +44,10 @@ Value Run(int16_t DatabaseNumber, int16_t TableNum, const Steps &steps,
 // wait the usual busy time.
 Value RunOn(const std::shared_ptr<SqliteDb> &Db, int16_t TableNum, const Steps &steps,
             const QString &Result = QStringLiteral("SerialNumber"));
+// Runs every one of All, in order, inside ONE write on a connection of its
+// own to the data file DatabaseNumber: the rows are stored whole or not at
+// all (a failure at any row rolls back the ones before it and gives their
+// numbers back). Each row is looked up only inside the write.
+void RunAll(int16_t DatabaseNumber, int16_t TableNum, const std::vector<Steps> &All);
 
 } // namespace FindOrAddRow

@@ -65,6 +65,13 @@ void SetDefault(const QString &Text, const QString &Keyword, std::optional<int16
     FindOrAddRow::Run(DefaultsDb, DefaultTable, SettingSteps(Text, Keyword, Index));
 }
 
+void SetDefaults(const std::vector<Setting> &Settings) {
+    std::vector<FindOrAddRow::Steps> all;
+    for (const Setting &s : Settings)
+        all.push_back(SettingSteps(s.Text, s.Keyword, s.Index));
+    FindOrAddRow::RunAll(DefaultsDb, DefaultTable, all);
+}
+
 QString GetDefaultOn(const std::shared_ptr<SqliteDb> &Defaults, const QString &Keyword,
                      std::optional<int16_t> Index) {
     Recordset rs;

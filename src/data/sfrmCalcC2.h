@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class SqliteDb;
 
@@ -30,6 +31,19 @@ QString GetDefaultOn(const std::shared_ptr<SqliteDb> &Defaults, const QString &K
                      std::optional<int16_t> Index = std::nullopt);
 void SetDefaultOn(const std::shared_ptr<SqliteDb> &Defaults, const QString &Text,
                   const QString &Keyword, std::optional<int16_t> Index = std::nullopt);
+
+// One setting to store: Text under Keyword and Index, as SetDefault takes
+// them.
+struct Setting {
+    QString Text;
+    QString Keyword;
+    std::optional<int16_t> Index;
+};
+// Stores every setting as SetDefault does, in order, in ONE write: a window
+// that changes several settings at once stores them whole or not at all.
+// An error goes to the caller with nothing written.
+void SetDefaults(const std::vector<Setting> &Settings);
+
 // The path of Defaults.kv3, which holds the Default table.
 QString DefaultsPath();
 

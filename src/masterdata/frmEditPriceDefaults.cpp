@@ -183,13 +183,18 @@ void frmEditPriceDefaults::cmdAccept_Click() {
                         Msg::OKOnly | Msg::Exclamation);
         return;
     }
+    // Every slot in one write: a failure midway never leaves the defaults
+    // half rewritten.
+    std::vector<sfrmCalcC2::Setting> settings;
     for (int r = grid->FixedRows(); r < grid->Rows() && k < Slots; ++r, ++k) {
-        sfrmCalcC2::SetDefault(grid->TextMatrix(r, ColSerial), "SALESITEM", k);
-        sfrmCalcC2::SetDefault(LeadingNumberText(grid->TextMatrix(r, ColQuantity)), "SALESQTY", k);
+        settings.push_back({grid->TextMatrix(r, ColSerial), "SALESITEM", k});
+        settings.push_back({LeadingNumberText(grid->TextMatrix(r, ColQuantity)), "SALESQTY", k});
     }
     for (int16_t slot = k; slot < Slots; ++slot)
-        sfrmCalcC2::SetDefault("0", "SALESITEM", slot);
-    Unload();
+        settings.push_back({"0", "SALESITEM", slot});
+    if (EditorWindows::SaveOrTell("default sales item list",
+                                  [&settings] { sfrmCalcC2::SetDefaults(settings); }))
+        Unload();
 }
 
 void frmEditPriceDefaults::cmdCancel_Click() {

@@ -1,7 +1,8 @@
 #pragma once
 // "Job Default Sales Items": up to ten sales items with a quantity each,
 // kept as the SALESITEM and SALESQTY settings (slots 0 to 9) that a new job
-// starts with. Modeless, one instance; Accept writes every slot.
+// starts with. Modeless, one instance; Accept writes every slot in one
+// write, and one that fails is told while the window keeps what was typed.
 #include <QDialog>
 #include <cstdint>
 

@@ -7,6 +7,8 @@
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
+#include "shared/HeldFileWait.h"
 #include "shared/SharedFormats.h"
 #include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
@@ -163,11 +165,17 @@ void frmEditPriority::Move(int step) {
         return;
     vsFlexGrid1->SetRedraw(false);
     const Value serial = Data1->Field(row, "SerialNumber");
-    const Value otherOrder = Data1->Field(other, "ListOrder");
-    // Each row takes its own change number as it is written; a row that
-    // could not be written stops the move (the message said why).
-    if (Data1->SetField(other, "ListOrder", Data1->Field(row, "ListOrder")))
-        Data1->SetField(row, "ListOrder", otherOrder);
+    // Both rows in one write, each taking its own change number: a move
+    // that fails leaves both list orders as they were, never two priorities
+    // sharing one by half a move.
+    {
+        // A file held elsewhere is waited for with the wait window naming it.
+        FormUtilsShared::HeldFileWaitShown waitShown;
+        GivenUpStep::Run(step < 0 ? "Move Up" : "Move Down", [&] {
+            Data1->WriteFields({{other, "ListOrder", Data1->Field(row, "ListOrder")},
+                                {row, "ListOrder", Data1->Field(other, "ListOrder")}});
+        });
+    }
     Requery();
     const int at = Data1->RowOfKey(serial);
     if (at > 0)

@@ -2,7 +2,8 @@
 // "Priority Setup": the priorities in list order, in a grid bound to the
 // Priority table that edits them in place (every edited row takes a fresh
 // change number of the table), with buttons to add a priority and to move
-// the current one up or down in the list order.
+// the current one up or down in the list order (the two rows swapped in one
+// write).
 #include <QPushButton>
 #include <QWidget>
 #include <array>

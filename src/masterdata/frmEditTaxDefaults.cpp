@@ -1,5 +1,6 @@
 #include "masterdata/frmEditTaxDefaults.h"
 #include "data/sfrmCalcC2.h"
+#include "masterdata/EditorWindows.h"
 #include "masterdata/MasterDataInput.h"
 #include "platform/Dialogs.h"
 #include "shared/FormUtilsShared.h"
@@ -102,11 +103,14 @@ void frmEditTaxDefaults::cmdAccept_Click() {
         SHARED_FieldUtilities::SafeSetFocus(txtTaxRate);
         return;
     }
-    sfrmCalcC2::SetDefault(chkApplyTaxOnInvoice->isChecked() ? "1" : "0", "TaxOnInvoi", 0);
-    sfrmCalcC2::SetDefault(txtTaxDescription->text(), "TaxLabel", 0);
+    // The three in one write, so that no invoice is taxed by half a change.
+    std::vector<sfrmCalcC2::Setting> settings = {
+        {chkApplyTaxOnInvoice->isChecked() ? "1" : "0", "TaxOnInvoi", 0},
+        {txtTaxDescription->text(), "TaxLabel", 0}};
     if (rateEdited)
-        sfrmCalcC2::SetDefault(rate.Stored, "TaxRate", 0);
-    Unload();
+        settings.push_back({rate.Stored, "TaxRate", 0});
+    if (EditorWindows::SaveOrTell("tax setup", [&settings] { sfrmCalcC2::SetDefaults(settings); }))
+        Unload();
 }
 
 void frmEditTaxDefaults::cmdCancel_Click() {

@@ -1,7 +1,9 @@
 #pragma once
 // "Tax Defaults": whether invoices carry tax, the rate (kept as a fraction,
 // 0.07 for 7 percent) and the label printed for it, as the TaxOnInvoi,
-// TaxRate and TaxLabel settings. Modeless, one instance.
+// TaxRate and TaxLabel settings. Modeless, one instance; Accept writes them
+// in one write, and one that fails is told while the window keeps what was
+// typed.
 #include <QDialog>
 
 class QCheckBox;

@@ -340,36 +340,13 @@ void BoundGrid::ValidateEdit(int row, int col, QString *text, bool *cancel) {
 }
 
 bool BoundGrid::SetField(int row, const QString &field, const Value &value) {
-    const int index = RecordIndex(row), col = FieldCol(field), keyCol = FieldCol(m_key);
-    if (index < 0 || col < 0 || keyCol < 0 || m_table.isEmpty())
-        return false;
-    const Value key = m_records[index][keyCol];
-    const int changeCol = FieldCol(QStringLiteral("ChangeNumber"));
+    const int col = FieldCol(field);
     // Told once the write is over: a message never waits with a file held.
     bool gone = false;
     try {
-        const auto db = WriteConnection(m_database);
-        WriteTransaction transaction(*db, WithCounters{});
-        Recordset rs;
-        rs.Open(db, "SELECT * FROM " + QuoteIdent(m_table) + " WHERE " + QuoteIdent(m_key) + " = ?",
-                {key});
-        gone = rs.Eof();
-        if (gone)
-            throw DataError(3021, "No current record.");
-        rs.Edit();
-        rs.SetField(field, value);
-        // The number is taken inside the write: a write that fails gives it back.
-        if (m_changeTable != 0)
-            rs.SetField(
-                QStringLiteral("ChangeNumber"),
-                Value::Long(MSAccessLayerShared::TakeChangeNumbersIn(*db, m_changeTable, 1)));
-        rs.Update();
-        transaction.Commit();
-        m_records[index][col] = rs.Field(field);
-        if (m_changeTable != 0 && changeCol >= 0)
-            m_records[index][changeCol] = rs.Field(QStringLiteral("ChangeNumber"));
+        if (!Store({{row, field, value}}, gone))
+            return false;
     } catch (const DataError &e) {
-        ShowCell(row, col);
         if (gone)
             Report("This row is no longer in the table (another workstation may have removed "
                    "it); the change was not saved.  Refresh the list.");
@@ -381,10 +358,75 @@ bool BoundGrid::SetField(int row, const QString &field, const Value &value) {
             ReportDataError("The change to " + Heading(col) + " was not saved.", e);
         return false;
     }
-    ShowCell(row, col);
-    if (m_changeTable != 0 && changeCol >= 0)
-        ShowCell(row, changeCol);
-    emit RecordWritten(row, m_columns[col].name);
+    return true;
+}
+
+bool BoundGrid::WriteFields(const std::vector<FieldWrite> &Writes) {
+    bool gone = false;
+    return Store(Writes, gone);
+}
+
+bool BoundGrid::Store(const std::vector<FieldWrite> &Writes, bool &Gone) {
+    const int keyCol = FieldCol(m_key);
+    if (keyCol < 0 || m_table.isEmpty())
+        return false;
+    struct Target {
+        int index, col;
+    };
+    std::vector<Target> targets;
+    for (const FieldWrite &w : Writes) {
+        const Target t{RecordIndex(w.Row), FieldCol(w.Field)};
+        if (t.index < 0 || t.col < 0)
+            return false;
+        targets.push_back(t);
+    }
+    const int changeCol = FieldCol(QStringLiteral("ChangeNumber"));
+    // Each record's value and change number as stored, kept for the grid
+    // until the write has committed.
+    std::vector<std::pair<Value, Value>> stored;
+    try {
+        const auto db = WriteConnection(m_database);
+        WriteTransaction transaction(*db, WithCounters{});
+        for (size_t i = 0; i < Writes.size(); ++i) {
+            Recordset rs;
+            rs.Open(db,
+                    "SELECT * FROM " + QuoteIdent(m_table) + " WHERE " + QuoteIdent(m_key) + " = ?",
+                    {m_records[targets[i].index][keyCol]});
+            Gone = rs.Eof();
+            if (Gone)
+                throw DataError(3021, "This row is no longer in the table (another "
+                                      "workstation may have removed it).");
+            rs.Edit();
+            rs.SetField(Writes[i].Field, Writes[i].NewValue);
+            // The number is taken inside the write: a write that fails gives
+            // it back.
+            if (m_changeTable != 0)
+                rs.SetField(
+                    QStringLiteral("ChangeNumber"),
+                    Value::Long(MSAccessLayerShared::TakeChangeNumbersIn(*db, m_changeTable, 1)));
+            rs.Update();
+            stored.emplace_back(rs.Field(Writes[i].Field),
+                                m_changeTable != 0 ? rs.Field(QStringLiteral("ChangeNumber"))
+                                                   : Value());
+        }
+        transaction.Commit();
+    } catch (const DataError &) {
+        // The cells a person typed into show the stored values again.
+        for (size_t i = 0; i < Writes.size(); ++i)
+            ShowCell(Writes[i].Row, targets[i].col);
+        throw;
+    }
+    for (size_t i = 0; i < Writes.size(); ++i) {
+        const int row = Writes[i].Row;
+        m_records[targets[i].index][targets[i].col] = stored[i].first;
+        ShowCell(row, targets[i].col);
+        if (m_changeTable != 0 && changeCol >= 0) {
+            m_records[targets[i].index][changeCol] = stored[i].second;
+            ShowCell(row, changeCol);
+        }
+    }
+    for (const FieldWrite &w : Writes)
+        emit RecordWritten(w.Row, m_columns[FieldCol(w.Field)].name);
     return true;
 }
 

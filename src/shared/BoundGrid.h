@@ -79,6 +79,20 @@ class BoundGrid : public QObject {
     // change number when a counter table is set) and shows it. False after
     // a message when the value does not fit or the write fails.
     bool SetField(int row, const QString &field, const Value &value);
+    // One field of the record on a grid row and the value it is to hold.
+    struct FieldWrite {
+        int Row;
+        QString Field;
+        Value NewValue;
+    };
+    // Writes several fields, of one record or several, in ONE write (each
+    // record written taking a fresh change number, in the order given, when
+    // a counter table is set) and shows them: stored whole or not at all.
+    // False, writing nothing, when a row or field is not in the grid. A
+    // failed write raises its DataError (rolled back, a held file named;
+    // 3021 when a record is no longer in the table) for the caller to tell,
+    // the grid showing what is stored.
+    bool WriteFields(const std::vector<FieldWrite> &Writes);
     // Adds a record with the given fields (other fields take their
     // defaults; with a counter table set the key and ChangeNumber are new
     // numbers from it, otherwise the key is among the fields) and appends
@@ -118,6 +132,9 @@ class BoundGrid : public QObject {
     void ValidateEdit(int row, int col, QString *text, bool *cancel);
     void ShowCell(int row, int col);
     QString Heading(int col) const;
+    // WriteFields' write; Gone says whether it failed for a record no
+    // longer in the table.
+    bool Store(const std::vector<FieldWrite> &Writes, bool &Gone);
     int RecordIndex(int row) const;
     bool ReadText(int col, const QString &text, Value &out, QString &why) const;
     void Report(const QString &text) const;
