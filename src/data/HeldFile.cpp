@@ -238,8 +238,11 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
             return;
         }
         // A wait shown while this thread holds a transaction could not be
-        // painted, and the write it waits for may be this thread's own.
-        if (!t_show || !OpenWrites::InTransaction().isEmpty()) {
+        // painted, and the write it waits for may be this thread's own. On
+        // the window thread a write that no step said how to show is shown
+        // the program's way: the window never stands still unexplained.
+        const bool shows = t_show || (WindowThread::IsCurrent() && Default().show);
+        if (!shows || !OpenWrites::InTransaction().isEmpty()) {
             begin();
             return;
         }
@@ -253,7 +256,7 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
         }
         // Nothing of this write is held now: the wait is shown, and may let
         // the window paint, before the write waits.
-        const std::shared_ptr<void> shown = t_show->m_show(FindHeld(reached()));
+        const std::shared_ptr<void> shown = ShowWait(FindHeld(reached()));
         begin();
     } catch (const DataError &e) {
         if (KeptAsItIs(e))

@@ -174,11 +174,12 @@ bool WaitForReaders(const QString &File);
 
 // Opens db's write transaction through begin (BEGIN IMMEDIATE, with or
 // without the counter file). Inside another wait of this thread (a write
-// started by a window event during it), one quick try. Under a ShowsWait, when this thread holds no
-// other transaction, read or write, a first try does not wait: when a file is held, the wait is
-// shown and begin runs again, waiting db's own busy time. A file still
-// held after that is raised Named, among db's files and then Attaching (the
-// files begin attaches itself, full paths).
+// started by a window event during it), one quick try. Under a ShowsWait
+// (on the window thread, the program's default way too), when this thread
+// holds no other transaction, read or write, a first try does not wait:
+// when a file is held, the wait is shown and begin runs again, waiting db's
+// own busy time. A file still held after that is raised Named, among db's
+// files and then Attaching (the files begin attaches itself, full paths).
 void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &Attaching = {});
 
 } // namespace HeldFile

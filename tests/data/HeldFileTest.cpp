@@ -249,7 +249,8 @@ TEST_F(HeldFileTest, AStepRunDuringAnotherWaitTriesOnceAndIsGivenUpNamed) {
             },
             [&] { return cancelled; });
         dialogs->prompts.clear();
-        dialogs->answers.clear();
+        // The outer wait's own question, should it come first: keep trying.
+        dialogs->answers.assign(1000, Msg::Yes);
         const auto held = Hold({"Jobs.kv3"}, true);
         std::vector<DataError> inner;
         int ticksAfterCancel = 0;
@@ -281,7 +282,8 @@ TEST_F(HeldFileTest, AStepRunDuringAnotherWaitTriesOnceAndIsGivenUpNamed) {
         EXPECT_TRUE(HeldFile::NamesFile(*outer)) << outer->Description.toStdString();
         EXPECT_EQ(outer->Source, "Jobs.kv3");
         EXPECT_EQ(shown, 1) << "one wait, never a second inside it";
-        EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join(" | ").toStdString();
+        for (const QString &asked : dialogs->Messages())
+            EXPECT_EQ(asked, HeldFile::KeepTryingText("Jobs.kv3")) << "asked inside the wait";
         EXPECT_EQ(inner.size(), 4u);
         for (const DataError &e : inner) {
             EXPECT_TRUE(HeldFile::NamesFile(e)) << e.Description.toStdString();
