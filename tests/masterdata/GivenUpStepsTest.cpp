@@ -10,6 +10,7 @@
 #include "masterdata/PriceOnePair.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmEditPriority.h"
+#include "masterdata/frmGetDestination.h"
 #include "masterdata/frmPriceEdits.h"
 #include <QLineEdit>
 
@@ -47,6 +48,8 @@ struct GivenUpStepsTest : EditorTest {
                    "VALUES (103, 50, 40), (114, 100, 50)");
     }
     void TearDown() override {
+        if (frmGetDestination *picker = frmGetDestination::Instance())
+            picker->close();
         if (PriceOnePair::IsLoaded())
             PriceOnePair::Instance()->close();
         if (frmEditDestination *f = frmEditDestination::Instance())
@@ -191,4 +194,21 @@ TEST_F(GivenUpStepsTest, AListWindowWhoseFirstReadWasGivenUpDoesNotOpen) {
             left->close();
         Flush();
     }
+}
+
+// The destination list of a job's stop read for the first time while
+// another workstation keeps every reader out of Dests.kv3: the list's
+// connection is first opened then, and what the person is told of the
+// list names the file, as every later read does.
+TEST_F(GivenUpStepsTest, TheDestinationListFirstReadWhileItsFileIsHeldNamesIt) {
+    frmGetDestination::Launch(nullptr, 0, "Select Destination To Add", "HFD", "", "", "", "", "",
+                              "");
+    frmGetDestination *picker = frmGetDestination::Instance();
+    ASSERT_NE(picker, nullptr);
+    GivenUp::WhileHeld(dataPath, "Dests.kv3", *dialogs, [&] { picker->tmrLookup_Timer(); });
+    const QStringList said = dialogs->Messages();
+    ASSERT_FALSE(said.filter("could not be read").isEmpty()) << said.join("\n").toStdString();
+    for (const QString &text : said)
+        EXPECT_TRUE(text.contains("Dests.kv3")) << text.toStdString();
+    EXPECT_FALSE(picker->cmdAccept->isEnabled());
 }
