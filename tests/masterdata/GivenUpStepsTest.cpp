@@ -8,10 +8,12 @@
 #include "masterdata/GivenUpFixture.h"
 #include "masterdata/PriceListWindow.h"
 #include "masterdata/PriceOnePair.h"
+#include "masterdata/StartEdit.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmEditPriority.h"
 #include "masterdata/frmGetDestination.h"
 #include "masterdata/frmPriceEdits.h"
+#include "shared/MousePointer.h"
 #include <QLineEdit>
 
 namespace {
@@ -75,13 +77,14 @@ struct GivenUpStepsTest : EditorTest {
 using Act = void (*)(GivenUpStepsTest &);
 struct Case {
     const char *name;
-    Act before;        // the window as the person has it
-    const char *held;  // the data file held through the step
-    Act step;          // the step given up
-    Act save;          // the window's save once the file is free
-    const char *file;  // where the rows stored are
-    const char *query; // the rows stored
-    QStringList saved; // the rows the save stores, the step never asked for
+    Act before;                 // the window as the person has it
+    const char *held;           // the data file held through the step
+    Act step;                   // the step given up
+    Act save;                   // the window's save once the file is free
+    const char *file;           // where the rows stored are
+    const char *query;          // the rows stored
+    QStringList saved;          // the rows the save stores, the step never asked for
+    const char *told = nullptr; // the step told as not done, naming the held file
 };
 
 void Nothing(GivenUpStepsTest &) {}
@@ -95,7 +98,7 @@ const Case Cases[] = {
      "Clients.kv3", [](GivenUpStepsTest &) { StartEdit::EditClient(6, 0); },
      [](GivenUpStepsTest &) { frmEditClient::Current()->cmdAccept_Click(); }, "Clients.kv3",
      "SELECT SerialNumber, FirmName FROM Client ORDER BY SerialNumber",
-     QStringList{"5 Acme Typed", "6 Bolt Couriers"}},
+     QStringList{"5 Acme Typed", "6 Bolt Couriers"}, "Open Client"},
     {"OpeningAnotherSalesItemKeepsTheOneTypedIn",
      [](GivenUpStepsTest &) {
          StartEdit::EditSalesItem(2, 0);
@@ -104,7 +107,7 @@ const Case Cases[] = {
      "Jobs.kv3", [](GivenUpStepsTest &) { StartEdit::EditSalesItem(3, 0); },
      [](GivenUpStepsTest &) { frmEditSalesItem::Current()->cmdAccept_Click(); }, "Jobs.kv3",
      "SELECT SerialNumber, Name FROM SalesItem ORDER BY SerialNumber",
-     QStringList{"2 Wait Typed", "3 Fuel"}},
+     QStringList{"2 Wait Typed", "3 Fuel"}, "Open Sales Item"},
     // The driver is read, then its rates with their sales items' names.
     {"OpeningAnotherDriverKeepsTheOneTypedInAndItsRates",
      [](GivenUpStepsTest &) {
@@ -116,7 +119,7 @@ const Case Cases[] = {
      "SELECT D.SerialNumber, D.DriverName, R.SerialNumber, R.SalesItemNumber, R.RateType, "
      "R.Rate FROM Driver D JOIN DriverRate R ON R.DriverNumber = D.SerialNumber "
      "ORDER BY R.SerialNumber",
-     QStringList{"5 Zed Typed 10 2 1 15", "6 Amy 20 3 2 0.1"}},
+     QStringList{"5 Zed Typed 10 2 1 15", "6 Amy 20 3 2 0.1"}, "Open Driver"},
     // Fees that could not be read are not "Not in Database": the one typed
     // would be stored with 0 for the other.
     {"ThePricingOfOnePairWhosePriceWasNotRead", Nothing, "Prices.kv3",
@@ -141,7 +144,8 @@ const Case Cases[] = {
          frmEditDestination::Instance()->cmdAccept_Click();
      },
      "Dests.kv3", "SELECT FullName, Lookup FROM Destination ORDER BY IDSequence",
-     QStringList{"Acme Dock ACME DOCK", "Harbour Freight Terminal Harbour Freight 12 Dock R"}},
+     QStringList{"Acme Dock ACME DOCK", "Harbour Freight Terminal Harbour Freight 12 Dock R"},
+     "Open Destination"},
 };
 
 struct GivenUpStep : GivenUpStepsTest, ::testing::WithParamInterface<Case> {};
@@ -153,6 +157,12 @@ TEST_P(GivenUpStep, LeavesWhatTheSaveStores) {
     GivenUp::WhileHeld(dataPath, c.held, *dialogs, [&] { c.step(*this); });
     EXPECT_EQ(dialogs->Messages().filter("keep trying?").size(), 1)
         << dialogs->Messages().join("\n").toStdString();
+    EXPECT_EQ(MousePointer::CurrentPointer(), 0) << "the hourglass was left on";
+    if (c.told)
+        EXPECT_TRUE(dialogs->Messages().contains(
+            QString(c.told) + " was not done: another workstation is holding " +
+            HeldFile::Describe(c.held) + ".  Please try again in a moment."))
+            << dialogs->Messages().join("\n").toStdString();
     Flush();
     c.save(*this);
     Flush();
