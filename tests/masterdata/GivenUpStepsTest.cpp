@@ -5,6 +5,7 @@
 // never been asked for.
 #include "masterdata/DestinationVersions.h"
 #include "masterdata/EditorFixture.h"
+#include "masterdata/GetAny.h"
 #include "masterdata/GivenUpFixture.h"
 #include "masterdata/PriceListWindow.h"
 #include "masterdata/PriceOnePair.h"
@@ -13,7 +14,9 @@
 #include "masterdata/frmEditPriority.h"
 #include "masterdata/frmGetDestination.h"
 #include "masterdata/frmPriceEdits.h"
+#include "shared/BoundGrid.h"
 #include "shared/MousePointer.h"
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -50,6 +53,8 @@ struct GivenUpStepsTest : EditorTest {
                    "VALUES (103, 50, 40), (114, 100, 50)");
     }
     void TearDown() override {
+        if (GetAny *search = GetAny::Instance())
+            search->close();
         if (frmGetDestination *picker = frmGetDestination::Instance())
             picker->close();
         if (PriceOnePair::IsLoaded())
@@ -221,4 +226,45 @@ TEST_F(GivenUpStepsTest, TheDestinationListFirstReadWhileItsFileIsHeldNamesIt) {
     for (const QString &text : said)
         EXPECT_TRUE(text.contains("Dests.kv3")) << text.toStdString();
     EXPECT_FALSE(picker->cmdAccept->isEnabled());
+}
+
+// The client finder whose read was given up stands under the typed text
+// with no rows: it says that the list could not be read, naming the file,
+// so that no one takes it for "no such client". Its timer does not begin
+// the search given up again by itself; once the person types on, a read
+// that gets through drops the note.
+TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough) {
+    StartEdit::StartFind(105, 2, 0);
+    GetAny *search = GetAny::Instance();
+    ASSERT_NE(search, nullptr);
+    const auto type = [search](const QString &text) {
+        search->Text1[0]->setText(text);
+        emit search->Text1[0]->textEdited(text);
+    };
+    type("A");
+    GivenUp::WhileHeld(dataPath, "Clients.kv3", *dialogs, [&] {
+        // No to every question, should more come.
+        dialogs->answers = std::deque<int>(8, Msg::No);
+        search->Timer1_Timer();
+        // The timer's next tick, the file still held.
+        search->Timer1_Timer();
+    });
+    // One wait, one question, one search told given up.
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({HeldFile::KeepTryingText("Clients.kv3"),
+                           "The list could not be read.\n\nAnother workstation is holding the "
+                           "data file Clients.kv3.  Please try again in a moment."}));
+    ASSERT_EQ(GetAny::Instance(), search);
+    const QLabel *note = search->findChild<QLabel *>("lblListNotRead");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(search));
+    EXPECT_EQ(note->text(),
+              "The list could not be read: another workstation is holding the data file "
+              "Clients.kv3.");
+    EXPECT_EQ(search->Data1->RecordCount(), 0);
+
+    type("Ac");
+    search->Timer1_Timer();
+    EXPECT_FALSE(note->isVisibleTo(search));
+    EXPECT_EQ(search->Data1->RecordCount(), 1);
 }
