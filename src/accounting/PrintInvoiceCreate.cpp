@@ -1,5 +1,6 @@
 #include "accounting/PrintInvoiceCreate.h"
 #include "accounting/InvoiceRecord.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
@@ -23,6 +24,17 @@ constexpr int16_t InvoiceTable = 109;
 QString InvoiceNamed(int32_t invoiceNumber, const QString &firmName) {
     return QStringLiteral("Invoice ") + QString::number(invoiceNumber) + QStringLiteral(" (") +
            firmName + QLatin1Char(')');
+}
+
+// The next invoice's number, reserved on the counter file alone. The
+// counter's own error says only that the file is held; named here, the run
+// stops saying which file, as a save does.
+int32_t ReserveInvoiceNumber() {
+    try {
+        return MSAccessLayerShared::ReserveSerialNumbers(InvoiceTable, 1);
+    } catch (const DataError &e) {
+        throw HeldFile::NamedAmong(e, {MSAccessLayerShared::ChgNumsPath()});
+    }
 }
 
 // Records an invoice that went to the printer. The paper is out, so a
@@ -122,7 +134,7 @@ RunSummary CreateInvoices(const ClientFilter::Condition &clientWhere, double cut
             // The number is printed on the invoice, so it is reserved now; the
             // row's change number is taken when it is recorded.
             InvoiceRecord::NewInvoice inv;
-            inv.SerialNumber = MSAccessLayerShared::ReserveSerialNumbers(InvoiceTable, 1);
+            inv.SerialNumber = ReserveInvoiceNumber();
             inv.DateTimeInvoiced = DayCount::Now();
             inv.ClientNumber = client.SerialNumber;
             inv.CutOffDate = cutOff;

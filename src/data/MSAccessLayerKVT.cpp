@@ -117,8 +117,13 @@ void OpenDB(int16_t DatabaseNumber, int16_t &DBHandle) {
     // call tries the file again.
     QString path = DatabasePath(DatabaseNumber);
     DbPtr db;
-    if (DatabaseNumber == 119 || !WindowThread::IsCurrent()) {
+    if (!WindowThread::IsCurrent()) {
         db = DatabaseNumber == 119 ? OpenLinkedConnection(path) : SqliteDb::Open(path);
+    } else if (DatabaseNumber == 119) {
+        // Opening attaches every linked file and reads its schema: a linked
+        // file another workstation keeps readers out of is waited out and
+        // named, as on the shared linked connection.
+        OpenJetConnection(db, path);
     } else {
         // Opening reads the file's schema: a file another workstation keeps
         // readers out of is waited out and named, as the reads after it are.

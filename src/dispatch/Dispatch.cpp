@@ -11,6 +11,7 @@
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/HeldFileWait.h"
+#include "shared/ListBanner.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/WindowKeys.h"
@@ -42,7 +43,7 @@ constexpr int ShortCycleIntervalMs = 1000;
 // What the board says while its last load failed: the held file named
 // where another workstation held one.
 QString NotLoaded(const DataError &e) {
-    return JobListInfo::NotReadText(QStringLiteral("The jobs could not be loaded"), e);
+    return ListBanner::NotReadText(QStringLiteral("The jobs could not be loaded"), e);
 }
 
 // Seconds as "###.##": no leading zero, at most two decimals, no trailing
@@ -54,16 +55,6 @@ QString SecondsText(qint64 ms) {
     while (frac.endsWith(QLatin1Char('0')))
         frac.chop(1);
     return whole + QLatin1Char('.') + frac + QStringLiteral(" secs.");
-}
-
-void SetBannerLook(QLabel *label) {
-    label->setAlignment(Qt::AlignCenter);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    label->setFont(f);
-    sFormUtils::PaintBackground(label, ColorFromBGR(0x80FFFF));
-    label->hide();
 }
 
 void LogFailure(const QString &where, const DataError &e) {
@@ -150,11 +141,11 @@ Dispatch::Dispatch() : m_board(nullptr) {
     lblActivityBanner = new QLabel(QStringLiteral("Refreshing Dispatch Screen"), this);
     lblActivityBanner->setObjectName(QStringLiteral("lblActivityBanner"));
     Twips::SetGeometry(lblActivityBanner, 210, 0, 5460, 240);
-    SetBannerLook(lblActivityBanner);
+    ListBanner::SetLook(lblActivityBanner);
     lblExternalJobsWarning = new QLabel(QStringLiteral("Web Jobs Need Processing!"), this);
     lblExternalJobsWarning->setObjectName(QStringLiteral("lblExternalJobsWarning"));
     Twips::SetGeometry(lblExternalJobsWarning, 3240, 0, 4020, 240);
-    SetBannerLook(lblExternalJobsWarning);
+    ListBanner::SetLook(lblExternalJobsWarning);
 
     tmrRefreshChanges = new QTimer(this);
     tmrRefreshChanges->setObjectName(QStringLiteral("tmrRefreshChanges"));

@@ -1,6 +1,4 @@
 #include "dispatch/JobListInfo.h"
-#include "data/HeldFile.h"
-#include "platform/DataError.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include "shared/sFormUtils.h"
@@ -162,13 +160,6 @@ void SizeForReading(QWidget *window, Grid *grid, const std::vector<ColumnSample>
     const int inner = std::min(total + chrome + around, std::max(most, window->width()));
     if (inner > window->width())
         window->resize(inner, window->height());
-}
-
-QString NotReadText(const QString &NotRead, const DataError &e) {
-    if (HeldFile::IsHeld(e))
-        return NotRead + QStringLiteral(": another workstation is holding ") +
-               HeldFile::Describe(e.Source) + QStringLiteral(".");
-    return NotRead + QStringLiteral(".");
 }
 
 } // namespace JobListInfo

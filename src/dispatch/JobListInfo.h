@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-class DataError;
 class Grid;
 class QLabel;
 class QWidget;
@@ -51,10 +50,5 @@ struct ColumnSample {
 };
 void SizeForReading(QWidget *window, Grid *grid, const std::vector<ColumnSample> &samples,
                     const std::vector<int> &givingWay);
-
-// What a list's banner says while its last read failed: "<NotRead>:
-// another workstation is holding the data file Jobs.kv3." for a held file,
-// else "<NotRead>.".
-QString NotReadText(const QString &NotRead, const DataError &e);
 
 } // namespace JobListInfo

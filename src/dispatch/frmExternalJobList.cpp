@@ -10,6 +10,7 @@
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
+#include "shared/ListBanner.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/WindowKeys.h"
@@ -75,13 +76,7 @@ frmExternalJobList::frmExternalJobList() {
     lblActivityBanner = new QLabel(QStringLiteral("Refreshing External Job List"), this);
     lblActivityBanner->setObjectName(QStringLiteral("lblActivityBanner"));
     Twips::SetGeometry(lblActivityBanner, 210, 0, 5685, 240);
-    lblActivityBanner->setAlignment(Qt::AlignCenter);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    lblActivityBanner->setFont(f);
-    sFormUtils::PaintBackground(lblActivityBanner, ColorFromBGR(0x80FFFF));
-    lblActivityBanner->hide();
+    ListBanner::SetLook(lblActivityBanner);
 
     tmrRefreshChanges = new QTimer(this);
     tmrRefreshChanges->setObjectName(QStringLiteral("tmrRefreshChanges"));
@@ -144,8 +139,8 @@ void frmExternalJobList::LoadJobs() {
     } catch (const DataError &e) {
         SHARED_DebugLogModule::LogMessage(QStringLiteral("ExternalJobList.LoadJobs failed: ") +
                                           BoundGrid::DataErrorText(e));
-        lblActivityBanner->setText(
-            JobListInfo::NotReadText(QStringLiteral("The web jobs could not be listed"), e));
+        ListBanner::ShowNotRead(lblActivityBanner,
+                                QStringLiteral("The web jobs could not be listed"), e);
         return;
     }
     vsfgJobs->SetRedraw(false);

@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/ListBanner.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/WindowKeys.h"
@@ -40,6 +41,7 @@ frmSchedJobs::frmSchedJobs() {
     vsfgJobs->setObjectName(QStringLiteral("vsfgJobs"));
     Twips::SetGeometry(vsfgJobs, 240, 240, 7575, 4215);
     lblInformation = JobListInfo::MakeLabel(this);
+    lblListNotRead = ListBanner::Make(this, QStringLiteral("lblListNotRead"));
     sFormUtils::SetupGrid(vsfgJobs, false, false);
     vsfgJobs->SetCols(ColumnCount);
     for (int c = 0; c < ColumnCount; ++c)
@@ -72,7 +74,7 @@ frmSchedJobs::frmSchedJobs() {
 
     JobListInfo::KeepListLayout(
         this, {vsfgJobs,
-               nullptr,
+               lblListNotRead,
                {cmdEditScheduledJob, cmdAddScheduledJob, cmdRefreshList, cmdClose},
                false,
                {}});
@@ -116,9 +118,12 @@ bool frmSchedJobs::Fill() {
             JobUtilities::SummaryRule::ScheduledJobs);
     } catch (const DataError &e) {
         wait.Close();
+        ListBanner::ShowNotRead(lblListNotRead,
+                                QStringLiteral("The scheduled jobs could not be listed"), e);
         BoundGrid::ReportDataError(QStringLiteral("The scheduled jobs could not be listed."), e);
         return false;
     }
+    lblListNotRead->hide();
     vsfgJobs->SetRedraw(false);
     vsfgJobs->SetRows(1 + int(rows.rows.size()));
     int r = 1;

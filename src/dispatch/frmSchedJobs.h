@@ -40,6 +40,9 @@ class frmSchedJobs : public QWidget {
 
     Grid *vsfgJobs;
     QLabel *lblInformation;
+    // Over the list while its last read was given up: the rows shown may
+    // be old.
+    QLabel *lblListNotRead;
     QPushButton *cmdEditScheduledJob;
     QPushButton *cmdAddScheduledJob;
     QPushButton *cmdRefreshList;
@@ -58,7 +61,7 @@ class frmSchedJobs : public QWidget {
   private:
     frmSchedJobs();
     // Reads the list and shows it; false when it could not be read (the
-    // rows shown stay as they were).
+    // rows shown stay as they were, under a banner saying so).
     bool Fill();
     static frmSchedJobs *s_instance;
 };

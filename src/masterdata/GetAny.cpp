@@ -3,8 +3,10 @@
 #include "platform/OpeningFocus.h"
 #include "platform/Grid.h"
 #include "shared/BoundGrid.h"
+#include "shared/CommandGuard.h"
 #include "shared/sWebBrowserCode.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/ListBanner.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -56,6 +58,8 @@ GetAny::GetAny() {
         Label1.append(label);
     }
     layout->addLayout(boxes);
+    lblListNotRead = ListBanner::Make(this, "lblListNotRead");
+    layout->addWidget(lblListNotRead);
     vsFlexGrid1 = new Grid(this);
     vsFlexGrid1->setObjectName("vsFlexGrid1");
     sFormUtils::SetupGrid(vsFlexGrid1, false, true);
@@ -136,23 +140,40 @@ void GetAny::Text1_Change(int index) {
     // Emptying the other box is no search edit of its own.
     Text1[1 - index]->clear();
     m_searchPending = true;
+    m_searchGivenUp = false;
     Timer1->start();
 }
 
 void GetAny::Timer1_Timer() {
-    if (m_searchPending)
+    // A search given up would otherwise wait again at the next tick, and
+    // ask again, for as long as the file is held.
+    if (m_searchPending && !m_searchGivenUp)
         FillGAList();
 }
 
 void GetAny::FillGAList() {
+    // The timer's tick or a key while this search waits for a held file
+    // starts no second search inside the wait; the list is read once it
+    // has ended.
+    CommandGuard filling(m_filling);
+    if (!filling.Entered())
+        return;
     GetAnySearch::Query q =
         GetAnySearch::QueryFor(CurrentRequest(), m_activeSearchBox, Text1[m_activeSearchBox]->text());
     if (q.Sql.isEmpty())
         return;
     Data1->SetSource(q.DatabaseNumber, q.Sql, q.KeyField, 0, q.Params);
     m_highlightedRow = -1;
-    if (!Data1->Refresh())
+    if (!Data1->Refresh()) {
+        // An empty list, or an earlier search's, would read as "no such
+        // client".
+        m_searchGivenUp = true;
+        ListBanner::ShowNotRead(lblListNotRead, "The list could not be read",
+                                *Data1->ReadFailure());
         return;
+    }
+    m_searchGivenUp = false;
+    lblListNotRead->hide();
     const int found = Data1->RecordCount();
     vsFlexGrid1->SetColHidden(0, true);
     FormUtilsShared::FitGridColumns(vsFlexGrid1);

@@ -23,6 +23,9 @@ class GetAny : public QDialog {
     QList<QLineEdit *> Text1;
     QList<QLabel *> Label1;
     QList<QLabel *> Label2; // 0 the match count, 1 the heading
+    // Over the list while its last read was given up: the rows shown (none,
+    // or an earlier search's) are not what was typed.
+    QLabel *lblListNotRead = nullptr;
     Grid *vsFlexGrid1 = nullptr;
     BoundGrid *Data1 = nullptr; // binds the list to the search query
     QList<QPushButton *> Command1; // Accept, Add New, Cancel
@@ -57,6 +60,10 @@ class GetAny : public QDialog {
     void MoveHighlight();
 
     bool m_searchPending = false;
+    // The search of what was typed was given up (a held file): the timer
+    // leaves it until the person types on or asks for the list.
+    bool m_searchGivenUp = false;
+    bool m_filling = false; // a search runs, perhaps waiting for a held file
     int m_activeSearchBox = 0;
     int m_highlightedRow = -1;
 };

@@ -6,6 +6,7 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "shared/GivenUpStep.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/sFormUtils.h"
@@ -178,6 +179,10 @@ void frmEditDestination::Launch(DestinationCallback CallbackForm, int32_t Callba
                     .value_or(0);
             JobDataCacheModule::RefreshDataCaches();
         }
+    } catch (const DataError &e) {
+        MousePointer::PopBusyCursor();
+        GivenUpStep::TellNotDone(QStringLiteral("Open Destination"), e);
+        return;
     } catch (...) {
         MousePointer::PopBusyCursor();
         throw;

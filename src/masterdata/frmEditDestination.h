@@ -19,7 +19,8 @@ class frmEditDestination : public QDialog {
                           const QString &Name, const QString &Addr1, const QString &Addr2,
                           const QString &City, const QString &State, const QString &Zip,
                           const QString &Phone);
-    // Opens the dialog on the version IDSequence.
+    // Opens the dialog on the version IDSequence. A read given up (a held
+    // file) opens nothing and is told as "Open Destination" not done.
     static void Launch(DestinationCallback CallbackForm, int32_t CallbackTag, int32_t IDSequence);
     // The open dialog, or nullptr.
     static frmEditDestination *Instance();

@@ -66,9 +66,11 @@ bool BoundGrid::Refresh() {
         rs.Open(Database(m_database), m_sql, m_params, Recordset::CursorType::Static,
                 Recordset::LockType::ReadOnly);
     } catch (const DataError &e) {
+        m_readFailure = e;
         ReportDataError("The list could not be read.", e);
         return false;
     }
+    m_readFailure.reset();
     m_table = rs.UpdatableTable();
     m_columns.clear();
     for (int i = 0; i < rs.FieldCount(); ++i) {

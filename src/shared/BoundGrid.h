@@ -31,6 +31,7 @@
 //
 // Writes need the query to read one table (see Recordset) with the key
 // field among its columns.
+#include "platform/DataError.h"
 #include "platform/Value.h"
 #include <QObject>
 #include <QString>
@@ -41,7 +42,6 @@
 #include <utility>
 #include <vector>
 
-class DataError;
 class Grid;
 
 class BoundGrid : public QObject {
@@ -61,6 +61,9 @@ class BoundGrid : public QObject {
     // and formats are set anew. False (after a message) when the data file
     // cannot be read: the grid keeps what it showed.
     bool Refresh();
+    // Why the last Refresh could not read its rows; empty after one that
+    // could.
+    const std::optional<DataError> &ReadFailure() const { return m_readFailure; }
 
     Grid *Control() const { return m_grid; }
     // The grid row of the current record; -1 when no data row is current.
@@ -148,6 +151,7 @@ class BoundGrid : public QObject {
     QString m_table;
     std::vector<Column> m_columns;
     std::vector<std::vector<Value>> m_records; // a grid row's RowData indexes it
+    std::optional<DataError> m_readFailure;
     std::vector<std::pair<QString, std::function<QString(const Value &)>>> m_formats;
     std::vector<std::tuple<QString, Reader, QString>> m_readers;
     int m_quiet = 0; // the helper's own cell writes

@@ -301,9 +301,9 @@ TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {
 
 // Another workstation holds the counter file for 8 s while the run takes
 // its first invoice number: after the wait every write allows, the run
-// stops and says why (no question, the program runs on), nothing is
-// recorded or taken and the marker is cleared; once the file is free the
-// run bills every job from the first number.
+// stops and says why, naming the file (no question, the program runs on),
+// nothing is recorded or taken and the marker is cleared; once the file is
+// free the run bills every job from the first number.
 TEST_F(InvoicingTest, ACounterFileHeldElsewhereStopsTheRunBeforeItTakesANumber) {
     SelClientsToInvoice::ShowWindow();
     SelClientsToInvoice *w = SelClientsToInvoice::Instance();
@@ -315,8 +315,8 @@ TEST_F(InvoicingTest, ACounterFileHeldElsewhereStopsTheRunBeforeItTakesANumber) 
         w->Command1_Click(0);
         held.ReleaseAfter(8000); // held throughout the attempt, 8 s at least
         EXPECT_EQ(dialogs->Messages(),
-                  QStringList{"Invoicing stopped.\n\nThe data file is in use by another "
-                              "workstation.  Please try again in a moment."});
+                  QStringList{"Invoicing stopped.\n\nAnother workstation is holding the counter "
+                              "file (ChgNums.kv3).  Please try again in a moment."});
     }
     EXPECT_EQ(Recorded(), 0);
     EXPECT_EQ(InvoiceCounter(), 0);

@@ -8,6 +8,7 @@
 #include "jobs/JobOpeners.h"
 #include "jobs/JobSaveFlow.h"
 #include "jobs/SampleJob.h"
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -240,6 +241,38 @@ TEST_F(JobListsTest, AScheduledListWhoseReadWasGivenUpIsNeverShownEmpty) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColJob), QStringList({"61", "62", "63"}));
     EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColReference), QStringList({"Mon", "Tue", "Wed"}));
+}
+
+// The scheduled jobs list read anew while another workstation keeps every
+// reader out of SchdJobs.kv3: the rows it keeps may be old, and the window
+// says so, naming the file, until a read gets through.
+TEST_F(JobListsTest, AScheduledListWhoseRefreshWasGivenUpSaysSoUntilAReadGetsThrough) {
+    Exec("SchdJobs.kv3", "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) VALUES "
+                         "(61, -1, 'Mon'), (62, 0, 'Tue')");
+    DispatchBoardRows::SharedLinkedConnection()->SetBusyTimeout(300);
+    frmSchedJobs::LoadJobs();
+    frmSchedJobs *w = frmSchedJobs::Instance();
+    ASSERT_NE(w, nullptr);
+    const QLabel *note = w->findChild<QLabel *>("lblListNotRead");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisibleTo(w));
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "SchdJobs.kv3", "hold-exclusive");
+        dialogs->answers = {Msg::No, Msg::No, Msg::No};
+        w->cmdRefreshList_Click();
+        dialogs->answers.clear();
+    }
+    ASSERT_EQ(frmSchedJobs::Instance(), w);
+    EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColJob), QStringList({"61", "62"}));
+    EXPECT_TRUE(note->isVisibleTo(w));
+    EXPECT_EQ(note->text(), "The scheduled jobs could not be listed: another workstation is "
+                            "holding the data file SchdJobs.kv3.");
+
+    Exec("SchdJobs.kv3", "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) VALUES "
+                         "(63, -1, 'Wed')");
+    w->cmdRefreshList_Click();
+    EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColJob), QStringList({"61", "62", "63"}));
+    EXPECT_FALSE(note->isVisibleTo(w));
 }
 
 // The web job list read again while another workstation keeps every reader

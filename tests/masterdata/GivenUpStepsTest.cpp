@@ -5,12 +5,18 @@
 // never been asked for.
 #include "masterdata/DestinationVersions.h"
 #include "masterdata/EditorFixture.h"
+#include "masterdata/GetAny.h"
 #include "masterdata/GivenUpFixture.h"
 #include "masterdata/PriceListWindow.h"
 #include "masterdata/PriceOnePair.h"
+#include "masterdata/StartEdit.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmEditPriority.h"
+#include "masterdata/frmGetDestination.h"
 #include "masterdata/frmPriceEdits.h"
+#include "shared/BoundGrid.h"
+#include "shared/MousePointer.h"
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -47,6 +53,10 @@ struct GivenUpStepsTest : EditorTest {
                    "VALUES (103, 50, 40), (114, 100, 50)");
     }
     void TearDown() override {
+        if (GetAny *search = GetAny::Instance())
+            search->close();
+        if (frmGetDestination *picker = frmGetDestination::Instance())
+            picker->close();
         if (PriceOnePair::IsLoaded())
             PriceOnePair::Instance()->close();
         if (frmEditDestination *f = frmEditDestination::Instance())
@@ -72,13 +82,14 @@ struct GivenUpStepsTest : EditorTest {
 using Act = void (*)(GivenUpStepsTest &);
 struct Case {
     const char *name;
-    Act before;        // the window as the person has it
-    const char *held;  // the data file held through the step
-    Act step;          // the step given up
-    Act save;          // the window's save once the file is free
-    const char *file;  // where the rows stored are
-    const char *query; // the rows stored
-    QStringList saved; // the rows the save stores, the step never asked for
+    Act before;                 // the window as the person has it
+    const char *held;           // the data file held through the step
+    Act step;                   // the step given up
+    Act save;                   // the window's save once the file is free
+    const char *file;           // where the rows stored are
+    const char *query;          // the rows stored
+    QStringList saved;          // the rows the save stores, the step never asked for
+    const char *told = nullptr; // the step told as not done, naming the held file
 };
 
 void Nothing(GivenUpStepsTest &) {}
@@ -92,7 +103,7 @@ const Case Cases[] = {
      "Clients.kv3", [](GivenUpStepsTest &) { StartEdit::EditClient(6, 0); },
      [](GivenUpStepsTest &) { frmEditClient::Current()->cmdAccept_Click(); }, "Clients.kv3",
      "SELECT SerialNumber, FirmName FROM Client ORDER BY SerialNumber",
-     QStringList{"5 Acme Typed", "6 Bolt Couriers"}},
+     QStringList{"5 Acme Typed", "6 Bolt Couriers"}, "Open Client"},
     {"OpeningAnotherSalesItemKeepsTheOneTypedIn",
      [](GivenUpStepsTest &) {
          StartEdit::EditSalesItem(2, 0);
@@ -101,7 +112,7 @@ const Case Cases[] = {
      "Jobs.kv3", [](GivenUpStepsTest &) { StartEdit::EditSalesItem(3, 0); },
      [](GivenUpStepsTest &) { frmEditSalesItem::Current()->cmdAccept_Click(); }, "Jobs.kv3",
      "SELECT SerialNumber, Name FROM SalesItem ORDER BY SerialNumber",
-     QStringList{"2 Wait Typed", "3 Fuel"}},
+     QStringList{"2 Wait Typed", "3 Fuel"}, "Open Sales Item"},
     // The driver is read, then its rates with their sales items' names.
     {"OpeningAnotherDriverKeepsTheOneTypedInAndItsRates",
      [](GivenUpStepsTest &) {
@@ -113,7 +124,7 @@ const Case Cases[] = {
      "SELECT D.SerialNumber, D.DriverName, R.SerialNumber, R.SalesItemNumber, R.RateType, "
      "R.Rate FROM Driver D JOIN DriverRate R ON R.DriverNumber = D.SerialNumber "
      "ORDER BY R.SerialNumber",
-     QStringList{"5 Zed Typed 10 2 1 15", "6 Amy 20 3 2 0.1"}},
+     QStringList{"5 Zed Typed 10 2 1 15", "6 Amy 20 3 2 0.1"}, "Open Driver"},
     // Fees that could not be read are not "Not in Database": the one typed
     // would be stored with 0 for the other.
     {"ThePricingOfOnePairWhosePriceWasNotRead", Nothing, "Prices.kv3",
@@ -138,7 +149,8 @@ const Case Cases[] = {
          frmEditDestination::Instance()->cmdAccept_Click();
      },
      "Dests.kv3", "SELECT FullName, Lookup FROM Destination ORDER BY IDSequence",
-     QStringList{"Acme Dock ACME DOCK", "Harbour Freight Terminal Harbour Freight 12 Dock R"}},
+     QStringList{"Acme Dock ACME DOCK", "Harbour Freight Terminal Harbour Freight 12 Dock R"},
+     "Open Destination"},
 };
 
 struct GivenUpStep : GivenUpStepsTest, ::testing::WithParamInterface<Case> {};
@@ -150,6 +162,12 @@ TEST_P(GivenUpStep, LeavesWhatTheSaveStores) {
     GivenUp::WhileHeld(dataPath, c.held, *dialogs, [&] { c.step(*this); });
     EXPECT_EQ(dialogs->Messages().filter("keep trying?").size(), 1)
         << dialogs->Messages().join("\n").toStdString();
+    EXPECT_EQ(MousePointer::CurrentPointer(), 0) << "the hourglass was left on";
+    if (c.told)
+        EXPECT_TRUE(dialogs->Messages().contains(
+            QString(c.told) + " was not done: another workstation is holding " +
+            HeldFile::Describe(c.held) + ".  Please try again in a moment."))
+            << dialogs->Messages().join("\n").toStdString();
     Flush();
     c.save(*this);
     Flush();
@@ -191,4 +209,62 @@ TEST_F(GivenUpStepsTest, AListWindowWhoseFirstReadWasGivenUpDoesNotOpen) {
             left->close();
         Flush();
     }
+}
+
+// The destination list of a job's stop read for the first time while
+// another workstation keeps every reader out of Dests.kv3: the list's
+// connection is first opened then, and what the person is told of the
+// list names the file, as every later read does.
+TEST_F(GivenUpStepsTest, TheDestinationListFirstReadWhileItsFileIsHeldNamesIt) {
+    frmGetDestination::Launch(nullptr, 0, "Select Destination To Add", "HFD", "", "", "", "", "",
+                              "");
+    frmGetDestination *picker = frmGetDestination::Instance();
+    ASSERT_NE(picker, nullptr);
+    GivenUp::WhileHeld(dataPath, "Dests.kv3", *dialogs, [&] { picker->tmrLookup_Timer(); });
+    const QStringList said = dialogs->Messages();
+    ASSERT_FALSE(said.filter("could not be read").isEmpty()) << said.join("\n").toStdString();
+    for (const QString &text : said)
+        EXPECT_TRUE(text.contains("Dests.kv3")) << text.toStdString();
+    EXPECT_FALSE(picker->cmdAccept->isEnabled());
+}
+
+// The client finder whose read was given up stands under the typed text
+// with no rows: it says that the list could not be read, naming the file,
+// so that no one takes it for "no such client". Its timer does not begin
+// the search given up again by itself; once the person types on, a read
+// that gets through drops the note.
+TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough) {
+    StartEdit::StartFind(105, 2, 0);
+    GetAny *search = GetAny::Instance();
+    ASSERT_NE(search, nullptr);
+    const auto type = [search](const QString &text) {
+        search->Text1[0]->setText(text);
+        emit search->Text1[0]->textEdited(text);
+    };
+    type("A");
+    GivenUp::WhileHeld(dataPath, "Clients.kv3", *dialogs, [&] {
+        // No to every question, should more come.
+        dialogs->answers = std::deque<int>(8, Msg::No);
+        search->Timer1_Timer();
+        // The timer's next tick, the file still held.
+        search->Timer1_Timer();
+    });
+    // One wait, one question, one search told given up.
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList({HeldFile::KeepTryingText("Clients.kv3"),
+                           "The list could not be read.\n\nAnother workstation is holding the "
+                           "data file Clients.kv3.  Please try again in a moment."}));
+    ASSERT_EQ(GetAny::Instance(), search);
+    const QLabel *note = search->findChild<QLabel *>("lblListNotRead");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(search));
+    EXPECT_EQ(note->text(),
+              "The list could not be read: another workstation is holding the data file "
+              "Clients.kv3.");
+    EXPECT_EQ(search->Data1->RecordCount(), 0);
+
+    type("Ac");
+    search->Timer1_Timer();
+    EXPECT_FALSE(note->isVisibleTo(search));
+    EXPECT_EQ(search->Data1->RecordCount(), 1);
 }
