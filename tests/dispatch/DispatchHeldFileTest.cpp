@@ -5,17 +5,20 @@
 // opens whole, names and all, once the file is free.
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "dispatch/frmExternalJobList.h"
 #include "jobs/EditJob.h"
 #include "platform/EndProgram.h"
 #include "platform/OpenWrites.h"
+#include "shared/HeldFileWait.h"
 #include "shared/WinWaitWin.h"
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 namespace {
 using namespace DispatchBoardRows;
@@ -349,4 +352,61 @@ TEST_F(DispatchHeldFileTest, TheBoardFollowsTheOfficeAgainAfterAnEditThatDidNotH
             e->Form_Unload();
         CloseBoard();
     }
+}
+
+// The board's Full Refresh and its timer's refresh, run by an event while
+// another window's read waits for a held Jobs.kv3, are steps of their own:
+// each tries the file once, with no second wait or question inside the
+// first, and the board keeps its rows under its banner naming the file;
+// the outer wait shows itself again and goes through once the file is
+// free.
+TEST_F(DispatchHeldFileTest, TheBoardsLoadDuringAnotherWindowsWaitIsAStepOfItsOwn) {
+    Dispatch *b = OpenBoardGoingOn();
+    ExpectWhole(b);
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+    held.ReleaseAfter(4000);
+    boxes->answers.assign(1000, Msg::Yes);
+    bool ran = false, shownAgain = false, loading = false;
+    QStringList banners, askedInTheLoads;
+    boxes->onBox = [&](const QString &text) {
+        if (loading)
+            askedInTheLoads << text;
+    };
+    QTimer::singleShot(300, [&] {
+        for (const auto &load : std::vector<std::function<void()>>{
+                 [b] { b->cmdFullRefresh_Click(); }, [b] { b->tmrRefreshChanges_Timer(); }}) {
+            loading = true;
+            load();
+            loading = false;
+            banners << (b->lblActivityBanner->isVisible() ? b->lblActivityBanner->text() : "");
+        }
+        ran = true;
+        QDeadlineTimer limit(20000);
+        while (!limit.hasExpired() && !shownAgain) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const WinWaitWin *w = WinWaitWin::Instance(false);
+            shownAgain = w && w->isVisible() && w->lblStatus->text().contains("Jobs.kv3");
+        }
+    });
+    try {
+        Recordset rs;
+        MSAccessLayerShared::OpenLinkedRS(rs, "SELECT COUNT(*) FROM Job");
+    } catch (const DataError &e) {
+        ADD_FAILURE() << "the outer read was given up: " << e.Description.toStdString();
+    }
+    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(banners.size(), 2);
+    for (const QString &banner : banners)
+        EXPECT_TRUE(banner.contains("Jobs.kv3")) << banner.toStdString();
+    EXPECT_TRUE(shownAgain) << "the outer wait went on unseen";
+    boxes->onBox = nullptr;
+    EXPECT_FALSE(askedInTheLoads.contains(HeldFile::KeepTryingText("Jobs.kv3")))
+        << "a second wait asked inside the first";
+    for (const QString &m : boxes->Messages())
+        EXPECT_FALSE(m.contains("Error 3260") || m.contains("database is locked"))
+            << m.toStdString();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    EXPECT_EQ(Cell(b, 701, ColPickup), "Alpha Corp") << "the rows stayed";
 }
