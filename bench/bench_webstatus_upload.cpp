@@ -51,8 +51,8 @@ namespace {
 
 const char *const Password = "bench-password-4711";
 // Everything this program makes lives in one folder of the temporary
-// folder, named after its process: the web-status server's folder and the
-// benchmarks' data folders.
+// folder, named after its process: the web-status server's folder, the
+// benchmarks' data folders and Qt's runtime folder.
 QString BenchDir;
 QString ServerDir;
 int ServerPort = 0;
@@ -380,6 +380,18 @@ int main(int argc, char **argv) {
     if (ServerPort == 0) {
         std::fprintf(stderr, "the web-status server did not start\n");
         return 1;
+    }
+    // Without a session's runtime folder (XDG_RUNTIME_DIR unset, as over ssh,
+    // from cron or as root) Qt makes one in the temporary folder,
+    // runtime-<user>, and leaves it there: this program's is in its own
+    // folder, which the keeper removes however the program ends.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray runtime = QFile::encodeName(BenchDir + "/runtime");
+        if (::mkdir(runtime.constData(), 0700) != 0) {
+            std::perror(runtime.constData());
+            return 1;
+        }
+        qputenv("XDG_RUNTIME_DIR", runtime);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -12,8 +12,10 @@
 #include "masterdata/GetAny.h"
 #include "masterdata/JobDataCacheModule.h"
 #include "masterdata/StartEdit.h"
+#include "masterdata/frmEditClient.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmEditDriver.h"
+#include "masterdata/frmEditSalesItem.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/WinWaitWin.h"
@@ -458,10 +460,10 @@ class Keyboard {
     QString m_error;
 };
 
-// Add New in the destination search (Alt+A) and a name typed at once: the
-// keys typed while the editor opens, its lookup lists read again first,
-// all reach its name box, in order.
-TEST_F(RealDisplayTest, ANameTypedAsTheDestinationEditorOpensIsTheNameItOpensWith) {
+// Add New in a search (Alt+A) and a name typed at once: the keys typed while
+// the editor opens (the destination's lookup lists read again first) all
+// reach its name box, in order, whichever editor the search opens.
+TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWith) {
     if (!OnRealDisplay())
         return;
     StartProgram();
@@ -473,22 +475,56 @@ TEST_F(RealDisplayTest, ANameTypedAsTheDestinationEditorOpensIsTheNameItOpensWit
             ->Execute("INSERT OR REPLACE INTO ChgNum (TableNum, ChangeNum, SerialNum) "
                       "VALUES (?, 1, 0)",
                       {Value::Integer(table)});
-    JobDataCacheModule::ResetDataCaches();
-    StartEdit::StartFind(103, 2, 0);
-    GetAny *search = GetAny::Instance();
-    ASSERT_TRUE(search);
-    WaitShownAndFramed(search);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(search));
-    std::thread typist([&] { keyboard.ChordThenType('a', "Brackenridge Lab Dock"); });
-    Typist::Until([] {
-        frmEditDestination *opened = frmEditDestination::Instance();
-        return opened && opened->txtFullName->text() == "Brackenridge Lab Dock";
-    });
-    typist.join();
-    frmEditDestination *editor = frmEditDestination::Instance();
-    ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->txtFullName->text(), "Brackenridge Lab Dock");
-    editor->cmdClose_Click();
+    // The name box of the editor Current gives, once it is shown.
+    auto nameBox = [](auto current, auto box) {
+        return [current, box]() -> QLineEdit * {
+            auto *editor = current();
+            return editor && editor->isVisible() ? editor->*box : nullptr;
+        };
+    };
+    const auto salesItem = nameBox(&frmEditSalesItem::Current, &frmEditSalesItem::txtName);
+    struct Case {
+        const char *name;
+        int16_t table;
+        int32_t whichOne;
+        std::function<QLineEdit *()> nameBox; // the open editor's
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"destination", 103, 0,
+         nameBox(&frmEditDestination::Instance, &frmEditDestination::txtFullName),
+         "Brackenridge Lab Dock"},
+        {"client", 105, 0, nameBox(&frmEditClient::Current, &frmEditClient::txtFirmName),
+         "Waiting Time"},
+        {"driver", 106, 0, nameBox(&frmEditDriver::Current, &frmEditDriver::txtName),
+         "Waiting Time"},
+        {"sales item", 120, 0, salesItem, "Waiting Time"},
+        {"credit item", 120, 1, salesItem, "Waiting Time"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        JobDataCacheModule::ResetDataCaches();
+        StartEdit::StartFind(c.table, 2, c.whichOne);
+        GetAny *search = GetAny::Instance();
+        ASSERT_TRUE(search);
+        WaitShownAndFramed(search);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+        const QString typed = QString::fromLatin1(c.typed);
+        std::thread typist([&] { keyboard.ChordThenType('a', typed); });
+        Typist::Until([&] {
+            QLineEdit *box = c.nameBox();
+            return box && box->text() == typed;
+        });
+        typist.join();
+        QLineEdit *box = c.nameBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), typed);
+        if (frmEditDestination *destination = frmEditDestination::Instance())
+            destination->cmdClose_Click();
+        else
+            box->window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Add Job on the dispatch board and Add Scheduled Job on the scheduled jobs

@@ -1,6 +1,8 @@
 // The upload benchmark starts a web-status server of its own and makes data
 // folders: however the benchmark ends, that server is stopped and nothing
-// it made is left in the temporary folder. Its --help starts no server.
+// it made is left in the temporary folder, Qt's runtime folder included
+// (made there when the session names none, as over ssh or from cron). Its
+// --help starts no server.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ TEST(WspBenchServer, EveryEndOfTheUploadBenchmarkStopsItsServer) {
 #else
     // The benchmark's temporary folder, of this test alone; the server's
     // user passes through it.
-    QTemporaryDir tmp, runtime; // Qt's runtime folder is not the benchmark's
+    QTemporaryDir tmp;
     ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
     const auto left = [&] {
         return QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
@@ -57,7 +59,7 @@ TEST(WspBenchServer, EveryEndOfTheUploadBenchmarkStopsItsServer) {
         bench.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", tmp.path());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.remove("XDG_RUNTIME_DIR");
         bench.setProcessEnvironment(env);
         bench.setChildProcessModifier([] { ::setpgid(0, 0); });
         bench.start(QV_WSP_BENCH, c.args);
@@ -89,9 +91,16 @@ TEST(WspBenchServer, EveryEndOfTheUploadBenchmarkStopsItsServer) {
         const bool gone = until([&] { return left().isEmpty(); }, 180000);
         EXPECT_TRUE(gone) << left().join(", ").toStdString() << "\n" << output.toStdString();
         if (!gone) {
+            // The next end is judged on a clean folder.
             QProcess::execute(QV_FIXTURES "/../../scripts/webstatus-server",
                               {"stop", "--dir", dir + "/server"});
-            QDir(dir).removeRecursively();
+            for (const QString &entry : left()) {
+                const QString path = tmp.filePath(entry);
+                if (QFileInfo(path).isDir())
+                    QDir(path).removeRecursively();
+                else
+                    QFile::remove(path);
+            }
         }
     }
 #endif
