@@ -3,7 +3,6 @@
 #include "platform/OpeningFocus.h"
 #include "platform/Grid.h"
 #include "shared/BoundGrid.h"
-#include "shared/CommandGuard.h"
 #include "shared/sWebBrowserCode.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/ListBanner.h"
@@ -152,12 +151,6 @@ void GetAny::Timer1_Timer() {
 }
 
 void GetAny::FillGAList() {
-    // The timer's tick or a key while this search waits for a held file
-    // starts no second search inside the wait; the list is read once it
-    // has ended.
-    CommandGuard filling(m_filling);
-    if (!filling.Entered())
-        return;
     GetAnySearch::Query q =
         GetAnySearch::QueryFor(CurrentRequest(), m_activeSearchBox, Text1[m_activeSearchBox]->text());
     if (q.Sql.isEmpty())

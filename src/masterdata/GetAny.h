@@ -63,7 +63,6 @@ class GetAny : public QDialog {
     // The search of what was typed was given up (a held file): the timer
     // leaves it until the person types on or asks for the list.
     bool m_searchGivenUp = false;
-    bool m_filling = false; // a search runs, perhaps waiting for a held file
     int m_activeSearchBox = 0;
     int m_highlightedRow = -1;
 };
