@@ -256,6 +256,9 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
         }
         // Nothing of this write is held now: the wait is shown, and may let
         // the window paint, before the write waits.
+        // Showing the wait lets window events run: the windows of the steps
+        // now running start no other step until these have returned.
+        const WindowSteps::Waiting stepsWait;
         const std::shared_ptr<void> shown = ShowWait(FindHeld(reached()));
         begin();
     } catch (const DataError &e) {
