@@ -1,4 +1,5 @@
 #include "dispatch/DispatchRefreshQuery.h"
+#include "platform/WindowSteps.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include <atomic>
@@ -149,8 +150,14 @@ void DispatchRefreshQuery::Run(const std::shared_ptr<Read> &read) {
     if (read->cancel || !read->owner)
         return;
     DispatchRefreshQuery *owner = read->owner;
+    // Rows delivered while a step of the board waits are applied once that
+    // step has returned, as the board's own timer ticks are.
     QMetaObject::invokeMethod(
-        owner, [owner, read, result] { owner->Deliver(read, result); }, Qt::QueuedConnection);
+        owner,
+        [owner, read, result] {
+            WindowSteps::WhenFree(owner, [owner, read, result] { owner->Deliver(read, result); });
+        },
+        Qt::QueuedConnection);
 }
 
 void DispatchRefreshQuery::Deliver(const std::shared_ptr<Read> &read,

@@ -1,8 +1,10 @@
 #include "platform/WindowSteps.h"
 #include "platform/WindowThread.h"
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 #include <memory>
 #include <utility>
@@ -21,7 +23,7 @@ struct Entry {
     QPointer<QWidget> window;
     bool running = false; // a command run as a step (else a delivery)
     bool waited = false;  // a wait began while it was on the stack
-    std::vector<HeldEvent> held;
+    std::vector<HeldEvent> held; // timer ticks, one per timer
     std::vector<std::function<void()>> later;
 };
 
@@ -29,6 +31,11 @@ std::vector<Entry> &Stack() {
     static std::vector<Entry> stack;
     return stack;
 }
+
+// Waits alive now: while one is, nothing runs of the waiting steps' own
+// code, so every input that reaches their windows comes from the person.
+int g_waitsAlive = 0;
+int g_refusals = 0;
 
 // The outermost step of Window that waited: where what Window's other steps
 // started meanwhile is kept until it returns. -1 for none.
@@ -49,9 +56,9 @@ void Push(QObject *object, bool running) {
     Stack().push_back(std::move(e));
 }
 
-// The step that returned: what was kept for its window goes now, in the
-// order it came. Posted, so that it is delivered once the code below has
-// returned to its loop.
+// The step that returned: the ticks and commands kept for its window go
+// now, in the order they came. Posted, so that they are delivered once the
+// code below has returned to its loop.
 void Pop() {
     Entry e = std::move(Stack().back());
     Stack().pop_back();
@@ -62,28 +69,74 @@ void Pop() {
         QTimer::singleShot(0, qApp, std::move(command));
 }
 
+// The person's input: what a modal wait refuses.
 bool IsInput(QEvent::Type type) {
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
+    case QEvent::InputMethod:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
+    case QEvent::Drop:
         return true;
     default:
         return false;
     }
 }
+
+// Whether the input event comes from the person rather than from the code
+// of the step itself, which may send its own window keys or clicks between
+// its waits. An access key or a shortcut is the program's own event made
+// of the person's key press; while a wait is alive, nothing of the waiting
+// step's code runs, so whatever reaches its window then is the person's.
+bool FromThePerson(const QEvent *event) {
+    return event->spontaneous() || event->type() == QEvent::Shortcut ||
+           event->type() == QEvent::ShortcutOverride || g_waitsAlive > 0;
+}
+
+// The popups open now (a menu, a combo box's list) that belong to a window
+// whose step waits are closed: a popup takes every key and click of the
+// program, and would stand between the person and the wait's question.
+void ClosePopupsOfWaitingWindows() {
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup || WaitingStepOf(WindowOf(popup)) < 0)
+            return;
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            popup->hide();
+    }
+}
 } // namespace
 
 QWidget *WindowOf(const QObject *object) {
-    for (const QObject *o = object; o; o = o->parent())
+    const QWidget *widget = nullptr;
+    for (const QObject *o = object; o && !widget; o = o->parent())
         if (o->isWidgetType())
-            return static_cast<const QWidget *>(o)->window();
-    return nullptr;
+            widget = static_cast<const QWidget *>(o);
+    // An action with no widget above it (a shortcut's, a menu's own) is the
+    // window's where it is shown.
+    if (!widget)
+        if (const auto *action = qobject_cast<const QAction *>(object))
+            for (const QObject *shown : action->associatedObjects())
+                if (shown->isWidgetType()) {
+                    widget = static_cast<const QWidget *>(shown);
+                    break;
+                }
+    if (!widget)
+        return nullptr;
+    QWidget *window = widget->window();
+    // A menu opened from a menu bar or a button, a combo box's list: part of
+    // the window that opened it.
+    for (int depth = 0; depth < 16 && window->windowType() == Qt::Popup && window->parentWidget();
+         ++depth)
+        window = window->parentWidget()->window();
+    return window;
 }
 
 Delivering::Delivering(QObject *receiver) {
@@ -117,11 +170,17 @@ std::vector<std::function<void()>> Running::TakeLater() {
 Waiting::Waiting() {
     if (!WindowThread::IsCurrent())
         return;
+    m_counted = true;
+    ++g_waitsAlive;
     for (Entry &e : Stack())
         e.waited = true;
+    ClosePopupsOfWaitingWindows();
 }
 
-Waiting::~Waiting() = default;
+Waiting::~Waiting() {
+    if (m_counted)
+        --g_waitsAlive;
+}
 
 bool StepWaits(const QObject *owner) {
     if (!WindowThread::IsCurrent())
@@ -152,24 +211,57 @@ void Later(const QObject *owner, std::function<void()> command) {
     Stack()[size_t(waiting)].later.push_back(std::move(guarded));
 }
 
+void WhenFree(const QObject *owner, std::function<void()> command) {
+    if (WindowThread::IsCurrent() && WaitingStepOf(WindowOf(owner)) >= 0) {
+        Later(owner, std::move(command));
+        return;
+    }
+    command();
+}
+
 bool Hold(QObject *receiver, QEvent *event) {
     const QEvent::Type type = event->type();
-    const bool input = IsInput(type) && receiver->isWidgetType() && event->spontaneous();
-    const bool tick = type == QEvent::Timer && qobject_cast<QTimer *>(receiver);
-    if ((!input && !tick) || !WindowThread::IsCurrent())
+    const bool input = IsInput(type);
+    if ((!input && type != QEvent::Timer) || !WindowThread::IsCurrent())
         return false;
+    // The popups of other windows (a menu of a window that goes on) keep
+    // their own input; the wait's own windows belong to no waiting step.
     const int waiting = WaitingStepOf(WindowOf(receiver));
     if (waiting < 0)
         return false;
+    if (input) {
+        if (!FromThePerson(event))
+            return false;
+        // A key's release or a button's is no new input of its own; the
+        // press is what the person is told of.
+        if (type != QEvent::KeyRelease && type != QEvent::MouseButtonRelease &&
+            type != QEvent::ShortcutOverride)
+            ++g_refusals;
+        // Taken here, so that a shortcut overridden goes no further than
+        // the refused key.
+        event->accept();
+        return true;
+    }
     std::vector<HeldEvent> &held = Stack()[size_t(waiting)].held;
     // A timer that ticked several times meanwhile ticks once afterwards.
-    if (tick)
-        for (const HeldEvent &h : held)
-            if (h.receiver == receiver && h.event->type() == QEvent::Timer)
-                return true;
+    const int timerId = static_cast<QTimerEvent *>(event)->timerId();
+    for (const HeldEvent &h : held)
+        if (h.receiver == receiver && static_cast<QTimerEvent *>(h.event.get())->timerId() == timerId)
+            return true;
     held.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
-    event->accept();
     return true;
+}
+
+int Refusals() {
+    return g_refusals;
+}
+
+QWidget *WaitingWindow() {
+    const std::vector<Entry> &stack = Stack();
+    for (const Entry &e : stack)
+        if (e.waited && e.window)
+            return e.window;
+    return nullptr;
 }
 
 } // namespace WindowSteps

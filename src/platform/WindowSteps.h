@@ -13,15 +13,22 @@
 // step is the code of an event delivered to a window (Delivering, from the
 // application's notify) or a command a window runs as a step from code
 // (Running: a callback of a window it opened). When a wait begins (Waiting),
-// every step now on the window thread's stack is marked as waiting; until
-// that step has returned:
-// - the person's input to its window (keys, shortcuts, mouse buttons, the
-//   wheel) and the ticks of its window's own timers are held (Hold), then
-//   delivered in the order they came once the step has returned;
+// every step now on the window thread's stack is marked as waiting, and the
+// popups of their windows (a menu, a combo box's list) are closed: none may
+// stand between the person and the wait. Until that step has returned:
+// - the person's input to its window (keys, access keys, shortcuts, menu
+//   keys, mouse buttons, the wheel, the context menu), however it arrives,
+//   is refused as a modal wait refuses it. Nothing of it is kept to be
+//   replayed: a replayed key or click would act on a window that has changed
+//   meanwhile (a greyed button since enabled, a list since refilled, the
+//   focus since moved). Refusals counts it, so that the wait can say so;
+// - the ticks of its window's timers (its own, and those of its boxes and
+//   grids) are held, and tick once each after the step has returned;
 // - a command of that window started by an event below the wait asks
 //   StepWaits and hands itself to Later, which runs it once the step has
 //   returned (the Running step's owner takes it with TakeLater, else it is
-//   posted).
+//   posted); deferred work of the window (a queued delivery to it) runs
+//   through WhenFree, which does the same.
 // Windows of other steps go on: a step of theirs is a whole step of its own
 // (HeldFile tries its files once, without a second wait).
 #include <QPointer>
@@ -72,6 +79,9 @@ class Waiting {
     ~Waiting();
     Waiting(const Waiting &) = delete;
     Waiting &operator=(const Waiting &) = delete;
+
+  private:
+    bool m_counted = false;
 };
 
 // Whether a step of Owner's window waits below the code running now, which
@@ -83,12 +93,27 @@ bool StepWaits(const QObject *owner);
 // StepWaits); nothing when Owner is gone by then.
 void Later(const QObject *owner, std::function<void()> command);
 
-// True when Event (the person's input, a timer's tick) is for a window
-// whose step waits: it is kept, and delivered once that step has returned.
+// Runs Command now, as part of the code running now, unless a step of
+// Owner's window waits: then it runs once that step has returned, as Later
+// runs it. For deferred work delivered to a window (a queued call).
+void WhenFree(const QObject *owner, std::function<void()> command);
+
+// True when Event must not reach Receiver now: the person's input to a
+// window whose step waits (refused, and counted by Refusals), or a tick of
+// one of its timers (kept, and delivered once that step has returned).
 bool Hold(QObject *receiver, QEvent *event);
 
+// How many of the person's keys, clicks and the like have been refused so
+// far since the program started: a wait that sees it rise says so.
+int Refusals();
+
+// The window of the outermost step that waits now; null for none.
+QWidget *WaitingWindow();
+
 // The window Object belongs to: itself or its nearest widget ancestor's
-// window; null for none.
+// window, an action's that of a widget it is shown in; a popup (a menu, a
+// combo box's list) belongs to the window it was opened from. Null for
+// none.
 QWidget *WindowOf(const QObject *object);
 
 } // namespace WindowSteps

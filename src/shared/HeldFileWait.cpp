@@ -3,30 +3,73 @@
 #include "shared/MousePointer.h"
 #include "shared/SharedVars.h"
 #include "shared/WinWaitWin.h"
+#include "platform/WindowSteps.h"
+#include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
+#include <QWindow>
 
 namespace FormUtilsShared {
 namespace {
 // The wait shown until the object goes.
+// What the wait says once the person's keys or clicks to the window that
+// waits were refused.
+QString RefusedText(const QString &file) {
+    const QString name = QFileInfo(file).fileName();
+    return "The window is waiting for " + (name.isEmpty() ? QStringLiteral("a data file") : name) +
+           "; what you typed or clicked there meanwhile was not taken.";
+}
+
+// The wait window stays in front of the window that waits: the window
+// manager keeps a window's transient above it, even when the person clicks
+// the window that waits.
+void KeepInFrontOfTheWaitingWindow(WinWaitWin *w) {
+    QWidget *waiting = WindowSteps::WaitingWindow();
+    if (!waiting || w->isVisible())
+        return;
+    w->winId();
+    waiting->winId();
+    if (w->windowHandle() && waiting->windowHandle())
+        w->windowHandle()->setTransientParent(waiting->windowHandle());
+}
+
 class HeldFileWait {
   public:
-    explicit HeldFileWait(const QString &file) : m_text(HeldFile::WaitText(file)) {
+    explicit HeldFileWait(const QString &file)
+        : m_text(HeldFile::WaitText(file)), m_refused(RefusedText(file)),
+          m_refusals(WindowSteps::Refusals()) {
         if (WinWaitWin *w = WinWaitWin::Instance(false); w && w->isVisible()) {
             m_before = w->lblStatus->text();
             m_own = false;
             UpdateWaitWindow(m_text);
         } else {
+            KeepInFrontOfTheWaitingWindow(WinWaitWin::Instance());
             ShowWaitWindow(m_text);
         }
         // A step of another window run during the wait may show and close
         // the one wait window for its own work: the wait shows itself again
         // as soon as that is over, so it never goes on unseen.
         m_keep.setInterval(50);
+        // Keys or clicks of the person refused by the window that waits are
+        // told once, and bring the wait and its question to the front again.
         QObject::connect(&m_keep, &QTimer::timeout, [this] {
+            if (WindowSteps::Refusals() != m_refusals) {
+                m_refusals = WindowSteps::Refusals();
+                if (!m_text.endsWith(m_refused))
+                    m_text += "\r\n\r\n" + m_refused;
+                if (WinWaitWin *w = WinWaitWin::Instance(false); w && w->isVisible()) {
+                    w->lblStatus->setText(m_text);
+                    w->FitStatus();
+                    w->raise();
+                }
+                if (QWidget *question = QApplication::activeModalWidget())
+                    question->raise();
+            }
             const WinWaitWin *w = WinWaitWin::Instance(false);
             if (w && w->isVisible())
                 return;
             m_keep.stop();
+            KeepInFrontOfTheWaitingWindow(WinWaitWin::Instance());
             ShowWaitWindow(m_text);
             m_keep.start();
         });
@@ -46,6 +89,8 @@ class HeldFileWait {
     // Pushed first, so that the window is painted under the busy cursor.
     MousePointer::BusyCursor m_busy;
     QString m_text;
+    QString m_refused;
+    int m_refusals;
     bool m_own = true;
     QString m_before;
     QTimer m_keep;

@@ -7,6 +7,7 @@
 #include "shared/SharedVars.h"
 #include "shared/sFormUtils.h"
 #include <QApplication>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
@@ -76,6 +77,18 @@ void WaitWindowLook::PaintNow() {
     repaint();
 }
 
+void WaitWindowLook::FitStatus() {
+    const int own = Twips::ToPixels(1200);
+    const int needed = std::max(own, lblStatus->heightForWidth(lblStatus->width()));
+    const int grow = needed - lblStatus->height();
+    if (grow <= 0)
+        return;
+    lblStatus->resize(lblStatus->width(), needed);
+    for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        b->move(b->x(), b->y() + grow);
+    resize(width(), height() + grow);
+}
+
 void WaitWindowLook::reject() {
     CancelPressed();
 }
@@ -141,6 +154,7 @@ void WaitWindow(int16_t &action, const QString &text, bool &result) {
     case 1: {
         WinWaitWin *w = WinWaitWin::Instance();
         w->lblStatus->setText(text);
+        w->FitStatus();
         if (w->isVisible())
             w->activateWindow();
         else
@@ -158,8 +172,10 @@ void WaitWindow(int16_t &action, const QString &text, bool &result) {
         WinWaitWin::Unload();
         break;
     case 3: {
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             WinWaitWin::Instance()->lblStatus->setText(text);
+            WinWaitWin::Instance()->FitStatus();
+        }
         if (WinWaitWin *w = WinWaitWin::Instance(false))
             w->PaintNow();
         result = continueFlag;

@@ -22,6 +22,10 @@ class WaitWindowLook : public QDialog {
     // on this thread, with no window event run meanwhile), and a window
     // first painted after that wait stands blank through all of it.
     void PaintNow();
+    // Gives the status label the height its text needs (never less than
+    // its own), moving the buttons below it down and the window with them:
+    // a longer status is never cut.
+    void FitStatus();
 
   protected:
     QPushButton *MakeButton(const char *name, const QString &caption, int top, bool visible);

@@ -9,7 +9,9 @@
 #include "masterdata/DataCombo.h"
 #include "platform/Grid.h"
 #include "shared/HeldFileWait.h"
+#include "shared/WinWaitWin.h"
 #include "Typist.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -300,11 +302,12 @@ TEST_F(EditJobGivenUpStepTest, ADriverChangeGivenUpTakesItsDispatchStampBack) {
 }
 
 // A second command of the editor started while its Change Client waits on
-// a held Clients.kv3 (the destination window's call-back, the editor's own
-// Remove Stop button) never runs inside the waiting step: it runs as a step
-// of its own once that one has returned, so Accept stores what both steps
-// make, or what the first makes alone; never half a step, never a raw lock
-// error. With the client change given up, the second command stays.
+// a held Clients.kv3 never runs inside the waiting step: the destination
+// window's call-back runs as a step of its own once that one has returned,
+// so Accept stores what both steps make, or what the first makes alone;
+// never half a step, never a raw lock error. With the client change given
+// up, the second command stays. A click on the editor's own Remove Stop
+// meanwhile is the person's input to a waiting window: refused, never run.
 struct StepDuringAWait {
     const char *name;
     int clientsHeldMs; // 0: held until the client change is given up
@@ -330,7 +333,7 @@ TEST_F(EditJobGivenUpStepTest, ACommandStartedDuringAStepsWaitIsAStepOfItsOwn) {
     const StepDuringAWait cases[] = {
         {"a stop added, Jobs.kv3 held too", 2500, 4000, Msg::Yes, addStop, addStop, true, 4},
         {"Remove Stop clicked, Jobs.kv3 held too", 2500, 4000, Msg::Yes, removeStop,
-         removeStopAlone, true, 2},
+         removeStopAlone, true, 3},
         {"a stop added, the client change given up", 0, 0, Msg::No, addStop, addStop, false, 4},
     };
     for (const StepDuringAWait &c : cases) {
@@ -395,6 +398,57 @@ TEST_F(EditJobGivenUpStepTest, ACommandStartedDuringAStepsWaitIsAStepOfItsOwn) {
         else
             EXPECT_EQ(stored, secondOnly);
     }
+}
+
+// Keys and clicks given to the editor while its Change Client waits on a
+// held Clients.kv3 are refused, as a modal wait refuses them: Accept's
+// access key, a click on Accept and one on Remove Stop save nothing, close
+// nothing and remove nothing, during the wait or after it, and the wait
+// window says so. Accept afterwards stores the client change alone.
+TEST_F(EditJobGivenUpStepTest, KeysAndClicksDuringAStepsWaitAreRefusedAndTold) {
+    const QString clientOnly = [&] {
+        EditJob *w = OpenStoredJob();
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return QString();
+        dialogs->answers = {Msg::Yes};
+        w->SetClient(41);
+        return Accept(w);
+    }();
+    EditJob *w = OpenStoredJob();
+    ASSERT_NE(w, nullptr);
+    w->cmdHidePricing->click();
+    w->vsfgStops->SetRow(2);
+    w->UpdateStopCmdButtons();
+    const QString before = Stored();
+    const int stops = w->Model.CountActiveStops();
+    QString told;
+    {
+        HeldElsewhere clients(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold-exclusive");
+        clients.ReleaseAfter(2500);
+        dialogs->answers.assign(1000, Msg::Yes);
+        QTimer::singleShot(600, [&] {
+            QApplication::setActiveWindow(w);
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                qt_handleKeyEvent(w->windowHandle(), type, Qt::Key_T, Qt::AltModifier,
+                                  QStringLiteral("t"));
+            QTest::mouseClick(w->cmdAccept, Qt::LeftButton);
+            QTest::mouseClick(w->cmdRemoveStop, Qt::LeftButton);
+            QTimer::singleShot(400, [&] {
+                if (const WinWaitWin *wait = WinWaitWin::Instance(false))
+                    told = wait->lblStatus->text();
+            });
+        });
+        w->SetClient(41);
+        EXPECT_EQ(EditJob::Instance(), w) << "the editor stays open";
+        EXPECT_EQ(Stored(), before) << "nothing saved inside the wait";
+    }
+    Typist::Settle(400);
+    EXPECT_EQ(EditJob::Instance(), w);
+    EXPECT_EQ(Stored(), before) << "nothing kept to run after the wait";
+    EXPECT_EQ(w->Model.CountActiveStops(), stops);
+    EXPECT_TRUE(told.contains("Clients.kv3") && told.contains("was not taken")) << told.toStdString();
+    EXPECT_EQ(Accept(w), clientOnly);
 }
 
 } // namespace
