@@ -7,7 +7,10 @@
 // Each test starts its own X server (Xvfb, 1280 x 800, on a free display)
 // and window manager (openbox), runs its own body again in a program of
 // its own on that display (QT_QPA_PLATFORM=xcb), and stops both.
+#include "HeldElsewhere.h"
 #include "ProgramWindows.h"
+#include "accounting/Markpaid.h"
+#include "data/MSAccessLayerShared.h"
 #include "dispatch/DispatchBoardRows.h"
 #include "masterdata/GetAny.h"
 #include "masterdata/JobDataCacheModule.h"
@@ -17,6 +20,8 @@
 #include "masterdata/frmEditDriver.h"
 #include "masterdata/frmEditSalesItem.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
+#include "shared/HeldFileWait.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/WinWaitWin.h"
 #include "shared/frmWinWait.h"
@@ -35,6 +40,7 @@
 #include <QWindow>
 #include <chrono>
 #include <dlfcn.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -644,6 +650,66 @@ TEST_F(RealDisplayTest, TheStallAlertShowsOnTopAndLeavesTheKeysWhereTheyAreTyped
     EXPECT_EQ(shown.pixelColor(2, 2), alert->palette().color(QPalette::Window));
     alert->Command1_Click(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Accounting > Record Payments waits on Invoices.kv3 held by another
+// workstation, and the person presses Alt+A on the main window meanwhile:
+// the window that waits refuses it, so no menu opens to take every key and
+// click of the program away from the wait and its question; the wait says
+// so. Once the file is let go the list opens, and the main menu answers
+// Alt+A again.
+TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    StartProgram();
+    KVTMenu *main = menu.get();
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    main->show();
+    WaitShownAndFramed(main);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    MSAccessLayerShared::LinkedDBConnection()->SetBusyTimeout(200);
+    std::optional<HeldElsewhere> held;
+    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
+    held->ReleaseAfter(4000);
+    dialogs->answers.assign(100, Msg::Yes);
+    bool waited = false, popupDuringWait = false;
+    QString told;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!WindowSteps::WaitingWindow())
+            return;
+        waited = true;
+        popupDuringWait = popupDuringWait || QApplication::activePopupWidget();
+        if (const WinWaitWin *wait = WinWaitWin::Instance(false); wait && wait->isVisible())
+            told = wait->lblStatus->text();
+    });
+    watch.start();
+    std::thread typist([&] {
+        keyboard.ChordThenType('a', "r");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        keyboard.ChordThenType('a', "");
+    });
+    const bool opened = Typist::Until([] { return Markpaid::Current() && Markpaid::Current()->isVisible(); }, 60000);
+    typist.join();
+    watch.stop();
+    held.reset();
+    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+    EXPECT_TRUE(waited) << "Record Payments never waited";
+    EXPECT_FALSE(popupDuringWait) << "a menu of the waiting main window opened during its wait";
+    EXPECT_TRUE(told.contains("was not taken")) << told.toStdString();
+    ASSERT_TRUE(opened) << dialogs->Messages().join(" | ").toStdString();
+    Markpaid::Current()->close();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    keyboard.ChordThenType('a', "");
+    EXPECT_TRUE(Typist::Until([] { return QApplication::activePopupWidget() != nullptr; }))
+        << "the main menu does not answer after the wait";
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 } // namespace
