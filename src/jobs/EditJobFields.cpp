@@ -101,6 +101,8 @@ void EditJob::txtSpecialInstructions_Change() {
 }
 
 void EditJob::cbDriver_Click() {
+    if (!State.Loading && !m_markBeforeDriverChoice)
+        m_markBeforeDriverChoice = ChangeMark{State.JobChanged, cmdAccept->isEnabled()};
     JobChangedWhenNotLoading();
 }
 

@@ -35,12 +35,20 @@ void EditJob::ConnectModelHooks() {
         // Every box as it was: whatever a step changes beside the rows is
         // put back with them.
         auto boxes = std::make_shared<const GivenUpStep::WindowState>(this);
-        return std::function<void()>([this, boxes] {
+        const std::optional<ChangeMark> driverChoice = m_markBeforeDriverChoice;
+        return std::function<void()>([this, boxes, driverChoice] {
             boxes->PutBack();
             // The boxes show what the rows put back are priced for: the
             // priority of their legs and the driver of their lines.
             cbPriority->setCurrentIndex(m_pricedPriority);
             cbDriver->SetBoundText(Value::Long(State.CurrentDriverNumber));
+            // A driver chosen but not yet taken up goes, and so does the
+            // change its choice marked.
+            if (driverChoice) {
+                State.JobChanged = driverChoice->Changed;
+                cmdAccept->setEnabled(driverChoice->AcceptEnabled);
+                m_markBeforeDriverChoice.reset();
+            }
         });
     };
 }
@@ -213,6 +221,8 @@ void EditJob::cbDriver_LostFocus() {
     if (State.Loading)
         return;
     Model.RunStep("Change Driver", [this] {
+        // The choice is taken up: its change mark stays with the step's.
+        m_markBeforeDriverChoice.reset();
         Model.DriverChanged(JobDriverId(), cbDriver->currentText(), [this] {
             if (SHARED_StringUtilities::IsBlank(txtDispatchDate->text()))
                 SHARED_FieldUtilities::ShowNowDateTime(txtDispatchDate, txtDispatchTime);
