@@ -11,6 +11,7 @@
 #include "shared/GivenUpStep.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
+#include "shared/TextFieldLength.h"
 #include <QComboBox>
 #include <memory>
 #include <QLabel>
@@ -67,6 +68,15 @@ void EditJob::ConnectGridHandlers() {
     });
     vsfgStops->installEventFilter(this);
     vsfgStops->viewport()->installEventFilter(this);
+    // The text cells take no more than their fields store, as the boxes do.
+    connect(vsfgStops, &Grid::EditorCreated, this, [this](QWidget *editor, int, int col) {
+        if (col == Model.SC.ContactPerson)
+            TextFieldLength::Limit(editor, "JobStop", "ContactPerson");
+    });
+    connect(vsfgLineItem, &Grid::EditorCreated, this, [this](QWidget *editor, int, int col) {
+        if (col == Model.LC.Description)
+            TextFieldLength::Limit(editor, "JobLineItem", "Description");
+    });
 
     connect(vsfgLineItem, &Grid::BeforeEdit, this,
             [this](int row, int col, bool *cancel) { vsfgLineItem_BeforeEdit(row, col, cancel); });
