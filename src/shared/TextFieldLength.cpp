@@ -134,7 +134,8 @@ class Limiter : public QObject {
         while (head < shortest && m_last[head] == now[head])
             ++head;
         qsizetype tail = 0;
-        while (tail < shortest - head && m_last[m_last.size() - 1 - tail] == now[now.size() - 1 - tail])
+        while (tail < shortest - head &&
+               m_last[m_last.size() - 1 - tail] == now[now.size() - 1 - tail])
             ++tail;
         const qsizetype inserted = now.size() - head - tail;
         const qsizetype room = qMax<qsizetype>(m_size - (now.size() - inserted), 0);

@@ -18,8 +18,8 @@ struct EditorFieldLengthTest : EditorTest {
     }
     // The field of the row a table's last save wrote.
     Value Saved(const QString &file, const QString &table, const QString &field) const {
-        const SqliteResult r =
-            Rows(file, "SELECT " + field + " FROM " + table + " ORDER BY ChangeNumber DESC LIMIT 1");
+        const SqliteResult r = Rows(file, "SELECT " + field + " FROM " + table +
+                                              " ORDER BY ChangeNumber DESC LIMIT 1");
         EXPECT_EQ(r.rows.size(), 1u) << table.toStdString();
         return r.rows.empty() ? Value() : r.rows[0][0];
     }
@@ -142,8 +142,9 @@ TEST_F(EditorFieldLengthTest, ABoxTakesNoMoreThanItsFieldStoresAndTheSaveHoldsWh
 // A stored name longer than its field (written by another program) is
 // shown whole: what the program loads is not cut.
 TEST_F(EditorFieldLengthTest, AStoredTextLongerThanItsFieldIsShownWhole) {
-    Exec("Clients.kv3", "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName) VALUES (5, 50, '" +
-                            LongText(60) + "')");
+    Exec("Clients.kv3",
+         "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName) VALUES (5, 50, '" +
+             LongText(60) + "')");
     StartEdit::EditClient(5, 2);
     ASSERT_NE(frmEditClient::Current(), nullptr);
     EXPECT_EQ(frmEditClient::Current()->txtFirmName->text(), LongText(60));
