@@ -6,6 +6,7 @@
 // in between: the keys come as fast as a typist's.
 #include "platform/Grid.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -128,6 +129,12 @@ inline bool Until(const std::function<bool()> &Done, int AtMostMs = 20000) {
 }
 
 inline void Enter() { Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }
+
+// Text put on the clipboard and pasted into Box with Ctrl+V.
+inline void Paste(QWidget *box, const QString &text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
 inline void Backspace() { Key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")); }
 
 // Shows the window, makes it the active one and gives Focus the focus;

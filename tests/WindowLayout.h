@@ -10,6 +10,7 @@
 // names each fault as "Window: control: what".
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "shared/TextFieldLength.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -144,8 +145,10 @@ inline int BoxNeededWidth(const QWidget *w) {
     constexpr int Dozen = 12;
     const int x = w->fontMetrics().horizontalAdvance(QLatin1Char('x'));
     if (auto *line = qobject_cast<const QLineEdit *>(w)) {
-        const int chars =
-            line->inputMask().isEmpty() ? std::min(Dozen, line->maxLength()) : line->maxLength();
+        int length = line->maxLength();
+        if (const int stored = TextFieldLength::OfBox(line); stored > 0)
+            length = std::min(length, stored);
+        const int chars = line->inputMask().isEmpty() ? std::min(Dozen, length) : length;
         return chars * x + BoxChrome(line);
     }
     if (auto *area = qobject_cast<const QAbstractScrollArea *>(w);

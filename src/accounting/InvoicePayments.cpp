@@ -1,5 +1,6 @@
 #include "accounting/InvoicePayments.h"
 #include "accounting/InvoiceAmounts.h"
+#include "shared/TextFieldLength.h"
 
 namespace InvoicePayments {
 
@@ -9,6 +10,10 @@ const char *const SlotFields[3][3] = {{"Pay1Amt", "Pay1Date", "Pay1Chk"},
                                       {"Pay3Amt", "Pay3Date", "Pay3Chk"}};
 
 } // namespace
+
+int CheckNumberSize() {
+    return TextFieldLength::Of(QStringLiteral("Invoice"), QStringLiteral("Pay1Chk"));
+}
 
 Currency AmountDue(const InvoiceRow &row) {
     Currency due = row.Total;

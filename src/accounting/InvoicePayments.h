@@ -15,7 +15,7 @@ namespace InvoicePayments {
 
 constexpr int16_t InvoiceTable = 109;
 // The size of Pay1Chk, Pay2Chk and Pay3Chk.
-constexpr int CheckNumberSize = 15;
+int CheckNumberSize();
 // What a merge of slots 1 and 2 leaves in slot 1.
 inline const QString CombinedPayments = QStringLiteral("Comb. Payments");
 

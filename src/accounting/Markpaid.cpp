@@ -9,6 +9,7 @@
 #include "shared/SharedSubs.h"
 #include "shared/SharedVars.h"
 #include "shared/Subs.h"
+#include "shared/TextFieldLength.h"
 #include "shared/sFormUtils.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -90,6 +91,8 @@ Markpaid::Markpaid() {
         const Place &p = boxPlaces[i];
         Twips::SetGeometry(Text1[i], p.left, p.top, p.width, p.height);
     }
+    // The check number is stored in one of the invoice's three check fields.
+    TextFieldLength::Limit(Text1[2], "Invoice", "Pay1Chk");
     Label1[2]->setBuddy(Text1[1]);
     Label1[0]->setBuddy(vsFlexGrid1);
     Subs::WireDateBox(Text1[0], false);

@@ -116,9 +116,9 @@ bool ReadCheck(Markpaid *w, PaymentPost::Check &check) {
         return false;
     }
     // The field holds 15 characters: a longer number is not cut to another.
-    if (check.Number.size() > InvoicePayments::CheckNumberSize) {
+    if (check.Number.size() > InvoicePayments::CheckNumberSize()) {
         Dialogs::MsgBox("The Check Number can hold at most " +
-                            QString::number(InvoicePayments::CheckNumberSize) +
+                            QString::number(InvoicePayments::CheckNumberSize()) +
                             " characters.  Please shorten it.",
                         Msg::OKOnly | Msg::Exclamation);
         numberBox->setFocus();

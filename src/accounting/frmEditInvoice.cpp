@@ -7,6 +7,7 @@
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/Subs.h"
+#include "shared/TextFieldLength.h"
 #include "shared/TypeOverBox.h"
 #include "shared/sFormUtils.h"
 #include <QCheckBox>
@@ -84,6 +85,7 @@ frmEditInvoice::frmEditInvoice() {
         };
         box(txtAmount[i], "txtAmount", 360);
         box(txtCheck[i], "txtCheck", 1800);
+        TextFieldLength::Limit(txtCheck[i], "Invoice", QStringLiteral("Pay%1Chk").arg(i + 1));
         box(txtDate[i], "txtDate", 3240);
         txtAmount[i]->setAlignment(Qt::AlignRight);
         txtCheck[i]->setAlignment(Qt::AlignRight);
@@ -246,7 +248,7 @@ void frmEditInvoice::cmdAccept_Click() {
             SharedFormats::ReadDateTime(txtDate[i]->text().trimmed());
         s.Date = date && *date != 0 ? Value::Date(*date) : Value::Null();
         const QString chk = SHARED_StringUtilities::TrimBlanks(txtCheck[i]->text())
-                                .left(InvoicePayments::CheckNumberSize);
+                                .left(InvoicePayments::CheckNumberSize());
         s.Chk = chk.isEmpty() ? Value::Null() : Value::Text(chk);
     }
     entry.Paid = chkPaid->isChecked();

@@ -6,6 +6,7 @@
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
+#include "shared/TextFieldLength.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
 #include <QCloseEvent>
@@ -100,6 +101,8 @@ frmDatabaseTestBench::frmDatabaseTestBench() : QWidget(nullptr, Qt::Window) {
     };
     txtSerialNumber = labelled(new QLineEdit(this), "txtSerialNumber", "SN:");
     txtText = labelled(new QLineEdit(this), "txtText", "Text:");
+    // The text is written to the job's Requestor field.
+    TextFieldLength::Limit(txtText, "Job", "Requestor");
     cbRecordset = labelled(new QComboBox(this), "cbRecordset", "Record Set");
     cbCursorLocation = labelled(new QComboBox(this), "cbCursorLocation", "Cursor Location");
     cbCursorType = labelled(new QComboBox(this), "cbCursorType", "Cursor Type");

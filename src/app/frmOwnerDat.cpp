@@ -8,6 +8,7 @@
 #include "platform/Value.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SharedField.h"
+#include "shared/TextFieldLength.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
 #include <QSpacerItem>
@@ -26,19 +27,18 @@ struct Box {
     int index;
     const char *label;
     const char *field;
-    int maxLength;
 };
 // In the order of the window, top to bottom.
 const Box Boxes[] = {
-    {0, "Licensee Name:", "IndvName", 30},
-    {1, "Company Name:", "FirmName", 40},
-    {2, "Tax ID Number:", "TaxNum", 20},
-    {3, "Address Line 1:", "Addr1", 40},
-    {4, "Address Line 2:", "Addr2", 40},
-    {5, "City:", "City", 20},
-    {6, "State:", "State", 2},
-    {7, "Zip:", "Zip", 10},
-    {10, "TVN Identifier:", "TVNCode", 3},
+    {0, "Licensee Name:", "IndvName"},
+    {1, "Company Name:", "FirmName"},
+    {2, "Tax ID Number:", "TaxNum"},
+    {3, "Address Line 1:", "Addr1"},
+    {4, "Address Line 2:", "Addr2"},
+    {5, "City:", "City"},
+    {6, "State:", "State"},
+    {7, "Zip:", "Zip"},
+    {10, "TVN Identifier:", "TVNCode"},
 };
 const char *const PhoneFields[] = {"Phone", "Fax"};
 
@@ -70,7 +70,7 @@ frmOwnerDat::frmOwnerDat() : QDialog(KVTGlobals::MainForm) {
     for (const Box &b : Boxes) {
         auto *box = new QLineEdit(this);
         box->setObjectName(QString("txtFields_%1").arg(b.index));
-        box->setMaxLength(b.maxLength);
+        TextFieldLength::Limit(box, "OwnerDat", b.field);
         txtFields[b.index] = box;
         addBox(b.label, box);
         if (b.index == 2) {

@@ -48,11 +48,9 @@ QGroupBox *Frame(QWidget *parent, const char *name, const QString &caption, int 
     return f;
 }
 
-QLineEdit *Box(QWidget *parent, const char *name, int left, int top, int width, int maxLength = 0) {
+QLineEdit *Box(QWidget *parent, const char *name, int left, int top, int width) {
     auto *b = Make<QLineEdit>(parent, name);
     Twips::SetGeometry(b, left, top, width, 315);
-    if (maxLength > 0)
-        b->setMaxLength(maxLength);
     return b;
 }
 
@@ -135,7 +133,7 @@ void EditJob::BuildControls() {
     setFixedSize(Twips::ToPixels(10230), Twips::ToPixels(7680));
 
     frRequester = Frame(this, "frRequester", "Re&quester", 120, 120, 3615, 615);
-    txtRequester = Box(frRequester, "txtRequester", 120, 240, 3375, 20);
+    txtRequester = Box(frRequester, "txtRequester", 120, 240, 3375);
 
     frCallIn = Frame(this, "frCallIn", "Call In &Date/Time", 3960, 120, 3255, 615);
     txtCallInDate = Box(frCallIn, "txtCallInDate", 120, 240, 1200);
@@ -159,7 +157,7 @@ void EditJob::BuildControls() {
     BuildStopsFrame();
 
     frReference = Frame(this, "frReference", "Reference &Box", 120, 5400, 3615, 615);
-    txtReference = Box(frReference, "txtReference", 120, 240, 3375, 25);
+    txtReference = Box(frReference, "txtReference", 120, 240, 3375);
 
     frPriority = Frame(this, "frPriority", "&Priority", 3960, 5400, 3255, 615);
     cbPriority = Make<QComboBox>(frPriority, "cbPriority");

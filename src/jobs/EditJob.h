@@ -34,6 +34,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class DataCombo;
@@ -301,6 +302,15 @@ class EditJob : public QWidget, public CloseQuery {
     // The priority box's entry the run lines are priced for: a change of
     // the priority given up shows it again.
     int m_pricedPriority = -1;
+    // The job's change mark and Accept as they stood before a choice in the
+    // driver box marked the job changed, until the Change Driver step (the
+    // box's loss of focus) takes the choice up. Given up, that step puts the
+    // box back to the driver the lines are priced for, and the mark with it.
+    struct ChangeMark {
+        bool Changed = false;
+        bool AcceptEnabled = false;
+    };
+    std::optional<ChangeMark> m_markBeforeDriverChoice;
     // A command that saves, erases or prints is running (CommandGuard).
     bool m_commandRunning = false;
     // The line-item cell whose typed text was refused, until it is told.

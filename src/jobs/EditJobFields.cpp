@@ -9,6 +9,7 @@
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/Subs.h"
+#include "shared/TextFieldLength.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,7 +36,10 @@ void EditJob::ConnectFieldHandlers() {
     txtReference->installEventFilter(this);
     connect(txtSpecialInstructions, &QPlainTextEdit::textChanged, this,
             [this] { txtSpecialInstructions_Change(); });
-    Subs::WireLengthLimit(txtSpecialInstructions, [] { return 250; });
+    // A scheduled job's fields are the same size as a job's.
+    TextFieldLength::Limit(txtRequester, "Job", "Requestor");
+    TextFieldLength::Limit(txtReference, "Job", "Reference");
+    TextFieldLength::Limit(txtSpecialInstructions, "Job", "SpecialInst");
     for (QCheckBox *c : {chkCOD, chkFinishWithZeroTotal, chkJobHasBeenInvoiced,
                          chkScheduledJobIsActive, chkSun, chkMon, chkTue, chkWed, chkThu, chkFri,
                          chkSat, chkWeek1, chkWeek2, chkWeek3, chkWeek4, chkWeekEvery})
@@ -101,6 +105,8 @@ void EditJob::txtSpecialInstructions_Change() {
 }
 
 void EditJob::cbDriver_Click() {
+    if (!State.Loading && !m_markBeforeDriverChoice)
+        m_markBeforeDriverChoice = ChangeMark{State.JobChanged, cmdAccept->isEnabled()};
     JobChangedWhenNotLoading();
 }
 

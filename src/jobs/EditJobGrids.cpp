@@ -11,6 +11,7 @@
 #include "shared/GivenUpStep.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
+#include "shared/TextFieldLength.h"
 #include <QComboBox>
 #include <memory>
 #include <QLabel>
@@ -35,12 +36,20 @@ void EditJob::ConnectModelHooks() {
         // Every box as it was: whatever a step changes beside the rows is
         // put back with them.
         auto boxes = std::make_shared<const GivenUpStep::WindowState>(this);
-        return std::function<void()>([this, boxes] {
+        const std::optional<ChangeMark> driverChoice = m_markBeforeDriverChoice;
+        return std::function<void()>([this, boxes, driverChoice] {
             boxes->PutBack();
             // The boxes show what the rows put back are priced for: the
             // priority of their legs and the driver of their lines.
             cbPriority->setCurrentIndex(m_pricedPriority);
             cbDriver->SetBoundText(Value::Long(State.CurrentDriverNumber));
+            // A driver chosen but not yet taken up goes, and so does the
+            // change its choice marked.
+            if (driverChoice) {
+                State.JobChanged = driverChoice->Changed;
+                cmdAccept->setEnabled(driverChoice->AcceptEnabled);
+                m_markBeforeDriverChoice.reset();
+            }
         });
     };
 }
@@ -59,6 +68,15 @@ void EditJob::ConnectGridHandlers() {
     });
     vsfgStops->installEventFilter(this);
     vsfgStops->viewport()->installEventFilter(this);
+    // The text cells take no more than their fields store, as the boxes do.
+    connect(vsfgStops, &Grid::EditorCreated, this, [this](QWidget *editor, int, int col) {
+        if (col == Model.SC.ContactPerson)
+            TextFieldLength::Limit(editor, "JobStop", "ContactPerson");
+    });
+    connect(vsfgLineItem, &Grid::EditorCreated, this, [this](QWidget *editor, int, int col) {
+        if (col == Model.LC.Description)
+            TextFieldLength::Limit(editor, "JobLineItem", "Description");
+    });
 
     connect(vsfgLineItem, &Grid::BeforeEdit, this,
             [this](int row, int col, bool *cancel) { vsfgLineItem_BeforeEdit(row, col, cancel); });
@@ -213,6 +231,8 @@ void EditJob::cbDriver_LostFocus() {
     if (State.Loading)
         return;
     Model.RunStep("Change Driver", [this] {
+        // The choice is taken up: its change mark stays with the step's.
+        m_markBeforeDriverChoice.reset();
         Model.DriverChanged(JobDriverId(), cbDriver->currentText(), [this] {
             if (SHARED_StringUtilities::IsBlank(txtDispatchDate->text()))
                 SHARED_FieldUtilities::ShowNowDateTime(txtDispatchDate, txtDispatchTime);

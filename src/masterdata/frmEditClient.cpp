@@ -10,6 +10,7 @@
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedField.h"
+#include "shared/TextFieldLength.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
 #include <QCheckBox>
@@ -66,34 +67,35 @@ frmEditClient::frmEditClient() : QDialog(nullptr) {
     lblHoldFromWhere->hide();
 
     auto *form = new QFormLayout;
-    auto box = [&](QLineEdit *&member, const char *name, const char *caption, int maxLength) {
+    // A box saved to a text field takes no more than the field stores.
+    auto box = [&](QLineEdit *&member, const char *name, const char *caption, const char *field) {
         member = new QLineEdit(this);
         member->setObjectName(name);
-        if (maxLength > 0)
-            member->setMaxLength(maxLength);
+        if (field)
+            TextFieldLength::Limit(member, "Client", field);
         form->addRow(caption, member);
     };
-    box(txtFirmName, "txtFirmName", "Firm Name:", 40);
-    box(txtAddr1, "txtAddr1", "Address Line 1:", 40);
-    box(txtAddr2, "txtAddr2", "Address Line 2:", 40);
-    box(txtCity, "txtCity", "City:", 20);
-    box(txtState, "txtState", "State:", 2);
-    box(txtZip, "txtZip", "Zip:", 10);
+    box(txtFirmName, "txtFirmName", "Firm Name:", "FirmName");
+    box(txtAddr1, "txtAddr1", "Address Line 1:", "Addr1");
+    box(txtAddr2, "txtAddr2", "Address Line 2:", "Addr2");
+    box(txtCity, "txtCity", "City:", "City");
+    box(txtState, "txtState", "State:", "State");
+    box(txtZip, "txtZip", "Zip:", "Zip");
     txtPhone = MasterDataInput::NewPhoneBox(this, "txtPhone");
     form->addRow("Phone:", txtPhone);
     txtFax = MasterDataInput::NewPhoneBox(this, "txtFax");
     form->addRow("Fax:", txtFax);
-    box(txtContact, "txtContact", "Contact:", 20);
-    box(txtEmailAddress, "txtEmailAddress", "Email Address:", 50);
+    box(txtContact, "txtContact", "Contact:", "Contact");
+    box(txtEmailAddress, "txtEmailAddress", "Email Address:", "EmailAddress");
     txtEmailAddress->setToolTip("You may enter multiple addresses separated by a semi-colon.");
-    box(txtWSPLoginName, "txtWSPLoginName", "WSP Login Name:", 20);
+    box(txtWSPLoginName, "txtWSPLoginName", "WSP Login Name:", "WSPLoginName");
     txtWSPLoginName->setToolTip("Make sure the Login Name is 4 to 20 characters.");
-    box(txtWSPPassword, "txtWSPPassword", "WSP Password:", 20);
+    box(txtWSPPassword, "txtWSPPassword", "WSP Password:", "WSPPassword");
     txtWSPPassword->setToolTip("Passwords must be 4 to 20 characters long.");
     // The password is shown only as stars, and its box offers no copying out.
     txtWSPPassword->setEchoMode(QLineEdit::Password);
-    box(txtDiscount, "txtDiscount", "Discount (Decimal)", 0);
-    box(txtDriverAdjust, "txtDriverAdjust", "Driver Adjust (Decimal)", 0);
+    box(txtDiscount, "txtDiscount", "Discount (Decimal)", nullptr);
+    box(txtDriverAdjust, "txtDriverAdjust", "Driver Adjust (Decimal)", nullptr);
     EditorWindows::UpperCaseOnLeave(txtState);
     EditorWindows::OnLostFocus(txtWSPLoginName, [this] { ColourLoginBox(txtWSPLoginName); });
     EditorWindows::OnLostFocus(txtWSPPassword, [this] { ColourLoginBox(txtWSPPassword); });

@@ -9,6 +9,7 @@
 #include "shared/GivenUpStep.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
+#include "shared/TextFieldLength.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
 #include <QCheckBox>
@@ -39,25 +40,26 @@ frmEditDestination::frmEditDestination() {
 
     auto *grid = new QGridLayout(this);
     int row = 0;
-    auto addBox = [&](QLineEdit *&box, const char *name, const char *caption, int maxLength) {
+    // A box saved to a text field takes no more than the field stores.
+    auto addBox = [&](QLineEdit *&box, const char *name, const char *caption, const char *field) {
         box = new QLineEdit(this);
         box->setObjectName(name);
-        if (maxLength > 0)
-            box->setMaxLength(maxLength);
+        if (field)
+            TextFieldLength::Limit(box, "Destination", field);
         auto *label = new QLabel(caption, this);
         label->setBuddy(box);
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);
         ++row;
     };
-    addBox(txtFullName, "txtFullName", "FullName:", 30);
-    addBox(txtAddr1, "txtAddr1", "Addr1:", 40);
-    addBox(txtAddr2, "txtAddr2", "Addr2:", 40);
-    addBox(txtCity, "txtCity", "City:", 20);
-    addBox(txtState, "txtState", "State:", 2);
-    addBox(txtZip, "txtZip", "Zip:", 10);
-    addBox(txtLookup, "txtLookup", "Lookup:", 25);
-    addBox(txtPhone, "txtPhone", "Phone:", 0);
+    addBox(txtFullName, "txtFullName", "FullName:", "FullName");
+    addBox(txtAddr1, "txtAddr1", "Addr1:", "Addr1");
+    addBox(txtAddr2, "txtAddr2", "Addr2:", "Addr2");
+    addBox(txtCity, "txtCity", "City:", "City");
+    addBox(txtState, "txtState", "State:", "State");
+    addBox(txtZip, "txtZip", "Zip:", "Zip");
+    addBox(txtLookup, "txtLookup", "Lookup:", "Lookup");
+    addBox(txtPhone, "txtPhone", "Phone:", nullptr);
     txtPhone->setInputMask("(nnn) nnn-nnnn;_");
 
     chkActive = new QCheckBox("Active", this);
@@ -225,7 +227,7 @@ void frmEditDestination::FillLookupField() {
     QString filled =
         DestinationVersions::FilledLookup(txtLookup->text(), txtFullName->text(), txtAddr1->text());
     if (filled != txtLookup->text())
-        txtLookup->setText(filled.left(txtLookup->maxLength()));
+        txtLookup->setText(filled.left(TextFieldLength::Of("Destination", "Lookup")));
 }
 
 void frmEditDestination::cmdAccept_Click() {

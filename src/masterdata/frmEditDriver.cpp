@@ -10,6 +10,7 @@
 #include "platform/Grid.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
+#include "shared/TextFieldLength.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedField.h"
 #include "shared/sFormUtils.h"
@@ -60,25 +61,26 @@ frmEditDriver::frmEditDriver() : QDialog(nullptr) {
     lblDriverNumber->hide();
 
     auto *form = new QFormLayout;
-    auto box = [&](QLineEdit *&member, const char *name, const char *caption, int maxLength) {
+    // A box saved to a text field takes no more than the field stores.
+    auto box = [&](QLineEdit *&member, const char *name, const char *caption, const char *field) {
         member = new QLineEdit(this);
         member->setObjectName(name);
-        member->setMaxLength(maxLength);
+        TextFieldLength::Limit(member, "Driver", field);
         form->addRow(caption, member);
     };
-    box(txtName, "txtName", "Name:", 30);
-    box(txtAddr1, "txtAddr1", "Addr1:", 40);
-    box(txtAddr2, "txtAddr2", "Addr2:", 40);
-    box(txtCity, "txtCity", "City:", 20);
-    box(txtState, "txtState", "State:", 2);
-    box(txtZip, "txtZip", "Zip:", 10);
+    box(txtName, "txtName", "Name:", "DriverName");
+    box(txtAddr1, "txtAddr1", "Addr1:", "Addr1");
+    box(txtAddr2, "txtAddr2", "Addr2:", "Addr2");
+    box(txtCity, "txtCity", "City:", "City");
+    box(txtState, "txtState", "State:", "State");
+    box(txtZip, "txtZip", "Zip:", "Zip");
     txtPhone = MasterDataInput::NewPhoneBox(this, "txtPhone");
     form->addRow("Phone:", txtPhone);
     txtPager = MasterDataInput::NewPhoneBox(this, "txtPager");
     form->addRow("Pager:", txtPager);
-    box(txtDriverCode, "txtDriverCode", "Driver Code:", 3);
-    box(txtDriversLicense, "txtDriversLicense", "Driver's License:", 25);
-    box(txtSocialSecurityNumber, "txtSocialSecurityNumber", "Social Sec. Number:", 15);
+    box(txtDriverCode, "txtDriverCode", "Driver Code:", "DriverCode");
+    box(txtDriversLicense, "txtDriversLicense", "Driver's License:", "License");
+    box(txtSocialSecurityNumber, "txtSocialSecurityNumber", "Social Sec. Number:", "SSN");
     // The boxes keep the width their fields need; the rates grid, which
     // grows for its columns, takes the window's room beside them.
     for (QLineEdit *b : {txtName, txtAddr1, txtAddr2, txtCity, txtState, txtZip, txtPhone, txtPager,

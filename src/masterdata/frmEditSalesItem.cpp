@@ -12,6 +12,7 @@
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedField.h"
+#include "shared/TextFieldLength.h"
 #include "shared/TypeOverBox.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
@@ -63,11 +64,11 @@ frmEditSalesItem::frmEditSalesItem() : QDialog(nullptr) {
     auto *form = new QFormLayout;
     txtName = new QLineEdit(this);
     txtName->setObjectName("txtName");
-    txtName->setMaxLength(15);
+    TextFieldLength::Limit(txtName, "SalesItem", "Name");
     form->addRow("Name:", txtName);
     txtDescription = new QLineEdit(this);
     txtDescription->setObjectName("txtDescription");
-    txtDescription->setMaxLength(40);
+    TextFieldLength::Limit(txtDescription, "SalesItem", "Description");
     form->addRow("Description:", txtDescription);
     cbPricingMethod = new QComboBox(this);
     cbPricingMethod->setObjectName("cbPricingMethod");

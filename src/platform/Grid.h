@@ -231,6 +231,8 @@ class Grid : public QTableWidget {
     void KeyDown(int *keyCode, int shift);
     // Key down in an open cell editor.
     void KeyDownEdit(int row, int col, int *keyCode, int shift);
+    // A cell's editor made, before it shows the cell's text.
+    void EditorCreated(QWidget *editor, int row, int col);
     void AfterSort(int col);
     // Fitted columns were fitted again after what they show changed.
     void ColumnsRefitted();

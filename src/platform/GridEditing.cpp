@@ -133,6 +133,7 @@ void Grid::EditorOpened(QWidget *editor, int row, int col) {
     else if (auto *line = qobject_cast<QLineEdit *>(editor))
         m_editorLinks.push_back(
             connect(line, &QLineEdit::textEdited, this, [this] { emit ChangeEdit(); }));
+    emit EditorCreated(editor, row, col);
 }
 
 void Grid::DropEditorLinks() {

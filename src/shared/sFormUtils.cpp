@@ -1,6 +1,7 @@
 #include "shared/sFormUtils.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "shared/TextFieldLength.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -354,8 +355,10 @@ void KeepFieldWidth(QLineEdit *box, int chars) {
     // margins.
     const int x = box->fontMetrics().horizontalAdvance(QLatin1Char('x'));
     const int frame = std::max(0, box->sizeHint().width() - UsualBoxChars * x);
-    const int field =
-        box->inputMask().isEmpty() ? std::min(box->maxLength(), chars) : box->maxLength();
+    int length = box->maxLength();
+    if (const int stored = TextFieldLength::OfBox(box); stored > 0)
+        length = std::min(length, stored);
+    const int field = box->inputMask().isEmpty() ? std::min(length, chars) : length;
     box->setMinimumWidth(std::max(box->minimumWidth(), field * x + frame));
 }
 

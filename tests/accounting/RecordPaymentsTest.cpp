@@ -556,3 +556,16 @@ TEST_F(RecordPaymentsTest, EditPaymentsDuringTheWaitIsAStepOfItsOwn) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Record Payments - 5 Invoices in Window");
 }
+
+// A check number pasted longer than the invoice's check field keeps the
+// field's 15 characters in its box, and the post stores what the box shows.
+TEST_F(RecordPaymentsTest, APastedCheckNumberKeepsWhatItsFieldStores) {
+    Load();
+    Mark({2026000001});
+    Check("100", "", "12/10/2026");
+    Typist::Paste(w->Text1[2], "1234567890ABCDEFGHIJ");
+    EXPECT_EQ(w->Text1[2]->text(), "1234567890ABCDE");
+    dialogs->answers = {Msg::Yes};
+    w->Command1_Click(0);
+    EXPECT_EQ(Slots(2026000001).toStdString(), "100/12/10/2026/1234567890ABCDE 0/-/- 0/-/-");
+}

@@ -3,6 +3,7 @@
 // changed the invoice since the window opened.
 #include "accounting/frmEditInvoice.h"
 #include "HeldElsewhere.h"
+#include "Typist.h"
 #include "WindowLayout.h"
 #include "accounting/PaymentsFixture.h"
 #include <QCheckBox>
@@ -181,4 +182,21 @@ TEST_F(frmEditInvoiceTest, AcceptStoppedByAHeldFileSaysSoPlainlyAndKeepsTheTypin
     EXPECT_EQ(Slots(2026000001), stored);
     ASSERT_EQ(frmEditInvoice::Current(), w);
     EXPECT_EQ(w->txtAmount[1]->text(), "40");
+}
+
+// A check number pasted or typed beyond the 15 characters of its field is
+// left out of its box, so Accept stores what the box shows.
+TEST_F(frmEditInvoiceTest, ACheckNumberBoxTakesNoMoreThanItsFieldStores) {
+    AddInvoice(2026000001, 40, "100", "60", "25");
+    Open(2026000001);
+    for (int i = 0; i < 3; ++i) {
+        w->txtCheck[i]->clear();
+        Typist::Paste(w->txtCheck[i], QString::number(i) + "234567890ABCDEFGHIJ");
+        QTest::keyClicks(w->txtCheck[i], "Z");
+        EXPECT_EQ(w->txtCheck[i]->text(), QString::number(i) + "234567890ABCDE");
+    }
+    w->cmdAccept_Click();
+    EXPECT_TRUE(dialogs->prompts.empty());
+    EXPECT_EQ(Slots(2026000001).toStdString(),
+              "60/1/12/2026/0234567890ABCDE 25/1/12/2026/1234567890ABCDE 0/-/2234567890ABCDE");
 }

@@ -5,6 +5,8 @@
 #include "data/MSAccessLayerKVT.h"
 #include "data/SqliteDb.h"
 #include "platform/PrintDocument.h"
+#include "shared/TextFieldLength.h"
+#include "Typist.h"
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -194,4 +196,26 @@ TEST_F(OwnerRecordTest, TheEditorIsAFixedDialogWithoutMinimiseOrMaximise) {
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     w->Command1_Click(1);
+}
+
+// Each box of the editor takes no more than its field stores, so the row
+// saved holds what the boxes show.
+TEST_F(OwnerRecordTest, EachBoxTakesNoMoreThanItsFieldStores) {
+    const std::pair<int, const char *> boxes[] = {{0, "IndvName"}, {1, "FirmName"}, {2, "TaxNum"},
+                                                  {3, "Addr1"},    {5, "City"},     {6, "State"},
+                                                  {7, "Zip"},      {10, "TVNCode"}};
+    const QString pasted = QString(60, 'W');
+    StartEdit::StartEditOwnerData();
+    frmOwnerDat *w = frmOwnerDat::Instance();
+    ASSERT_NE(w, nullptr);
+    QStringList shown;
+    for (const auto &[index, field] : boxes) {
+        Typist::Paste(w->txtFields[index], pasted);
+        shown << w->txtFields[index]->text();
+        EXPECT_EQ(shown.last().size(), TextFieldLength::Of("OwnerDat", field)) << field;
+    }
+    w->Command1_Click(0);
+    ASSERT_EQ(OwnerRows().rows.size(), 1u);
+    for (int i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(OwnerRows().At(0, boxes[i].second).ToText(), shown[i]) << boxes[i].second;
 }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -167,6 +168,14 @@ const GivenUpCase Cases[] = {
          w->cbDriver->SetBoundText(Value::Long(6));
          w->cbDriver_LostFocus();
      }},
+    // Chosen as a person chooses: the choice marks the job changed, and the
+    // box's loss of focus changes the driver.
+    {"a driver chosen in its box", "Drivers.kv3", 1, nullptr,
+     [](EditJob *w) {
+         w->cbDriver->SetBoundText(Value::Long(6));
+         w->cbDriver_Click();
+         w->cbDriver_LostFocus();
+     }},
     {"a line's driver changed in the grid", "Drivers.kv3", 0, nullptr,
      [](EditJob *w) { w->vsfgLineItem->SetTextMatrix(2, w->Model.LC.Driver, "6"); }},
     {"a run line's manual price unticked", "Prices.kv3", 0, nullptr,
@@ -246,6 +255,8 @@ TEST_F(EditJobGivenUpStepTest, EveryStepGivenUpLeavesWhatAcceptStores) {
         const int priority = w->cbPriority->currentIndex();
         const int driver = w->JobDriverId();
         const QString rows = EditorRows(w);
+        const bool changed = w->State.JobChanged;
+        const bool acceptEnabled = w->cmdAccept->isEnabled();
         dialogs->prompts.clear();
         {
             HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, c.file, "hold-exclusive");
@@ -269,6 +280,9 @@ TEST_F(EditJobGivenUpStepTest, EveryStepGivenUpLeavesWhatAcceptStores) {
         EXPECT_EQ(w->cbPriority->currentIndex(), priority);
         EXPECT_EQ(w->JobDriverId(), driver);
         EXPECT_EQ(EditorRows(w), rows);
+        // A job with no change before the step has none after it.
+        EXPECT_EQ(w->State.JobChanged, changed);
+        EXPECT_EQ(w->cmdAccept->isEnabled(), acceptEnabled);
         EXPECT_EQ(Accept(w), unchanged);
     }
 }

@@ -5,6 +5,7 @@
 #include "masterdata/MasterDataInput.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_StringUtilities.h"
+#include "shared/TextFieldLength.h"
 #include <functional>
 #include <QCheckBox>
 #include <QLabel>
@@ -217,7 +218,7 @@ TEST_F(ClientEditorTest, TheWebPasswordIsMaskedAndNeverLoggedOrShown) {
     StartEdit::NewClient(2, "Quiet Co");
     frmEditClient *w = Editor();
     EXPECT_EQ(w->txtWSPPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(w->txtWSPPassword->maxLength(), 20);
+    EXPECT_EQ(TextFieldLength::OfBox(w->txtWSPPassword), 20);
     w->txtWSPLoginName->setText("quietco");
     w->txtWSPPassword->setText("Zx9-secret");
     w->cmdAccept_Click();

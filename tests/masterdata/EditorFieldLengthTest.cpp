@@ -1,0 +1,151 @@
+// The editors' text boxes take no more than their fields store: what is
+// typed or pasted beyond it never reaches the box, so the row saved holds
+// what the box shows; a stored text longer than its field is shown whole.
+#include "Typist.h"
+#include "masterdata/EditorFixture.h"
+#include "masterdata/frmEditDestination.h"
+#include "shared/TextFieldLength.h"
+#include <QLineEdit>
+#include <functional>
+
+namespace {
+struct EditorFieldLengthTest : EditorTest {
+    void TearDown() override {
+        if (frmEditDestination *f = frmEditDestination::Instance())
+            f->close();
+        Flush();
+        EditorTest::TearDown();
+    }
+    // The field of the row a table's last save wrote.
+    Value Saved(const QString &file, const QString &table, const QString &field) const {
+        const SqliteResult r = Rows(file, "SELECT " + field + " FROM " + table +
+                                              " ORDER BY ChangeNumber DESC LIMIT 1");
+        EXPECT_EQ(r.rows.size(), 1u) << table.toStdString();
+        return r.rows.empty() ? Value() : r.rows[0][0];
+    }
+};
+
+// A box of an editor opened on a new row, and the row's Accept.
+struct EditorBox {
+    const char *name;
+    const char *file;
+    const char *table;
+    const char *field;
+    std::function<QLineEdit *()> open;
+    std::function<void()> accept;
+};
+
+const EditorBox Boxes[] = {
+    {"client's firm name", "Clients.kv3", "Client", "FirmName",
+     [] {
+         StartEdit::NewClient(2, "Bolt");
+         return frmEditClient::Current()->txtFirmName;
+     },
+     [] { frmEditClient::Current()->cmdAccept_Click(); }},
+    {"client's e-mail address", "Clients.kv3", "Client", "EmailAddress",
+     [] {
+         StartEdit::NewClient(2, "Bolt");
+         return frmEditClient::Current()->txtEmailAddress;
+     },
+     [] { frmEditClient::Current()->cmdAccept_Click(); }},
+    {"client's state", "Clients.kv3", "Client", "State",
+     [] {
+         StartEdit::NewClient(2, "Bolt");
+         return frmEditClient::Current()->txtState;
+     },
+     [] { frmEditClient::Current()->cmdAccept_Click(); }},
+    {"driver's name", "Drivers.kv3", "Driver", "DriverName",
+     [] {
+         StartEdit::NewDriver("Cy");
+         return frmEditDriver::Current()->txtName;
+     },
+     [] { frmEditDriver::Current()->cmdAccept_Click(); }},
+    {"driver's code", "Drivers.kv3", "Driver", "DriverCode",
+     [] {
+         StartEdit::NewDriver("Cy");
+         return frmEditDriver::Current()->txtDriverCode;
+     },
+     [] { frmEditDriver::Current()->cmdAccept_Click(); }},
+    {"driver's license", "Drivers.kv3", "Driver", "License",
+     [] {
+         StartEdit::NewDriver("Cy");
+         return frmEditDriver::Current()->txtDriversLicense;
+     },
+     [] { frmEditDriver::Current()->cmdAccept_Click(); }},
+    {"destination's name", "Dests.kv3", "Destination", "FullName",
+     [] {
+         frmEditDestination::LaunchNew([](int32_t, int32_t) {}, 0, "Harbour", "12 Dock Rd", "",
+                                       "Portland", "OR", "97201", "");
+         return frmEditDestination::Instance()->txtFullName;
+     },
+     [] { frmEditDestination::Instance()->cmdAccept_Click(); }},
+    {"destination's lookup", "Dests.kv3", "Destination", "Lookup",
+     [] {
+         frmEditDestination::LaunchNew([](int32_t, int32_t) {}, 0, "Harbour", "12 Dock Rd", "",
+                                       "Portland", "OR", "97201", "");
+         return frmEditDestination::Instance()->txtLookup;
+     },
+     [] { frmEditDestination::Instance()->cmdAccept_Click(); }},
+    {"sales item's name", "Jobs.kv3", "SalesItem", "Name",
+     [] {
+         StartEdit::NewSalesItem(false, 2, "Fuel", "");
+         frmEditSalesItem::Current()->txtRate->setText("10");
+         return frmEditSalesItem::Current()->txtName;
+     },
+     [] { frmEditSalesItem::Current()->cmdAccept_Click(); }},
+    {"sales item's description", "Jobs.kv3", "SalesItem", "Description",
+     [] {
+         StartEdit::NewSalesItem(false, 2, "Fuel", "");
+         frmEditSalesItem::Current()->txtRate->setText("10");
+         return frmEditSalesItem::Current()->txtDescription;
+     },
+     [] { frmEditSalesItem::Current()->cmdAccept_Click(); }},
+};
+
+// Capitals and digits without blanks: stored as typed, whatever the save
+// trims or upper-cases.
+QString LongText(int length) {
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += alphabet[i % alphabet.size()];
+    return text;
+}
+} // namespace
+
+TEST_F(EditorFieldLengthTest, ABoxTakesNoMoreThanItsFieldStoresAndTheSaveHoldsWhatItShows) {
+    for (const EditorBox &b : Boxes) {
+        SCOPED_TRACE(b.name);
+        const int size = TextFieldLength::Of(b.table, b.field);
+        ASSERT_GT(size, 0);
+        QLineEdit *box = b.open();
+        ASSERT_NE(box, nullptr);
+        box->clear();
+        Typist::Paste(box, LongText(size + 30));
+        EXPECT_EQ(box->text(), LongText(size)) << "a paste cut to the field";
+        QTest::keyClicks(box, "XY");
+        EXPECT_EQ(box->text(), LongText(size)) << "typing refused once the field is full";
+        // Room made in the middle takes that much of a paste, no more.
+        box->setCursorPosition(1);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        Typist::Paste(box, "789");
+        const QString shown = "7" + LongText(size).mid(1);
+        EXPECT_EQ(box->text(), shown);
+        EXPECT_EQ(box->cursorPosition(), 1);
+        b.accept();
+        EXPECT_EQ(dialogs->Messages().join(" | "), "");
+        EXPECT_EQ(Saved(b.file, b.table, b.field).ToText(), shown);
+        Flush();
+    }
+}
+
+// A stored name longer than its field (written by another program) is
+// shown whole: what the program loads is not cut.
+TEST_F(EditorFieldLengthTest, AStoredTextLongerThanItsFieldIsShownWhole) {
+    Exec("Clients.kv3",
+         "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName) VALUES (5, 50, '" +
+             LongText(60) + "')");
+    StartEdit::EditClient(5, 2);
+    ASSERT_NE(frmEditClient::Current(), nullptr);
+    EXPECT_EQ(frmEditClient::Current()->txtFirmName->text(), LongText(60));
+}
