@@ -25,7 +25,7 @@ QString RefusedText(const QString &file) {
 // the window that waits.
 void KeepInFrontOfTheWaitingWindow(WinWaitWin *w) {
     QWidget *waiting = WindowSteps::WaitingWindow();
-    if (!waiting || w->isVisible())
+    if (!waiting || !waiting->isVisible() || w->isVisible())
         return;
     w->winId();
     waiting->winId();
