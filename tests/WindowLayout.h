@@ -326,6 +326,17 @@ inline QStringList Problems(const QString &name, QWidget *window, bool columnsIn
     return out;
 }
 
+// What one control of an open, shown window does not show whole: its text
+// cut (the checks of Problems), or the control itself reaching past the
+// window's or a parent's edge.
+inline QStringList ProblemsOf(const QString &name, QWidget *window, const QWidget *control) {
+    QStringList out = Problems(name, window, false).filter(Detail::Name(control));
+    if (const QRect whole(control->mapTo(window, QPoint(0, 0)), control->size());
+        Detail::Shown(control, window) != whole)
+        out << QString("%1: %2 reaches past the window's edge").arg(name, Detail::Name(control));
+    return out;
+}
+
 // The application font at another point size for the life of a scope, as
 // a desktop with larger text sets it; windows opened meanwhile use it.
 class ScopedFontSize {

@@ -1,6 +1,7 @@
 #include "dispatch/JobListInfo.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "shared/ListBanner.h"
 #include "shared/sFormUtils.h"
 #include <QEvent>
 #include <QGuiApplication>
@@ -45,7 +46,9 @@ class KeepLayout : public QObject {
             return false;
         if (event->type() == QEvent::Show && m_layout.focusGridOnShow)
             m_layout.grid->setFocus();
-        else if (event->type() == QEvent::Resize)
+        // A child's text or visibility changed: the banner may need
+        // another number of lines.
+        else if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
             LayOut();
         return false;
     }
@@ -56,8 +59,18 @@ class KeepLayout : public QObject {
             return;
         const int w = Twips::InnerWidth(m_window), h = Twips::InnerHeight(m_window);
         Twips::SetGeometry(m_layout.grid, 100, 240, std::max(w - 200, 300), std::max(h - 700, 300));
-        if (m_layout.banner)
-            Twips::SetGeometry(m_layout.banner, 100, 0, std::max(w - 200, 300), 240);
+        if (QLabel *banner = m_layout.banner) {
+            Twips::SetGeometry(banner, 100, 0, std::max(w - 200, 300), 240);
+            // A note of more lines than one takes them from the grid's top.
+            const int height = ListBanner::Height(banner, banner->width());
+            if (banner->isVisibleTo(m_window) && height > banner->height()) {
+                const int more = height - banner->height();
+                banner->resize(banner->width(), height);
+                QRect grid = m_layout.grid->geometry();
+                grid.setTop(grid.top() + more);
+                m_layout.grid->setGeometry(grid);
+            }
+        }
         for (QWidget *b : m_layout.bottomRow)
             Twips::SetTop(b, h - 425);
         if (m_layout.afterResize)

@@ -24,13 +24,14 @@ void ShowAtCurrentCell(Grid *grid, QLabel *label, QString text);
 // follows a left press (the clicked cell is current by then).
 void OnLeftClick(Grid *grid, QWidget *window, const std::function<void()> &onLeftClick);
 // A job list window's shape, kept from now on: after every resize (unless
-// minimised) the banner (when there is one) on top, the grid filling the
-// window, the bottom row's controls along the bottom, then afterResize
-// (when given); with focusGridOnShow the grid takes the focus whenever the
-// window shows.
+// minimised) and every change of the banner, the banner (when there is one)
+// on top, in as many lines as its text takes while it shows, the grid
+// filling the window below it, the bottom row's controls along the bottom,
+// then afterResize (when given); with focusGridOnShow the grid takes the
+// focus whenever the window shows.
 struct ListLayout {
     QWidget *grid = nullptr;
-    QWidget *banner = nullptr;
+    QLabel *banner = nullptr;
     std::vector<QWidget *> bottomRow;
     bool focusGridOnShow = false;
     std::function<void()> afterResize;

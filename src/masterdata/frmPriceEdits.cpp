@@ -213,63 +213,74 @@ void frmPriceEdits::MarkRow(int row) {
     Command1[1]->setEnabled(HasMarks());
 }
 
+std::vector<std::array<Value, 2>> frmPriceEdits::ReadPrices(int32_t from, int32_t to) const {
+    std::vector<std::array<Value, 2>> prices(vsfgPrice->Rows());
+    const int32_t pair = MSAccessLayerKVT::GetZoneGridSerial(from, to, 0);
+    Recordset rs;
+    MSAccessLayerShared::OpenLinkedRS(rs,
+                                      "Select Z.ZoneGrid, Z.Priority, P.Price, P.RTPrice"
+                                      " from ZonePriorityPrice Z LEFT JOIN PriceLevel P"
+                                      " ON Z.PriceLevel = P.SerialNumber"
+                                      " WHERE Z.ZoneGrid = ?",
+                                      {Value::Long(pair)}, false, false, true, true);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString priority = MSAccessLayerShared::NullToZero(rs.Field("Priority")).ToText();
+        for (int r = 1; r < vsfgPrice->Rows(); ++r)
+            if (vsfgPrice->TextMatrix(r, ColPriority) == priority) {
+                prices[r] = {rs.Field("Price"), rs.Field("RTPrice")};
+                break;
+            }
+    }
+    return prices;
+}
+
 void frmPriceEdits::FillGrid() {
+    ShowSelectedPair(false);
+}
+
+void frmPriceEdits::ShowSelectedPair(bool moving) {
     QElapsedTimer timer;
     timer.start();
-    Command1[1]->setEnabled(false);
-    for (int r = 1; r < vsfgPrice->Rows(); ++r)
-        for (int c : {ColBase, ColLeg, ColMark})
-            vsfgPrice->SetTextMatrix(r, c, QString());
-    m_fromZone = SelectedZone(vsfgFromZone);
-    m_toZone = SelectedZone(vsfgToZone);
-    m_fromRow = vsfgFromZone->Row();
-    m_toRow = vsfgToZone->Row();
-    m_read.assign(vsfgPrice->Rows(), ReadRow{});
+    const int32_t from = SelectedZone(vsfgFromZone), to = SelectedZone(vsfgToZone);
+    // The prices are read whole before the grid changes.
+    std::vector<std::array<Value, 2>> prices(vsfgPrice->Rows());
     bool unread = false;
-    if (m_fromZone != 0 && m_toZone != 0) {
-        vsfgPrice->SetRedraw(false);
+    if (from != 0 && to != 0) {
         try {
-            const int32_t pair = MSAccessLayerKVT::GetZoneGridSerial(m_fromZone, m_toZone, 0);
-            Recordset rs;
-            MSAccessLayerShared::OpenLinkedRS(rs,
-                                              "Select Z.ZoneGrid, Z.Priority, P.Price, P.RTPrice"
-                                              " from ZonePriorityPrice Z LEFT JOIN PriceLevel P"
-                                              " ON Z.PriceLevel = P.SerialNumber"
-                                              " WHERE Z.ZoneGrid = ?",
-                                              {Value::Long(pair)}, false, false, true, true);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                const QString priority =
-                    MSAccessLayerShared::NullToZero(rs.Field("Priority")).ToText();
-                int row = -1;
-                for (int r = 1; r < vsfgPrice->Rows() && row < 0; ++r)
-                    if (vsfgPrice->TextMatrix(r, ColPriority) == priority)
-                        row = r;
-                if (row < 0)
-                    continue;
-                const Value price = rs.Field("Price"), rtPrice = rs.Field("RTPrice");
-                m_read[row].stored = {MSAccessLayerShared::NullToZero(price).ToCurrency(),
-                                      MSAccessLayerShared::NullToZero(rtPrice).ToCurrency()};
-                if (!price.IsNull() && price.ToCurrency() != Currency())
-                    vsfgPrice->SetTextMatrix(row, ColBase,
-                                             SharedFormats::PriceText(price.ToCurrency()));
-                if (!rtPrice.IsNull() && rtPrice.ToCurrency() != Currency())
-                    vsfgPrice->SetTextMatrix(row, ColLeg,
-                                             SharedFormats::PriceText(rtPrice.ToCurrency()));
-            }
+            prices = ReadPrices(from, to);
         } catch (const DataError &e) {
-            // What was shown of it before the read went wrong is not its prices.
-            for (int r = 1; r < vsfgPrice->Rows(); ++r)
-                for (int c : {ColBase, ColLeg})
-                    vsfgPrice->SetTextMatrix(r, c, QString());
-            m_read.assign(vsfgPrice->Rows(), ReadRow{});
+            if (moving) {
+                // The lists go back to the pair the grid shows, so a click
+                // on the new pair again reads it.
+                GiveUpMove(e, false);
+                return;
+            }
             unread = true;
             BoundGrid::ReportDataError(lblPairNotRead->text(), e);
         }
-        vsfgPrice->SetRedraw(true);
-        Command1[2]->setEnabled(true);
     }
-    for (int r = 1; r < vsfgPrice->Rows(); ++r)
+    Command1[1]->setEnabled(false);
+    m_fromZone = from;
+    m_toZone = to;
+    m_fromRow = vsfgFromZone->Row();
+    m_toRow = vsfgToZone->Row();
+    m_read.assign(vsfgPrice->Rows(), ReadRow{});
+    vsfgPrice->SetRedraw(false);
+    for (int r = 1; r < vsfgPrice->Rows(); ++r) {
+        vsfgPrice->SetTextMatrix(r, ColMark, QString());
+        for (int i = 0; i < 2; ++i) {
+            const Value &price = prices[r][i];
+            m_read[r].stored[i] = MSAccessLayerShared::NullToZero(price).ToCurrency();
+            vsfgPrice->SetTextMatrix(r, i == 0 ? ColBase : ColLeg,
+                                     !price.IsNull() && price.ToCurrency() != Currency()
+                                         ? SharedFormats::PriceText(price.ToCurrency())
+                                         : QString());
+        }
         m_read[r].shown = RowPrices(r);
+    }
+    vsfgPrice->SetRedraw(true);
+    if (from != 0 && to != 0)
+        Command1[2]->setEnabled(true);
     if (unread != m_pairUnread) {
         m_pairUnread = unread;
         lblPairNotRead->setVisible(unread);
@@ -325,17 +336,21 @@ void frmPriceEdits::ZoneChanged(Grid *list) {
     try {
         StoreMarkedRows();
     } catch (const DataError &e) {
-        // The edits stay on the screen with their pair, to be saved later;
-        // with none, what stopped is only the move to the other pair.
-        const QString pair = ZoneName(vsfgFromZone) + " to " + ZoneName(vsfgToZone);
-        PutListsBack();
-        if (typed)
-            BoundGrid::ReportDataError(NotSaved, e);
-        else
-            GivenUpStep::TellNotDone("Show the prices of " + pair, e);
+        // The edits stay on the screen with their pair, to be saved later.
+        GiveUpMove(e, typed);
         return;
     }
-    FillGrid();
+    ShowSelectedPair(true);
+}
+
+void frmPriceEdits::GiveUpMove(const DataError &e, bool typed) {
+    const QString pair = ZoneName(vsfgFromZone) + " to " + ZoneName(vsfgToZone);
+    PutListsBack();
+    // With no edits, what stopped is only the move to the other pair.
+    if (typed)
+        BoundGrid::ReportDataError(NotSaved, e);
+    else
+        GivenUpStep::TellNotDone("Show the prices of " + pair, e);
 }
 
 // A click makes its row current first and highlights it after: when the

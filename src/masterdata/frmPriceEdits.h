@@ -11,6 +11,7 @@
 // 3 extra-leg price, 4 changed mark "1" (hidden), 5 and 6 the copied prices
 // (hidden).
 #include "platform/Currency.h"
+#include "platform/Value.h"
 #include "shared/CloseQuery.h"
 #include <QPushButton>
 #include <QWidget>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+class DataError;
 class Grid;
 class QLabel;
 
@@ -62,6 +64,17 @@ class frmPriceEdits : public QWidget, public CloseQuery {
     void Form_Load();
     void SetupZoneList(Grid *list, const QString &heading);
     void ZoneChanged(Grid *list);
+    // The stored base and extra-leg prices of a pair per price row (null
+    // where it has no link); raises the data file's error.
+    std::vector<std::array<Value, 2>> ReadPrices(int32_t from, int32_t to) const;
+    // Shows the prices of the pair the lists select. A read given up shows
+    // the pair blank as not read, or, Moving (the lists moved to it), is
+    // told as not done and leaves the window on the pair shown before.
+    void ShowSelectedPair(bool moving);
+    // A move of the lists to another pair given up on E: the lists back on
+    // the pair shown, and the step not done told (Typed: the edits of the
+    // pair shown were not saved).
+    void GiveUpMove(const DataError &e, bool typed);
     // A list's highlight moved: kept on the pair shown unless a move of the
     // list is under way.
     void ZoneSelectionChanged(Grid *list);

@@ -5,17 +5,25 @@
 #include "shared/sFormUtils.h"
 #include <QFont>
 #include <QLabel>
+#include <algorithm>
 
 namespace ListBanner {
 
 void SetLook(QLabel *Label) {
     Label->setAlignment(Qt::AlignCenter);
+    // A note wider than its window (the file named at its end) wraps onto
+    // the lines it needs: cut, it would hide the file at either end.
+    Label->setWordWrap(true);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(9.75);
     f.setBold(true);
     Label->setFont(f);
     sFormUtils::PaintBackground(Label, ColorFromBGR(0x80FFFF));
     Label->hide();
+}
+
+int Height(const QLabel *Label, int Width) {
+    return std::max(Twips::ToPixels(240), Label->heightForWidth(Width));
 }
 
 QLabel *Make(QWidget *Window, const QString &ObjectName) {

@@ -13,8 +13,12 @@ class QWidget;
 
 namespace ListBanner {
 
-// Gives Label the banner's look and hides it.
+// Gives Label the banner's look and hides it. Its text wraps: a window
+// that places the banner itself gives it Height.
 void SetLook(QLabel *Label);
+// The height in pixels the banner needs at Width pixels: one line (240
+// twips) or its text's wrapped lines.
+int Height(const QLabel *Label, int Width);
 // A hidden banner of Window, named ObjectName.
 QLabel *Make(QWidget *Window, const QString &ObjectName);
 

@@ -2,6 +2,7 @@
 #include "platform/Twips.h"
 #include "shared/sFormUtils.h"
 #include "webstatus/WSPShell.h"
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -16,6 +17,9 @@ QPointer<frmWSPStatus> &TheAlert() {
 }
 } // namespace
 
+// A title bar without a close box or system menu: the alert is answered
+// with its buttons. A window manager that draws a close box anyway (openbox
+// keeps one on every titled window) gets nothing from it: see closeEvent.
 frmWSPStatus::frmWSPStatus(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
@@ -74,6 +78,14 @@ void frmWSPStatus::MakeRoomForText() {
     Command1[0]->move(Command1[0]->x(), lblStatus->geometry().bottom() + 1 + gap);
     Command1[1]->move(Command1[1]->x(), Command1[0]->y() + Twips::ToPixels(480));
     sFormUtils::GrowToHoldControls(this, 135, {Command1[0], Command1[1]});
+}
+
+void frmWSPStatus::closeEvent(QCloseEvent *e) {
+    if (e->spontaneous()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void frmWSPStatus::Command1_Click(int Index) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+class QCloseEvent;
 class QLabel;
 class QPushButton;
 
@@ -22,6 +23,12 @@ class frmWSPStatus : public QWidget {
     QLabel *lblStatus;
     std::vector<QPushButton *> Command1;
     void Command1_Click(int Index);
+
+  protected:
+    // Only its buttons answer the alert: a close from the window system (a
+    // close box its window manager draws anyway, Alt+F4) leaves it shown.
+    // The program's own close, at its exit, closes it.
+    void closeEvent(QCloseEvent *e) override;
 
   private:
     void MakeRoomForText();

@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -425,6 +426,10 @@ class Keyboard {
     }
     QString Error() const { return m_error; }
 
+    // Alt with a key named as X names it ("F4").
+    void Alt(const QString &key) {
+        Press("Alt_L", [&] { Tap(key); });
+    }
     // Alt with a letter, then Text, all at once.
     void ChordThenType(char letter, const QString &text) {
         Press("Alt_L", [&] { Tap(QString(QChar(letter))); });
@@ -650,6 +655,41 @@ TEST_F(RealDisplayTest, TheStallAlertShowsOnTopAndLeavesTheKeysWhereTheyAreTyped
     EXPECT_EQ(shown.pixelColor(2, 2), alert->palette().color(QPalette::Window));
     alert->Command1_Click(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The stall alert is answered with its buttons alone: the window manager's
+// close, Alt+F4 on the alert (as its close box, where it draws one), leaves
+// it shown; its first button then closes it.
+TEST_F(RealDisplayTest, TheStallAlertStaysThroughTheWindowManagersClose) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    frmWSPStatus::ShowAlert("The last WSP Update was at 12/14/2026 9:45:00 AM.");
+    QPointer<frmWSPStatus> alert = frmWSPStatus::Current();
+    ASSERT_TRUE(alert);
+    WaitShownAndFramed(alert);
+    alert->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+    struct SeesClose : QObject {
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *e) override {
+            seen = seen || e->type() == QEvent::Close;
+            return false;
+        }
+    } closes;
+    alert->installEventFilter(&closes);
+    keyboard.Alt("F4");
+    ASSERT_TRUE(Typist::Until([&] { return closes.seen; })) << "the window manager sent no close";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(frmWSPStatus::Current(), alert.data());
+    alert->removeEventFilter(&closes);
+    alert->Command1_Click(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alert);
 }
 
 // Accounting > Record Payments waits on Invoices.kv3 held by another

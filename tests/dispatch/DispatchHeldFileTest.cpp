@@ -5,6 +5,7 @@
 // opens whole, names and all, once the file is free.
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
+#include "WindowLayout.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
@@ -221,6 +222,7 @@ TEST_F(DispatchHeldFileTest, ABoardWhoseLoadFailedLoadsWholeAtItsNextRefresh) {
         EXPECT_EQ(b->lblActivityBanner->text().toStdString(),
                   "The jobs could not be loaded: another workstation is holding the data file "
                   "Jobs.kv3.");
+        EXPECT_EQ(WindowLayout::ProblemsOf("Dispatch", b, b->lblActivityBanner), QStringList());
         EXPECT_EQ(Cell(b, 701, ColStatus), "(not on the board)");
         held.reset();
 

@@ -2,6 +2,7 @@
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
 #include "Typist.h"
+#include "WindowLayout.h"
 #include "dispatch/frmExternalJobList.h"
 #include "dispatch/frmSchedJobs.h"
 #include "jobs/EditJob.h"
@@ -267,12 +268,20 @@ TEST_F(JobListsTest, AScheduledListWhoseRefreshWasGivenUpSaysSoUntilAReadGetsThr
     EXPECT_TRUE(note->isVisibleTo(w));
     EXPECT_EQ(note->text(), "The scheduled jobs could not be listed: another workstation is "
                             "holding the data file SchdJobs.kv3.");
+    // The whole note shows, file name and all, wrapped where the window
+    // is narrower than its one line.
+    EXPECT_EQ(WindowLayout::ProblemsOf("frmSchedJobs", w, note), QStringList());
 
     Exec("SchdJobs.kv3", "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) VALUES "
                          "(63, -1, 'Wed')");
+    const int gridTop = w->vsfgJobs->y();
     w->cmdRefreshList_Click();
     EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColJob), QStringList({"61", "62", "63"}));
     EXPECT_FALSE(note->isVisibleTo(w));
+    // The grid takes back the lines the note took.
+    QCoreApplication::processEvents();
+    EXPECT_LE(w->vsfgJobs->y(), gridTop - note->fontMetrics().lineSpacing())
+        << "grid at " << gridTop << " under the note";
 }
 
 // The web job list read again while another workstation keeps every reader
@@ -298,6 +307,10 @@ TEST_F(JobListsTest, AWebJobListWhoseReadFailedKeepsItsRowsAndSaysSo) {
     EXPECT_TRUE(w->lblActivityBanner->isVisibleTo(w));
     EXPECT_TRUE(w->lblActivityBanner->text().startsWith("The web jobs could not be listed"))
         << w->lblActivityBanner->text().toStdString();
+    EXPECT_TRUE(w->lblActivityBanner->text().contains("ExternalJobs.kv3"))
+        << w->lblActivityBanner->text().toStdString();
+    EXPECT_EQ(WindowLayout::ProblemsOf("frmExternalJobList", w, w->lblActivityBanner),
+              QStringList());
 
     w->cmdFullRefresh_Click();
     EXPECT_EQ(Column(w->vsfgJobs, frmExternalJobList::ColConfirmation), shown);

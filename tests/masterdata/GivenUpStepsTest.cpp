@@ -3,6 +3,7 @@
 // need, and the person answers No to "keep trying?". Once the file is free
 // the window's save stores exactly what it would have stored had the step
 // never been asked for.
+#include "WindowLayout.h"
 #include "masterdata/DestinationVersions.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
@@ -261,6 +262,7 @@ TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough
     EXPECT_EQ(note->text(),
               "The list could not be read: another workstation is holding the data file "
               "Clients.kv3.");
+    EXPECT_EQ(WindowLayout::ProblemsOf("GetAny", search, note), QStringList());
     EXPECT_EQ(search->Data1->RecordCount(), 0);
 
     type("Ac");

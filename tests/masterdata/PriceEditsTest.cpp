@@ -284,14 +284,20 @@ std::pair<double, double> LinkedAmounts(const PriceEditsTest &t, int32_t zoneA, 
 }
 } // namespace
 
-// A pair whose prices could not be read (another workstation holds
-// Prices.kv3 and the person stops waiting) says so on the window, and is read
-// again before a price of it is typed: its blanks never go over the stored
-// prices.
+// A pair whose prices could not be read (its edits cancelled while another
+// workstation holds Prices.kv3, and the person stops waiting) says so on the
+// window, and is read again before a price of it is typed: its blanks never
+// go over the stored prices. (A move to another pair given up leaves the
+// window on the pair shown: see PriceEditsMoveFromNoZone.)
 TEST_F(PriceEditsTest, APairWhoseReadWasGivenUpIsReadBeforeItsPricesAreTyped) {
-    Choose(w->vsfgFromZone, 9);
+    Pair(9, 5);
+    TypePrice("Standard", Leg, "6");
     const std::optional<DataError> escaped =
-        GivenUp::WhileHeld(dataPath, "Prices.kv3", *dialogs, [this] { Choose(w->vsfgToZone, 5); });
+        GivenUp::WhileHeld(dataPath, "Prices.kv3", *dialogs, [this] {
+            // Yes to dropping the edits, No to keep trying.
+            dialogs->answers = {Msg::Yes, Msg::No};
+            w->Command1_Click(1);
+        });
     EXPECT_FALSE(escaped.has_value());
     EXPECT_TRUE(GivenUp::ToldHeld(*dialogs, "Prices.kv3"))
         << dialogs->Messages().join("\n").toStdString();
@@ -345,13 +351,26 @@ Links AllLinks(const PriceEditsTest &t) {
     return links;
 }
 
+// The grid rows a list highlights.
+std::set<int> HighlightedRows(const Grid *list) {
+    std::set<int> rows;
+    for (const QModelIndex &i : list->selectionModel()->selectedIndexes())
+        rows.insert(i.row() + list->FixedRows());
+    return rows;
+}
+
 // The zone a list highlights: that of its one selected row; 0 for none or
 // several.
 int32_t Highlighted(const Grid *list) {
-    std::set<int> rows;
-    for (const QModelIndex &i : list->selectionModel()->selectedIndexes())
-        rows.insert(i.row());
-    return rows.size() == 1 ? list->TextMatrix(*rows.begin() + list->FixedRows(), 0).toInt() : 0;
+    const std::set<int> rows = HighlightedRows(list);
+    return rows.size() == 1 ? list->TextMatrix(*rows.begin(), 0).toInt() : 0;
+}
+
+// Clicks a zone in a list as a user does.
+void ClickZone(Grid *list, int32_t zone) {
+    const int row = PriceTest::RowOf(list, 0, QString::number(zone));
+    ASSERT_GT(row, 0) << zone;
+    CellClicks::Click(list, row, 1);
 }
 
 struct GivenUpClick {
@@ -360,13 +379,7 @@ struct GivenUpClick {
     int32_t clicked;  // the zone clicked while Prices.kv3 is held
     const char *step; // the step told as not done
 };
-struct PriceEditsGivenUpClick : PriceEditsTest, ::testing::WithParamInterface<GivenUpClick> {
-    void ClickZone(Grid *list, int32_t zone) {
-        const int row = RowOf(list, 0, QString::number(zone));
-        ASSERT_GT(row, 0) << zone;
-        CellClicks::Click(list, row, 1);
-    }
-};
+struct PriceEditsGivenUpClick : PriceEditsTest, ::testing::WithParamInterface<GivenUpClick> {};
 } // namespace
 
 // Another pair clicked while another workstation keeps everyone out of
@@ -418,3 +431,56 @@ INSTANTIATE_TEST_SUITE_P(PriceEdits, PriceEditsGivenUpClick,
                                            GivenUpClick{"FromList", &frmPriceEdits::vsfgFromZone, 7,
                                                         "Show the prices of West to Harbor"}),
                          [](const auto &info) { return std::string(info.param.list); });
+
+namespace {
+struct MoveFromNoZone {
+    const char *list;
+    Grid *frmPriceEdits::*clicked; // moved from "(No Zone)" to West while Prices.kv3 is held
+    Grid *frmPriceEdits::*other;   // on Central
+    const char *pair;              // the pair as the message names it
+};
+struct PriceEditsMoveFromNoZone : PriceEditsTest, ::testing::WithParamInterface<MoveFromNoZone> {
+};
+} // namespace
+
+// A pair with "(No Zone)" has nothing stored to write, so a move away from
+// it first meets the held file in the read of the new pair. Given up, the
+// window stays as it was: both lists on the pair shown, no pair shown as
+// unread; the same zone clicked again, the file free, shows its prices.
+TEST_P(PriceEditsMoveFromNoZone, AReadGivenUpLeavesTheWindowAsItWasAndTheSameClickReadsIt) {
+    Grid *clicked = w->*GetParam().clicked, *other = w->*GetParam().other;
+    ASSERT_TRUE(Typist::Open(w));
+    const int noZone = RowOf(clicked, 0, "0"), central = RowOf(other, 0, "3");
+    ASSERT_EQ(clicked->Row(), noZone);
+    Choose(other, 3);
+    ASSERT_EQ(Cell("Standard", Base), "");
+    GivenUp::WhileHeld(dataPath, "Prices.kv3", *dialogs, [&] { ClickZone(clicked, 7); });
+    EXPECT_EQ(dialogs->Last().text, QString("Show the prices of %1 was not done: another "
+                                            "workstation is holding the data file Prices.kv3.  "
+                                            "Please try again in a moment.")
+                                        .arg(GetParam().pair))
+        << dialogs->Messages().join("\n").toStdString();
+    dialogs->prompts.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicked->Row(), noZone);
+    EXPECT_EQ(HighlightedRows(clicked), std::set<int>{noZone});
+    EXPECT_EQ(other->Row(), central);
+    EXPECT_EQ(HighlightedRows(other), std::set<int>{central});
+    EXPECT_FALSE(w->lblPairNotRead->isVisibleTo(w));
+    EXPECT_EQ(Cell("Standard", Base), "");
+
+    ClickZone(clicked, 7);
+    EXPECT_EQ(Cell("Standard", Base), "$10.00");
+    EXPECT_EQ(Cell("Standard", Leg), "$5.00");
+    EXPECT_EQ(HighlightedRows(clicked), std::set<int>{RowOf(clicked, 0, "7")});
+    EXPECT_FALSE(w->lblPairNotRead->isVisibleTo(w));
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Last().text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PriceEdits, PriceEditsMoveFromNoZone,
+    ::testing::Values(MoveFromNoZone{"FromList", &frmPriceEdits::vsfgFromZone,
+                                     &frmPriceEdits::vsfgToZone, "West to Central"},
+                      MoveFromNoZone{"ToList", &frmPriceEdits::vsfgToZone,
+                                     &frmPriceEdits::vsfgFromZone, "Central to West"}),
+    [](const auto &info) { return std::string(info.param.list); });

@@ -4,10 +4,13 @@
 #include "Typist.h"
 #include "WindowLayout.h"
 #include "webstatus/WSPShell.h"
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 TEST(frmWSPStatus, ButtonsCloseAndTheSecondSilencesAlerts) {
@@ -82,4 +85,30 @@ TEST(frmWSPStatus, OpensOnTopWithoutTakingTheKeysOfTheWindowTypedIn) {
     Typist::Until([] { return frmWSPStatus::Current() == nullptr; });
     EXPECT_EQ(frmWSPStatus::Current(), nullptr);
     EXPECT_EQ(box->text(), "Note: call Bob at 5");
+}
+
+// The alert is answered with its buttons alone: its frame offers no close
+// box, and a close asked by the window manager (its close box where it
+// draws one anyway, Alt+F4) leaves it shown. The program's own close (its
+// exit) still closes it.
+TEST(frmWSPStatus, OnlyItsButtonsDismissIt) {
+    frmWSPStatus::ShowAlert("The last WSP Update was at x.");
+    QPointer<frmWSPStatus> alert = frmWSPStatus::Current();
+    ASSERT_TRUE(alert);
+    for (const Qt::WindowType hint : {Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(alert->windowFlags().testFlag(hint)) << int(hint);
+    ASSERT_TRUE(alert->windowHandle());
+    // What the window system sends the window when the person closes it
+    // from its frame or with Alt+F4.
+    QCloseEvent fromFrame;
+    QCoreApplication::sendEvent(alert->windowHandle(), &fromFrame);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(frmWSPStatus::Current(), alert.data());
+
+    alert->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alert);
+    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
 }
