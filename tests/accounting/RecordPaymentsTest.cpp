@@ -3,11 +3,12 @@
 // and questions of a post, and what Post and Post/More write and show.
 #include "accounting/RecordPayments.h"
 #include "HeldFileStep.h"
+#include "StandStillWatch.h"
 #include "Typist.h"
 #include "WaitWindowWatch.h"
 #include "accounting/Markpaid.h"
-#include "accounting/frmSelectInvoices.h"
 #include "accounting/PaymentsFixture.h"
+#include "accounting/frmSelectInvoices.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "platform/EndProgram.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <optional>
 
@@ -384,9 +386,10 @@ TEST_F(RecordPaymentsTest,
     HeldFileStep::HeldThroughout(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
                                  [this] { w->Command1_Click(0); });
     EXPECT_EQ(dialogs->Messages(),
-              (QStringList{ready, "The check was not posted: another workstation is holding the "
-                                  "counter file (ChgNums.kv3).\r\nNothing was written; what you "
-                                  "typed is still here.  Please try again in a moment."}));
+              (QStringList{ready, HeldFile::KeepTryingText("ChgNums.kv3"),
+                           "The check was not posted: another workstation is holding the "
+                           "counter file (ChgNums.kv3).\r\nNothing was written; what you "
+                           "typed is still here.  Please try again in a moment."}));
     ASSERT_EQ(Markpaid::Current(), w);
     EXPECT_EQ(w->Text1[1]->text(), "100");
     EXPECT_EQ(w->Text1[2]->text(), "5511");
@@ -395,7 +398,7 @@ TEST_F(RecordPaymentsTest,
     dialogs->answers = {Msg::Yes};
     HeldFileStep::HeldForAMoment(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
                                  [this] { w->Command1_Click(0); });
-    EXPECT_EQ(dialogs->Messages().size(), 3);
+    EXPECT_EQ(dialogs->Messages().size(), 4);
     EXPECT_EQ(Slots(2026000001).toStdString(), "100/12/14/2026/5511 0/-/- 0/-/-");
     EXPECT_FALSE(Stored(2026000001).UnPaid);
 }
@@ -441,6 +444,30 @@ TEST_F(RecordPaymentsTest, NoToKeepTryingGivesUpTheOpeningNamingTheHeldFile) {
     held.reset();
     Load();
     EXPECT_EQ(w->windowTitle(), "Record Payments - 5 Invoices in Window");
+}
+
+// Record Payments opened while another workstation keeps every reader out
+// of Invoices.kv3, at the program's own busy time: the wait is polled
+// before the question and after its Yes alike, the window's thread never
+// standing still, until No gives the opening up.
+TEST_F(RecordPaymentsTest, AWaitGoesOnPolledAfterYesToKeepTrying) {
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto noDefault = qScopeGuard([] { HeldFile::ShowsWait::SetDefault(nullptr, nullptr); });
+    MSAccessLayerShared::OpenJetConnection(MSAccessLayerShared::LinkedDBConnection(),
+                                           MSAccessLayerShared::LinkedDBPath());
+    dialogs->answers = {Msg::Yes, Msg::No};
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
+        StandStillWatch still;
+        try {
+            KVTGeneral::RecordPayments(1);
+        } catch (const DataError &) {
+            // Given up: told by the menu's command.
+        }
+        EXPECT_LT(still.Longest(), 1000) << "the window's thread stood still";
+    }
+    EXPECT_EQ(dialogs->Messages(), QStringList(2, HeldFile::KeepTryingText("Invoices.kv3")));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The list read again while another workstation keeps every reader out of
