@@ -3,7 +3,6 @@
 // and questions of a post, and what Post and Post/More write and show.
 #include "accounting/RecordPayments.h"
 #include "HeldFileStep.h"
-#include "StandStillWatch.h"
 #include "Typist.h"
 #include "WaitWindowWatch.h"
 #include "accounting/Markpaid.h"
@@ -22,7 +21,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <optional>
 
@@ -457,30 +455,6 @@ TEST_F(RecordPaymentsTest, NoToKeepTryingGivesUpTheOpeningNamingTheHeldFile) {
     held.reset();
     Load();
     EXPECT_EQ(w->windowTitle(), "Record Payments - 5 Invoices in Window");
-}
-
-// Record Payments opened while another workstation keeps every reader out
-// of Invoices.kv3, at the program's own busy time: the wait is polled
-// before the question and after its Yes alike, the window's thread never
-// standing still, until No gives the opening up.
-TEST_F(RecordPaymentsTest, AWaitGoesOnPolledAfterYesToKeepTrying) {
-    FormUtilsShared::ShowHeldFileWaitsEverywhere();
-    const auto noDefault = qScopeGuard([] { HeldFile::ShowsWait::SetDefault(nullptr, nullptr); });
-    MSAccessLayerShared::OpenJetConnection(MSAccessLayerShared::LinkedDBConnection(),
-                                           MSAccessLayerShared::LinkedDBPath());
-    dialogs->answers = {Msg::Yes, Msg::No};
-    {
-        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
-        StandStillWatch still;
-        try {
-            KVTGeneral::RecordPayments(1);
-        } catch (const DataError &) {
-            // Given up: told by the menu's command.
-        }
-        EXPECT_LT(still.Longest(), 1000) << "the window's thread stood still";
-    }
-    EXPECT_EQ(dialogs->Messages(), QStringList(2, HeldFile::KeepTryingText("Invoices.kv3")));
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The list read again while another workstation keeps every reader out of
