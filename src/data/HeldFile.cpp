@@ -45,6 +45,14 @@ QString NamedDescription(const QString &name) {
            ".  Nothing was written.  Please try again in a moment.";
 }
 
+// Whether db waits the program's own busy time: a connection opened to
+// wait only a moment, or not at all (a probe, a poll's quick try, a window
+// that must never stop for a file), is tried once with its own time, and
+// its caller deals with a file still held.
+bool WaitsTheProgramsTime(const SqliteDb &db) {
+    return db.BusyTimeout() >= SqliteDb::DefaultBusyTimeoutMs;
+}
+
 bool IsNamed(const DataError &e) {
     return e.Description == NamedDescription(e.Source);
 }
@@ -245,7 +253,8 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
         // connection's busy time; inside another wait it is one quick try
         // (WaitOut), a step of its own.
         const bool shows = t_show || Default().show || t_waitingOut > 0;
-        if (!WindowThread::IsCurrent() || !shows || !OpenWrites::InTransaction().isEmpty()) {
+        if (!WindowThread::IsCurrent() || !shows || !WaitsTheProgramsTime(db) ||
+            !OpenWrites::InTransaction().isEmpty()) {
             begin();
             return;
         }
@@ -403,7 +412,7 @@ void WaitOutSchemaRead(SqliteDb &db, const QString &File, const std::function<vo
     // Where no wait can be shown, or inside a transaction (whose owner
     // rolls back and waits), or off the window thread, one try with the
     // connection's own busy time, as before any wait was shown.
-    if (db.BusyTimeout() <= 0 || db.InTransaction() || !WindowThread::IsCurrent() ||
+    if (!WaitsTheProgramsTime(db) || db.InTransaction() || !WindowThread::IsCurrent() ||
         !(t_show || Default().show)) {
         Read();
         return;

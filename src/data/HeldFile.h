@@ -170,8 +170,9 @@ void WaitOutRead(SqliteDb &db, const std::function<void()> &Read);
 // Runs Read, a statement that reads the schema of File (full path) and of
 // every file of db not read yet (opening db, or attaching File to it), as
 // WaitOutRead runs a read, on the window thread where a wait can be shown (a
-// ShowsWait, or the program's default) and db holds no transaction; else
-// once. A write's connection opened there so waits before its write begins.
+// ShowsWait, or the program's default), db waits the program's own busy
+// time and holds no transaction; else once. A write's connection opened
+// there so waits before its write begins.
 void WaitOutSchemaRead(SqliteDb &db, const QString &File, const std::function<void()> &Read);
 
 // Waits, with no transaction open, until another workstation lets readers
@@ -201,7 +202,9 @@ DataError RefusedInTransaction(const DataError &e, SqliteDb &db);
 // Opens db's write transaction through begin (BEGIN IMMEDIATE, with or
 // without the counter file). On the window thread under a ShowsWait (the
 // program's default way too), when this thread holds no transaction, read
-// or write, the write waits before it opens as WaitOut waits: a quick first
+// or write, and db waits the program's own busy time (a connection opened
+// to wait only a moment is tried once with its own), the write waits
+// before it opens as WaitOut waits: a quick first
 // try, then the wait shown and polled with no transaction open, the person
 // asked every so often whether to keep trying; the poll that gets the files
 // leaves the write open. Inside another wait of this thread (a write
