@@ -71,7 +71,10 @@ bool SaveOrTell(const QString &What, const std::function<void()> &Write) {
     try {
         MousePointer::BusyCursor busy;
         FormUtilsShared::HeldFileWaitShown waitShown;
-        Write();
+        // A write refused at its commit is run again whole (the driver's
+        // and its rates'); one that asks between its tries runs each try so
+        // itself (WriteRow).
+        HeldFile::RunWrite(Write);
         return true;
     } catch (const DataError &e) {
         Dialogs::MsgBox(HeldFile::NotSavedMessage("The " + What + " was not saved", e),
