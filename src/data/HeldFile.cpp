@@ -409,9 +409,10 @@ void WaitOutRead(SqliteDb &db, const std::function<void()> &Read) {
 }
 
 void WaitOutSchemaRead(SqliteDb &db, const QString &File, const std::function<void()> &Read) {
-    // Where no wait can be shown, or inside a transaction (whose owner
-    // rolls back and waits), or off the window thread, one try with the
-    // connection's own busy time, as before any wait was shown.
+    // A connection opened to wait only a moment, one inside a transaction
+    // (whose owner rolls back and waits), one off the window thread, or
+    // where no wait can be shown: one try with the connection's own busy
+    // time.
     if (!WaitsTheProgramsTime(db) || db.InTransaction() || !WindowThread::IsCurrent() ||
         !(t_show || Default().show)) {
         Read();
