@@ -35,14 +35,19 @@ struct TestWorkstation {
     // Holds a data file's write lock, as a long write of another workstation
     // does: makes the held file once the lock is taken, lets go once the
     // release file exists. Exclusive: readers are kept out too, as by a
-    // write that is committing.
+    // write that is committing. Read: only a read lock, as a long read (a
+    // backup copying the file) holds it, which keeps every commit out.
     static void HoldFile(const QString &file, const QString &held, const QString &release,
-                         bool exclusive = false) {
+                         bool exclusive = false, bool read = false) {
         auto db = SqliteDb::Open(KVTGlobals::DataPath + file);
-        if (exclusive)
+        if (read) {
+            db->Begin(false);
+            db->Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } else if (exclusive) {
             db->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        else
+        } else {
             db->Begin(true);
+        }
         QFile(held).open(QIODevice::WriteOnly);
         WaitFor(release);
         db->Rollback();

@@ -2,9 +2,11 @@
 #include "accounting/InvoicePayments.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/OpenConnections.h"
 #include "data/WriteTransaction.h"
 #include "platform/Dialogs.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 
 namespace ZeroBalanceInvoices {
 
@@ -26,6 +28,8 @@ QString Cents(Currency amount) {
 FixResult FixAll(const std::function<bool(int32_t)> &progress) {
     FixResult result;
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
+    // Read from a window: a held file is waited out and named.
+    OpenConnections::WaitsOutHeldFiles(*db);
     // The stored amounts are four-decimal values held as REAL, whose sums
     // can stray a little from the exact one: the query leaves a margin and
     // the exact test in currency decides.
@@ -73,7 +77,8 @@ namespace KVTGeneral {
 
 void FixZeroBalanceInvoices() {
     ZeroBalanceInvoices::FixResult result;
-    {
+    // A held file given up is told naming it, after the wait window closed.
+    const bool ran = GivenUpStep::Run(QStringLiteral("Fixing the zero balance invoices"), [&] {
         FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Retrieving Zero Balance Invoices"));
         result = ZeroBalanceInvoices::FixAll([](int32_t count) {
             bool cancelled = false;
@@ -82,8 +87,9 @@ void FixZeroBalanceInvoices() {
             FormUtilsShared::CheckWaitCancel(cancelled);
             return !cancelled;
         });
-    }
-    Dialogs::MsgBox(ZeroBalanceInvoices::ReportText(result), Msg::OKOnly);
+    });
+    if (ran)
+        Dialogs::MsgBox(ZeroBalanceInvoices::ReportText(result), Msg::OKOnly);
 }
 
 } // namespace KVTGeneral

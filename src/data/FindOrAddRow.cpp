@@ -30,12 +30,16 @@ Value WriteIn(const MSAccessLayerShared::DbPtr &db, int16_t TableNum, const Step
     return rs.Field(Result);
 }
 
-// The steps in one write on db.
+// The steps in one write on db, run again whole should its commit be
+// refused.
 Value Write(const MSAccessLayerShared::DbPtr &db, int16_t TableNum, const Steps &steps,
             const QString &Result) {
-    WriteTransaction transaction(*db, WithCounters{});
-    Value result = WriteIn(db, TableNum, steps, Result);
-    transaction.Commit();
+    Value result;
+    HeldFile::RunWrite([&] {
+        WriteTransaction transaction(*db, WithCounters{});
+        result = WriteIn(db, TableNum, steps, Result);
+        transaction.Commit();
+    });
     return result;
 }
 
@@ -72,10 +76,12 @@ void RunAll(int16_t DatabaseNumber, int16_t TableNum, const std::vector<Steps> &
     // no other workstation can change it meanwhile.
     const MSAccessLayerShared::DbPtr db =
         SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DatabaseNumber));
-    WriteTransaction transaction(*db, WithCounters{});
-    for (const Steps &steps : All)
-        WriteIn(db, TableNum, steps, QStringLiteral("SerialNumber"));
-    transaction.Commit();
+    HeldFile::RunWrite([&] {
+        WriteTransaction transaction(*db, WithCounters{});
+        for (const Steps &steps : All)
+            WriteIn(db, TableNum, steps, QStringLiteral("SerialNumber"));
+        transaction.Commit();
+    });
 }
 
 } // namespace FindOrAddRow

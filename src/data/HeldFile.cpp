@@ -22,6 +22,10 @@ thread_local const ShowsWait *t_show = nullptr;
 thread_local int t_waitingOut = 0;
 // Polls of a held file under way on this thread (WaitFor).
 thread_local int t_polling = 0;
+// Writes on this thread that can be run again from their start (RunWrite),
+// and whether the last one met a held file inside its open transaction.
+thread_local int t_runsAgain = 0;
+thread_local bool t_refusedInside = false;
 
 // The program's way, used on the window thread where no step said how.
 struct DefaultWay {
@@ -41,6 +45,14 @@ QString NamedDescription(const QString &name) {
            ".  Nothing was written.  Please try again in a moment.";
 }
 
+// Whether db waits the program's own busy time: a connection opened to
+// wait only a moment, or not at all (a probe, a poll's quick try, a window
+// that must never stop for a file), is tried once with its own time, and
+// its caller deals with a file still held.
+bool WaitsTheProgramsTime(const SqliteDb &db) {
+    return db.BusyTimeout() >= SqliteDb::DefaultBusyTimeoutMs;
+}
+
 bool IsNamed(const DataError &e) {
     return e.Description == NamedDescription(e.Source);
 }
@@ -52,9 +64,10 @@ bool InEngineWords(const DataError &e) {
     return e.Description.startsWith(busy);
 }
 
-// Whether another workstation holds the file now: for a write (Write), or
-// so that even a reader must wait (a write committing there).
-enum class Probe { Write, Read };
+// Whether another workstation holds the file now: for a write (Write), so
+// that even a reader must wait (a write committing there), or so that a
+// commit must wait (Commit: another workstation reads it, or holds it so).
+enum class Probe { Write, Read, Commit };
 bool HeldNow(const QString &path, Probe probe = Probe::Write) {
     try {
         auto db = SqliteDb::Open(path, SqliteDb::OpenMode::Existing, 0);
@@ -62,7 +75,10 @@ bool HeldNow(const QString &path, Probe probe = Probe::Write) {
             db->Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             return false;
         }
-        db->Begin(true);
+        if (probe == Probe::Commit)
+            db->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        else
+            db->Begin(true);
         db->Rollback();
         return false;
     } catch (const DataError &e) {
@@ -230,37 +246,31 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
         return files;
     };
     try {
-        // A write started by a window event during a wait is a step of its
-        // own: one quick try, never a second wait standing inside the first.
-        if (t_waitingOut > 0 && OpenWrites::InTransaction().isEmpty()) {
-            ScopedBusyTimeout quick(db, QuickTryMs);
-            begin();
-            return;
-        }
         // A wait shown while this thread holds a transaction could not be
-        // painted, and the write it waits for may be this thread's own. On
-        // the window thread a write that no step said how to show is shown
-        // the program's way: the window never stands still unexplained.
-        const bool shows = t_show || (WindowThread::IsCurrent() && Default().show);
-        if (!shows || !OpenWrites::InTransaction().isEmpty()) {
+        // painted, and the write it waits for may be this thread's own: the
+        // lock error goes to the transaction's owner. Off the window thread,
+        // or where no step said how to show a wait, the write waits its
+        // connection's busy time; inside another wait it is one quick try
+        // (WaitOut), a step of its own.
+        const bool shows = t_show || Default().show || t_waitingOut > 0;
+        if (!WindowThread::IsCurrent() || !shows || !WaitsTheProgramsTime(db) ||
+            !OpenWrites::InTransaction().isEmpty()) {
             begin();
             return;
         }
-        try {
-            ScopedBusyTimeout quick(db, 0);
-            begin();
-            return;
-        } catch (const DataError &e) {
-            if (!IsHeld(e))
-                throw;
-        }
-        // Nothing of this write is held now: the wait is shown, and may let
-        // the window paint, before the write waits.
-        // Showing the wait lets window events run: the windows of the steps
-        // now running start no other step until these have returned.
-        const WindowSteps::Waiting stepsWait;
-        const std::shared_ptr<void> shown = ShowWait(FindHeld(reached()));
-        begin();
+        // The write waits before it opens, as a read waits: a quick first
+        // try, then the wait shown and polled, each poll one try of begin
+        // that does not wait, with window events running in between and no
+        // transaction open. The poll that gets the files leaves the write
+        // open, holding its write locks from its start.
+        WaitOut(
+            [&](int busyMs) {
+                std::optional<ScopedBusyTimeout> quick;
+                if (busyMs != OwnBusyTime)
+                    quick.emplace(db, busyMs);
+                begin();
+            },
+            reached);
     } catch (const DataError &e) {
         if (KeptAsItIs(e))
             throw;
@@ -363,6 +373,28 @@ void WaitOut(const std::function<void(int BusyMs)> &Step,
     }
 }
 
+namespace {
+// Runs Step, one statement on db, as WaitOut runs a step, with db's own
+// files and then Also named: each try on db with its busy wait cut to what
+// the try is given.
+void WaitOutOn(SqliteDb &db, const std::function<void()> &Step, const QStringList &Also = {}) {
+    WaitOut(
+        [&](int busyMs) {
+            std::optional<ScopedBusyTimeout> quick;
+            if (busyMs != OwnBusyTime)
+                quick.emplace(db, std::min(busyMs, db.BusyTimeout()));
+            Step();
+        },
+        [&] {
+            QStringList files = db.IsOpen() ? FilesOf(db) : QStringList();
+            for (const QString &file : Also)
+                if (!files.contains(file))
+                    files << file;
+            return files;
+        });
+}
+} // namespace
+
 void WaitOutRead(SqliteDb &db, const std::function<void()> &Read) {
     // A connection that does not wait (a probe, or a poll's quick try) is
     // tried once, as is a connection of a worker thread: a worker never
@@ -373,14 +405,87 @@ void WaitOutRead(SqliteDb &db, const std::function<void()> &Read) {
         Read();
         return;
     }
-    WaitOut(
-        [&](int busyMs) {
-            std::optional<ScopedBusyTimeout> quick;
-            if (busyMs != OwnBusyTime)
-                quick.emplace(db, std::min(busyMs, db.BusyTimeout()));
-            Read();
-        },
-        [&] { return db.IsOpen() ? FilesOf(db) : QStringList(); });
+    WaitOutOn(db, Read);
+}
+
+void WaitOutSchemaRead(SqliteDb &db, const QString &File, const std::function<void()> &Read) {
+    // A connection opened to wait only a moment, one inside a transaction
+    // (whose owner rolls back and waits), one off the window thread, or
+    // where no wait can be shown: one try with the connection's own busy
+    // time.
+    if (!WaitsTheProgramsTime(db) || db.InTransaction() || !WindowThread::IsCurrent() ||
+        !(t_show || Default().show)) {
+        Read();
+        return;
+    }
+    WaitOutOn(db, Read, {File});
+}
+
+int CommitBusyMs(const SqliteDb &db) {
+    // A commit that waited with its write open would hold the window
+    // thread, and every other workstation's write, for as long.
+    // Inside another wait a write is one quick try, its commit too.
+    if ((t_runsAgain > 0 || t_waitingOut > 0) && WindowThread::IsCurrent())
+        return std::min(db.BusyTimeout(), QuickTryMs);
+    return db.BusyTimeout();
+}
+
+DataError RefusedInTransaction(const DataError &e, SqliteDb &db) {
+    if (t_runsAgain > 0)
+        t_refusedInside = true;
+    if (KeptAsItIs(e) || !db.IsOpen())
+        return e;
+    const QStringList files = FilesOf(db);
+    QString held = FindKeptFromReaders(files);
+    if (held.isEmpty())
+        held = FindHeld(files);
+    for (qsizetype i = 0; held.isEmpty() && i < files.size(); ++i)
+        if (HeldNow(files[i], Probe::Commit))
+            held = files[i];
+    return NamedFor(e, held);
+}
+
+void RunWrite(const std::function<void()> &Write) {
+    // Inside a transaction its owner runs it again; a worker waits its
+    // busy time; a step inside another wait is given up as a step of its
+    // own.
+    if (!WindowThread::IsCurrent() || !OpenWrites::InTransaction().isEmpty() || t_waitingOut > 0) {
+        Write();
+        return;
+    }
+    ++t_runsAgain;
+    const auto ran = qScopeGuard([] { --t_runsAgain; });
+    // Whether Write was refused inside its open transaction, rolled back.
+    const auto refusedInside = [&](const DataError &e) {
+        const bool refused = t_refusedInside && IsHeld(e);
+        t_refusedInside = false;
+        return refused;
+    };
+    t_refusedInside = false;
+    std::optional<DataError> named;
+    try {
+        Write();
+        return;
+    } catch (const DataError &e) {
+        if (!refusedInside(e))
+            throw;
+        named = e;
+    }
+    // Each poll runs the whole write again, its begin and commit each one
+    // quick try; a held file met anywhere in it is one more poll.
+    const auto again = [&] {
+        try {
+            Write();
+            return true;
+        } catch (const DataError &e) {
+            t_refusedInside = false;
+            if (!IsHeld(e))
+                throw;
+        }
+        return false;
+    };
+    if (!WaitFor(named->Source, again))
+        throw *named;
 }
 
 bool WaitForReaders(const QString &File) {

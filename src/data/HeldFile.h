@@ -167,19 +167,50 @@ void WaitOut(const std::function<void(int BusyMs)> &Step, const std::function<QS
 // once.
 void WaitOutRead(SqliteDb &db, const std::function<void()> &Read);
 
+// Runs Read, a statement that reads the schema of File (full path) and of
+// every file of db not read yet (opening db, or attaching File to it), as
+// WaitOutRead runs a read, on the window thread where a wait can be shown (a
+// ShowsWait, or the program's default), db waits the program's own busy
+// time and holds no transaction; else once. A write's connection opened
+// there so waits before its write begins.
+void WaitOutSchemaRead(SqliteDb &db, const QString &File, const std::function<void()> &Read);
+
 // Waits, with no transaction open, until another workstation lets readers
 // into File again, as WaitOut waits. False when the person gave up, or at
 // once inside another wait of this thread.
 bool WaitForReaders(const QString &File);
 
+// Runs Write, one whole write from the opening of its transaction to its
+// commit, with nothing asked in between. On the window thread, outside any
+// transaction and any other wait, a write whose commit meets a file held
+// elsewhere (another workstation reading it) has tried it quickly
+// (CommitBusyMs) and rolled back (RefusedInTransaction); it is then waited
+// out from its start, as Begin waits, each poll running Write again whole,
+// until it goes through or the person gives it up (the lock error named).
+void RunWrite(const std::function<void()> &Write);
+
+// The busy time of db's commit: one quick try inside RunWrite on the window
+// thread, else db's own.
+int CommitBusyMs(const SqliteDb &db);
+
+// The lock error e of db's commit, its write already rolled back, named for
+// the file still held (kept from readers, held for a write, or read by
+// another workstation so that no commit can go); marks the write, when
+// RunWrite runs it, to be run again.
+DataError RefusedInTransaction(const DataError &e, SqliteDb &db);
+
 // Opens db's write transaction through begin (BEGIN IMMEDIATE, with or
-// without the counter file). Inside another wait of this thread (a write
-// started by a window event during it), one quick try. Under a ShowsWait
-// (on the window thread, the program's default way too), when this thread
-// holds no other transaction, read or write, a first try does not wait:
-// when a file is held, the wait is shown and begin runs again, waiting db's
-// own busy time. A file still held after that is raised Named, among db's
-// files and then Attaching (the files begin attaches itself, full paths).
+// without the counter file). On the window thread under a ShowsWait (the
+// program's default way too), when this thread holds no transaction, read
+// or write, and db waits the program's own busy time (a connection opened
+// to wait only a moment is tried once with its own), the write waits
+// before it opens as WaitOut waits: a quick first
+// try, then the wait shown and polled with no transaction open, the person
+// asked every so often whether to keep trying; the poll that gets the files
+// leaves the write open. Inside another wait of this thread (a write
+// started by a window event during it), one quick try. A file still held
+// when the wait is given up is raised Named, among db's files and then
+// Attaching (the files begin attaches itself, full paths).
 void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &Attaching = {});
 
 } // namespace HeldFile

@@ -5,6 +5,7 @@
 #include "data/LinkedDBFormat.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/OpenConnections.h"
+#include "data/WriteTransaction.h"
 #include "data/schema/DBDefinition.h"
 #include "data/schema/SchemaSql.h"
 #include "platform/Dialogs.h"
@@ -876,17 +877,21 @@ void RollbackQuietly(SqliteDb &db) {
     }
 }
 
-// Runs change on the counter file inside one transaction of its own. The
-// file is waited for as long as every write waits (the connection's busy
-// time); one still held after that is the lock error in words, for the
-// caller to show while its window keeps what was typed. Asking here would
-// hold the window, and a No could only end the program.
+// Runs change on the counter file inside one transaction of its own. On
+// the window thread the file is waited for as every write waits for its
+// files (HeldFile::Begin, the whole write run again should its commit be
+// refused); one given up, or still held after the busy time elsewhere, is
+// the lock error in words, for the caller to show while its window keeps
+// what was typed.
 template <typename F> auto InCounterTransaction(F change, const QString &where) {
     DbPtr db = CounterFileConnection();
     try {
-        db->Begin(true);
-        auto result = change(*db);
-        db->Commit();
+        decltype(change(*db)) result{};
+        HeldFile::RunWrite([&] {
+            WriteTransaction tx(*db);
+            result = change(*db);
+            tx.Commit();
+        });
         return result;
     } catch (const DataError &e) {
         RollbackQuietly(*db);

@@ -427,9 +427,13 @@ std::shared_ptr<SqliteDb> SqliteDb::Open(const QString &path, OpenMode mode, int
     db->SetBusyTimeout(busyTimeoutMs);
     // The data folder may be on a network share: the rollback journal,
     // never WAL; text compares without case through the schema's collation.
-    db->Exec("PRAGMA journal_mode=DELETE");
-    db->Exec("PRAGMA foreign_keys=OFF");
-    db->ReadFiles();
+    // Setting the journal reads the file's schema: a file another
+    // workstation keeps readers out of is waited out on the window thread.
+    HeldFile::WaitOutSchemaRead(*db, path, [&] {
+        db->Exec("PRAGMA journal_mode=DELETE");
+        db->Exec("PRAGMA foreign_keys=OFF");
+        db->ReadFiles();
+    });
     Register(db.get());
     return db;
 }
@@ -624,7 +628,12 @@ void SqliteDb::Attach(const QString &path, const QString &alias)
     if (!QFileInfo::exists(path))
         throw DataError(ErrNo::FileNotFound, "Could not find file '" + path + "'.", "Attach");
     try {
-        Execute("ATTACH DATABASE ? AS " + QuoteIdent(alias), {Value(ReadWriteUri(path))});
+        // Attaching reads the schema of the file and of every file of the
+        // connection not read yet: a file another workstation keeps readers
+        // out of is waited out on the window thread, as a read is.
+        HeldFile::WaitOutSchemaRead(*this, path, [&] {
+            Execute("ATTACH DATABASE ? AS " + QuoteIdent(alias), {Value(ReadWriteUri(path))});
+        });
     } catch (...) {
         ReadFiles();
         throw;

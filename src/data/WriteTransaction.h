@@ -16,8 +16,9 @@
 //
 // A file held by another workstation, still held after the wait every
 // write allows, fails the begin or the commit with the lock error naming
-// it (HeldFile::Named), once nothing of the write is held any more; under
-// a HeldFile::ShowsWait the begin shows its wait first.
+// it, once nothing of the write is held any more; on the window thread the
+// begin waits as HeldFile::Begin waits, and a commit inside
+// HeldFile::RunWrite is one quick try, the whole write then run again.
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
@@ -48,6 +49,7 @@ class WriteTransaction {
     void Commit() {
         if (m_own) {
             try {
+                const ScopedBusyTimeout busy(m_db, HeldFile::CommitBusyMs(m_db));
                 m_db.Commit();
             } catch (const DataError &e) {
                 if (!HeldFile::IsHeld(e))
@@ -57,7 +59,7 @@ class WriteTransaction {
                 m_db.Rollback();
                 m_done = true;
                 Ended();
-                throw HeldFile::Named(e, m_db);
+                throw HeldFile::RefusedInTransaction(e, m_db);
             }
         }
         m_done = true;

@@ -1,6 +1,7 @@
 #include "dispatch/DailyRunRecord.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/OpenConnections.h"
 #include "data/SqliteDb.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/DataError.h"
@@ -32,7 +33,11 @@ QStringList Listed(const QString &note, const QDate &day) {
 }
 
 std::shared_ptr<SqliteDb> OpenDefaults() {
-    return SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Defaults.kv3"));
+    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Defaults.kv3"));
+    // Read as the daily run starts, from the window: a held file is waited
+    // out and named.
+    OpenConnections::WaitsOutHeldFiles(*db);
+    return db;
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "jobs/JobTransaction.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/frmWinWait.h"
@@ -207,8 +208,14 @@ void AddScheduledRunsForDay() {
     std::set<int32_t> stopped;
     try {
         stopped = DailyRunRecord::AddedByStoppedRun(DayCount::ToDate(DayCount::Today()));
-    } catch (const DataError &) {
-        // Unread, the question is asked as ever; the run reads it again.
+    } catch (const DataError &e) {
+        // A held file whose wait the person gave up gives the run up, the
+        // file named; otherwise, unread, the question is asked as ever and
+        // the run reads it again.
+        if (HeldFile::NamesFile(e)) {
+            GivenUpStep::TellNotDone(QStringLiteral("Adding the scheduled runs for the day"), e);
+            return;
+        }
     }
     // A run already recorded today, here or on another workstation, is
     // named; one that stopped today is resumed.

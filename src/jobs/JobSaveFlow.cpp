@@ -37,7 +37,8 @@ SaveOutcome WriteChanges(JobSaveInput &in, JobStatusRule::ContactPersonRefusal &
         try {
             MousePointer::BusyCursor busy;
             FormUtilsShared::HeldFileWaitShown waitShown;
-            out.Saved = JobWriter::Save(in.Job);
+            // Run again whole should its commit be refused.
+            HeldFile::RunWrite([&] { out.Saved = JobWriter::Save(in.Job); });
         } catch (const DataError &e) {
             // The save rolled back whole (a file held by another
             // workstation, say): the editor keeps the job for another try.

@@ -1,9 +1,13 @@
 #include "jobs/JobTransaction.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/OpenConnections.h"
 
 DbPtr OpenJobFiles(bool withScheduledJobs) {
     DbPtr db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"));
+    // Its reads outside a write (the daily run's list of scheduled jobs)
+    // wait out a held file and name it.
+    OpenConnections::WaitsOutHeldFiles(*db);
     if (withScheduledJobs)
         db->Attach(KVTGlobals::DataPath + QStringLiteral("SchdJobs.kv3"),
                    QStringLiteral("SchdJobs"));

@@ -2,6 +2,7 @@
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerKVTLookups.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/OpenConnections.h"
 #include "data/RowChangeCheck.h"
 #include "data/WriteTransaction.h"
 #include "platform/Dialogs.h"
@@ -56,6 +57,8 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
     using namespace MSAccessLayerShared;
     // A connection of the save's own: its write has the counter file attached.
     DbPtr db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DestsDb));
+    // Its look-up before the write waits out a held file and names it.
+    OpenConnections::WaitsOutHeldFiles(*db);
     int32_t serial = 0, change = 0;
     std::vector<int32_t> olderChanges;
     if (EditIDSequence > 0) {

@@ -71,7 +71,10 @@ bool SaveOrTell(const QString &What, const std::function<void()> &Write) {
     try {
         MousePointer::BusyCursor busy;
         FormUtilsShared::HeldFileWaitShown waitShown;
-        Write();
+        // A write refused at its commit is run again whole (the driver's
+        // and its rates'); one that asks between its tries runs each try so
+        // itself (WriteRow).
+        HeldFile::RunWrite(Write);
         return true;
     } catch (const DataError &e) {
         Dialogs::MsgBox(HeldFile::NotSavedMessage("The " + What + " was not saved", e),
@@ -91,34 +94,45 @@ SaveTry WriteRow(int16_t DatabaseNumber, const QString &Table, int16_t TableNum,
                  int32_t LoadedChange, bool Overwrite,
                  const std::function<void(Recordset &)> &Fill) {
     MSAccessLayerShared::DbPtr db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DatabaseNumber));
-    WriteTransaction transaction(*db, WithCounters{});
-    Recordset rs;
-    if (Serial != 0)
-        rs.Open(db, "Select * from " + Table + " where SerialNumber = ?", {Value::Long(Serial)});
-    else
-        rs.Open(db, "Select * from " + Table + " where SerialNumber=1 AND SerialNumber=2");
-    if (Serial != 0 && rs.Eof())
-        return SaveTry::NotFound;
-    if (Serial != 0 && !Overwrite &&
-        !RowChangeCheck::Unchanged(*db, Table, Value::Long(Serial), LoadedChange))
-        return SaveTry::ChangedElsewhere;
-    // The numbers are taken inside the write: a save that fails gives them back.
-    int32_t changeNum = 0, newSerial = 0;
-    MSAccessLayerShared::TakeNumberIn(*db, TableNum, changeNum, newSerial, Serial == 0);
-    if (Serial != 0) {
-        rs.Edit();
-    } else {
-        rs.AddNew();
-        rs.SetField("SerialNumber", Value::Long(newSerial));
-    }
-    rs.SetField("ChangeNumber", Value::Long(changeNum));
-    Fill(rs);
-    rs.Update();
-    rs.Close();
-    transaction.Commit();
-    if (Serial == 0)
+    SaveTry outcome = SaveTry::Written;
+    int32_t newSerial = 0;
+    // Run again whole should its commit be refused.
+    HeldFile::RunWrite([&] {
+        WriteTransaction transaction(*db, WithCounters{});
+        Recordset rs;
+        if (Serial != 0)
+            rs.Open(db, "Select * from " + Table + " where SerialNumber = ?",
+                    {Value::Long(Serial)});
+        else
+            rs.Open(db, "Select * from " + Table + " where SerialNumber=1 AND SerialNumber=2");
+        if (Serial != 0 && rs.Eof()) {
+            outcome = SaveTry::NotFound;
+            return;
+        }
+        if (Serial != 0 && !Overwrite &&
+            !RowChangeCheck::Unchanged(*db, Table, Value::Long(Serial), LoadedChange)) {
+            outcome = SaveTry::ChangedElsewhere;
+            return;
+        }
+        // The numbers are taken inside the write: a save that fails gives them back.
+        int32_t changeNum = 0;
+        MSAccessLayerShared::TakeNumberIn(*db, TableNum, changeNum, newSerial, Serial == 0);
+        if (Serial != 0) {
+            rs.Edit();
+        } else {
+            rs.AddNew();
+            rs.SetField("SerialNumber", Value::Long(newSerial));
+        }
+        rs.SetField("ChangeNumber", Value::Long(changeNum));
+        Fill(rs);
+        rs.Update();
+        rs.Close();
+        transaction.Commit();
+        outcome = SaveTry::Written;
+    });
+    if (outcome == SaveTry::Written && Serial == 0)
         Serial = newSerial;
-    return SaveTry::Written;
+    return outcome;
 }
 
 bool MoneyOrTell(const QString &Typed, const QString &BoxName, QWidget *Box, bool IsPercent) {

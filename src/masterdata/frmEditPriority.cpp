@@ -168,15 +168,19 @@ void frmEditPriority::Move(int step) {
     // Both rows in one write, each taking its own change number: a move
     // that fails leaves both list orders as they were, never two priorities
     // sharing one by half a move.
+    bool moved = false;
     {
         // A file held elsewhere is waited for with the wait window naming it.
         FormUtilsShared::HeldFileWaitShown waitShown;
-        GivenUpStep::Run(step < 0 ? "Move Up" : "Move Down", [&] {
+        moved = GivenUpStep::Run(step < 0 ? "Move Up" : "Move Down", [&] {
             Data1->WriteFields({{other, "ListOrder", Data1->Field(row, "ListOrder")},
                                 {row, "ListOrder", Data1->Field(other, "ListOrder")}});
         });
     }
-    Requery();
+    // A move given up leaves the list as it showed it: reading it again
+    // would only wait once more on the file just given up.
+    if (moved)
+        Requery();
     const int at = Data1->RowOfKey(serial);
     if (at > 0)
         vsFlexGrid1->SetRow(at);

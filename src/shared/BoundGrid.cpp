@@ -388,30 +388,35 @@ bool BoundGrid::Store(const std::vector<FieldWrite> &Writes, bool &Gone) {
     std::vector<std::pair<Value, Value>> stored;
     try {
         const auto db = WriteConnection(m_database);
-        WriteTransaction transaction(*db, WithCounters{});
-        for (size_t i = 0; i < Writes.size(); ++i) {
-            Recordset rs;
-            rs.Open(db,
-                    "SELECT * FROM " + QuoteIdent(m_table) + " WHERE " + QuoteIdent(m_key) + " = ?",
-                    {m_records[targets[i].index][keyCol]});
-            Gone = rs.Eof();
-            if (Gone)
-                throw DataError(3021, "This row is no longer in the table (another "
-                                      "workstation may have removed it).");
-            rs.Edit();
-            rs.SetField(Writes[i].Field, Writes[i].NewValue);
-            // The number is taken inside the write: a write that fails gives
-            // it back.
-            if (m_changeTable != 0)
-                rs.SetField(
-                    QStringLiteral("ChangeNumber"),
-                    Value::Long(MSAccessLayerShared::TakeChangeNumbersIn(*db, m_changeTable, 1)));
-            rs.Update();
-            stored.emplace_back(rs.Field(Writes[i].Field),
-                                m_changeTable != 0 ? rs.Field(QStringLiteral("ChangeNumber"))
-                                                   : Value());
-        }
-        transaction.Commit();
+        // Run again whole should its commit be refused.
+        HeldFile::RunWrite([&] {
+            stored.clear();
+            WriteTransaction transaction(*db, WithCounters{});
+            for (size_t i = 0; i < Writes.size(); ++i) {
+                Recordset rs;
+                rs.Open(db,
+                        "SELECT * FROM " + QuoteIdent(m_table) + " WHERE " + QuoteIdent(m_key) +
+                            " = ?",
+                        {m_records[targets[i].index][keyCol]});
+                Gone = rs.Eof();
+                if (Gone)
+                    throw DataError(3021, "This row is no longer in the table (another "
+                                          "workstation may have removed it).");
+                rs.Edit();
+                rs.SetField(Writes[i].Field, Writes[i].NewValue);
+                // The number is taken inside the write: a write that fails gives
+                // it back.
+                if (m_changeTable != 0)
+                    rs.SetField(QStringLiteral("ChangeNumber"),
+                                Value::Long(MSAccessLayerShared::TakeChangeNumbersIn(
+                                    *db, m_changeTable, 1)));
+                rs.Update();
+                stored.emplace_back(rs.Field(Writes[i].Field),
+                                    m_changeTable != 0 ? rs.Field(QStringLiteral("ChangeNumber"))
+                                                       : Value());
+            }
+            transaction.Commit();
+        });
     } catch (const DataError &) {
         // The cells a person typed into show the stored values again.
         for (size_t i = 0; i < Writes.size(); ++i)

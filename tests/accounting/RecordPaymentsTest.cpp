@@ -6,8 +6,8 @@
 #include "Typist.h"
 #include "WaitWindowWatch.h"
 #include "accounting/Markpaid.h"
-#include "accounting/frmSelectInvoices.h"
 #include "accounting/PaymentsFixture.h"
+#include "accounting/frmSelectInvoices.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "platform/EndProgram.h"
@@ -366,9 +366,10 @@ TEST_F(RecordPaymentsTest, PostMorePaysTopDownLeavesThePartlyPaidOneAndKeepsTheW
     EXPECT_EQ(Markpaid::Current(), nullptr); // Post closes the window
 }
 
-// Another workstation holds the counter file while a check is posted: the
-// post waits as every write waits, the wait window naming the file
-// (painted before the wait, under the busy pointer), then one message says
+// Another workstation holds the counter file, or keeps even readers out of
+// the invoice file, while a check is posted: the post waits as every write
+// waits, the wait window naming the file (painted before the wait, under
+// the busy pointer), and once the person gives the wait up one message says
 // which file is held, that nothing was written and to try again, and the
 // window keeps the check and its marks. Posted again while the file is let
 // go during the wait, the check goes through.
@@ -380,22 +381,35 @@ TEST_F(RecordPaymentsTest,
     const QString ready = "You have marked 1 invoice paid for a total of $100.00.  Are you ready "
                           "to update the databases with this information?";
     const int32_t before = NothingWrittenSince();
-    dialogs->answers = {Msg::Yes};
-    HeldFileStep::HeldThroughout(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
-                                 [this] { w->Command1_Click(0); });
-    EXPECT_EQ(dialogs->Messages(),
-              (QStringList{ready, "The check was not posted: another workstation is holding the "
-                                  "counter file (ChgNums.kv3).\r\nNothing was written; what you "
-                                  "typed is still here.  Please try again in a moment."}));
-    ASSERT_EQ(Markpaid::Current(), w);
-    EXPECT_EQ(w->Text1[1]->text(), "100");
-    EXPECT_EQ(w->Text1[2]->text(), "5511");
-    EXPECT_EQ(w->Label1[4]->text(), "$100.00");
-    EXPECT_EQ(NothingWrittenSince(), before);
+    // The counter file held for a write, or the invoice file so that even
+    // readers are kept out.
+    const struct {
+        const char *worker, *file, *mode, *named;
+    } holds[] = {{QV_JOB_WORKER, "ChgNums.kv3", "hold", "counter file (ChgNums.kv3)"},
+                 {QV_FILE_HOLD_WORKER, "Invoices.kv3", "hold-exclusive", "data file Invoices.kv3"}};
+    for (const auto &hold : holds) {
+        SCOPED_TRACE(hold.mode);
+        dialogs->prompts.clear();
+        dialogs->answers = {Msg::Yes};
+        HeldFileStep::HeldThroughout(
+            hold.worker, dataPath, hold.file, *dialogs, [this] { w->Command1_Click(0); },
+            hold.mode);
+        EXPECT_EQ(dialogs->Messages(),
+                  (QStringList{ready, HeldFile::KeepTryingText(hold.file),
+                               QString("The check was not posted: another workstation is "
+                                       "holding the %1.\r\nNothing was written; what you typed "
+                                       "is still here.  Please try again in a moment.")
+                                   .arg(hold.named)}));
+        ASSERT_EQ(Markpaid::Current(), w);
+        EXPECT_EQ(w->Text1[1]->text(), "100");
+        EXPECT_EQ(w->Text1[2]->text(), "5511");
+        EXPECT_EQ(w->Label1[4]->text(), "$100.00");
+        EXPECT_EQ(NothingWrittenSince(), before);
+    }
     dialogs->answers = {Msg::Yes};
     HeldFileStep::HeldForAMoment(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
                                  [this] { w->Command1_Click(0); });
-    EXPECT_EQ(dialogs->Messages().size(), 3);
+    EXPECT_EQ(dialogs->Messages().size(), 4);
     EXPECT_EQ(Slots(2026000001).toStdString(), "100/12/14/2026/5511 0/-/- 0/-/-");
     EXPECT_FALSE(Stored(2026000001).UnPaid);
 }

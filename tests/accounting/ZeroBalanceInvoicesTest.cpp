@@ -1,7 +1,12 @@
 // Fixing invoices left unpaid with less than a cent due: which qualify,
 // what is written (with a new change number each) and the report.
-#include "accounting/PaymentsFixture.h"
 #include "accounting/ZeroBalanceInvoices.h"
+#include "HeldElsewhere.h"
+#include "StandStillWatch.h"
+#include "accounting/PaymentsFixture.h"
+#include "data/HeldFile.h"
+#include "shared/HeldFileWait.h"
+#include <QScopeGuard>
 #include <set>
 
 using ZeroBalanceInvoicesTest = PaymentsTest;
@@ -58,4 +63,33 @@ TEST_F(ZeroBalanceInvoicesTest, TheCommandShowsTheReportAndACancelKeepsWhatIsDon
     });
     EXPECT_EQ(r.Count, 15);
     EXPECT_EQ(File("Invoices.kv3")->Scalar("SELECT COUNT(*) FROM Invoice WHERE UnPaid = 0").ToLong(), 15);
+}
+
+// FIXZEROINVOICES while another workstation keeps every reader out of
+// Invoices.kv3: its read waits as every read of a window waits, the window's
+// thread never standing still, and when the person gives the wait up the
+// message says the fix was not done and names the file; nothing is written.
+TEST_F(ZeroBalanceInvoicesTest, AHeldInvoiceFileIsWaitedOutAndNamedWhenGivenUp) {
+    AddInvoice(2026000001, 40, "100.004", "60", "40", "0", true, 5);
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto noDefault = qScopeGuard([] { HeldFile::ShowsWait::SetDefault(nullptr, nullptr); });
+    dialogs->answers = {Msg::No};
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
+        StandStillWatch still;
+        try {
+            KVTGeneral::FixZeroBalanceInvoices();
+        } catch (const DataError &e) {
+            ADD_FAILURE() << "escaped the command: " << e.Description.toStdString();
+        }
+        EXPECT_LT(still.Longest(), 1000) << "the window's thread stood still";
+    }
+    EXPECT_EQ(dialogs->Messages(),
+              (QStringList{HeldFile::KeepTryingText("Invoices.kv3"),
+                           "Fixing the zero balance invoices was not done: another workstation "
+                           "is holding the data file Invoices.kv3.  Please try again in a "
+                           "moment."}));
+    const InvoicePayments::InvoiceRow row = Stored(2026000001);
+    EXPECT_TRUE(row.UnPaid);
+    EXPECT_EQ(row.ChangeNumber, 5);
 }

@@ -129,6 +129,30 @@ TEST_F(HeldFileTest, AStepThatShowsItsWaitIsShownTheHeldFileBeforeTheWriteWaits)
     EXPECT_TRUE(db->InTransaction());
 }
 
+// A number taken in a transaction of its own (a stop's serial reserved
+// while a job is edited) that meets the counter file held waits as every
+// write waits: the wait shown and the keep-trying question name the file,
+// and No gives the take up, nothing taken, the file named.
+TEST_F(HeldFileTest, ANumberTakenOnItsOwnWaitsOutAHeldCounterFileAsAWriteDoes) {
+    QStringList shown;
+    HeldFile::ShowsWait step([&](const QString &waited) -> std::shared_ptr<void> {
+        shown << QFileInfo(waited).fileName();
+        return nullptr;
+    });
+    dialogs->answers = {Msg::No};
+    const auto held = Hold({"ChgNums.kv3"});
+    std::optional<DataError> givenUp;
+    try {
+        MSAccessLayerShared::ReserveSerialNumbers(122, 1);
+    } catch (const DataError &e) {
+        givenUp = e;
+    }
+    ASSERT_TRUE(givenUp.has_value()) << "a number was taken";
+    EXPECT_TRUE(givenUp->Description.contains("ChgNums.kv3")) << givenUp->Description.toStdString();
+    EXPECT_EQ(shown, QStringList{"ChgNums.kv3"});
+    EXPECT_EQ(dialogs->Messages(), QStringList{HeldFile::KeepTryingText("ChgNums.kv3")});
+}
+
 // A read of a connection the data layer hands to the windows (the linked
 // connection, a numbered database), outside any transaction, that meets a
 // file another workstation keeps every reader out of waits as every step

@@ -2,14 +2,18 @@
 // line items.
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
+#include "StandStillWatch.h"
 #include "WindowLayout.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "dispatch/ScheduledJobsModule.h"
 #include "jobs/JobCopy.h"
 #include "jobs/JobTransaction.h"
 #include "platform/Dialogs.h"
+#include "shared/HeldFileWait.h"
 #include "shared/SharedSubs.h"
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <optional>
 #include <set>
 
@@ -358,4 +362,28 @@ TEST_F(DailyRunTest, ARerunAfterAStoppedRunAddsOnlyWhatItDidNotAdd) {
                                         "added?");
     EXPECT_EQ(Count("Jobs.kv3", "Job"), 6);
     KVTGlobals::DbUserName = saved;
+}
+
+// The daily run's check of an earlier run while another workstation keeps
+// every reader out of Defaults.kv3: the read waits as every read of a window
+// waits, the window's thread never standing still, and when the person gives
+// the wait up the run is given up with the file named; nothing is added.
+TEST_F(DailyRunTest, AHeldDefaultsFileIsWaitedOutAndTheRunGivenUpNamingIt) {
+    PutScheduled(51, "Daily", "-1", "1", "127");
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto noDefault = qScopeGuard([] { HeldFile::ShowsWait::SetDefault(nullptr, nullptr); });
+    dialogs->answers = {Msg::Yes, Msg::No, Msg::No, Msg::No};
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Defaults.kv3", "hold-exclusive");
+        StandStillWatch still;
+        AddScheduledRunsForDay();
+        EXPECT_LT(still.Longest(), 1000) << "the window's thread stood still";
+    }
+    EXPECT_EQ(dialogs->Messages(),
+              (QStringList{"Do you want to add all scheduled runs for the day?",
+                           HeldFile::KeepTryingText("Defaults.kv3"),
+                           "Adding the scheduled runs for the day was not done: another "
+                           "workstation is holding the data file Defaults.kv3.  Please try again "
+                           "in a moment."}));
+    EXPECT_EQ(Count("Jobs.kv3", "Job"), 0);
 }

@@ -238,9 +238,10 @@ TEST_F(EditJobSaveWindowTest,
     HeldFileStep::HeldThroughout(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
                                  [w] { w->cmdAccept_Click(); });
     EXPECT_EQ(dialogs->Messages(),
-              QStringList{"The job was not saved: another workstation is holding the counter file "
-                          "(ChgNums.kv3).\r\nNothing was written; what you typed is still here.  "
-                          "Please try again in a moment."});
+              (QStringList{HeldFile::KeepTryingText("ChgNums.kv3"),
+                           "The job was not saved: another workstation is holding the counter "
+                           "file (ChgNums.kv3).\r\nNothing was written; what you typed is still "
+                           "here.  Please try again in a moment."}));
     ASSERT_FALSE(Closed());
     EXPECT_EQ(w->txtReference->text(), "R-18");
     EXPECT_EQ(reference(), before);
@@ -248,8 +249,54 @@ TEST_F(EditJobSaveWindowTest,
     HeldFileStep::HeldForAMoment(QV_JOB_WORKER, dataPath, "ChgNums.kv3", *dialogs,
                                  [w] { w->cmdAccept_Click(); });
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(dialogs->Messages().size(), 1);
+    EXPECT_EQ(dialogs->Messages().size(), 2);
     EXPECT_EQ(reference(), "R-18");
+    EXPECT_EQ(told.size(), 2);
+}
+
+// Another workstation holds Jobs.kv3 as the job is accepted, for a write or
+// so that even readers are kept out: the save waits as every write waits,
+// the window's thread never standing still, and once the person gives the
+// wait up every word said names the file; the editor keeps the typed job and
+// the stored one is as it was.
+TEST_F(EditJobSaveWindowTest, AcceptOnAHeldJobsFileNeverStandsStillAndNamesTheFile) {
+    StoreJob();
+    EditJob *w = Open(Job, 1, 1);
+    ASSERT_NE(w, nullptr);
+    w->txtReference->setText("R-18");
+    for (const char *mode : {"hold", "hold-exclusive"}) {
+        SCOPED_TRACE(mode);
+        dialogs->prompts.clear();
+        HeldFileStep::HeldThroughout(
+            QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", *dialogs, [w] { w->cmdAccept_Click(); },
+            mode);
+        EXPECT_EQ(dialogs->Messages(),
+                  (QStringList{HeldFile::KeepTryingText("Jobs.kv3"),
+                               "The job was not saved: another workstation is holding the data "
+                               "file Jobs.kv3.\r\nNothing was written; what you typed is still "
+                               "here.  Please try again in a moment."}));
+        ASSERT_FALSE(Closed());
+        EXPECT_EQ(w->txtReference->text(), "R-18");
+        EXPECT_EQ(Rows("Jobs.kv3", "SELECT Reference FROM Job").rows[0][0].ToText(), "R-17");
+        EXPECT_TRUE(told.isEmpty());
+    }
+}
+
+// Another workstation reads Jobs.kv3 for a moment (a long read, as a backup
+// copying it makes) as the job is accepted: the save's commit cannot go
+// meanwhile. It is rolled back and waited out from its start, the wait
+// window naming the file and the window's thread never standing still, and
+// goes through once the read has ended.
+TEST_F(EditJobSaveWindowTest, ACommitKeptOutByAReadElsewhereIsWaitedOutAndGoesThrough) {
+    StoreJob();
+    EditJob *w = Open(Job, 1, 1);
+    ASSERT_NE(w, nullptr);
+    w->txtReference->setText("R-18");
+    HeldFileStep::HeldForAMoment(
+        QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", *dialogs, [w] { w->cmdAccept_Click(); },
+        "hold-read");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT Reference FROM Job").rows[0][0].ToText(), "R-18");
     EXPECT_EQ(told.size(), 2);
 }
 

@@ -297,31 +297,44 @@ TEST_F(ClientEditorTest, ADatabaseErrorOnSaveIsToldAndTheTypingKept) {
     EXPECT_EQ(jobSalesItemCalls.size(), 1u);
 }
 
-// Another workstation holds the counter file while a client is saved: the
-// save waits as every write waits, the wait window naming the file (painted
-// before the wait, under the busy pointer), then one message says which
-// file is held, that nothing was written and to try again, and the editor
-// keeps what was typed. Saved again while the file is let go during the
-// wait, the client goes through.
+// Another workstation holds the counter file, or keeps even readers out of
+// the client file, while a client is saved: the save waits as every write
+// waits, the wait window naming the file (painted before the wait, under the
+// busy pointer), and once the person gives the wait up one message says
+// which file is held, that nothing was written and to try again, and the
+// editor keeps what was typed. Saved again while the file is let go during
+// the wait, the client goes through.
 TEST_F(ClientEditorTest, ACounterFileHeldElsewhereIsNamedAfterAShownWaitAndTheNextSaveGoesThrough) {
     StartEdit::NewClient(4, "Bolt Couriers");
     frmEditClient *w = Editor();
     ASSERT_NE(w, nullptr);
     w->txtCity->setText("Albany");
-    HeldFileStep::HeldThroughout(QV_FILE_HOLD_WORKER, dataPath, "ChgNums.kv3", *dialogs,
-                                 [w] { w->cmdAccept_Click(); });
-    EXPECT_EQ(dialogs->Messages(),
-              QStringList{"The Client was not saved: another workstation is holding the counter "
-                          "file (ChgNums.kv3).\r\nNothing was written; what you typed is still "
-                          "here.  Please try again in a moment."});
-    EXPECT_EQ(Editor(), w);
-    EXPECT_EQ(w->txtFirmName->text(), "Bolt Couriers");
-    EXPECT_EQ(w->txtCity->text(), "Albany");
-    EXPECT_EQ(Rows("Clients.kv3", "SELECT COUNT(*) FROM Client").rows[0][0].ToLong(), 1);
-    EXPECT_EQ(MousePointer::CurrentPointer(), 0);
+    const struct {
+        const char *file, *mode, *named;
+    } holds[] = {{"ChgNums.kv3", "hold", "the counter file (ChgNums.kv3)"},
+                 {"Clients.kv3", "hold-exclusive", "the data file Clients.kv3"}};
+    for (const auto &hold : holds) {
+        SCOPED_TRACE(hold.mode);
+        dialogs->prompts.clear();
+        HeldFileStep::HeldThroughout(
+            QV_FILE_HOLD_WORKER, dataPath, hold.file, *dialogs, [w] { w->cmdAccept_Click(); },
+            hold.mode);
+        EXPECT_EQ(dialogs->Messages(),
+                  (QStringList{HeldFile::KeepTryingText(hold.file),
+                               QString("The Client was not saved: another workstation is "
+                                       "holding %1.\r\nNothing was written; what you typed is "
+                                       "still here.  Please try again in a moment.")
+                                   .arg(hold.named)}));
+        EXPECT_EQ(Editor(), w);
+        EXPECT_EQ(w->txtFirmName->text(), "Bolt Couriers");
+        EXPECT_EQ(w->txtCity->text(), "Albany");
+        EXPECT_EQ(Rows("Clients.kv3", "SELECT COUNT(*) FROM Client").rows[0][0].ToLong(), 1);
+        EXPECT_EQ(MousePointer::CurrentPointer(), 0);
+    }
+    dialogs->prompts.clear();
     HeldFileStep::HeldForAMoment(QV_FILE_HOLD_WORKER, dataPath, "ChgNums.kv3", *dialogs,
                                  [w] { w->cmdAccept_Click(); });
-    EXPECT_EQ(dialogs->Messages().size(), 1);
+    EXPECT_EQ(dialogs->Messages(), QStringList{});
     EXPECT_EQ(Editor(), nullptr);
     ASSERT_EQ(setClientCalls.size(), 1u);
     EXPECT_EQ(Rows("Clients.kv3", "SELECT City FROM Client WHERE SerialNumber = ?",

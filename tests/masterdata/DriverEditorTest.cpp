@@ -1,4 +1,5 @@
 // The driver editor and its pay-rate grid.
+#include "HeldFileStep.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
 #include "masterdata/GivenUpFixture.h"
@@ -319,4 +320,23 @@ TEST_F(DriverEditorTest, ARateThatIsNoAmountIsRefused) {
     EXPECT_EQ(w->vsfgRate->Row(), row);
     EXPECT_EQ(RateRows(), before);
     EXPECT_EQ(Counter(106), 70) << "no number is taken for a refused save";
+}
+
+// Another workstation reads Drivers.kv3 for a moment (a long read, as a
+// backup copying it makes) as an edited driver is accepted: the save's
+// commit cannot go meanwhile. It is rolled back and run again whole, the
+// wait window naming the file and the window's thread never standing
+// still, and the driver is stored once the read has ended.
+TEST_F(DriverEditorTest, ASaveWhoseCommitAReadElsewhereKeepsOutGoesThroughOnceTheReadEnds) {
+    StartEdit::EditDriver(5);
+    frmEditDriver *w = Editor();
+    ASSERT_NE(w, nullptr);
+    w->txtDriverCode->setText("ZQ");
+    HeldFileStep::HeldForAMoment(
+        QV_FILE_HOLD_WORKER, dataPath, "Drivers.kv3", *dialogs, [w] { w->cmdAccept_Click(); },
+        "hold-read");
+    EXPECT_EQ(dialogs->Messages(), QStringList{});
+    EXPECT_EQ(Text(Row("Drivers.kv3", "SELECT DriverCode FROM Driver WHERE SerialNumber = 5")[0]),
+              "ZQ");
+    EXPECT_EQ(RateRows("DriverNumber = 5").size(), 3);
 }

@@ -211,17 +211,23 @@ TEST_F(WrittenWholeTest, AWriteRefusedAfterItsFirstRowLeavesEveryRowAsItWas) {
     }
 }
 
+// Held for a write, or so that even readers are kept out: either way the
+// command waits, and once the person gives the wait up the message names
+// the step and the file.
 TEST_F(WrittenWholeTest, AFileHeldElsewhereIsNamedAndNothingIsWritten) {
     for (const Case &c : Cases()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.stored(), c.before);
         c.open();
-        dialogs->prompts.clear();
-        HeldFileStep::HeldThroughout(QV_FILE_HOLD_WORKER, dataPath, c.file, *dialogs,
-                                     [&c] { Run(c); });
-        EXPECT_EQ(dialogs->Messages(), QStringList{c.held});
-        EXPECT_EQ(c.stored(), c.before);
-        EXPECT_EQ(c.shown(), c.typed);
+        for (const char *mode : {"hold", "hold-exclusive"}) {
+            SCOPED_TRACE(mode);
+            dialogs->prompts.clear();
+            HeldFileStep::HeldThroughout(
+                QV_FILE_HOLD_WORKER, dataPath, c.file, *dialogs, [&c] { Run(c); }, mode);
+            EXPECT_EQ(dialogs->Messages(), (QStringList{HeldFile::KeepTryingText(c.file), c.held}));
+            EXPECT_EQ(c.stored(), c.before);
+            EXPECT_EQ(c.shown(), c.typed);
+        }
         StoredOnTheNextTry(c);
         Flush();
     }

@@ -3,9 +3,11 @@
 // long alert.
 #include "HeldElsewhere.h"
 #include "data/DataAccessFixture.h"
+#include "data/HeldFile.h"
 #include "data/sfrmCalcC2.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "shared/HeldFileWait.h"
 #include "shared/SharedVars.h"
 #include "webstatus/WSPShell.h"
 #include "webstatus/frmWSPMain.h"
@@ -46,9 +48,13 @@ TEST_F(WspWindowLocal, LoadDeclaresTheBusinessOpenAndArmsNothingByDefault) {
 }
 
 // Another workstation holds the counter file, which the setting's write
-// takes its number from: a click of Open For Business says so at once and
+// takes its number from: a click of Open For Business says so at once (no
+// wait shown, nothing asked, where the program shows every wait) and
 // leaves the box, the state, the alert line and the setting as they were.
 TEST_F(WspWindowLocal, AClickThatNeedsAHeldFileSaysSoAndChangesNothing) {
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto noDefault = qScopeGuard([] { HeldFile::ShowsWait::SetDefault(nullptr, nullptr); });
+    dialogs->answers = {Msg::No}; // a question asked would end the wait here
     frmWSPMain w;
     w.show();
     w.OpenForBusinessState = 4; // the setting has reached the server
