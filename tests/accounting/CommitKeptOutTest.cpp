@@ -8,6 +8,7 @@
 #include "accounting/KillInvoices.h"
 #include "accounting/PrintInvoiceCreate.h"
 #include "accounting/PrintInvoiceReprint.h"
+#include "accounting/ZeroBalanceInvoices.h"
 #include "accounting/frmEditInvoice.h"
 #include "shared/HeldFileWait.h"
 #include <QLineEdit>
@@ -33,11 +34,11 @@ struct CommitKeptOutTest : AccountingTest {
     QStringList Stored() {
         const auto text = [](const Value &v) { return v.IsNull() ? QString() : v.ToText(); };
         QStringList rows;
-        for (const auto &r : Rows("Invoices.kv3", "SELECT SerialNumber, ClientNumber, Pay1Amt, "
-                                                  "ChangeNumber FROM Invoice ORDER BY SerialNumber")
+        for (const auto &r : Rows("Invoices.kv3", "SELECT SerialNumber, ClientNumber, Total, "
+                                                  "Pay1Amt, UnPaid, ChangeNumber FROM Invoice")
                                  .rows)
-            rows << "invoice " + text(r[0]) + " client " + text(r[1]) + " paid " + text(r[2]) +
-                        " change " + text(r[3]);
+            rows << "invoice " + text(r[0]) + " client " + text(r[1]) + " total " + text(r[2]) +
+                        " paid " + text(r[3]) + " unpaid " + text(r[4]) + " change " + text(r[5]);
         for (const auto &r :
              Rows("Jobs.kv3",
                   "SELECT SerialNumber, InvoiceNumber, UnInvoiced, ChangeNumber FROM Job")
@@ -50,8 +51,9 @@ struct CommitKeptOutTest : AccountingTest {
 } // namespace
 
 // In the order of an office day, each step on the invoice the one before
-// left: the invoicing run records the invoice it printed, its payments are
-// corrected by hand, it is reprinted (its total stored again), and erased.
+// left: the invoicing run records the invoice it printed, its payment is
+// corrected by hand to a cent short of its total, the zero balances are
+// fixed, it is reprinted (its total stored again), and erased.
 TEST_F(CommitKeptOutTest, AWriteWhoseCommitAReadElsewhereKeepsOutIsRunAgainWholeOnceTheReadEnds) {
     const struct Case {
         const char *name;
@@ -67,7 +69,7 @@ TEST_F(CommitKeptOutTest, AWriteWhoseCommitAReadElsewhereKeepsOutIsRunAgainWhole
              PrintInvoiceModule::CreateInvoices({}, PrintInvoiceModule::CutOffOf(Thru), 0);
          },
          {},
-         {"invoice 2026000001 client 40 paid 0 change 1",
+         {"invoice 2026000001 client 40 total 26.25 paid 0 unpaid True change 1",
           "job 2026000101 invoice 2026000001 uninvoiced  change 501"}},
         {"the payments' edit",
          "Invoices.kv3",
@@ -75,11 +77,18 @@ TEST_F(CommitKeptOutTest, AWriteWhoseCommitAReadElsewhereKeepsOutIsRunAgainWhole
              frmEditInvoice::Launch(Invoice);
              frmEditInvoice *w = frmEditInvoice::Current();
              ASSERT_TRUE(w);
-             w->txtAmount[0]->setText("10");
+             // Short of the total by less than a cent.
+             w->txtAmount[0]->setText("26.246");
              w->cmdAccept_Click();
          },
          {},
-         {"invoice 2026000001 client 40 paid 10 change 2",
+         {"invoice 2026000001 client 40 total 26.25 paid 26.246 unpaid True change 2",
+          "job 2026000101 invoice 2026000001 uninvoiced  change 501"}},
+        {"the zero balances' fix",
+         "Invoices.kv3",
+         [] { ZeroBalanceInvoices::FixAll({}); },
+         {},
+         {"invoice 2026000001 client 40 total 26.25 paid 26.246 unpaid False change 3",
           "job 2026000101 invoice 2026000001 uninvoiced  change 501"}},
         {"the reprint's total",
          "Invoices.kv3",
@@ -89,7 +98,7 @@ TEST_F(CommitKeptOutTest, AWriteWhoseCommitAReadElsewhereKeepsOutIsRunAgainWhole
              PrintInvoiceModule::ReprintInvoices();
          },
          {},
-         {"invoice 2026000001 client 40 paid 10 change 3",
+         {"invoice 2026000001 client 40 total 26.25 paid 26.246 unpaid False change 4",
           "job 2026000101 invoice 2026000001 uninvoiced  change 501"}},
         {"the invoices' erasing",
          "Invoices.kv3",
@@ -99,7 +108,7 @@ TEST_F(CommitKeptOutTest, AWriteWhoseCommitAReadElsewhereKeepsOutIsRunAgainWhole
              SHARED_DateUtilities::KillInvoices();
          },
          {"Erase invoice number 2026000001: 1 invoice(s), and make 1 job(s) billable "
-          "again?\r\n\r\n1 of the invoice(s) carry payments totalling $10.00, which are erased "
+          "again?\r\n\r\n1 of the invoice(s) carry payments totalling $26.25, which are erased "
           "with them.",
           "Finished Invoice portion, 1 invoices erased.", "Kill Invoices Complete"},
          {"job 2026000101 invoice  uninvoiced -1 change 502"}},
