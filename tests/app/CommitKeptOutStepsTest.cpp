@@ -6,6 +6,7 @@
 // once.
 #include "AppFixture.h"
 #include "HeldFileStep.h"
+#include "data/CleanChgNums.h"
 #include "data/KVTIndex.h"
 #include "data/SqliteDb.h"
 #include "dispatch/ScheduledJobsModule.h"
@@ -108,6 +109,28 @@ TEST_F(CommitKeptOutStepsTest,
          "Prices.kv3",
          "SELECT COUNT(*) FROM Priority WHERE Active = 0 OR WebEnabled = 0",
          {"0"}},
+        {"the counters' reset",
+         "ChgNums.kv3",
+         [this] {
+             Exec("Dests.kv3", "INSERT INTO Destination (SerialNumber, Sequence, IDSequence, "
+                               "ChangeNumber, Active) VALUES (70, 1, 70001, 0, -1), "
+                               "(71, 1, 71001, 0, -1)");
+         },
+         [] { DataSteps::ResetAllChgNums(); },
+         "ChgNums.kv3",
+         "SELECT ChangeNum, SerialNum FROM ChgNum WHERE TableNum = 103",
+         {"0|71"}},
+        {"the change numbers' clean-up",
+         "Dests.kv3",
+         [] {},
+         [] {
+             SchemaDefinition def;
+             DBDefinition::BuildSchemaDefinition(def);
+             DBStructure::CleanupChangeNumbers(def, KVTGlobals::DataPath);
+         },
+         "Dests.kv3",
+         "SELECT SerialNumber, ChangeNumber FROM Destination ORDER BY SerialNumber",
+         {"70|1", "71|2"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
