@@ -76,10 +76,15 @@ void SetDataVersion(const QString &VersionNum) {
     MSAccessLayerShared::OpenJetADO_RS(
         rs, "Select * from Version where RecordNumber=1 and RecordNumber=2", false, false, false,
         false, conn, DefaultsPath());
-    rs.AddNew();
-    rs.SetField("VersionNum", Value(VersionNum));
-    rs.SetField("CurrentDate", Value::Date(DayCount::Today()));
-    rs.Update();
+    // One write, run again whole should its commit be refused.
+    HeldFile::RunWrite([&] {
+        WriteTransaction tx(*conn);
+        rs.AddNew();
+        rs.SetField("VersionNum", Value(VersionNum));
+        rs.SetField("CurrentDate", Value::Date(DayCount::Today()));
+        rs.Update();
+        tx.Commit();
+    });
     rs.Close();
     MSAccessLayerShared::CloseJetConnection(conn);
 }

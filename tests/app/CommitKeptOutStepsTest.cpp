@@ -131,6 +131,13 @@ TEST_F(CommitKeptOutStepsTest,
          "Dests.kv3",
          "SELECT SerialNumber, ChangeNumber FROM Destination ORDER BY SerialNumber",
          {"70|1", "71|2"}},
+        {"the data version's record",
+         "Defaults.kv3",
+         [] {},
+         [] { KVTIndex::SetDataVersion("3.9z"); },
+         "Defaults.kv3",
+         "SELECT VersionNum FROM Version WHERE VersionNum = '3.9z'",
+         {"3.9z"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
