@@ -1,5 +1,6 @@
 #include "accounting/InvoicePaymentsEdit.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "data/RowChangeCheck.h"
@@ -43,21 +44,31 @@ Loaded Load(int32_t invoiceNumber) {
     return l;
 }
 
-WriteOutcome Write(const Entry &entry, int32_t changeNumberRead, bool overwrite) {
-    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
-    WriteTransaction tx(*db, WithCounters{});
+namespace {
+// The entry in one write on db.
+WriteOutcome WriteOn(SqliteDb &db, const Entry &entry, int32_t changeNumberRead, bool overwrite) {
+    WriteTransaction tx(db, WithCounters{});
     InvoiceRow row;
-    if (!FetchRow(*db, entry.SerialNumber, row))
+    if (!FetchRow(db, entry.SerialNumber, row))
         return WriteOutcome::Gone;
-    if (!overwrite && !RowChangeCheck::Unchanged(*db, QStringLiteral("Invoice"),
+    if (!overwrite && !RowChangeCheck::Unchanged(db, QStringLiteral("Invoice"),
                                                  Value::Long(entry.SerialNumber), changeNumberRead))
         return WriteOutcome::Changed;
     row.Slots = entry.Slots;
     row.UnPaid = !entry.Paid;
-    row.ChangeNumber = MSAccessLayerShared::TakeChangeNumbersIn(*db, InvoiceTable, 1);
-    WritePayments(*db, row);
+    row.ChangeNumber = MSAccessLayerShared::TakeChangeNumbersIn(db, InvoiceTable, 1);
+    WritePayments(db, row);
     tx.Commit();
     return WriteOutcome::Written;
+}
+} // namespace
+
+WriteOutcome Write(const Entry &entry, int32_t changeNumberRead, bool overwrite) {
+    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
+    WriteOutcome outcome = WriteOutcome::Gone;
+    // Run again whole should its commit be refused.
+    HeldFile::RunWrite([&] { outcome = WriteOn(*db, entry, changeNumberRead, overwrite); });
+    return outcome;
 }
 
 } // namespace InvoicePaymentsEdit

@@ -1,5 +1,6 @@
 #include "accounting/InvoiceRecord.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/RowChangeCheck.h"
 #include "data/SqliteDb.h"
@@ -18,21 +19,19 @@ bool StillAsRead(SqliteDb &db, const BilledJob &job) {
     return !r.rows.empty() && !r.rows[0][0].IsNull() && r.rows[0][0].ToLong() == -1 &&
            RowChangeCheck::NumberOf(r.rows[0][1]) == job.ChangeNumber;
 }
-} // namespace
 
-Outcome Record(const NewInvoice &inv, const std::vector<BilledJob> &jobs) {
-    Outcome out;
-    // The job file ranks before the invoice file (DataFileRank.h).
-    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"));
-    db->Attach(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"), QStringLiteral("Invoices"));
-    WriteTransaction tx(*db, WithCounters{});
+// The recording in one write on db: nothing when a job changed since it
+// was read (Changed then says which).
+void RecordOn(SqliteDb &db, const NewInvoice &inv, const std::vector<BilledJob> &jobs,
+              Outcome &out) {
+    WriteTransaction tx(db, WithCounters{});
     for (const BilledJob &job : jobs)
-        if (!StillAsRead(*db, job))
+        if (!StillAsRead(db, job))
             out.Changed.push_back(job.SerialNumber);
     if (!out.Changed.empty())
-        return out;
-    const int32_t invoiceChange = MSAccessLayerShared::TakeChangeNumbersIn(*db, InvoiceTable, 1);
-    db->Execute(
+        return;
+    const int32_t invoiceChange = MSAccessLayerShared::TakeChangeNumbersIn(db, InvoiceTable, 1);
+    db.Execute(
         QStringLiteral(
             "INSERT INTO Invoices.Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, "
             "UnPaid, Pay1Amt, Pay2Amt, Pay3Amt, ChangeNumber, CutOffDate) "
@@ -42,16 +41,29 @@ Outcome Record(const NewInvoice &inv, const std::vector<BilledJob> &jobs) {
          Value::Date(inv.CutOffDate)});
     if (!jobs.empty()) {
         const int32_t first =
-            MSAccessLayerShared::TakeChangeNumbersIn(*db, JobTable, int32_t(jobs.size()));
+            MSAccessLayerShared::TakeChangeNumbersIn(db, JobTable, int32_t(jobs.size()));
         const QString mark =
             QStringLiteral("UPDATE main.Job SET ChangeNumber = ?, InvoiceNumber = ?, "
                            "UnInvoiced = NULL WHERE SerialNumber = ?");
         for (size_t i = 0; i < jobs.size(); ++i)
-            db->Execute(mark, {Value::Long(first + int32_t(i)), Value::Long(inv.SerialNumber),
-                               Value::Long(jobs[i].SerialNumber)});
+            db.Execute(mark, {Value::Long(first + int32_t(i)), Value::Long(inv.SerialNumber),
+                              Value::Long(jobs[i].SerialNumber)});
     }
     tx.Commit();
     out.Recorded = true;
+}
+} // namespace
+
+Outcome Record(const NewInvoice &inv, const std::vector<BilledJob> &jobs) {
+    Outcome out;
+    // The job file ranks before the invoice file (DataFileRank.h).
+    auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"));
+    db->Attach(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"), QStringLiteral("Invoices"));
+    // Run again whole should its commit be refused.
+    HeldFile::RunWrite([&] {
+        out = Outcome();
+        RecordOn(*db, inv, jobs, out);
+    });
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "accounting/PrintInvoiceModule.h"
 #include "accounting/PrintInvoiceReprint.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "data/WriteTransaction.h"
@@ -36,47 +37,59 @@ Payments PaymentsOn(SqliteDb &db, int32_t first, int32_t last) {
     return out;
 }
 
-Outcome Erase(int32_t first, int32_t last, std::optional<Payments> named) {
+namespace {
+// The erasing in one write on db.
+void EraseOn(SqliteDb &db, int32_t first, int32_t last, const std::optional<Payments> &named,
+             Outcome &out) {
     const std::vector<Value> range{Value::Long(first), Value::Long(last)};
+    // The write holds the job file and the counter file: the jobs read in it
+    // are every job on the invoices, each released with a number of its own,
+    // and no invoicing can take a number (its recording waits on the counter
+    // file) until the invoice counter is set back.
+    WriteTransaction tx(db, WithCounters{});
+    if (!InvoicingLock::Current().isEmpty()) {
+        out.Refused = true;
+        return;
+    }
+    // Counted again under the write's lock: a check posted while the
+    // question was open is not erased without being named.
+    if (named && PaymentsOn(db, first, last) != *named) {
+        out.PaymentsChanged = true;
+        return;
+    }
+    const SqliteResult jobs = db.Query(JobsOfRange, range);
+    out.Invoices = int(db.Execute(
+        QStringLiteral("DELETE FROM Invoices.Invoice WHERE SerialNumber BETWEEN ? AND ?"), range));
+    if (out.Invoices > 0) {
+        const Value highest =
+            db.Scalar(QStringLiteral("SELECT MAX(SerialNumber) FROM Invoices.Invoice"));
+        out.Highest = highest.IsNull() ? 0 : highest.ToLong();
+        MSAccessLayerShared::SetCounterOn(db, InvoiceTable, out.Highest, 2);
+    }
+    out.Jobs = int(jobs.rows.size());
+    const int32_t firstChange =
+        out.Jobs == 0 ? 0 : MSAccessLayerShared::TakeChangeNumbersIn(db, JobTable, out.Jobs);
+    const QString release = QStringLiteral("UPDATE main.Job SET InvoiceNumber = NULL, "
+                                           "UnInvoiced = -1, ChangeNumber = ? "
+                                           "WHERE SerialNumber = ?");
+    for (int i = 0; i < out.Jobs; ++i)
+        db.Execute(release, {Value::Long(firstChange + i), jobs.rows[size_t(i)][0]});
+    tx.Commit();
+}
+} // namespace
+
+Outcome Erase(int32_t first, int32_t last, std::optional<Payments> named) {
     // The job file ranks before the invoice file (DataFileRank.h).
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Jobs.kv3"));
     db->Attach(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"), QStringLiteral("Invoices"));
     if (BeforeWrite)
         BeforeWrite();
-    // The write holds the job file and the counter file: the jobs read in it
-    // are every job on the invoices, each released with a number of its own,
-    // and no invoicing can take a number (its recording waits on the counter
-    // file) until the invoice counter is set back.
-    WriteTransaction tx(*db, WithCounters{});
     Outcome out;
-    if (!InvoicingLock::Current().isEmpty()) {
-        out.Refused = true;
-        return out;
-    }
-    // Counted again under the write's lock: a check posted while the
-    // question was open is not erased without being named.
-    if (named && PaymentsOn(*db, first, last) != *named) {
-        out.PaymentsChanged = true;
-        return out;
-    }
-    const SqliteResult jobs = db->Query(JobsOfRange, range);
-    out.Invoices = int(db->Execute(
-        QStringLiteral("DELETE FROM Invoices.Invoice WHERE SerialNumber BETWEEN ? AND ?"), range));
-    if (out.Invoices > 0) {
-        const Value highest =
-            db->Scalar(QStringLiteral("SELECT MAX(SerialNumber) FROM Invoices.Invoice"));
-        out.Highest = highest.IsNull() ? 0 : highest.ToLong();
-        MSAccessLayerShared::SetCounterOn(*db, InvoiceTable, out.Highest, 2);
-    }
-    out.Jobs = int(jobs.rows.size());
-    const int32_t firstChange =
-        out.Jobs == 0 ? 0 : MSAccessLayerShared::TakeChangeNumbersIn(*db, JobTable, out.Jobs);
-    const QString release = QStringLiteral("UPDATE main.Job SET InvoiceNumber = NULL, "
-                                           "UnInvoiced = -1, ChangeNumber = ? "
-                                           "WHERE SerialNumber = ?");
-    for (int i = 0; i < out.Jobs; ++i)
-        db->Execute(release, {Value::Long(firstChange + i), jobs.rows[size_t(i)][0]});
-    tx.Commit();
+    // Run again whole should its commit be refused.
+    HeldFile::RunWrite([&] {
+        out = Outcome();
+        EraseOn(*db, first, last, named, out);
+    });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "accounting/PrintInvoiceReprint.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "data/WriteTransaction.h"
@@ -109,15 +110,18 @@ Outcome ReprintOne(const SqliteResult &invoices, size_t i, const QString &messag
     Currency total = Money(field("Total"));
     PrintInvoice(client, jobs, payments, texts, true, total, cancelled);
     if (KVTGlobals::InvoicePrinted && !cancelled) {
-        // One write of the total with a change number taken inside it.
+        // One write of the total with a change number taken inside it, run
+        // again whole should its commit be refused.
         auto invoicesFile = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("Invoices.kv3"));
-        WriteTransaction tx(*invoicesFile, WithCounters{});
-        const int32_t change =
-            MSAccessLayerShared::TakeChangeNumbersIn(*invoicesFile, InvoiceTable, 1);
-        invoicesFile->Execute(
-            QStringLiteral("UPDATE Invoice SET ChangeNumber = ?, Total = ? WHERE SerialNumber = ?"),
-            {Value::Long(change), Value::Money(total), Value::Long(number)});
-        tx.Commit();
+        HeldFile::RunWrite([&] {
+            WriteTransaction tx(*invoicesFile, WithCounters{});
+            const int32_t change =
+                MSAccessLayerShared::TakeChangeNumbersIn(*invoicesFile, InvoiceTable, 1);
+            invoicesFile->Execute(QStringLiteral("UPDATE Invoice SET ChangeNumber = ?, Total = ? "
+                                                 "WHERE SerialNumber = ?"),
+                                  {Value::Long(change), Value::Money(total), Value::Long(number)});
+            tx.Commit();
+        });
     }
     return Outcome::Next;
 }

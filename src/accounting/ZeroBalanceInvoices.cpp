@@ -1,12 +1,14 @@
 #include "accounting/ZeroBalanceInvoices.h"
 #include "accounting/InvoicePayments.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/OpenConnections.h"
 #include "data/WriteTransaction.h"
 #include "platform/Dialogs.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/GivenUpStep.h"
+#include <optional>
 
 namespace ZeroBalanceInvoices {
 
@@ -40,18 +42,27 @@ FixResult FixAll(const std::function<bool(int32_t)> &progress) {
     for (size_t i = 0; i < candidates.rows.size(); ++i) {
         if (!Qualifies(ReadRow(candidates, i)))
             continue;
-        WriteTransaction tx(*db, WithCounters{});
-        InvoiceRow row;
-        // Read again: another workstation may have changed it since.
-        if (!FetchRow(*db, candidates.rows[i][0].ToLong(), row) || !Qualifies(row))
+        // Each invoice in one write, run again whole should its commit be
+        // refused.
+        std::optional<Currency> fixed;
+        HeldFile::RunWrite([&] {
+            fixed.reset();
+            WriteTransaction tx(*db, WithCounters{});
+            InvoiceRow row;
+            // Read again: another workstation may have changed it since.
+            if (!FetchRow(*db, candidates.rows[i][0].ToLong(), row) || !Qualifies(row))
+                return;
+            const int32_t change = MSAccessLayerShared::TakeChangeNumbersIn(*db, InvoiceTable, 1);
+            db->Execute("UPDATE Invoice SET UnPaid = 0, Total = ?, ChangeNumber = ? "
+                        "WHERE SerialNumber = ?",
+                        {Value::Money(row.Total.Rounded(2)), Value::Long(change),
+                         Value::Long(row.SerialNumber)});
+            tx.Commit();
+            fixed = AmountDue(row);
+        });
+        if (!fixed)
             continue;
-        const int32_t change = MSAccessLayerShared::TakeChangeNumbersIn(*db, InvoiceTable, 1);
-        const Currency due = AmountDue(row);
-        db->Execute("UPDATE Invoice SET UnPaid = 0, Total = ?, ChangeNumber = ? "
-                    "WHERE SerialNumber = ?",
-                    {Value::Money(row.Total.Rounded(2)), Value::Long(change),
-                     Value::Long(row.SerialNumber)});
-        tx.Commit();
+        const Currency due = *fixed;
         result.TotalDifference += due;
         const Currency size = due < Currency() ? -due : due;
         if (size > result.MaxDifference)

@@ -1,6 +1,7 @@
 #include "app/frmOwnerDat.h"
 #include "app/AppVars.h"
 #include "app/OwnerRecord.h"
+#include "data/HeldFile.h"
 #include "data/WriteTransaction.h"
 #include "platform/DataError.h"
 #include "platform/Twips.h"
@@ -111,19 +112,15 @@ frmOwnerDat::~frmOwnerDat() {
 void frmOwnerDat::Bind() {
     MSAccessLayerShared::OpenJetADO_RS(m_rs, OwnerRecord::OwnerQuery, false, false, false, false,
                                        m_conn, KVTGlobals::DataPath + "Defaults.kv3");
-    std::vector<std::pair<QString, Value>> newest;
+    m_newest.clear();
     if (!m_rs.Eof()) {
         m_rs.MoveFirst();
         for (int i = 0; i < m_rs.FieldCount(); ++i)
-            newest.emplace_back(m_rs.FieldName(i), m_rs.Field(i));
+            m_newest.emplace_back(m_rs.FieldName(i), m_rs.Field(i));
     }
-    m_rs.AddNew();
-    // Every field of the newest row, in field order; Accept replaces the
-    // serial and change numbers.
-    for (const auto &[name, value] : newest)
-        m_rs.SetField(name, value);
+    StartNewRow();
     auto valueOf = [&](const char *field) {
-        for (const auto &[name, value] : newest)
+        for (const auto &[name, value] : m_newest)
             if (name.compare(field, Qt::CaseInsensitive) == 0)
                 return sWebBrowserCode::NullToEmpty(value);
         return QString();
@@ -151,26 +148,40 @@ void frmOwnerDat::Command1_Click(int Index) {
     close();
 }
 
+void frmOwnerDat::StartNewRow() {
+    m_rs.AddNew();
+    // Accept replaces the serial and change numbers.
+    for (const auto &[name, value] : m_newest)
+        m_rs.SetField(name, value);
+}
+
 void frmOwnerDat::Accept() {
-    // The numbers are taken inside the row's write: a write that fails
-    // gives them back.
-    WriteTransaction transaction(*m_conn, WithCounters{});
-    int32_t changeNum = 0, serialNum = 0;
-    MSAccessLayerShared::TakeNumberIn(*m_conn, OwnerRecord::OwnerTableNum, changeNum, serialNum,
-                                      true);
-    for (const Box &b : Boxes) {
-        RecordsetField fld(m_rs, b.field);
-        SHARED_FieldUtilities::SetTextField(txtFields[b.index]->text(), fld);
-    }
-    for (int i = 0; i < 2; ++i) {
-        RecordsetField fld(m_rs, PhoneFields[i]);
-        SHARED_FieldUtilities::SetTextField(DigitsOf(MaskEdBox1[i]->text()), fld);
-    }
-    m_rs.SetField("SerialNumber", Value::Long(serialNum));
-    m_rs.SetField("ChangeNumber", Value::Long(changeNum));
-    m_rs.SetField("CreateDate", Value::Date(DayCount::Now()));
-    m_rs.Update();
-    transaction.Commit();
+    // Run again whole should its commit be refused.
+    HeldFile::RunWrite([this] {
+        // A row written by a try whose commit was refused went with its
+        // rollback: the row starts again from the newest one.
+        if (m_rs.EditState() == Recordset::EditMode::None)
+            StartNewRow();
+        // The numbers are taken inside the row's write: a write that fails
+        // gives them back.
+        WriteTransaction transaction(*m_conn, WithCounters{});
+        int32_t changeNum = 0, serialNum = 0;
+        MSAccessLayerShared::TakeNumberIn(*m_conn, OwnerRecord::OwnerTableNum, changeNum,
+                                          serialNum, true);
+        for (const Box &b : Boxes) {
+            RecordsetField fld(m_rs, b.field);
+            SHARED_FieldUtilities::SetTextField(txtFields[b.index]->text(), fld);
+        }
+        for (int i = 0; i < 2; ++i) {
+            RecordsetField fld(m_rs, PhoneFields[i]);
+            SHARED_FieldUtilities::SetTextField(DigitsOf(MaskEdBox1[i]->text()), fld);
+        }
+        m_rs.SetField("SerialNumber", Value::Long(serialNum));
+        m_rs.SetField("ChangeNumber", Value::Long(changeNum));
+        m_rs.SetField("CreateDate", Value::Date(DayCount::Now()));
+        m_rs.Update();
+        transaction.Commit();
+    });
     OwnerRecord::LoadOwnerRecord(true);
     close();
 }

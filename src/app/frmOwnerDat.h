@@ -39,6 +39,8 @@ class frmOwnerDat : public QDialog {
     void Bind();
 
   private:
+    // Starts the new row: every field of the newest row, in field order.
+    void StartNewRow();
     void Accept();
     void Form_Unload();
     void closeEvent(QCloseEvent *event) override;
@@ -46,6 +48,8 @@ class frmOwnerDat : public QDialog {
 
     Recordset m_rs;
     MSAccessLayerShared::DbPtr m_conn;
+    // The newest row's fields, which every new row starts from.
+    std::vector<std::pair<QString, Value>> m_newest;
     bool m_unloaded = false;
 };
 

@@ -1,4 +1,5 @@
 #include "data/CleanChgNums.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/QueryBuilderUtilities.h"
 #include "data/WriteTransaction.h"
@@ -62,10 +63,14 @@ void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path,
                 const int32_t current = LongOrZero(row[1]);
                 if (current <= 0 || current == previous) {
                     const int32_t serial = hasSerial ? LongOrZero(row[2]) : 0;
-                    WriteTransaction tx(*held, WithCounters{});
-                    const int32_t fresh = TakeChangeNumbersIn(*held, table.TableNum, 1);
-                    held->Execute(fix, {Value::Long(fresh), row[0]});
-                    tx.Commit();
+                    int32_t fresh = 0;
+                    // Run again whole should its commit be refused.
+                    HeldFile::RunWrite([&] {
+                        WriteTransaction tx(*held, WithCounters{});
+                        fresh = TakeChangeNumbersIn(*held, table.TableNum, 1);
+                        held->Execute(fix, {Value::Long(fresh), row[0]});
+                        tx.Commit();
+                    });
                     PlatformLog::Write("Fixed " + table.Name + " SerialNumber " +
                                        QString::number(serial) + " ChangeNumber from " +
                                        QString::number(current) + " to " + QString::number(fresh));

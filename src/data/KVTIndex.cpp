@@ -1,6 +1,7 @@
 #include "data/KVTIndex.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "data/UpgradeDatabase.h"
@@ -75,10 +76,15 @@ void SetDataVersion(const QString &VersionNum) {
     MSAccessLayerShared::OpenJetADO_RS(
         rs, "Select * from Version where RecordNumber=1 and RecordNumber=2", false, false, false,
         false, conn, DefaultsPath());
-    rs.AddNew();
-    rs.SetField("VersionNum", Value(VersionNum));
-    rs.SetField("CurrentDate", Value::Date(DayCount::Today()));
-    rs.Update();
+    // One write, run again whole should its commit be refused.
+    HeldFile::RunWrite([&] {
+        WriteTransaction tx(*conn);
+        rs.AddNew();
+        rs.SetField("VersionNum", Value(VersionNum));
+        rs.SetField("CurrentDate", Value::Date(DayCount::Today()));
+        rs.Update();
+        tx.Commit();
+    });
     rs.Close();
     MSAccessLayerShared::CloseJetConnection(conn);
 }
@@ -128,21 +134,24 @@ void CopyFileToLiveBac(int16_t N, const QString &BaseName) {
 void ConvertPriorities() {
     WaitWindow(1, "Converting Priorities...");
     auto db = SqliteDb::Open(KVTGlobals::DataPath + "Prices.kv3");
-    // One write, its numbers taken inside it.
-    WriteTransaction tx(*db, WithCounters{});
-    const SqliteResult rows =
-        db->Query("SELECT rowid, Active, WebEnabled FROM Priority ORDER BY rowid");
-    for (const std::vector<Value> &row : rows.rows) {
-        // A row already active and web-enabled stays as it is: a change
-        // number marks a change, and the built-in rows keep their own.
-        if (NullToZero(row[1]) != 0 && NullToZero(row[2]) != 0)
-            continue;
-        const int32_t change = MSAccessLayerShared::TakeChangeNumbersIn(*db, 114, 1);
-        db->Execute(
-            "UPDATE Priority SET ChangeNumber = ?, Active = ?, WebEnabled = ? WHERE rowid = ?",
-            {Value::Long(change), Value::Bool(true), Value::Bool(true), row[0]});
-    }
-    tx.Commit();
+    // One write, its numbers taken inside it, run again whole should its
+    // commit be refused.
+    HeldFile::RunWrite([&] {
+        WriteTransaction tx(*db, WithCounters{});
+        const SqliteResult rows =
+            db->Query("SELECT rowid, Active, WebEnabled FROM Priority ORDER BY rowid");
+        for (const std::vector<Value> &row : rows.rows) {
+            // A row already active and web-enabled stays as it is: a change
+            // number marks a change, and the built-in rows keep their own.
+            if (NullToZero(row[1]) != 0 && NullToZero(row[2]) != 0)
+                continue;
+            const int32_t change = MSAccessLayerShared::TakeChangeNumbersIn(*db, 114, 1);
+            db->Execute(
+                "UPDATE Priority SET ChangeNumber = ?, Active = ?, WebEnabled = ? WHERE rowid = ?",
+                {Value::Long(change), Value::Bool(true), Value::Bool(true), row[0]});
+        }
+        tx.Commit();
+    });
 }
 
 void SetWaitWindow(WaitWindowFn fn) {

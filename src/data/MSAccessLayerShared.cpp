@@ -856,18 +856,6 @@ void GetNextSerialNumber(int16_t TableNum, int32_t &ChangeNum, int32_t &SerialNu
     GetNextNumber(TableNum, ChangeNum, SerialNum, true);
 }
 
-void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which) {
-    DbPtr db = CounterFileConnection();
-    db->Begin(true);
-    try {
-        SetCounterOn(*db, TableNum, Value, Which);
-        db->Commit();
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
-}
-
 namespace {
 void RollbackQuietly(SqliteDb &db) {
     try {
@@ -907,6 +895,15 @@ template <typename F> auto InCounterTransaction(F change, const QString &where) 
     }
 }
 } // namespace
+
+void SetChangeCounter(int16_t TableNum, int32_t Value, int16_t Which) {
+    InCounterTransaction(
+        [&](SqliteDb &db) {
+            SetCounterOn(db, TableNum, Value, Which);
+            return 0;
+        },
+        "SetChangeCounter");
+}
 
 void RaiseChangeCounter(int16_t TableNum, int32_t Value, int16_t Which) {
     InCounterTransaction(

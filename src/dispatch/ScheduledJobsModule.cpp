@@ -139,7 +139,10 @@ RunResult AddRunsForDay(const QDate &today, const std::function<void(int added)>
             continue;
         }
         try {
-            r.NewJobs.push_back(AddOneJob(*reader, scheduled, i, today, r.Noted));
+            // Run again whole should its commit be refused.
+            int32_t added = 0;
+            HeldFile::RunWrite([&] { added = AddOneJob(*reader, scheduled, i, today, r.Noted); });
+            r.NewJobs.push_back(added);
         } catch (const DataError &e) {
             r.Failed = true;
             r.FailedSerial = from;

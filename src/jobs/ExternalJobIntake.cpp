@@ -1,5 +1,6 @@
 #include "jobs/ExternalJobIntake.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "data/SqliteDb.h"
@@ -64,9 +65,12 @@ void DeleteWebJob(SqliteDb &db, const QString &schema, int32_t ExternalJobNumber
 
 void RemoveTakenIn(int32_t ExternalJobNumber) {
     auto db = SqliteDb::Open(KVTGlobals::DataPath + QStringLiteral("ExternalJobs.kv3"));
-    WriteTransaction tx(*db);
-    DeleteWebJob(*db, QString(), ExternalJobNumber);
-    tx.Commit();
+    // Run again whole should its commit be refused.
+    HeldFile::RunWrite([&] {
+        WriteTransaction tx(*db);
+        DeleteWebJob(*db, QString(), ExternalJobNumber);
+        tx.Commit();
+    });
 }
 
 void RemoveTakenIn(SqliteDb &db, int32_t ExternalJobNumber) {

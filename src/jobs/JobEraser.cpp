@@ -1,4 +1,5 @@
 #include "jobs/JobEraser.h"
+#include "data/HeldFile.h"
 #include "data/Recordset.h"
 #include "jobs/JobTransaction.h"
 #include "platform/Dialogs.h"
@@ -53,19 +54,18 @@ void EraseRows(DbPtr db, const QString &table, const std::vector<int32_t> &seria
         rs.Update();
     }
 }
-} // namespace
 
-EraseResult EraseJob(int32_t JobNumber, double Today) {
+// The erasing in one write.
+void EraseIn(int32_t JobNumber, double Today, EraseResult &r) {
     // The rows to blank are read under the write's lock and numbered inside
     // it: a row another workstation adds is either there or comes after.
     JobTransaction tx(false);
     DbPtr db = tx.Connection();
-    EraseResult r;
     Recordset rs;
     rs.Open(db, QStringLiteral("SELECT * FROM Job WHERE SerialNumber = ?"),
             {Value::Long(JobNumber)});
     if (rs.Eof())
-        return r;
+        return;
     const std::vector<int32_t> stops = SerialsOf(*db, QStringLiteral("JobStop"), JobNumber);
     const std::vector<int32_t> items = SerialsOf(*db, QStringLiteral("JobLineItem"), JobNumber);
     const int32_t jobChange = tx.ChangeNumbers(101, 1);
@@ -95,6 +95,16 @@ EraseResult EraseJob(int32_t JobNumber, double Today) {
     tx.Commit();
     r.StopsErased = int(stops.size());
     r.LineItemsErased = int(items.size());
+}
+} // namespace
+
+EraseResult EraseJob(int32_t JobNumber, double Today) {
+    EraseResult r;
+    // Run again whole should its commit be refused.
+    HeldFile::RunWrite([&] {
+        r = EraseResult();
+        EraseIn(JobNumber, Today, r);
+    });
     return r;
 }
 

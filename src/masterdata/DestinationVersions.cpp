@@ -1,4 +1,5 @@
 #include "masterdata/DestinationVersions.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerKVTLookups.h"
 #include "data/MSAccessLayerShared.h"
@@ -84,7 +85,13 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
 
     int32_t sequence = 1;
     bool changedElsewhere = false;
-    {
+    // Run again whole should its commit be refused: nothing of a try
+    // refused is kept.
+    const int32_t serialRead = serial;
+    HeldFile::RunWrite([&] {
+        serial = serialRead;
+        change = 0;
+        olderChanges.clear();
         WriteTransaction transaction(*db, WithCounters{});
         changedElsewhere =
             EditIDSequence > 0 && LoadedChange &&
@@ -123,7 +130,7 @@ Outcome Save(int32_t EditIDSequence, const Entry &entry, int32_t &IDSequence,
                                                                  olderChanges, change);
             transaction.Commit();
         }
-    }
+    });
     if (changedElsewhere)
         return Outcome::ChangedElsewhere;
     if (sequence > LastSequence) {

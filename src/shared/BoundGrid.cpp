@@ -443,22 +443,26 @@ int BoundGrid::AddRow(const Fields &fields) {
     std::vector<Value> stored;
     try {
         const auto db = WriteConnection(m_database);
-        WriteTransaction transaction(*db, WithCounters{});
-        Recordset rs;
-        rs.Open(db, "SELECT * FROM " + QuoteIdent(m_table) + " WHERE 0");
-        rs.AddNew();
-        for (const auto &[name, value] : fields)
-            rs.SetField(name, value);
-        if (m_changeTable != 0) {
-            int32_t change = 0, serial = 0;
-            MSAccessLayerShared::TakeNumberIn(*db, m_changeTable, change, serial, true);
-            rs.SetField(m_key, Value::Long(serial));
-            rs.SetField(QStringLiteral("ChangeNumber"), Value::Long(change));
-        }
-        rs.Update();
-        transaction.Commit();
-        for (const Column &c : m_columns)
-            stored.push_back(rs.HasField(c.name) ? rs.Field(c.name) : Value());
+        // Run again whole should its commit be refused.
+        HeldFile::RunWrite([&] {
+            WriteTransaction transaction(*db, WithCounters{});
+            Recordset rs;
+            rs.Open(db, "SELECT * FROM " + QuoteIdent(m_table) + " WHERE 0");
+            rs.AddNew();
+            for (const auto &[name, value] : fields)
+                rs.SetField(name, value);
+            if (m_changeTable != 0) {
+                int32_t change = 0, serial = 0;
+                MSAccessLayerShared::TakeNumberIn(*db, m_changeTable, change, serial, true);
+                rs.SetField(m_key, Value::Long(serial));
+                rs.SetField(QStringLiteral("ChangeNumber"), Value::Long(change));
+            }
+            rs.Update();
+            transaction.Commit();
+            stored.clear();
+            for (const Column &c : m_columns)
+                stored.push_back(rs.HasField(c.name) ? rs.Field(c.name) : Value());
+        });
     } catch (const DataError &e) {
         ReportDataError("The new row was not added.", e);
         return -1;

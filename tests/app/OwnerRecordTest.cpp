@@ -1,10 +1,12 @@
 #include "app/OwnerRecord.h"
 #include "AppFixture.h"
+#include "HeldFileStep.h"
 #include "app/frmOwnerDat.h"
 #include "platform/Twips.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/SqliteDb.h"
 #include "platform/PrintDocument.h"
+#include "shared/HeldFileWait.h"
 #include "shared/TextFieldLength.h"
 #include "Typist.h"
 #include <QLineEdit>
@@ -179,6 +181,32 @@ TEST_F(OwnerRecordTest, ARefusedSaveTakesNoNumber) {
     EXPECT_TRUE(dialogs->Last().text.startsWith("Data error event hit err:"));
     EXPECT_EQ(counters(), before);
     w->close();
+}
+
+// Another workstation reads Defaults.kv3 for a moment (a long read, as a
+// backup copying it makes) as the licensee data is accepted: the save's
+// commit cannot go meanwhile. It is rolled back and run again whole, the
+// wait window naming the file and the window's thread never standing still,
+// and once the read has ended the new row is stored once, with the numbers
+// of one save.
+TEST_F(OwnerRecordTest, ASaveWhoseCommitAReadElsewhereKeepsOutGoesThroughOnceTheReadEnds) {
+    AddOwnerRow(4, {{"FirmName", "Fast Couriers"}, {"City", "Springfield"}});
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    StartEdit::StartEditOwnerData();
+    frmOwnerDat *w = frmOwnerDat::Instance();
+    ASSERT_NE(w, nullptr);
+    w->txtFields[1]->setText("Faster Couriers");
+    HeldFileStep::HeldForAMoment(
+        QV_FILE_HOLD_WORKER, dataPath, "Defaults.kv3", *dialogs, [w] { w->Command1_Click(0); },
+        "hold-read");
+    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+    EXPECT_EQ(dialogs->Messages(), QStringList{});
+    EXPECT_EQ(frmOwnerDat::Instance(), nullptr);
+    const SqliteResult rows = OwnerRows();
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.At(1, "SerialNumber").ToLong(), 5);
+    EXPECT_EQ(rows.At(1, "FirmName").ToText(), "Faster Couriers");
+    EXPECT_EQ(rows.At(1, "City").ToText(), "Springfield");
 }
 
 // A fixed dialog: a title and a close box, but no minimise or maximise

@@ -1,13 +1,16 @@
 // Destination versions, the destination editor and the destination picker.
+#include "HeldFileStep.h"
 #include "masterdata/DestinationVersions.h"
 #include "masterdata/SearchFixture.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmGetDestination.h"
 #include "platform/Grid.h"
+#include "shared/HeldFileWait.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <set>
 
 namespace {
 struct Version {
@@ -101,6 +104,38 @@ TEST_F(DestinationTest, SavingAnEditAddsTheNextVersionAndDeactivatesTheOthers) {
                   .rows[0][0]
                   .ToText(),
               "(503) 555-1234");
+}
+
+// Another workstation reads Dests.kv3 for a moment (a long read, as a
+// backup copying it makes) as an edited destination is accepted: the save's
+// commit cannot go meanwhile. It is rolled back and run again whole, the
+// wait window naming the file and the window's thread never standing still,
+// and once the read has ended one new version is stored, the others made
+// inactive once, each with a number of its own.
+TEST_F(DestinationTest, ASaveWhoseCommitAReadElsewhereKeepsOutGoesThroughOnceTheReadEnds) {
+    AddDestination(7, 1, "Acme v1", true);
+    AddDestination(7, 2, "Acme v2", true);
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    frmEditDestination::Launch(Recorder(), 123, 7002);
+    frmEditDestination *f = frmEditDestination::Instance();
+    ASSERT_NE(f, nullptr);
+    f->txtLookup->setText("Acme new");
+    HeldFileStep::HeldForAMoment(
+        QV_FILE_HOLD_WORKER, dataPath, "Dests.kv3", *dialogs, [f] { f->cmdAccept_Click(); },
+        "hold-read");
+    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+    EXPECT_EQ(dialogs->Messages(), QStringList{});
+    EXPECT_EQ(reported, (std::vector<std::pair<int32_t, int32_t>>{{123, 7003}}));
+    const std::vector<Version> v = Versions(7);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_FALSE(v[0].active);
+    EXPECT_FALSE(v[1].active);
+    EXPECT_TRUE(v[2].active);
+    EXPECT_EQ(std::set<int32_t>({v[0].change, v[1].change, v[2].change}).size(), 3u);
+    EXPECT_EQ(Rows("Dests.kv3", "SELECT Lookup FROM Destination WHERE IDSequence = 7003")
+                  .rows[0][0]
+                  .ToText(),
+              "Acme new");
 }
 
 // The older version cannot be made inactive (another workstation holds it):
