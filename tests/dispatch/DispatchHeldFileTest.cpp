@@ -367,7 +367,6 @@ TEST_F(DispatchHeldFileTest, TheBoardsLoadDuringAnotherWindowsWaitIsAStepOfItsOw
     ExpectWhole(b);
     FormUtilsShared::ShowHeldFileWaitsEverywhere();
     HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
-    held.ReleaseAfter(4000);
     boxes->answers.assign(1000, Msg::Yes);
     bool ran = false, shownAgain = false, loading = false;
     QStringList banners, askedInTheLoads;
@@ -390,6 +389,9 @@ TEST_F(DispatchHeldFileTest, TheBoardsLoadDuringAnotherWindowsWaitIsAStepOfItsOw
             const WinWaitWin *w = WinWaitWin::Instance(false);
             shownAgain = w && w->isVisible() && w->lblStatus->text().contains("Jobs.kv3");
         }
+        // Let go only once seen, however long the loads took on a busy
+        // machine: the outer wait then goes through.
+        held.ReleaseAfter(0);
     });
     try {
         Recordset rs;
