@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QThread>
 #include <QWindow>
+#include <atomic>
 #include <chrono>
 #include <dlfcn.h>
 #include <optional>
@@ -713,10 +714,10 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
     MSAccessLayerShared::LinkedDBConnection()->SetBusyTimeout(200);
     std::optional<HeldElsewhere> held;
     held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
-    held->ReleaseAfter(4000);
     dialogs->answers.assign(100, Msg::Yes);
     bool waited = false, popupDuringWait = false;
     QString told;
+    std::atomic<bool> toldSeen{false};
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -726,12 +727,19 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
         popupDuringWait = popupDuringWait || QApplication::activePopupWidget();
         if (const WinWaitWin *wait = WinWaitWin::Instance(false); wait && wait->isVisible())
             told = wait->lblStatus->text();
+        toldSeen = told.contains("was not taken");
     });
     watch.start();
     std::thread typist([&] {
         keyboard.ChordThenType('a', "r");
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         keyboard.ChordThenType('a', "");
+        // The file is let go once the wait has said so, however slow the
+        // machine, and a moment later, for a menu to show had it opened.
+        for (int i = 0; i < 400 && !toldSeen; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        held->ReleaseAfter(0);
     });
     const bool opened = Typist::Until([] { return Markpaid::Current() && Markpaid::Current()->isVisible(); }, 60000);
     typist.join();

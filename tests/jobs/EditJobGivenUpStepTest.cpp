@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -437,9 +438,9 @@ TEST_F(EditJobGivenUpStepTest, KeysAndClicksDuringAStepsWaitAreRefusedAndTold) {
     const QString before = Stored();
     const int stops = w->Model.CountActiveStops();
     QString told;
+    bool inFront = false;
     {
         HeldElsewhere clients(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold-exclusive");
-        clients.ReleaseAfter(2500);
         dialogs->answers.assign(1000, Msg::Yes);
         QTimer::singleShot(600, [&] {
             QApplication::setActiveWindow(w);
@@ -449,8 +450,13 @@ TEST_F(EditJobGivenUpStepTest, KeysAndClicksDuringAStepsWaitAreRefusedAndTold) {
             QTest::mouseClick(w->cmdAccept, Qt::LeftButton);
             QTest::mouseClick(w->cmdRemoveStop, Qt::LeftButton);
             QTimer::singleShot(400, [&] {
-                if (const WinWaitWin *wait = WinWaitWin::Instance(false))
+                if (const WinWaitWin *wait = WinWaitWin::Instance(false)) {
                     told = wait->lblStatus->text();
+                    // The window manager keeps it in front of the editor.
+                    inFront = wait->windowHandle() &&
+                              wait->windowHandle()->transientParent() == w->windowHandle();
+                }
+                clients.ReleaseAfter(0);
             });
         });
         w->SetClient(41);
@@ -462,6 +468,7 @@ TEST_F(EditJobGivenUpStepTest, KeysAndClicksDuringAStepsWaitAreRefusedAndTold) {
     EXPECT_EQ(Stored(), before) << "nothing kept to run after the wait";
     EXPECT_EQ(w->Model.CountActiveStops(), stops);
     EXPECT_TRUE(told.contains("Clients.kv3") && told.contains("was not taken")) << told.toStdString();
+    EXPECT_TRUE(inFront) << "the wait window is not kept in front of the editor";
     EXPECT_EQ(Accept(w), clientOnly);
 }
 
