@@ -37,7 +37,7 @@ DefaultWay &Default() {
     return way;
 }
 
-// The description of a lock error named by Named, whose source is the
+// The description of a lock error named by NamedFor, whose source is the
 // held file's name (empty when none was held any more): an error carrying
 // both is one already named, whoever copied it since.
 QString NamedDescription(const QString &name) {
@@ -143,12 +143,6 @@ QString HoldingWords(const DataError &e) {
     return "another workstation is holding " + Describe(IsNamed(e) ? e.Source : QString()) + ".";
 }
 } // namespace
-
-DataError Named(const DataError &e, SqliteDb &db) {
-    if (KeptAsItIs(e))
-        return e;
-    return NamedFor(e, db.IsOpen() ? FindHeld(FilesOf(db)) : QString());
-}
 
 DataError NamedAmong(const DataError &e, const QStringList &Files) {
     if (KeptAsItIs(e))
@@ -436,13 +430,14 @@ DataError RefusedInTransaction(const DataError &e, SqliteDb &db) {
     if (KeptAsItIs(e) || !db.IsOpen())
         return e;
     const QStringList files = FilesOf(db);
-    QString held = FindKeptFromReaders(files);
-    if (held.isEmpty())
-        held = FindHeld(files);
-    for (qsizetype i = 0; held.isEmpty() && i < files.size(); ++i)
-        if (HeldNow(files[i], Probe::Commit))
-            held = files[i];
-    return NamedFor(e, held);
+    const DataError named = NamedAmong(e, files);
+    if (!named.Source.isEmpty())
+        return named;
+    // None held for a write: another workstation's read keeps the commit out.
+    for (const QString &file : files)
+        if (HeldNow(file, Probe::Commit))
+            return NamedFor(e, file);
+    return named;
 }
 
 void RunWrite(const std::function<void()> &Write) {

@@ -46,29 +46,23 @@ QString FindKeptFromReaders(const QStringList &Files);
 bool KeptFromReaders(const QString &File);
 
 // The lock error e named for File (full path or name; empty when none is
-// held any more), as Named names it.
+// held any more): its source the file's name, its description a plain
+// sentence saying so, for any window that shows descriptions.
 DataError NamedFor(const DataError &e, const QString &File);
 
-// The lock error e of a write on db, already rolled back, with the held
-// file found and named: its source the file's name (empty when none is
-// held any more), its description a plain sentence saying so, for any
-// window that shows descriptions. Another error, or any while this thread
-// holds a write of its own, is returned as it is.
-DataError Named(const DataError &e, SqliteDb &db);
-
 // The lock error e of a step that reached Files (full paths, in the order
-// given; none of them held by the caller any more), named as Named names
-// it: the first that keeps even readers out now, which stops a read or a
+// given; none of them held by the caller any more), named as NamedFor
+// names it: the first that keeps even readers out now, which stops a read or a
 // write alike, else the first held for a write (FindHeld).
 DataError NamedAmong(const DataError &e, const QStringList &Files);
 
 // What a step that tries again by itself says of e: "Another workstation is
-// holding the data file Jobs.kv3." (the file as Named named it; "a data
+// holding the data file Jobs.kv3." (the file as NamedFor named it; "a data
 // file" when it is not named).
 QString Holding(const DataError &e);
 
-// Whether e is a lock error named for a file still held (by Named, NamedFor
-// or NamedAmong).
+// Whether e is a lock error named for a file still held (by NamedFor or
+// NamedAmong).
 bool NamesFile(const DataError &e);
 
 // The file in words: "the counter file (ChgNums.kv3)", "the data file
@@ -76,14 +70,14 @@ bool NamesFile(const DataError &e);
 QString Describe(const QString &File);
 
 // The one message for a step that a held file stopped, NotDone saying
-// which step ("The check was not posted"): the held file named (by Named;
+// which step ("The check was not posted"): the held file named (by NamedFor;
 // the engine's lock error not named gives "a data file"), nothing written,
 // the typed work kept, try again in a moment. A lock error this program
 // raised itself (its own write holds the file) is told in its own words.
 QString Message(const QString &NotDone, const DataError &e);
 
 // Why a write stopped, said plainly: "another workstation is holding the
-// data file Jobs.kv3." for a held file (named by Named; "a data file" when
+// data file Jobs.kv3." for a held file (named by NamedFor; "a data file" when
 // the engine's lock error names none); else e's own description.
 QString Reason(const DataError &e);
 
@@ -209,7 +203,7 @@ DataError RefusedInTransaction(const DataError &e, SqliteDb &db);
 // asked every so often whether to keep trying; the poll that gets the files
 // leaves the write open. Inside another wait of this thread (a write
 // started by a window event during it), one quick try. A file still held
-// when the wait is given up is raised Named, among db's files and then
+// when the wait is given up is raised named, among db's files and then
 // Attaching (the files begin attaches itself, full paths).
 void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &Attaching = {});
 

@@ -94,7 +94,7 @@ AdoMode AdoModeOf(bool Locked, bool Batch, bool ReadOnly, bool ForwardOnly);
 // to it) or on Conn, opened on Source when not open. A busy file is waited
 // out, the wait shown naming it and the keep-trying question (naming it
 // too) asked every 100 polls; No, or the wait's Cancel, raises the lock
-// error naming the file (HeldFile::Named), for the caller to give up its
+// error naming the file (HeldFile::NamedFor), for the caller to give up its
 // step: no wait on a held file ends the program. Any other error ends the
 // program: "Need more permissions", or "Error <n> in OpenJetADO_RS: <text>"
 // captioned "OpenJetADO_RS Error". While a transaction of this thread,
