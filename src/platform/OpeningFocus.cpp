@@ -57,11 +57,18 @@ struct Typing {
     // still wait to be read, addressed to it, while the program is busy
     // opening the next window.
     QPointer<QWidget> closed;
-    QPointer<QWidget> kept;   // that window, kept until the opening window is active
-    QPointer<QWidget> active; // the window made active last
+    QPointer<QWidget> lastActive; // the window made active last
     // Windows the program closed as this one opened, kept on the screen
     // until it is active (CloseOnceOpened).
     std::vector<QPointer<QWidget>> closeWhenActive;
+    bool active = false; // the window system has made it the active window
+    // Windows closed as this one opened, kept for the keys typed at them
+    // (KeepForItsKeys).
+    struct Kept {
+        QPointer<QWidget> window;
+        bool keysRead = false; // input has been read since this one became active
+    };
+    std::vector<Kept> kept;
 };
 Typing &Keys() {
     static Typing typing;
@@ -173,30 +180,69 @@ bool GiveKeyToOpeningWindow(QObject *receiver, QEvent *event) {
     return true;
 }
 
-// The window kept for its keys, destroyed once the events already queued
-// (the keys typed at it among them) have been read.
-void DestroyKept() {
-    if (QPointer<QWidget> kept = std::exchange(Keys().kept, nullptr))
-        QMetaObject::invokeMethod(
-            kept, [kept] { delete kept.data(); }, Qt::QueuedConnection);
+// The window system drops the keys addressed to a window that no longer
+// exists, as it reads them. A window closed under the user's typing as
+// another opens (a search window closing as the editor it chose opens) is
+// therefore kept until the keys typed at it have been read: until the first
+// input read once the opening window is active, two seconds at most. The
+// activation alone does not tell: the keys typed just before it may still
+// wait, unread, while the program lets no input in (a window opening
+// paints itself, a wait window shows). Still on the screen, it is hidden
+// only once the opening window has been active for a moment: the window
+// manager learns of the new focus after the program does, and a window
+// unmapped meanwhile can make it take the focus from the opening window
+// for an instant, dropping the key typed then.
+constexpr int SettleMs = 300;
+
+// Destroys the kept windows that are hidden and whose keys have been read,
+// once the event being read has gone its way.
+void DestroyKeptDone() {
+    std::vector<Typing::Kept> &kept = Keys().kept;
+    for (auto k = kept.begin(); k != kept.end();) {
+        if (k->window && !(k->keysRead && k->window->isHidden())) {
+            ++k;
+            continue;
+        }
+        if (QPointer<QWidget> done = k->window)
+            QMetaObject::invokeMethod(
+                done, [done] { delete done.data(); }, Qt::QueuedConnection);
+        k = kept.erase(k);
+    }
 }
 
-// The window system drops the keys addressed to a window that no longer
-// exists. A window closed under the user's typing as another opens is
-// therefore destroyed only once the opening window has taken the keys
-// typed at it: when the window system makes the opening window active (the
-// keys typed before that were read before its activation), or two seconds
-// later at the latest.
+void HideKept(QWidget *window) {
+    window->hide();
+    DestroyKeptDone();
+}
+
+void KeepForItsKeys(QWidget *window, int hideAfterMs) {
+    Keys().kept.push_back({window});
+    QTimer::singleShot(hideAfterMs, window, [window] { HideKept(window); });
+    QTimer::singleShot(KeysWhileOpeningMs, window, [window] { delete window; });
+}
+
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A window the program closes (deletes) while the user types at it as
+// another opens is kept for its keys instead.
 bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
     Typing &typing = Keys();
     if (event->type() != QEvent::DeferredDelete || receiver != typing.closed || !typing.opening ||
         !typing.window || typing.window == receiver || !typing.window->isVisible())
         return false;
-    DestroyKept();
-    typing.kept = typing.closed;
-    typing.closed = nullptr;
-    QTimer::singleShot(KeysWhileOpeningMs, typing.kept,
-                       [kept = typing.kept] { delete kept.data(); });
+    KeepForItsKeys(std::exchange(typing.closed, nullptr), 0);
     return true;
 }
 
@@ -262,6 +308,15 @@ void CloseOnceOpened(QWidget *window) {
 }
 
 bool Note(QObject *receiver, QEvent *event) {
+    // The window system reads input in order: what was typed at the windows
+    // kept for their keys, before the opening window became active, has
+    // been read before this.
+    if (Keys().active && !Keys().kept.empty() && event->spontaneous() &&
+        IsInput(event->type())) {
+        for (Typing::Kept &k : Keys().kept)
+            k.keysRead = true;
+        DestroyKeptDone();
+    }
     if (KeepKeyBack(receiver, event) || GiveKeyToOpeningWindow(receiver, event) ||
         KeepClosedWindowForItsKeys(receiver, event))
         return true;
@@ -278,17 +333,24 @@ bool Note(QObject *receiver, QEvent *event) {
             last = {};
         return false;
     case QEvent::Hide:
+        // The opening window closed at once: the windows kept on the screen
+        // for it go now, not to be given the focus back meanwhile.
+        if (receiver == Keys().window && !event->spontaneous())
+            for (const Typing::Kept &k : std::vector<Typing::Kept>(Keys().kept))
+                if (k.window && k.window != receiver)
+                    HideKept(k.window);
         // The program closes the window the user types at.
-        if (!event->spontaneous() && receiver == Keys().active &&
+        if (!event->spontaneous() && receiver == Keys().lastActive &&
             TakesFocusWhenOpened(static_cast<QWidget *>(receiver)))
             Keys().closed = static_cast<QWidget *>(receiver);
         return false;
     case QEvent::WindowActivate:
-        Keys().active = QApplication::activeWindow();
+        Keys().lastActive = QApplication::activeWindow();
         if (receiver == Keys().window) {
-            DestroyKept();
+            Keys().active = true;
             for (QPointer<QWidget> &closing : std::exchange(Keys().closeWhenActive, {}))
-                Close(closing);
+                if (closing)
+                    KeepForItsKeys(closing, SettleMs);
         }
         // The window it was opened from is given the focus back without the
         // user asking: the opened window takes it again once this is done.
@@ -335,6 +397,7 @@ bool Note(QObject *receiver, QEvent *event) {
     Typing &typing = Keys();
     typing.window = window;
     typing.opening = true;
+    typing.active = false;
     typing.since.start();
     if (MayTakeFocus(window))
         window->activateWindow();

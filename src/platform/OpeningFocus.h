@@ -8,7 +8,7 @@
 // the active window, go where its focus will be, not to the window it was
 // opened from; so do the keys typed at a window the program closes as the
 // other opens (a search window closing as the editor it chose opens), which
-// is destroyed only once the opening window has taken them. Keys typed as
+// is destroyed only once they have been read. Keys typed as
 // a button's access key presses it (Qt shows the press a moment before the
 // click) wait for its click and go where the keys typed at its start go, so
 // a name typed at once after Alt+A on an "&Add" button reaches the window
@@ -31,7 +31,9 @@ bool Note(QObject *receiver, QEvent *event);
 // opening window is active, and a key typed while neither window has it
 // reaches no window of the program. So Window stays on the screen until the
 // window opened last is active (two seconds at most); with none opening it
-// closes at once. Its keys go to the opening window meanwhile.
+// closes at once. Its keys go to the opening window meanwhile. Once the
+// opening window is active it is hidden, and destroyed only once the keys
+// typed at it before that have been read.
 void CloseOnceOpened(QWidget *window);
 
 // For as long as it lives, a window is being opened behind a wait window

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -166,5 +167,35 @@ TEST(OpeningFocus, KeysTypedAsAnAccessKeyPressesItsButtonFollowItsClick) {
         EXPECT_EQ(atClickEnd, c.atClickEnd);
         QObject::disconnect(clicked);
         button->removeEventFilter(&take);
+    }
+}
+
+// A window the program closes as another opens (a search closing as the
+// editor it chose opens) stays until the other is active. A key typed at it
+// just before the switch may still wait unread, addressed to it, while the
+// program lets no input in (a window opening paints itself): the window
+// lives until that key has been read, and the key reaches the window that
+// opened. With nothing typed, it goes all the same.
+TEST(OpeningFocus, AWindowClosedAsAnotherOpensOutlivesTheKeysTypedAtIt) {
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "a key typed at it" : "nothing typed");
+        QPointer<QWidget> search = new QWidget;
+        auto *searchBox = new QLineEdit(search);
+        ASSERT_TRUE(Typist::Open(search, searchBox));
+        auto editor = std::make_unique<QWidget>();
+        auto *nameBox = new QLineEdit(editor.get());
+        editor->show();
+        OpeningFocus::CloseOnceOpened(search);
+        EXPECT_TRUE(search && search->isVisible());
+        if (typed)
+            Typist::TypeAhead("n");
+        // The editor made active while input waits: only the window
+        // system's other events and the program's posted work run.
+        QApplication::setActiveWindow(editor.get());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Typist::Until([&] { return !search; });
+        EXPECT_FALSE(search);
+        EXPECT_EQ(nameBox->text(), typed ? "n" : "");
     }
 }
