@@ -680,8 +680,16 @@ TEST_F(RealDisplayTest, TheStallAlertStaysThroughTheWindowManagersClose) {
         }
     } closes;
     alert->installEventFilter(&closes);
-    keyboard.Alt("F4");
-    ASSERT_TRUE(Typist::Until([&] { return closes.seen; })) << "the window manager sent no close";
+    // The window manager closes the window it has seen take the focus,
+    // which it may learn of after the program does: Alt+F4 is pressed again
+    // until a close comes.
+    QElapsedTimer pressing;
+    pressing.start();
+    while (!closes.seen && pressing.elapsed() < 20000) {
+        keyboard.Alt("F4");
+        Typist::Until([&] { return closes.seen; }, 1000);
+    }
+    ASSERT_TRUE(closes.seen) << "the window manager sent no close";
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(alert);
