@@ -38,17 +38,10 @@ class HeldFileWait {
     explicit HeldFileWait(const QString &file)
         : m_text(HeldFile::WaitText(file)), m_refused(RefusedText(file)),
           m_refusals(WindowSteps::Refusals()) {
-        if (WinWaitWin *w = WinWaitWin::Instance(false); w && w->isVisible()) {
-            m_before = w->lblStatus->text();
-            m_own = false;
-            UpdateWaitWindow(m_text);
-        } else {
-            KeepInFrontOfTheWaitingWindow(WinWaitWin::Instance());
-            ShowWaitWindow(m_text);
-        }
-        // A step of another window run during the wait may show and close
-        // the one wait window for its own work: the wait shows itself again
-        // as soon as that is over, so it never goes on unseen.
+        // A step of another window run during the wait (while the wait
+        // window is being shown too) may show and close the one wait window
+        // for its own work: the wait shows itself again as soon as that is
+        // over, so it never goes on unseen.
         m_keep.setInterval(50);
         // Keys or clicks of the person refused by the window that waits are
         // told once, and bring the wait and its question to the front again.
@@ -73,7 +66,16 @@ class HeldFileWait {
             ShowWaitWindow(m_text);
             m_keep.start();
         });
-        m_keep.start();
+        if (WinWaitWin *w = WinWaitWin::Instance(false); w && w->isVisible()) {
+            m_before = w->lblStatus->text();
+            m_own = false;
+            m_keep.start();
+            UpdateWaitWindow(m_text);
+        } else {
+            m_keep.start();
+            KeepInFrontOfTheWaitingWindow(WinWaitWin::Instance());
+            ShowWaitWindow(m_text);
+        }
     }
     ~HeldFileWait() {
         m_keep.stop();

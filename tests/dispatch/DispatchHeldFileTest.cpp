@@ -360,57 +360,69 @@ TEST_F(DispatchHeldFileTest, TheBoardFollowsTheOfficeAgainAfterAnEditThatDidNotH
 // another window's read waits for a held Jobs.kv3, are steps of their own:
 // each tries the file once, with no second wait or question inside the
 // first, and the board keeps its rows under its banner naming the file;
-// the outer wait shows itself again and goes through once the file is
-// free.
+// the outer wait shows itself again (the loads close the one wait window,
+// whether they come as it is being shown or while it polls) and goes
+// through once the file is free.
 TEST_F(DispatchHeldFileTest, TheBoardsLoadDuringAnotherWindowsWaitIsAStepOfItsOwn) {
     Dispatch *b = OpenBoardGoingOn();
     ExpectWhole(b);
-    FormUtilsShared::ShowHeldFileWaitsEverywhere();
-    HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
-    boxes->answers.assign(1000, Msg::Yes);
-    bool ran = false, shownAgain = false, loading = false;
-    QStringList banners, askedInTheLoads;
-    boxes->onBox = [&](const QString &text) {
-        if (loading)
-            askedInTheLoads << text;
+    struct Case {
+        const char *name;
+        int afterMs; // the loads come this long after the outer read starts
     };
-    QTimer::singleShot(300, [&] {
-        for (const auto &load : std::vector<std::function<void()>>{
-                 [b] { b->cmdFullRefresh_Click(); }, [b] { b->tmrRefreshChanges_Timer(); }}) {
-            loading = true;
-            load();
-            loading = false;
-            banners << (b->lblActivityBanner->isVisible() ? b->lblActivityBanner->text() : "");
+    const Case cases[] = {
+        {"as the wait window shows", 0},
+        {"while the wait polls", 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FormUtilsShared::ShowHeldFileWaitsEverywhere();
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+        boxes->answers.assign(1000, Msg::Yes);
+        bool ran = false, shownAgain = false, loading = false;
+        QStringList banners, askedInTheLoads;
+        boxes->onBox = [&](const QString &text) {
+            if (loading)
+                askedInTheLoads << text;
+        };
+        QTimer::singleShot(c.afterMs, [&] {
+            for (const auto &load : std::vector<std::function<void()>>{
+                     [b] { b->cmdFullRefresh_Click(); }, [b] { b->tmrRefreshChanges_Timer(); }}) {
+                loading = true;
+                load();
+                loading = false;
+                banners << (b->lblActivityBanner->isVisible() ? b->lblActivityBanner->text() : "");
+            }
+            ran = true;
+            QDeadlineTimer limit(20000);
+            while (!limit.hasExpired() && !shownAgain) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                const WinWaitWin *w = WinWaitWin::Instance(false);
+                shownAgain = w && w->isVisible() && w->lblStatus->text().contains("Jobs.kv3");
+            }
+            // Let go only once seen, however long the loads took on a busy
+            // machine: the outer wait then goes through.
+            held.ReleaseAfter(0);
+        });
+        try {
+            Recordset rs;
+            MSAccessLayerShared::OpenLinkedRS(rs, "SELECT COUNT(*) FROM Job");
+        } catch (const DataError &e) {
+            ADD_FAILURE() << "the outer read was given up: " << e.Description.toStdString();
         }
-        ran = true;
-        QDeadlineTimer limit(20000);
-        while (!limit.hasExpired() && !shownAgain) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            const WinWaitWin *w = WinWaitWin::Instance(false);
-            shownAgain = w && w->isVisible() && w->lblStatus->text().contains("Jobs.kv3");
-        }
-        // Let go only once seen, however long the loads took on a busy
-        // machine: the outer wait then goes through.
-        held.ReleaseAfter(0);
-    });
-    try {
-        Recordset rs;
-        MSAccessLayerShared::OpenLinkedRS(rs, "SELECT COUNT(*) FROM Job");
-    } catch (const DataError &e) {
-        ADD_FAILURE() << "the outer read was given up: " << e.Description.toStdString();
+        HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+        ASSERT_TRUE(ran);
+        ASSERT_EQ(banners.size(), 2);
+        for (const QString &banner : banners)
+            EXPECT_TRUE(banner.contains("Jobs.kv3")) << banner.toStdString();
+        EXPECT_TRUE(shownAgain) << "the outer wait went on unseen";
+        boxes->onBox = nullptr;
+        EXPECT_FALSE(askedInTheLoads.contains(HeldFile::KeepTryingText("Jobs.kv3")))
+            << "a second wait asked inside the first";
+        for (const QString &m : boxes->Messages())
+            EXPECT_FALSE(m.contains("Error 3260") || m.contains("database is locked"))
+                << m.toStdString();
+        EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+        EXPECT_EQ(Cell(b, 701, ColPickup), "Alpha Corp") << "the rows stayed";
     }
-    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
-    ASSERT_TRUE(ran);
-    ASSERT_EQ(banners.size(), 2);
-    for (const QString &banner : banners)
-        EXPECT_TRUE(banner.contains("Jobs.kv3")) << banner.toStdString();
-    EXPECT_TRUE(shownAgain) << "the outer wait went on unseen";
-    boxes->onBox = nullptr;
-    EXPECT_FALSE(askedInTheLoads.contains(HeldFile::KeepTryingText("Jobs.kv3")))
-        << "a second wait asked inside the first";
-    for (const QString &m : boxes->Messages())
-        EXPECT_FALSE(m.contains("Error 3260") || m.contains("database is locked"))
-            << m.toStdString();
-    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
-    EXPECT_EQ(Cell(b, 701, ColPickup), "Alpha Corp") << "the rows stayed";
 }
