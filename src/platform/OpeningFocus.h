@@ -31,9 +31,10 @@ bool Note(QObject *receiver, QEvent *event);
 // opening window is active, and a key typed while neither window has it
 // reaches no window of the program. So Window stays on the screen until the
 // window opened last is active (two seconds at most); with none opening it
-// closes at once. Its keys go to the opening window meanwhile. Once the
-// opening window is active it is hidden, and destroyed only once the keys
-// typed at it before that have been read.
+// closes at once. Its keys go to the opening window meanwhile. A moment
+// after the opening window is active it is hidden, and it is destroyed only
+// once the keys typed at it before that have been read (two seconds at
+// most).
 void CloseOnceOpened(QWidget *window);
 
 // For as long as it lives, a window is being opened behind a wait window

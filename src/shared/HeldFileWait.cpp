@@ -66,13 +66,12 @@ class HeldFileWait {
             ShowWaitWindow(m_text);
             m_keep.start();
         });
+        m_keep.start();
         if (WinWaitWin *w = WinWaitWin::Instance(false); w && w->isVisible()) {
             m_before = w->lblStatus->text();
             m_own = false;
-            m_keep.start();
             UpdateWaitWindow(m_text);
         } else {
-            m_keep.start();
             KeepInFrontOfTheWaitingWindow(WinWaitWin::Instance());
             ShowWaitWindow(m_text);
         }
