@@ -12,6 +12,7 @@
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
+#include "shared/SharedField.h"
 #include "shared/sFormUtils.h"
 #include <QEvent>
 #include <QFocusEvent>
@@ -133,6 +134,15 @@ SaveTry WriteRow(int16_t DatabaseNumber, const QString &Table, int16_t TableNum,
     if (outcome == SaveTry::Written && Serial == 0)
         Serial = newSerial;
     return outcome;
+}
+
+void ShownRow::Fill(Recordset &rs) const {
+    for (const auto &[field, text] : Texts) {
+        RecordsetField fld(rs, field);
+        SHARED_FieldUtilities::SetTextField(text, fld);
+    }
+    for (const auto &[field, value] : Values)
+        rs.SetField(field, value);
 }
 
 bool MoneyOrTell(const QString &Typed, const QString &BoxName, QWidget *Box, bool IsPercent) {

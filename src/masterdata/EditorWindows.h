@@ -2,9 +2,12 @@
 // Small pieces the master-data editor windows share: a handler for a box
 // losing the focus, boxes that upper-case their text on leaving, and the
 // place the editors open the search window through.
+#include "platform/Value.h"
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QLineEdit;
 class QWidget;
@@ -56,6 +59,17 @@ SaveTry SaveAskingOverwrite(const QString &Record,
 SaveTry WriteRow(int16_t DatabaseNumber, const QString &Table, int16_t TableNum, int32_t &Serial,
                  int32_t LoadedChange, bool Overwrite,
                  const std::function<void(Recordset &)> &Fill);
+
+// A row's fields as its editor shows them when Accept is pressed. A save
+// that waits on a held file, or runs again whole after its commit was
+// refused, writes this, never what the window shows by the time it goes
+// on. Texts are stored as a text box's are (SHARED_FieldUtilities::
+// SetTextField); Values as they are.
+struct ShownRow {
+    std::vector<std::pair<QString, QString>> Texts;
+    std::vector<std::pair<QString, Value>> Values;
+    void Fill(Recordset &rs) const;
+};
 
 // Typed money for a box or cell named BoxName: false (the user told, naming
 // the box, and the focus put back on Box when given) when it is no amount.

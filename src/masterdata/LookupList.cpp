@@ -8,8 +8,10 @@
 #include "platform/Grid.h"
 #include "platform/GridPrint.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
@@ -175,6 +177,11 @@ void LookupList::StartLookupByDateReleased(double StartDate, double EndDate) {
 }
 
 void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QString &Caption) {
+    // One step at a time: an open list whose own step waits (its Edit Job,
+    // its printing, its last filling) is filled again once that step has
+    // returned.
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, [=] { LoadJobs(Selection, Caption); }))
+        return;
     std::vector<QStringList> rows;
     {
         FormUtilsShared::ScopedWaitWindow wait(QStringLiteral("Loading Data"));
@@ -214,6 +221,9 @@ void LookupList::LoadJobs(const JobUtilities::JobSelection &Selection, const QSt
         }
 
         LookupList *w = Instance();
+        // Filled as a step of the list's own: while the stops' read below
+        // waits, the half-filled list is taken.
+        WindowSteps::Running filling(w);
         if (!Caption.isEmpty())
             w->setWindowTitle(Caption);
         w->lblInformation->hide();

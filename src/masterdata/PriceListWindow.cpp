@@ -6,8 +6,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SharedFormats.h"
 #include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
@@ -117,12 +119,19 @@ frmZoneNames::~frmZoneNames() {
 frmZoneNames *frmZoneNames::Instance() {
     if (!s_instance) {
         s_instance = new frmZoneNames();
+        // Read as a step of the window's own: while the read waits on a
+        // held file, the window is taken, and a second show waits for it.
+        WindowSteps::Running load(s_instance);
         s_instance->Form_Load();
     }
     return s_instance;
 }
 
 void frmZoneNames::ShowWindow() {
+    // One step at a time: while the open window's own step waits (its
+    // first read, a save), the show runs once that step has returned.
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
+        return;
     frmZoneNames *w = Instance();
     EditorWindows::ShowWhenRead(w, w->ListRead());
 }
@@ -143,12 +152,19 @@ frmPriceLevel::~frmPriceLevel() {
 frmPriceLevel *frmPriceLevel::Instance() {
     if (!s_instance) {
         s_instance = new frmPriceLevel();
+        // Read as a step of the window's own: while the read waits on a
+        // held file, the window is taken, and a second show waits for it.
+        WindowSteps::Running load(s_instance);
         s_instance->Form_Load();
     }
     return s_instance;
 }
 
 void frmPriceLevel::ShowWindow() {
+    // One step at a time: while the open window's own step waits (its
+    // first read, a save), the show runs once that step has returned.
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
+        return;
     frmPriceLevel *w = Instance();
     EditorWindows::ShowWhenRead(w, w->ListRead());
 }

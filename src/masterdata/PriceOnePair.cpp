@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/TypeOverBox.h"
@@ -73,6 +74,11 @@ QString PriceOnePair::FeeText(Currency Amount) {
 }
 
 void PriceOnePair::Launch(int32_t ZoneA, int32_t ZoneB, int32_t Priority, int32_t CallbackTag) {
+    // One step at a time: an open dialog whose own step waits (its save) is
+    // given the next pair once that step has returned.
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance,
+                                           [=] { Launch(ZoneA, ZoneB, Priority, CallbackTag); }))
+        return;
     // Everything is read before the dialog opens or changes: fees that
     // could not be read are not "Not in Database", and an Accept of the one
     // typed would store 0 over the other. Without them it does not open.

@@ -183,7 +183,7 @@ void frmEditClient::LaunchNew(int16_t FromWhere, const QString &FirmName) {
     sFormUtils::CascadeForm(this);
     lblHoldSerialNumber->setText(QString());
     lblHoldFromWhere->setText(QString::number(FromWhere));
-    txtFirmName->setText(FirmName);
+    TextFieldLength::PutTyped(txtFirmName, FirmName);
     SHARED_FieldUtilities::CaretToEnd(txtFirmName);
     show();
 }
@@ -272,51 +272,49 @@ bool frmEditClient::CheckInput() {
     return true;
 }
 
-EditorWindows::SaveTry frmEditClient::WriteClient(int32_t &serial, bool overwrite) {
-    return EditorWindows::WriteRow(
-        ClientsDb, "Client", ClientTable, serial, m_loadedChangeNumber, overwrite,
-        [this](Recordset &rs) {
-            const std::pair<const char *, QString> texts[] = {
-                {"FirmName", txtFirmName->text()},
-                {"Addr1", txtAddr1->text()},
-                {"Addr2", txtAddr2->text()},
-                {"City", txtCity->text()},
-                {"State", txtState->text().toUpper()},
-                {"Zip", txtZip->text()},
-                {"Phone", MasterDataInput::PhoneMaskedText(txtPhone)},
-                {"Fax", MasterDataInput::PhoneMaskedText(txtFax)},
-                {"Contact", txtContact->text()},
-                {"EmailAddress", txtEmailAddress->text()},
-                {"WSPLoginName", txtWSPLoginName->text()},
-                {"WSPPassword", txtWSPPassword->text()}};
-            for (const auto &[field, text] : texts) {
-                RecordsetField fld(rs, field);
-                SHARED_FieldUtilities::SetTextField(text, fld);
-            }
-            rs.SetField("Discount", *MasterDataInput::ReadDecimalBox(txtDiscount->text()));
-            rs.SetField("DriverAdjust", *MasterDataInput::ReadDecimalBox(txtDriverAdjust->text()));
-            for (const FlagBox &f : m_flags) {
-                RecordsetField fld(rs, f.field);
-                SHARED_FieldUtilities::SetBoolFieldFromCheck(f.box, fld, true, false);
-            }
-        });
+EditorWindows::ShownRow frmEditClient::Shown() const {
+    EditorWindows::ShownRow row;
+    row.Texts = {{"FirmName", txtFirmName->text()},
+                 {"Addr1", txtAddr1->text()},
+                 {"Addr2", txtAddr2->text()},
+                 {"City", txtCity->text()},
+                 {"State", txtState->text().toUpper()},
+                 {"Zip", txtZip->text()},
+                 {"Phone", MasterDataInput::PhoneMaskedText(txtPhone)},
+                 {"Fax", MasterDataInput::PhoneMaskedText(txtFax)},
+                 {"Contact", txtContact->text()},
+                 {"EmailAddress", txtEmailAddress->text()},
+                 {"WSPLoginName", txtWSPLoginName->text()},
+                 {"WSPPassword", txtWSPPassword->text()}};
+    row.Values = {{"Discount", *MasterDataInput::ReadDecimalBox(txtDiscount->text())},
+                  {"DriverAdjust", *MasterDataInput::ReadDecimalBox(txtDriverAdjust->text())}};
+    for (const FlagBox &f : m_flags)
+        row.Values.emplace_back(f.field, SHARED_FieldUtilities::CheckFieldValue(f.box));
+    return row;
 }
 
 void frmEditClient::cmdAccept_Click() {
     if (!CheckInput())
         return;
+    // The client as shown now, its number and change number with it: what
+    // every try of the save writes, however long a held file keeps it.
+    const EditorWindows::ShownRow shown = Shown();
+    const int32_t loadedChange = m_loadedChangeNumber;
     int32_t serial = LabelNumber(lblHoldSerialNumber);
+    const QString fromWhere = lblHoldFromWhere->text();
     EditorWindows::SaveTry outcome = EditorWindows::SaveTry::Written;
     const bool saved = EditorWindows::SaveOrTell("Client", [&] {
-        outcome = EditorWindows::SaveAskingOverwrite(
-            "client", [&](bool overwrite) { return WriteClient(serial, overwrite); });
+        outcome = EditorWindows::SaveAskingOverwrite("client", [&](bool overwrite) {
+            return EditorWindows::WriteRow(ClientsDb, "Client", ClientTable, serial, loadedChange,
+                                           overwrite, [&](Recordset &rs) { shown.Fill(rs); });
+        });
     });
     // Nothing written on a No to the question: the window and its typing stay.
     if (!saved || outcome == EditorWindows::SaveTry::ChangedElsewhere)
         return;
     if (outcome == EditorWindows::SaveTry::NotFound)
-        Dialogs::MsgBox("Client " + lblHoldSerialNumber->text() + " not found !", Msg::OKOnly);
-    if (lblHoldFromWhere->text() == QString::number(FromJobEditor) && EditJobLink::SetClient)
+        Dialogs::MsgBox("Client " + QString::number(serial) + " not found !", Msg::OKOnly);
+    if (fromWhere == QString::number(FromJobEditor) && EditJobLink::SetClient)
         EditJobLink::SetClient(serial);
     Unload();
 }

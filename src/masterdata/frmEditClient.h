@@ -59,14 +59,13 @@ class frmEditClient : public QDialog {
     // The refusals of the login, password, discount and driver adjustment
     // boxes; true when the save may go on.
     bool CheckInput();
-    // One try of the save in one transaction: Serial 0 adds the client and
-    // receives its new number.
-    EditorWindows::SaveTry WriteClient(int32_t &Serial, bool Overwrite);
+    // The client's fields as the window shows them.
+    EditorWindows::ShownRow Shown() const;
 
     struct FlagBox {
         const char *field;
         QCheckBox *box;
     };
-    std::vector<FlagBox> m_flags; // in the order a save writes them
+    std::vector<FlagBox> m_flags;     // in the order a save writes them
     int32_t m_loadedChangeNumber = 0; // the row's change number when it was shown
 };

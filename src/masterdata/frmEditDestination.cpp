@@ -150,12 +150,13 @@ void frmEditDestination::LaunchNew(DestinationCallback CallbackForm, int32_t Cal
     f->m_loadedChangeNumber.reset();
     sFormUtils::CascadeForm(f);
     sFormUtils::RestoreFormPosition(f, true);
-    f->txtFullName->setText(Name);
-    f->txtAddr1->setText(Addr1);
-    f->txtAddr2->setText(Addr2);
-    f->txtCity->setText(City);
-    f->txtState->setText(State);
-    f->txtZip->setText(Zip);
+    // What the person typed for the stop, carried over as typing.
+    TextFieldLength::PutTyped(f->txtFullName, Name);
+    TextFieldLength::PutTyped(f->txtAddr1, Addr1);
+    TextFieldLength::PutTyped(f->txtAddr2, Addr2);
+    TextFieldLength::PutTyped(f->txtCity, City);
+    TextFieldLength::PutTyped(f->txtState, State);
+    TextFieldLength::PutTyped(f->txtZip, Zip);
     f->txtPhone->setText(DestinationVersions::PhoneForMaskedBox(Phone));
     f->chkActive->setChecked(true);
     f->FillZones(0);
@@ -188,6 +189,12 @@ void frmEditDestination::Launch(DestinationCallback CallbackForm, int32_t Callba
     } catch (...) {
         MousePointer::PopBusyCursor();
         throw;
+    }
+    // Another destination may have opened while the read waited: this one
+    // is refused in the same words rather than shown over it.
+    if (RefuseWhenOpen()) {
+        MousePointer::PopBusyCursor();
+        return;
     }
     auto *f = g_instance ? g_instance : new frmEditDestination();
     f->m_callback = std::move(CallbackForm);

@@ -10,9 +10,9 @@
 #include "platform/Grid.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
-#include "shared/TextFieldLength.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedField.h"
+#include "shared/TextFieldLength.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
 #include <QCheckBox>
@@ -166,7 +166,7 @@ void frmEditDriver::LaunchNew(const QString &Name) {
     OpenRates(rates, -1);
     setWindowTitle("Add New Driver");
     lblDriverNumber->setText(QString());
-    txtName->setText(Name);
+    TextFieldLength::PutTyped(txtName, Name);
     SHARED_FieldUtilities::CaretToEnd(txtName);
     for (QLineEdit *b : {txtAddr1, txtAddr2, txtCity, txtState, txtZip, txtDriversLicense,
                          txtSocialSecurityNumber, txtDriverCode, txtPhone, txtPager})
@@ -235,6 +235,12 @@ void frmEditDriver::cmdAccept_Click() {
     int32_t n = 0;
     bool ok = true;
     SHARED_StringUtilities::TryParseLong(lblDriverNumber->text(), n, ok);
+    // The driver and its rates as shown now, with the change number it was
+    // opened at: what every try of the save writes, however long a held
+    // file keeps it.
+    const EditorWindows::ShownRow shown = ShownDriver();
+    const std::vector<ShownRate> rates = ShownRates();
+    const int32_t loadedChange = m_loadedChangeNumber;
     QStringList notFound;
     // Another workstation's change since this window opened is found inside
     // the write's own transaction; the question comes after it rolled back,
@@ -249,7 +255,7 @@ void frmEditDriver::cmdAccept_Click() {
         MSAccessLayerShared::DbPtr db = SqliteDb::Open(MSAccessLayerKVT::DatabasePath(DriversDb));
         WriteTransaction transaction(*db, WithCounters{});
         if (n != 0 && !overwrite &&
-            !RowChangeCheck::Unchanged(*db, "Driver", Value::Long(n), m_loadedChangeNumber)) {
+            !RowChangeCheck::Unchanged(*db, "Driver", Value::Long(n), loadedChange)) {
             changedElsewhere = true;
             return;
         }
@@ -259,12 +265,12 @@ void frmEditDriver::cmdAccept_Click() {
         MSAccessLayerShared::TakeNumberIn(*db, DriverTable, changeNum, newSerial, n == 0);
         if (n == 0)
             driver = newSerial;
-        std::vector<RateNumbers> rateNumbers = TakeRateNumbers(*db);
+        const std::vector<RateNumbers> rateNumbers = TakeRateNumbers(*db, rates);
         Recordset rs;
         rs.Open(db, " Select * from Driver where SerialNumber = ?", {Value::Long(driver)});
         if (n != 0 && rs.Eof()) {
             // The rates are still written below, for the driver number shown.
-            notFound << "Driver " + lblDriverNumber->text() + " not found !";
+            notFound << "Driver " + QString::number(n) + " not found !";
         } else {
             if (n == 0) {
                 rs.AddNew();
@@ -272,11 +278,12 @@ void frmEditDriver::cmdAccept_Click() {
             } else {
                 rs.Edit();
             }
-            WriteDriverFields(rs, changeNum);
+            rs.SetField("ChangeNumber", Value::Long(changeNum));
+            shown.Fill(rs);
             rs.Update();
         }
         rs.Close();
-        WriteRateGrid(db, driver, rateNumbers, notFound);
+        WriteRates(db, driver, rates, rateNumbers, notFound);
         transaction.Commit();
     };
     if (!EditorWindows::SaveOrTell("Driver", save))
@@ -294,8 +301,8 @@ void frmEditDriver::cmdAccept_Click() {
     Unload();
 }
 
-void frmEditDriver::WriteDriverFields(Recordset &rs, int32_t changeNum) {
-    rs.SetField("ChangeNumber", Value::Long(changeNum));
+EditorWindows::ShownRow frmEditDriver::ShownDriver() const {
+    EditorWindows::ShownRow row;
     const std::pair<const char *, QLineEdit *> texts[] = {{"DriverCode", txtDriverCode},
                                                           {"DriverName", txtName},
                                                           {"Addr1", txtAddr1},
@@ -306,17 +313,16 @@ void frmEditDriver::WriteDriverFields(Recordset &rs, int32_t changeNum) {
                                                           {"License", txtDriversLicense},
                                                           {"SSN", txtSocialSecurityNumber}};
     for (const auto &[field, ctl] : texts) {
-        RecordsetField fld(rs, field);
         // Codes and states are kept in capitals even when Enter saved
         // before the box was left.
         const bool upper = ctl == txtDriverCode || ctl == txtState;
-        SHARED_FieldUtilities::SetTextField(upper ? ctl->text().toUpper() : ctl->text(), fld);
+        row.Texts.emplace_back(field, upper ? ctl->text().toUpper() : ctl->text());
     }
-    rs.SetField("Phone", PhoneFieldValue(txtPhone));
-    rs.SetField("Pager", PhoneFieldValue(txtPager));
-    RecordsetField active(rs, "Active"), available(rs, "Available");
-    SHARED_FieldUtilities::SetBoolFieldFromCheck(chkActive, active, true, false);
-    SHARED_FieldUtilities::SetBoolFieldFromCheck(chkAvailable, available, true, false);
+    row.Values = {{"Phone", PhoneFieldValue(txtPhone)},
+                  {"Pager", PhoneFieldValue(txtPager)},
+                  {"Active", SHARED_FieldUtilities::CheckFieldValue(chkActive)},
+                  {"Available", SHARED_FieldUtilities::CheckFieldValue(chkAvailable)}};
+    return row;
 }
 
 void frmEditDriver::cmdCancel_Click() {

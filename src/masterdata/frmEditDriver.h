@@ -4,6 +4,7 @@
 // Rates" grid. Accept writes the driver first, then every changed rate row;
 // rate rows are never deleted (a removed rate keeps its row with RateType 0,
 // for the next rate added to reuse). Modeless, one instance.
+#include "masterdata/EditorWindows.h"
 #include "platform/Currency.h"
 #include <QDialog>
 #include <QStringList>
@@ -71,21 +72,32 @@ class frmEditDriver : public QDialog {
     ~frmEditDriver() override;
     void Unload();
 
-    // The numbers one changed rate row's write takes, inside the save's
+    // A changed rate row as the grid shows it when Accept is pressed (a
+    // removed one keeps its row with no rate).
+    struct ShownRate {
+        int32_t serial; // 0 for a new row
+        int32_t salesItem;
+        int16_t rateType;
+        Currency rate;
+    };
+    std::vector<ShownRate> ShownRates() const;
+    // The driver's fields as the window shows them.
+    EditorWindows::ShownRow ShownDriver() const;
+    // False (the user told, the cell current) when a changed rate is no amount.
+    bool RatesReadable();
+    // The numbers each changed rate row's write takes, inside the save's
     // transaction on Db: a serial for a new row, and a change number.
     struct RateNumbers {
-        int row;
         int32_t serial;
         int32_t change;
     };
-    std::vector<RateNumbers> TakeRateNumbers(SqliteDb &Db);
-    // False (the user told, the cell current) when a changed rate is no amount.
-    bool RatesReadable();
-    void WriteDriverFields(Recordset &rs, int32_t changeNum);
+    static std::vector<RateNumbers> TakeRateNumbers(SqliteDb &Db,
+                                                    const std::vector<ShownRate> &Rates);
     // Writes the changed rate rows on Db inside the save's transaction; a
     // rate row that has gone adds its message to NotFound.
-    void WriteRateGrid(const std::shared_ptr<SqliteDb> &Db, int32_t DriverNumber,
-                       const std::vector<RateNumbers> &Numbers, QStringList &NotFound);
+    static void WriteRates(const std::shared_ptr<SqliteDb> &Db, int32_t DriverNumber,
+                           const std::vector<ShownRate> &Rates,
+                           const std::vector<RateNumbers> &Numbers, QStringList &NotFound);
     void RemoveRateRow(int Row);
     void RemoveAllRates();
     int GetFreeRateRow(int Position);

@@ -264,12 +264,26 @@ bool frmEditDriver::RatesReadable() {
     return true;
 }
 
-std::vector<frmEditDriver::RateNumbers> frmEditDriver::TakeRateNumbers(SqliteDb &Db) {
-    std::vector<RateNumbers> numbers;
+std::vector<frmEditDriver::ShownRate> frmEditDriver::ShownRates() const {
+    std::vector<ShownRate> rates;
     for (int r = vsfgRate->FixedRows(); r < vsfgRate->Rows(); ++r) {
         if (RowNumber(r, m_colModified) == 0)
             continue;
-        RateNumbers n{r, RowNumber(r, m_colSerial), 0};
+        // A removed row keeps its row with no rate; every other was read
+        // as an amount before the save began.
+        const QString rateText = vsfgRate->TextMatrix(r, m_colRate);
+        rates.push_back({RowNumber(r, m_colSerial), RowNumber(r, m_colSalesItem),
+                         int16_t(RowNumber(r, m_colRateType)),
+                         SHARED_StringUtilities::ReadMoney(rateText).value_or(Currency())});
+    }
+    return rates;
+}
+
+std::vector<frmEditDriver::RateNumbers>
+frmEditDriver::TakeRateNumbers(SqliteDb &Db, const std::vector<ShownRate> &Rates) {
+    std::vector<RateNumbers> numbers;
+    for (const ShownRate &rate : Rates) {
+        RateNumbers n{rate.serial, 0};
         int32_t serial = 0;
         MSAccessLayerShared::TakeNumberIn(Db, DriverRateTable, n.change, serial, n.serial == 0);
         if (n.serial == 0)
@@ -279,11 +293,13 @@ std::vector<frmEditDriver::RateNumbers> frmEditDriver::TakeRateNumbers(SqliteDb 
     return numbers;
 }
 
-void frmEditDriver::WriteRateGrid(const std::shared_ptr<SqliteDb> &Db, int32_t DriverNumber,
-                                  const std::vector<RateNumbers> &Numbers, QStringList &NotFound) {
-    for (const RateNumbers &n : Numbers) {
-        const int r = n.row;
-        const bool isNew = RowNumber(r, m_colSerial) == 0;
+void frmEditDriver::WriteRates(const std::shared_ptr<SqliteDb> &Db, int32_t DriverNumber,
+                               const std::vector<ShownRate> &Rates,
+                               const std::vector<RateNumbers> &Numbers, QStringList &NotFound) {
+    for (size_t i = 0; i < Rates.size(); ++i) {
+        const ShownRate &rate = Rates[i];
+        const RateNumbers &n = Numbers[i];
+        const bool isNew = rate.serial == 0;
         Recordset rs;
         rs.Open(Db, " Select * from DriverRate where SerialNumber = ?", {Value::Long(n.serial)});
         if (!isNew && rs.Eof()) {
@@ -298,13 +314,9 @@ void frmEditDriver::WriteRateGrid(const std::shared_ptr<SqliteDb> &Db, int32_t D
         }
         rs.SetField("ChangeNumber", Value::Long(n.change));
         rs.SetField("driverNumber", Value::Long(DriverNumber));
-        rs.SetField("salesItemNumber", Value::Long(RowNumber(r, m_colSalesItem)));
-        rs.SetField("rateType", Value::Integer(int16_t(RowNumber(r, m_colRateType))));
-        // A removed row keeps its row with no rate; every other was read
-        // as an amount before the save began.
-        const QString rateText = vsfgRate->TextMatrix(r, m_colRate);
-        rs.SetField("rate",
-                    Value::Money(SHARED_StringUtilities::ReadMoney(rateText).value_or(Currency())));
+        rs.SetField("salesItemNumber", Value::Long(rate.salesItem));
+        rs.SetField("rateType", Value::Integer(rate.rateType));
+        rs.SetField("rate", Value::Money(rate.rate));
         rs.Update();
         rs.Close();
     }

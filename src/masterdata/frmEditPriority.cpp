@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/GivenUpStep.h"
@@ -24,12 +25,19 @@ const QColor Cyan(0x00, 0xFF, 0xFF); // &HFFFF00
 frmEditPriority *frmEditPriority::Instance() {
     if (!s_instance) {
         s_instance = new frmEditPriority();
+        // Read as a step of the window's own: while the read waits on a
+        // held file, the window is taken, and a second show waits for it.
+        WindowSteps::Running load(s_instance);
         s_instance->Form_Load();
     }
     return s_instance;
 }
 
 void frmEditPriority::ShowWindow() {
+    // One step at a time: while the open window's own step waits (its
+    // first read, a save), the show runs once that step has returned.
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
+        return;
     frmEditPriority *w = Instance();
     EditorWindows::ShowWhenRead(w, w->m_listRead);
 }

@@ -5,8 +5,7 @@
 #include "masterdata/EditJobLink.h"
 #include "masterdata/EditorWindows.h"
 #include "masterdata/MasterDataInput.h"
-#include "masterdata/frmEditDriver.h"
-#include "masterdata/frmEditPriceDefaults.h"
+#include "masterdata/StartEdit.h"
 #include "platform/Dialogs.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
@@ -142,8 +141,8 @@ void frmEditSalesItem::LaunchNew(bool IsCredit, int16_t FromWhere, const QString
     for (QWidget *w : std::initializer_list<QWidget *>{chkActive, cbPricingMethod, txtName,
                                                        txtDescription, txtRate})
         w->setEnabled(true);
-    txtName->setText(Name);
-    txtDescription->setText(Description);
+    TextFieldLength::PutTyped(txtName, Name);
+    TextFieldLength::PutTyped(txtDescription, Description);
     SHARED_FieldUtilities::CaretToEnd(txtName);
     chkActive->setChecked(true);
     chkTaxable->setChecked(false);
@@ -218,23 +217,23 @@ void frmEditSalesItem::cmdAccept_Click() {
         return;
     }
     int32_t serial = LeadingNumber(lblSalesItemNumber->text());
+    // The item as shown now, with the change number it was opened at: what
+    // every try of the save writes, however long a held file keeps it.
+    EditorWindows::ShownRow shown;
+    shown.Values = {{"name", Value::Text(txtName->text())},
+                    {"description", Value::Text(txtDescription->text())}};
+    const std::pair<QCheckBox *, const char *> checks[] = {
+        {chkActive, "isActive"}, {chkCredit, "isCredit"}, {chkTaxable, "IsTaxable"}};
+    for (const auto &[box, field] : checks)
+        shown.Values.emplace_back(field, SHARED_FieldUtilities::CheckFieldValue(box));
+    shown.Values.emplace_back("rate", Value::Money(*rate));
+    shown.Values.emplace_back("pricingMethod",
+                              SHARED_FieldUtilities::ListItemDataValue(cbPricingMethod));
+    const int32_t loadedChange = m_loadedChangeNumber;
     using EditorWindows::SaveTry;
     const auto write = [&](bool overwrite) {
-        return EditorWindows::WriteRow(
-            JobsDb, "SalesItem", SalesItemTable, serial, m_loadedChangeNumber, overwrite,
-            [&](Recordset &rs) {
-                rs.SetField("name", Value::Text(txtName->text()));
-                rs.SetField("description", Value::Text(txtDescription->text()));
-                const std::pair<QCheckBox *, const char *> checks[] = {
-                    {chkActive, "isActive"}, {chkCredit, "isCredit"}, {chkTaxable, "IsTaxable"}};
-                for (const auto &[box, field] : checks) {
-                    RecordsetField fld(rs, field);
-                    SHARED_FieldUtilities::SetBoolFieldFromCheck(box, fld, true, false);
-                }
-                rs.SetField("rate", Value::Money(*rate));
-                RecordsetField methodFld(rs, "pricingMethod");
-                SHARED_FieldUtilities::SetFieldFromListItemData(cbPricingMethod, methodFld);
-            });
+        return EditorWindows::WriteRow(JobsDb, "SalesItem", SalesItemTable, serial, loadedChange,
+                                       overwrite, [&](Recordset &rs) { shown.Fill(rs); });
     };
     SaveTry outcome = SaveTry::Written;
     const bool saved = EditorWindows::SaveOrTell(
@@ -256,14 +255,16 @@ void frmEditSalesItem::ReportSaved(int32_t serial) {
         if (EditJobLink::AddSalesItem)
             EditJobLink::AddSalesItem(serial, Currency::FromLong(1));
         break;
+    // Through the launcher's call-backs: the window may have been closed
+    // while the search stayed open, or its own step may be waiting (a save
+    // on a held file), and then the item reaches it once that step is over.
     case 15:
-        // The defaults window may have been closed while the search stayed open.
-        if (frmEditPriceDefaults *defaults = frmEditPriceDefaults::Current())
-            defaults->AddSalesItem(txtName->text(), txtDescription->text(), serial);
+        if (StartEdit::PriceDefaultsAddSalesItem)
+            StartEdit::PriceDefaultsAddSalesItem(txtName->text(), txtDescription->text(), serial);
         break;
     case 16:
-        if (frmEditDriver *driver = frmEditDriver::Current())
-            driver->AddSalesItem(serial, 2, Currency());
+        if (StartEdit::DriverAddSalesItem)
+            StartEdit::DriverAddSalesItem(serial, 2, Currency());
         break;
     default:
         break;

@@ -1,11 +1,12 @@
 #include "masterdata/frmGetDestination.h"
 #include "data/QueryBuilderUtilities.h"
 #include "masterdata/frmEditDestination.h"
-#include "platform/OpeningFocus.h"
 #include "platform/Grid.h"
+#include "platform/OpeningFocus.h"
 #include "platform/Twips.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedSubs.h"
@@ -119,6 +120,13 @@ void frmGetDestination::Launch(DestinationCallback CallbackForm, int32_t Callbac
                                const QString &Prompt, const QString &Name, const QString &Addr1,
                                const QString &Addr2, const QString &City, const QString &State,
                                const QString &Zip, const QString &Phone) {
+    // One step at a time: an open picker whose own step waits (its list's
+    // read, a pick handed on) is given its new caller once that step has
+    // returned, so that the pick it is making reaches the one that asked.
+    if (GivenUpStep::OpensAfterWaitingStep(g_instance, [=] {
+            Launch(CallbackForm, CallbackTag, Prompt, Name, Addr1, Addr2, City, State, Zip, Phone);
+        }))
+        return;
     auto *f = g_instance ? g_instance : new frmGetDestination();
     f->m_callback = std::move(CallbackForm);
     f->m_callbackTag = CallbackTag;

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
 #include "shared/GivenUpStep.h"
 #include "shared/MousePointer.h"
@@ -60,12 +61,19 @@ QString Seconds(const QElapsedTimer &timer) {
 frmPriceEdits *frmPriceEdits::Instance() {
     if (!s_instance) {
         s_instance = new frmPriceEdits();
+        // Read as a step of the window's own: while the read waits on a
+        // held file, the window is taken, and a second show waits for it.
+        WindowSteps::Running load(s_instance);
         s_instance->Form_Load();
     }
     return s_instance;
 }
 
 void frmPriceEdits::Launch() {
+    // One step at a time: while the open window's own step waits (its
+    // first read, a save), the show runs once that step has returned.
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, &Launch))
+        return;
     frmPriceEdits *w = Instance();
     EditorWindows::ShowWhenRead(w, w->m_listsRead);
 }

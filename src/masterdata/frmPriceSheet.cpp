@@ -7,7 +7,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
+#include "shared/GivenUpStep.h"
 #include "shared/MousePointer.h"
 #include "shared/WindowKeys.h"
 #include "shared/sFormUtils.h"
@@ -24,12 +26,19 @@ constexpr int16_t PricesDb = 104;
 frmPriceSheet *frmPriceSheet::Instance() {
     if (!s_instance) {
         s_instance = new frmPriceSheet();
+        // Read as a step of the window's own: while the read waits on a
+        // held file, the window is taken, and a second show waits for it.
+        WindowSteps::Running load(s_instance);
         s_instance->Form_Load();
     }
     return s_instance;
 }
 
 void frmPriceSheet::ShowWindow() {
+    // One step at a time: while the open window's own step waits (its
+    // first read, a save), the show runs once that step has returned.
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
+        return;
     sFormUtils::ShowInFront(Instance());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/HeldCloses.h"
 #include "platform/OpenWrites.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "platform/WindowThread.h"
 #include <QInputDialog>
 #include <QLabel>
@@ -130,7 +131,10 @@ void QtDialogs::Prepare(QMessageBox &box, const QString &text, int style, const 
 
 int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    // A waiting step's question ("keep trying?") stands in front of the
+    // window that waits, wherever the person has clicked meanwhile.
+    QWidget *owner = WindowSteps::AskingWaitingWindow();
+    QMessageBox box(owner ? owner : QApplication::activeWindow());
     Prepare(box, text, style, title);
     box.exec();
     const std::vector<BoxButton> buttons = ButtonsOf(style);

@@ -21,8 +21,8 @@ struct HeldEvent {
 // command run as a step.
 struct Entry {
     QPointer<QWidget> window;
-    bool running = false; // a command run as a step (else a delivery)
-    bool waited = false;  // a wait began while it was on the stack
+    bool running = false;        // a command run as a step (else a delivery)
+    bool waited = false;         // a wait began while it was on the stack
     std::vector<HeldEvent> held; // timer ticks, one per timer
     std::vector<std::function<void()>> later;
 };
@@ -197,18 +197,21 @@ bool StepWaits(const QObject *owner) {
     return false;
 }
 
-void Later(const QObject *owner, std::function<void()> command) {
+void LaterEvenIfGone(const QObject *owner, std::function<void()> command) {
     const int waiting = WaitingStepOf(WindowOf(owner));
-    QPointer<const QObject> alive(owner);
-    auto guarded = [alive, command = std::move(command)] {
-        if (alive)
-            command();
-    };
     if (waiting < 0) {
-        QTimer::singleShot(0, qApp, std::move(guarded));
+        QTimer::singleShot(0, qApp, std::move(command));
         return;
     }
-    Stack()[size_t(waiting)].later.push_back(std::move(guarded));
+    Stack()[size_t(waiting)].later.push_back(std::move(command));
+}
+
+void Later(const QObject *owner, std::function<void()> command) {
+    QPointer<const QObject> alive(owner);
+    LaterEvenIfGone(owner, [alive, command = std::move(command)] {
+        if (alive)
+            command();
+    });
 }
 
 void WhenFree(const QObject *owner, std::function<void()> command) {
@@ -246,7 +249,8 @@ bool Hold(QObject *receiver, QEvent *event) {
     // A timer that ticked several times meanwhile ticks once afterwards.
     const int timerId = static_cast<QTimerEvent *>(event)->timerId();
     for (const HeldEvent &h : held)
-        if (h.receiver == receiver && static_cast<QTimerEvent *>(h.event.get())->timerId() == timerId)
+        if (h.receiver == receiver &&
+            static_cast<QTimerEvent *>(h.event.get())->timerId() == timerId)
             return true;
     held.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
     return true;
@@ -261,6 +265,20 @@ QWidget *WaitingWindow() {
     for (const Entry &e : stack)
         if (e.waited && e.window)
             return e.window;
+    return nullptr;
+}
+
+QWidget *AskingWaitingWindow() {
+    if (!WindowThread::IsCurrent())
+        return nullptr;
+    const std::vector<Entry> &stack = Stack();
+    // A step begun during the wait sits above the waiting ones: then the
+    // code running is that step's.
+    if (stack.empty() || !stack.back().waited)
+        return nullptr;
+    for (auto e = stack.rbegin(); e != stack.rend(); ++e)
+        if (e->waited && e->window && e->window->isVisible())
+            return e->window;
     return nullptr;
 }
 

@@ -93,6 +93,11 @@ bool StepWaits(const QObject *owner);
 // StepWaits); nothing when Owner is gone by then.
 void Later(const QObject *owner, std::function<void()> command);
 
+// As Later, but Command runs even when Owner has gone by then: a command
+// that finds or opens Owner's window anew (the opener of a one-instance
+// window, whose waiting step may close it).
+void LaterEvenIfGone(const QObject *owner, std::function<void()> command);
+
 // Runs Command now, as part of the code running now, unless a step of
 // Owner's window waits: then it runs once that step has returned, as Later
 // runs it. For deferred work delivered to a window (a queued call).
@@ -109,6 +114,12 @@ int Refusals();
 
 // The window of the outermost step that waits now; null for none.
 QWidget *WaitingWindow();
+
+// The window a question asked now stands in front of, when the code asking
+// is a waiting step's own ("keep trying?"): the shown window of that step
+// nearest the code running. Null when the code running now is no waiting
+// step's (another window's step run during a wait asks over its own).
+QWidget *AskingWaitingWindow();
 
 // The window Object belongs to: itself or its nearest widget ancestor's
 // window, an action's that of a widget it is shown in; a popup (a menu, a

@@ -67,7 +67,8 @@ void WindowState::PutBack() const {
         const QSignalBlocker quiet(w);
         // The line edit of a combo or spin box is put back with its box.
         QWidget *owner = w->parentWidget();
-        const bool ownLine = qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner);
+        const bool ownLine =
+            qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner);
         if (auto *e = qobject_cast<QLineEdit *>(w); e && !ownLine) {
             if (e->text() != box.text)
                 e->setText(box.text);
@@ -96,6 +97,13 @@ bool HeldForWaitingStep(QObject *Window, std::function<void()> Again) {
     if (!WindowSteps::StepWaits(Window))
         return false;
     WindowSteps::Later(Window, std::move(Again));
+    return true;
+}
+
+bool OpensAfterWaitingStep(QObject *Window, std::function<void()> Open) {
+    if (!WindowSteps::StepWaits(Window))
+        return false;
+    WindowSteps::LaterEvenIfGone(Window, std::move(Open));
     return true;
 }
 

@@ -82,6 +82,12 @@ class WindowState {
 // has returned. True when held (the caller returns at once).
 bool HeldForWaitingStep(QObject *Window, std::function<void()> Again);
 
+// The same for another window's step that would open Window on another
+// record, show it again or call into it: Open runs once Window's waiting
+// step has returned, even when that step closed Window (Open finds or opens
+// its window anew). True when held.
+bool OpensAfterWaitingStep(QObject *Window, std::function<void()> Open);
+
 // Tells that Step ("Copy Rates", "Price the job") was not done: for a held
 // file, "<Step> was not done: another workstation is holding the data file
 // Jobs.kv3.  Please try again in a moment."; any other error with its

@@ -112,6 +112,14 @@ void SetTextField(const QString &text, IField &fld) {
     const int size = fld.DefinedSize();
     if (size > 32767)
         throw DataError(ErrNo::Overflow, QStringLiteral("Overflow"));
+    // A text longer than its field that is the very text stored there (put
+    // there by another program, and shown whole) is left as it is: cutting
+    // it would lose what the person never touched.
+    if (size > 0 && text.size() > size) {
+        const Value stored = fld.GetValue();
+        if (!stored.IsNull() && stored.ToText() == text)
+            return;
+    }
     const QString s = SHARED_StringUtilities::TrimBlanks(text).left(qMax(size, 0));
     fld.SetValue(s.isEmpty() ? Value() : Value::Text(s));
 }
@@ -185,6 +193,10 @@ void SetBoolFieldFromCheck(const QCheckBox *ctl, IField &fld, bool direct, bool 
     fld.SetValue(nullIfFalse && !v ? Value() : Value::Bool(v));
 }
 
+Value CheckFieldValue(const QCheckBox *ctl) {
+    return Value::Bool(CheckValue(ctl) != 0);
+}
+
 // --- Lists -----------------------------------------------------------------
 
 namespace {
@@ -194,7 +206,11 @@ Value SelectedData(int index, const QVariant &data) {
 } // namespace
 
 void SetFieldFromListItemData(const QComboBox *list, IField &fld) {
-    fld.SetValue(SelectedData(list->currentIndex(), list->currentData()));
+    fld.SetValue(ListItemDataValue(list));
+}
+
+Value ListItemDataValue(const QComboBox *list) {
+    return SelectedData(list->currentIndex(), list->currentData());
 }
 
 void SetFieldFromListItemData(const QListWidget *list, IField &fld) {

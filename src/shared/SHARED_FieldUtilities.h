@@ -57,9 +57,13 @@ void SetCheckFromBool(QCheckBox *ctl, bool flag);
 // Fld = the box's state (a greyed box counts as ticked; reversed when not
 // Direct); Null instead of False when NullIfFalse.
 void SetBoolFieldFromCheck(const QCheckBox *ctl, IField &fld, bool direct, bool nullIfFalse);
+// The value SetBoolFieldFromCheck stores for a direct box (never Null).
+Value CheckFieldValue(const QCheckBox *ctl);
 
 // --- Lists (item data under Qt::UserRole) ---------------------------------
 void SetFieldFromListItemData(const QComboBox *list, IField &fld);
+// The value SetFieldFromListItemData stores for the list's choice.
+Value ListItemDataValue(const QComboBox *list);
 void SetFieldFromListItemData(const QListWidget *list, IField &fld);
 // -1 when nothing is selected.
 int32_t GetListItemData(const QComboBox *list);

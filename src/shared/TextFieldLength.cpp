@@ -175,4 +175,14 @@ int OfBox(const QWidget *Box) {
     return Box ? Box->property(LimitProperty).toInt() : 0;
 }
 
+void PutTyped(QLineEdit *Box, const QString &Text) {
+    const int size = OfBox(Box);
+    if (size > 0 && Text.size() > size) {
+        QApplication::beep();
+        Box->setText(Text.left(size));
+        return;
+    }
+    Box->setText(Text);
+}
+
 } // namespace TextFieldLength

@@ -10,6 +10,7 @@
 // less than was there without the person having touched it.
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace TextFieldLength {
@@ -26,5 +27,10 @@ void Limit(QWidget *Box, const QString &Table, const QString &Field);
 
 // The characters Box takes by Limit; 0 for a box without that limit.
 int OfBox(const QWidget *Box);
+
+// Puts Text into Box as typing would: it is what the person typed
+// elsewhere (the search box of an Add New), carried over. What goes beyond
+// the size Box takes by Limit is left out, with a beep.
+void PutTyped(QLineEdit *Box, const QString &Text);
 
 } // namespace TextFieldLength

@@ -139,13 +139,58 @@ TEST_F(EditorFieldLengthTest, ABoxTakesNoMoreThanItsFieldStoresAndTheSaveHoldsWh
     }
 }
 
-// A stored name longer than its field (written by another program) is
-// shown whole: what the program loads is not cut.
-TEST_F(EditorFieldLengthTest, AStoredTextLongerThanItsFieldIsShownWhole) {
+// A stored text longer than its field (written by another program) is
+// shown whole: what the program loads is not cut, and an Accept that left
+// it as it was stores it unchanged, while a box changed is stored as shown.
+TEST_F(EditorFieldLengthTest, AStoredTextLongerThanItsFieldIsShownWholeAndKeptUnchanged) {
+    SetCounter(105, 60);
     Exec("Clients.kv3",
-         "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName) VALUES (5, 50, '" +
-             LongText(60) + "')");
+         "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName, Addr1, City) VALUES (5, 50, '" +
+             LongText(60) + "', '" + LongText(60) + "', 'Salem')");
     StartEdit::EditClient(5, 2);
-    ASSERT_NE(frmEditClient::Current(), nullptr);
-    EXPECT_EQ(frmEditClient::Current()->txtFirmName->text(), LongText(60));
+    frmEditClient *w = frmEditClient::Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtFirmName->text(), LongText(60));
+    EXPECT_EQ(w->txtAddr1->text(), LongText(60));
+    w->txtCity->setText("Salem Heights");
+    w->cmdAccept_Click();
+    EXPECT_EQ(dialogs->Messages().join(" | "), "");
+    EXPECT_EQ(Saved("Clients.kv3", "Client", "FirmName").ToText(), LongText(60));
+    EXPECT_EQ(Saved("Clients.kv3", "Client", "Addr1").ToText(), LongText(60));
+    EXPECT_EQ(Saved("Clients.kv3", "Client", "City").ToText(), "Salem Heights");
+}
+
+// The search text an Add New carries into the editor is the person's
+// typing: the editor's box takes no more of it than typing would.
+TEST_F(EditorFieldLengthTest, TextCarriedIntoANewRowIsLimitedLikeTyping) {
+    struct Carried {
+        const char *name, *table, *field;
+        std::function<QLineEdit *(const QString &)> open;
+    };
+    const Carried carried[] = {
+        {"client's firm name", "Client", "FirmName",
+         [](const QString &text) {
+             StartEdit::NewClient(2, text);
+             return frmEditClient::Current()->txtFirmName;
+         }},
+        {"driver's name", "Driver", "DriverName",
+         [](const QString &text) {
+             StartEdit::NewDriver(text);
+             return frmEditDriver::Current()->txtName;
+         }},
+        {"sales item's description", "SalesItem", "Description",
+         [](const QString &text) {
+             StartEdit::NewSalesItem(false, 2, "Wait", text);
+             return frmEditSalesItem::Current()->txtDescription;
+         }},
+    };
+    for (const Carried &c : carried) {
+        SCOPED_TRACE(c.name);
+        const int size = TextFieldLength::Of(c.table, c.field);
+        ASSERT_GT(size, 0);
+        QLineEdit *box = c.open(LongText(300));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), LongText(size));
+        Flush();
+    }
 }

@@ -12,6 +12,7 @@
 #include "masterdata/frmEditSalesItem.h"
 #include "masterdata/frmEditTaxDefaults.h"
 #include <QApplication>
+#include <QStringList>
 #include <QEvent>
 #include <utility>
 #include <vector>
@@ -64,6 +65,17 @@ struct EditorTest : CacheTest {
         if (v.IsNull())
             return "<Null>";
         return v.type() == Value::Type::Boolean ? QString::number(v.ToBool() ? -1 : 0) : v.ToText();
+    }
+    // The rows of a query, each as its values' texts (Text) joined by Sep.
+    QStringList Stored(const QString &file, const QString &sql, QChar sep = ' ') const {
+        QStringList out;
+        for (const auto &row : Rows(file, sql).rows) {
+            QStringList cells;
+            for (const Value &v : row)
+                cells << Text(v);
+            out << cells.join(sep);
+        }
+        return out;
     }
     // Both counters of a table.
     void SetCounters(int16_t tableNum, int32_t changeNum, int32_t serialNum) const {

@@ -67,17 +67,6 @@ struct GivenUpStepsTest : EditorTest {
         Flush();
         EditorTest::TearDown();
     }
-    // The rows of a query, each as its values' texts joined by blanks.
-    QStringList Stored(const QString &file, const QString &sql) const {
-        QStringList out;
-        for (const auto &row : Rows(file, sql).rows) {
-            QStringList cells;
-            for (const Value &v : row)
-                cells << Text(v);
-            out << cells.join(' ');
-        }
-        return out;
-    }
 };
 
 using Act = void (*)(GivenUpStepsTest &);

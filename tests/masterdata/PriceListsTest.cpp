@@ -1,6 +1,7 @@
 // The bound list windows of the price model: zones, price levels and
 // priorities, edited in place, rows added with serials from the counters,
 // priorities reordered.
+#include "Typist.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVTLookups.h"
 #include "masterdata/PriceFixture.h"
@@ -273,4 +274,30 @@ TEST_F(ZoneNamesTest, AZoneThatCannotBeAddedTakesNoNumber) {
     EXPECT_EQ(w->vsFlexGrid1->Rows(), rows);
     EXPECT_EQ(Counter(115), 100);
     EXPECT_EQ(Counter(115, "SerialNum"), 50);
+}
+
+// A time typed into the whole-number Days column is refused and told, as
+// every refused entry of these grids is; the stored days stay.
+TEST_F(PriorityTest, ATimeTypedIntoTheDaysColumnIsRefusedAndTold) {
+    Exec("Prices.kv3", "UPDATE Priority SET Days = 2 WHERE SerialNumber = 5");
+    w->close();
+    ReleaseClosedWindows();
+    Open();
+    w->show();
+    Grid *g = w->vsFlexGrid1;
+    const int row = RowOf(g, 2, "Express");
+    const int days = w->Data1->FieldCol("Days");
+    ASSERT_GT(row, 0);
+    ASSERT_GE(days, 0);
+    // Typed on the cell, as a person types: the first key opens its editor.
+    ASSERT_TRUE(Typist::Open(w, g));
+    g->SetRow(row);
+    g->SetCol(days);
+    dialogs->prompts.clear();
+    Typist::Text("0:35");
+    Typist::Press(Qt::Key_Tab);
+    EXPECT_TRUE(Typist::Until([&] { return !dialogs->prompts.empty(); }));
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList{"The Days column takes a whole number from -32768 to 32767."});
+    EXPECT_EQ(Stored(5, "Days"), 2);
 }

@@ -218,3 +218,19 @@ TEST(WindowStepsTest, AStepThatDidNotWaitHoldsNothing) {
     QTimer::singleShot(0, [&] { QTest::keyClicks(w.box, QStringLiteral("ok")); });
     EXPECT_TRUE(Typist::Until([&] { return w.box->text() == "ok"; }));
 }
+
+// The waiting step's own question stands in front of the window that
+// waits, even when the person has made another window active meanwhile; a
+// step of another window run during the wait asks over its own window.
+TEST(WindowStepsTest, AWaitingStepsQuestionBelongsToTheWindowThatWaits) {
+    Window waiting, other;
+    WindowSteps::Running step(waiting.window.get());
+    const WindowSteps::Waiting wait;
+    Typist::Activate(other.window.get());
+    ASSERT_TRUE(Typist::Until([&] { return QApplication::activeWindow() == other.window.get(); }));
+    EXPECT_EQ(WindowSteps::AskingWaitingWindow(), waiting.window.get());
+    QWidget *askedInOthersStep = waiting.window.get();
+    QTimer::singleShot(0, other.button,
+                       [&] { askedInOthersStep = WindowSteps::AskingWaitingWindow(); });
+    EXPECT_TRUE(Typist::Until([&] { return askedInOthersStep == nullptr; }));
+}
