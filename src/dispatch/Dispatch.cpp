@@ -8,8 +8,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/HeldFileWait.h"
 #include "shared/ListBanner.h"
 #include "shared/SHARED_DebugLogModule.h"
@@ -175,6 +177,10 @@ Dispatch::~Dispatch() {
 }
 
 void Dispatch::OpenFromMenu() {
+    // Asked while the board's own step waits (its load, an editor it opens):
+    // asked again once that step has returned.
+    if (s_instance && GivenUpStep::HeldForWaitingStep(s_instance, &Dispatch::OpenFromMenu))
+        return;
     if (s_instance && s_instance->isVisible()) {
         Dialogs::MsgBox(
             QStringLiteral("The Dispatch Window is already in use.  You must close it first."));
@@ -183,8 +189,14 @@ void Dispatch::OpenFromMenu() {
     }
     if (!s_instance)
         s_instance = new Dispatch();
-    s_instance->LoadAllJobsNotDone();
-    sFormUtils::ShowInFront(s_instance);
+    Dispatch *board = s_instance;
+    {
+        // The board's load is its own step: nothing else changes it while
+        // the load waits for a held file.
+        const WindowSteps::Running step(board);
+        board->LoadAllJobsNotDone();
+    }
+    sFormUtils::ShowInFront(board);
 }
 
 // --- loading -------------------------------------------------------------------
@@ -328,6 +340,14 @@ void Dispatch::ApplyTimeLeft(const std::optional<DispatchTimeLeft::PriorityTable
 void Dispatch::UpdateJob(int32_t SerialNumber, int16_t Status, int32_t PriorityNumber,
                          double ReleaseDateTime, int32_t CourierNumber, bool IsSpecialInstructions,
                          const QString &SpecialInstructions) {
+    // The editor's answer, while a step of the board waits, would change
+    // the rows under that step: it is given once the step has returned.
+    if (GivenUpStep::HeldForWaitingStep(this, [=, this] {
+            UpdateJob(SerialNumber, Status, PriorityNumber, ReleaseDateTime, CourierNumber,
+                      IsSpecialInstructions, SpecialInstructions);
+        }))
+        return;
+    const WindowSteps::Running step(this);
     const int row = m_board.FindRow(SerialNumber);
     if (row < 0)
         return;
@@ -354,6 +374,9 @@ void Dispatch::UpdateJob(int32_t SerialNumber, int16_t Status, int32_t PriorityN
 }
 
 void Dispatch::EditJobComplete() {
+    if (GivenUpStep::HeldForWaitingStep(this, [this] { EditJobComplete(); }))
+        return;
+    const WindowSteps::Running step(this);
     if (AutoRefresh)
         RefreshOrReload();
 }

@@ -9,7 +9,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
+#include "shared/GivenUpStep.h"
 #include "shared/ListBanner.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
@@ -106,8 +108,13 @@ frmExternalJobList::~frmExternalJobList() {
 }
 
 void frmExternalJobList::ShowList() {
+    // Asked while the list's own step waits (its first read, an editor it
+    // opens): shown once that step has returned.
+    if (s_instance && GivenUpStep::HeldForWaitingStep(s_instance, &frmExternalJobList::ShowList))
+        return;
     if (!s_instance) {
         s_instance = new frmExternalJobList();
+        const WindowSteps::Running step(s_instance);
         s_instance->LoadAllJobs();
         s_instance->tmrRefreshChanges->start();
     }
@@ -186,14 +193,8 @@ void frmExternalJobList::cmdEditJob_Click() {
 }
 
 void frmExternalJobList::LocalJobUpdated(int32_t ExternalJobNumber) {
-    if (frmExternalJobList *w = s_instance) {
-        Grid *g = w->vsfgJobs;
-        for (int r = g->FixedRows(); r < g->Rows(); ++r)
-            if (g->TextMatrix(r, ColConfirmation).toInt() == ExternalJobNumber) {
-                g->RemoveItem(r);
-                break;
-            }
-    }
+    if (frmExternalJobList *w = s_instance)
+        w->RemoveRow(ExternalJobNumber);
     try {
         ExternalJobIntake::RemoveTakenIn(ExternalJobNumber);
     } catch (const DataError &e) {
@@ -201,6 +202,20 @@ void frmExternalJobList::LocalJobUpdated(int32_t ExternalJobNumber) {
                                        QStringLiteral(" could not be removed from the list."),
                                    e);
     }
+}
+
+void frmExternalJobList::RemoveRow(int32_t ExternalJobNumber) {
+    // While a step of the list waits (its read), the row leaves once that
+    // step has returned, not from under it.
+    if (GivenUpStep::HeldForWaitingStep(
+            this, [this, ExternalJobNumber] { RemoveRow(ExternalJobNumber); }))
+        return;
+    Grid *g = vsfgJobs;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, ColConfirmation).toInt() == ExternalJobNumber) {
+            g->RemoveItem(r);
+            return;
+        }
 }
 
 void frmExternalJobList::closeEvent(QCloseEvent *e) {

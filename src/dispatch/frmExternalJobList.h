@@ -53,5 +53,7 @@ class frmExternalJobList : public QWidget {
 
   private:
     frmExternalJobList();
+    // The web job's row leaves the list.
+    void RemoveRow(int32_t ExternalJobNumber);
     static frmExternalJobList *s_instance;
 };

@@ -8,8 +8,10 @@
 #include "platform/DataError.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/ListBanner.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DebugLogModule.h"
@@ -88,17 +90,24 @@ frmSchedJobs::~frmSchedJobs() {
 }
 
 void frmSchedJobs::LoadJobs() {
-    const bool fresh = !s_instance;
-    if (fresh)
+    // Asked while the list's own step waits (its read, or an editor it
+    // opens): the list is read again once that step has returned.
+    if (s_instance && GivenUpStep::HeldForWaitingStep(s_instance, &frmSchedJobs::LoadJobs))
+        return;
+    if (!s_instance)
         s_instance = new frmSchedJobs();
+    frmSchedJobs *w = s_instance;
+    bool filled = false;
+    {
+        const WindowSteps::Running step(w);
+        filled = w->Fill();
+    }
     // A list that could not be read opens no window that would stand empty
     // as if there were no scheduled jobs; a list already shown keeps its
-    // rows.
-    if (!s_instance->Fill() && fresh) {
-        delete s_instance;
-        return;
-    }
-    sFormUtils::ShowInFront(s_instance);
+    // rows. The window never shown stays hidden for the next request (one
+    // held while it read may come at once).
+    if (filled || w->isVisible())
+        sFormUtils::ShowInFront(w);
 }
 
 bool frmSchedJobs::Fill() {
@@ -157,26 +166,36 @@ void frmSchedJobs::UpdateJob(bool NewJob, int32_t SerialNumber, const QString &R
     frmSchedJobs *w = s_instance;
     if (!w)
         return;
+    // The editor's answer, while a step of the list waits, would change the
+    // rows under that step: it is given once the step has returned.
+    if (GivenUpStep::HeldForWaitingStep(
+            w, [=] { UpdateJob(NewJob, SerialNumber, Reference, Active); }))
+        return;
+    const WindowSteps::Running step(w);
     Grid *g = w->vsfgJobs;
     const QString key = QString::number(SerialNumber);
-    if (NewJob) {
+    int row = -1;
+    for (int r = g->FixedRows(); r < g->Rows() && row < 0; ++r)
+        if (g->TextMatrix(r, ColJob) == key)
+            row = r;
+    // A new job that the list has read meanwhile (the answer held while the
+    // list's read waited) keeps its one row.
+    if (row < 0 && NewJob) {
         g->SetRows(g->Rows() + 1);
-        g->SetTextMatrix(g->Rows() - 1, ColJob, key);
+        row = g->Rows() - 1;
+        g->SetTextMatrix(row, ColJob, key);
     }
-    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
-        if (g->TextMatrix(r, ColJob) != key)
-            continue;
-        g->SetTextMatrix(r, ColReference, Reference);
-        g->SetCellChecked(r, ColActive, Active ? Grid::Checked : Grid::Unchecked);
-        try {
-            w->RefreshJobStopDetails(
-                {QStringLiteral("Select SerialNumber from ScheduledJob WHERE SerialNumber = ?"),
-                 {Value::Long(SerialNumber)}});
-        } catch (const DataError &e) {
-            SHARED_DebugLogModule::LogMessage(QStringLiteral("frmSchedJobs.UpdateJob failed: ") +
-                                              BoundGrid::DataErrorText(e));
-        }
+    if (row < 0)
         return;
+    g->SetTextMatrix(row, ColReference, Reference);
+    g->SetCellChecked(row, ColActive, Active ? Grid::Checked : Grid::Unchecked);
+    try {
+        w->RefreshJobStopDetails(
+            {QStringLiteral("Select SerialNumber from ScheduledJob WHERE SerialNumber = ?"),
+             {Value::Long(SerialNumber)}});
+    } catch (const DataError &e) {
+        SHARED_DebugLogModule::LogMessage(QStringLiteral("frmSchedJobs.UpdateJob failed: ") +
+                                          BoundGrid::DataErrorText(e));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/OpenWrites.h"
 #include "platform/OpeningFocus.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SharedVars.h"
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 
@@ -608,12 +610,20 @@ void EditJob::Launch(int32_t JobSerialNumber, int32_t FromWhere, int32_t EditJob
 }
 
 void EditJob::LoadEditJob(int32_t JobSerialNumber, int32_t FromWhere, int32_t EditJobMode) {
-    if (isVisible()) {
+    // An editor still loading its job is as taken as one shown: asked again
+    // meanwhile (by another window's step while the load waits for a held
+    // file), it would fill itself over the job it loads, or unload itself
+    // when the second filling failed, and one of the two requests would go
+    // without a word.
+    if (isVisible() || m_opening) {
         Dialogs::MsgBox("You're already editing a Job!");
-        raise();
-        activateWindow();
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
         return;
     }
+    const QScopedValueRollback<bool> opening(m_opening, true);
     // A filling that fails with a data error (a copy's or a web job's stops
     // need serials, and another workstation may hold the counter file past
     // the wait) opens nothing: the wait window is gone before the user is
@@ -623,9 +633,14 @@ void EditJob::LoadEditJob(int32_t JobSerialNumber, int32_t FromWhere, int32_t Ed
         // The keys typed while the editor opens are meant for it, not for
         // the wait window's Cancel nor for the window it is opened from.
         OpeningFocus::KeysForOpeningWindow typedMeanwhile;
+        // The reads are the editor's own step: the call-backs of other
+        // windows (a client or destination picked) that come while they
+        // wait run on the job once it is loaded.
+        std::optional<WindowSteps::Running> step(std::in_place, this);
         JobDataCacheModule::RefreshDataCaches();
         FormUtilsShared::ScopedWaitWindow wait("Loading Data");
         success = FillOpening(JobSerialNumber, FromWhere, EditJobMode);
+        step.reset();
         if (success) {
             UpdateStopCmdButtons();
             show();

@@ -299,6 +299,9 @@ class EditJob : public QWidget, public CloseQuery {
     std::unique_ptr<JobGridBinder> m_stopsBinder;
     std::unique_ptr<JobGridBinder> m_lineItemsBinder;
     bool m_unloading = false;
+    // Between the start of an opening and its end: another opening is
+    // refused meanwhile, as while the editor is shown.
+    bool m_opening = false;
     // The priority box's entry the run lines are priced for: a change of
     // the priority given up shows it again.
     int m_pricedPriority = -1;

@@ -5,28 +5,39 @@
 #include "masterdata/EditJobLink.h"
 #include "masterdata/PriceOnePair.h"
 #include "masterdata/StartEdit.h"
+#include "shared/GivenUpStep.h"
+#include <functional>
 
 namespace EditJobWiring {
+
+namespace {
+// A picker's answer reaches the open editor as a step of its own: while a
+// step of the editor waits (its load, or a command of its own), the answer
+// is given once that step has returned, to the editor open then (none when
+// its opening failed meanwhile).
+void ToEditor(const std::function<void(EditJob *)> &Answer) {
+    EditJob *w = EditJob::Instance();
+    if (!w || GivenUpStep::HeldForWaitingStep(w, [Answer] { ToEditor(Answer); }))
+        return;
+    Answer(w);
+}
+} // namespace
 
 void Wire() {
     EditJobLink::LoadEditJob = [](int32_t serial, int16_t fromWhere, int16_t mode) {
         EditJob::Launch(serial, fromWhere, mode);
     };
     EditJobLink::SetClient = [](int32_t client) {
-        if (EditJob *w = EditJob::Instance())
-            w->SetClient(client);
+        ToEditor([client](EditJob *w) { w->SetClient(client); });
     };
     EditJobLink::AddSalesItem = [](int32_t item, Currency quantity) {
-        if (EditJob *w = EditJob::Instance())
-            w->AddSalesItem(item, quantity);
+        ToEditor([item, quantity](EditJob *w) { w->AddSalesItem(item, quantity); });
     };
     EditJobLink::DestinationComplete = [](int32_t tag, int32_t destination) {
-        if (EditJob *w = EditJob::Instance())
-            w->DestinationComplete(tag, destination);
+        ToEditor([tag, destination](EditJob *w) { w->DestinationComplete(tag, destination); });
     };
     EditJobLink::PriceZonePairComplete = [](int32_t tag) {
-        if (EditJob *w = EditJob::Instance())
-            w->PriceZonePairComplete(tag);
+        ToEditor([tag](EditJob *w) { w->PriceZonePairComplete(tag); });
     };
     EditJobCalls::StartFind = [](int16_t table, int16_t fromWhere, int16_t whichOne) {
         StartEdit::StartFind(table, fromWhere, whichOne);

@@ -10,6 +10,17 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <functional>
+
+// Each message box is seen by a hook while it is up, before it is answered.
+struct HookedDialogs : ScriptedDialogs {
+    std::function<void(const QString &text)> onBox;
+    int MsgBox(const QString &text, int style, const QString &title) override {
+        if (onBox)
+            onBox(text);
+        return ScriptedDialogs::MsgBox(text, style, title);
+    }
+};
 
 struct DispatchTest : JobsTest {
     static double Now() { return DayCount::FromParts(2026, 12, 14, 12, 0); }

@@ -24,16 +24,6 @@
 namespace {
 using namespace DispatchBoardRows;
 
-// Each message box is seen by a hook while it is up, before it is answered.
-struct HookedDialogs : ScriptedDialogs {
-    std::function<void(const QString &text)> onBox;
-    int MsgBox(const QString &text, int style, const QString &title) override {
-        if (onBox)
-            onBox(text);
-        return ScriptedDialogs::MsgBox(text, style, title);
-    }
-};
-
 struct DispatchHeldFileTest : DispatchTest {
     std::shared_ptr<HookedDialogs> boxes = std::make_shared<HookedDialogs>();
     std::shared_ptr<IDialogs> previousDialogs;
