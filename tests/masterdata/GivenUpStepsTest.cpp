@@ -4,6 +4,7 @@
 // the window's save stores exactly what it would have stored had the step
 // never been asked for.
 #include "WindowLayout.h"
+#include "WindowTick.h"
 #include "masterdata/DestinationVersions.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
@@ -210,7 +211,9 @@ TEST_F(GivenUpStepsTest, TheDestinationListFirstReadWhileItsFileIsHeldNamesIt) {
                               "");
     frmGetDestination *picker = frmGetDestination::Instance();
     ASSERT_NE(picker, nullptr);
-    GivenUp::WhileHeld(dataPath, "Dests.kv3", *dialogs, [&] { picker->tmrLookup_Timer(); });
+    GivenUp::WhileHeld(dataPath, "Dests.kv3", *dialogs, [&] {
+        WindowTick::Run(picker, picker->tmrLookup, &frmGetDestination::tmrLookup_Timer);
+    });
     const QStringList said = dialogs->Messages();
     ASSERT_FALSE(said.filter("could not be read").isEmpty()) << said.join("\n").toStdString();
     for (const QString &text : said)
@@ -235,9 +238,9 @@ TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough
     GivenUp::WhileHeld(dataPath, "Clients.kv3", *dialogs, [&] {
         // No to every question, should more come.
         dialogs->answers = std::deque<int>(8, Msg::No);
-        search->Timer1_Timer();
+        WindowTick::Run(search, search->Timer1, &GetAny::Timer1_Timer);
         // The timer's next tick, the file still held.
-        search->Timer1_Timer();
+        WindowTick::Run(search, search->Timer1, &GetAny::Timer1_Timer);
     });
     // One wait, one question, one search told given up.
     EXPECT_EQ(dialogs->Messages(),
@@ -255,7 +258,7 @@ TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough
     EXPECT_EQ(search->Data1->RecordCount(), 0);
 
     type("Ac");
-    search->Timer1_Timer();
+    WindowTick::Run(search, search->Timer1, &GetAny::Timer1_Timer);
     EXPECT_FALSE(note->isVisibleTo(search));
     EXPECT_EQ(search->Data1->RecordCount(), 1);
 }
