@@ -179,7 +179,7 @@ Dispatch::~Dispatch() {
 void Dispatch::OpenFromMenu() {
     // Asked while the board's own step waits (its load, an editor it opens):
     // asked again once that step has returned.
-    if (s_instance && GivenUpStep::HeldForWaitingStep(s_instance, &Dispatch::OpenFromMenu))
+    if (s_instance && GivenUpStep::OpensAfterWaitingStep(s_instance, &Dispatch::OpenFromMenu))
         return;
     if (s_instance && s_instance->isVisible()) {
         Dialogs::MsgBox(

@@ -110,7 +110,7 @@ frmExternalJobList::~frmExternalJobList() {
 void frmExternalJobList::ShowList() {
     // Asked while the list's own step waits (its first read, an editor it
     // opens): shown once that step has returned.
-    if (s_instance && GivenUpStep::HeldForWaitingStep(s_instance, &frmExternalJobList::ShowList))
+    if (s_instance && GivenUpStep::OpensAfterWaitingStep(s_instance, &frmExternalJobList::ShowList))
         return;
     if (!s_instance) {
         s_instance = new frmExternalJobList();

@@ -92,7 +92,7 @@ frmSchedJobs::~frmSchedJobs() {
 void frmSchedJobs::LoadJobs() {
     // Asked while the list's own step waits (its read, or an editor it
     // opens): the list is read again once that step has returned.
-    if (s_instance && GivenUpStep::HeldForWaitingStep(s_instance, &frmSchedJobs::LoadJobs))
+    if (s_instance && GivenUpStep::OpensAfterWaitingStep(s_instance, &frmSchedJobs::LoadJobs))
         return;
     if (!s_instance)
         s_instance = new frmSchedJobs();

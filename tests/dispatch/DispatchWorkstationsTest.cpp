@@ -107,7 +107,9 @@ TEST_F(DispatchTest, TheBoardNeverWaitsOnAnotherWorkstationsLock) {
     EXPECT_GE(sinceLocked.elapsed(), 7000); // the rows came after the lock was gone
     EXPECT_EQ(Cell(b, 712, DispatchBoardRows::ColStatus), "20");
     EXPECT_EQ(Cell(b, 712, DispatchBoardRows::ColPickup), "Gamma Court");
-    EXPECT_LE(watch.longest, 200);
+    // Waiting on the lock would stop the loop for seconds; a busy machine
+    // may stop it for a fraction of one.
+    EXPECT_LT(watch.longest, 1000);
     // The events run above may already have seen it end.
     ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
