@@ -5,8 +5,10 @@
 #include "StandStillWatch.h"
 #include "WaitWindowWatch.h"
 #include "data/HeldFile.h"
-#include "platform/Seams.h"
 #include "platform/Dialogs.h"
+#include "platform/Seams.h"
+#include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -18,7 +20,9 @@ namespace HeldFileStep {
 class RealSleeps {
   public:
     RealSleeps() { Seams::SetSleep(nullptr); }
-    ~RealSleeps() { Seams::SetSleep([](int) {}); }
+    ~RealSleeps() {
+        Seams::SetSleep([](int) {});
+    }
     RealSleeps(const RealSleeps &) = delete;
     RealSleeps &operator=(const RealSleeps &) = delete;
 };
@@ -55,13 +59,25 @@ inline void HeldThroughout(const QString &Worker, const QString &DataPath, const
 
 // Holds File for a moment while step runs, as Mode holds it: the step waits
 // with the wait window naming the file, the window's thread never standing
-// still, and goes on once the file is let go.
+// still, and goes on once the file is let go. The file is let go once the
+// wait window has stood naming it for a while, however late a busy machine
+// let the step begin (or after a generous limit, should it never show).
 inline void HeldForAMoment(const QString &Worker, const QString &DataPath, const QString &File,
                            const ScriptedDialogs &Dialogs, const std::function<void()> &Step,
                            const QString &Mode = QStringLiteral("hold")) {
     HeldElsewhere held(Worker, DataPath, File, Mode);
-    held.ReleaseAfter(1500);
     WaitWindowWatch watch([&Dialogs] { return Dialogs.prompts.size(); });
+    QElapsedTimer sinceHeld;
+    sinceHeld.start();
+    QTimer letGo; // of no window: it ticks through the wait
+    letGo.setInterval(50);
+    QObject::connect(&letGo, &QTimer::timeout, [&] {
+        if (watch.StandingNaming(File) > 700 || sinceHeld.elapsed() > 60000) {
+            letGo.stop();
+            held.ReleaseAfter(0);
+        }
+    });
+    letGo.start();
     StandStillWatch still;
     {
         const RealSleeps real;

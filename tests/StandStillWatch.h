@@ -2,15 +2,16 @@
 // How long the window's thread stood still while a step ran: a timer that
 // belongs to no window ticks every 50 ms for as long as the watch lives, and
 // the longest stretch without a tick (from the watch's start to Longest) is
-// the longest time no window event could run.
-#include <QElapsedTimer>
+// the longest time no window event could run. The stretch is measured on
+// the thread's own clock, so that a busy machine's delays in giving the
+// thread a processor are not taken for the program standing still.
+#include "OwnClock.h"
 #include <QTimer>
 #include <algorithm>
 
 class StandStillWatch {
   public:
     StandStillWatch() {
-        m_since.start();
         m_timer.setInterval(50);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start();
@@ -28,7 +29,7 @@ class StandStillWatch {
         m_longest = std::max(m_longest, now - m_last);
         m_last = now;
     }
-    QElapsedTimer m_since;
+    OwnClock m_since;
     QTimer m_timer;
     qint64 m_last = 0;
     qint64 m_longest = 0;

@@ -54,6 +54,18 @@ class WaitWindowWatch : public QObject {
         return best;
     }
 
+    // How long the wait window has stood painted with a status naming File
+    // until now, without being hidden since; 0 when it does not stand now.
+    qint64 StandingNaming(const QString &File) const {
+        qint64 since = -1;
+        for (const Seen &s : seen)
+            if (!s.painted)
+                since = -1;
+            else if (since < 0 && s.status.contains(File))
+                since = s.ms;
+        return since < 0 ? 0 : m_since.elapsed() - since;
+    }
+
   protected:
     bool eventFilter(QObject *o, QEvent *e) override {
         if ((e->type() == QEvent::Paint || e->type() == QEvent::Hide) &&
