@@ -1,4 +1,5 @@
 #include "app/frmDatabaseTestBench.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
@@ -208,8 +209,13 @@ void frmDatabaseTestBench::OpenTestConnection() {
     for (;;) {
         for (int poll = 0; poll < 20; ++poll) {
             try {
+                // Each try of the connection, and each operation on it,
+                // waits for a file another workstation holds only as long
+                // as a quick try: the conflict is logged, as every failure
+                // is, and the window's thread never stands still on it.
                 if (!m_conn)
-                    m_conn = MSAccessLayerShared::OpenLinkedConnection(path);
+                    m_conn = MSAccessLayerShared::OpenLinkedConnection(
+                        path, [](SqliteDb &db) { db.SetBusyTimeout(HeldFile::QuickTryMs); });
             } catch (const DataError &) {
                 m_conn.reset();
             }

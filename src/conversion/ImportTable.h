@@ -9,6 +9,7 @@
 // needs them (the 3.3a conversion of a job row) and go no further. Each
 // distinct set of written fields has its INSERT built once, and the data
 // layer keeps it prepared.
+#include "data/HeldFile.h"
 #include "data/SqliteDb.h"
 #include "platform/Value.h"
 #include <QByteArray>
@@ -125,8 +126,10 @@ class ImportTable {
 };
 
 namespace ImportLocks {
-// How long an import waits for a busy file before its lock pause.
-inline int LockWaitMs = 3000;
+// How long an import waits for a busy file before its lock pause: a quick
+// try, long enough for another workstation's short commit, so that the
+// window's thread never stands still on a file held longer.
+inline int LockWaitMs = HeldFile::QuickTryMs;
 // Thrown by Retry when a lock conflict cost the open batch its rows: the
 // batch was rolled back before the pause, and the caller reads the batch's
 // lines again from where the batch began. A runner that cannot do so ends

@@ -1,6 +1,7 @@
 #include "data/CleanChgNums.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
+#include "data/OpenConnections.h"
 #include "data/QueryBuilderUtilities.h"
 #include "data/WriteTransaction.h"
 #include "platform/Log.h"
@@ -44,6 +45,9 @@ void CleanupChangeNumbers(const SchemaDefinition &Def, const QString &Path,
         // The file's own connection: its rows are read here, and each fix
         // takes its number inside its own write, the counter file attached.
         DbPtr held = SqliteDb::Open(Path + file.FileName);
+        // Read from the window: a file another workstation holds is waited
+        // out with the wait shown, and named when the wait is given up.
+        OpenConnections::WaitsOutHeldFiles(*held);
         for (int32_t t = 1; t <= int32_t(file.Tables.size()); ++t) {
             const SchemaTable &table = Def.Table(f, t);
             status(table.Name);

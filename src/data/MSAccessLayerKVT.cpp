@@ -12,6 +12,7 @@
 #include "platform/WindowThread.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <exception>
 #include <optional>
 
@@ -259,30 +260,72 @@ void RebuildChgNums() {
         ReplaceDamagedCounterFile();
         return;
     }
-    // Other workstations keep the file open: its rows are rebuilt in place,
-    // all at once or not at all, on a connection of its own so that a number
-    // taken meanwhile (a timer during the wait window) waits for the end.
-    std::shared_ptr<SqliteDb> db = SqliteDb::Open(ChgNumsPath());
-    db->Exec("BEGIN EXCLUSIVE");
-    try {
-        if (!db->TableExists("ChgNum"))
-            for (const QString &sql : ChgNumsCreateSql())
-                db->Exec(sql);
-        db->Execute("DELETE FROM ChgNum");
-        bool done = ScanHighestNumbers([](int16_t number) { return DBHandles(OpenDB(number)); },
-                                       [&](int16_t tableNum, int16_t which, int32_t value) {
-                                           SetCounterOn(*db, tableNum, value, which);
-                                       },
-                                       true);
-        if (done)
-            db->Commit();
-        else
+    // The files read for the highest numbers are opened first, each waited
+    // for as any read waits: inside the rebuild's transaction no read may
+    // wait longer than a quick try.
+    for (const CounterTable &t : CounterTables())
+        OpenDB(t.databaseNumber);
+    for (;;) {
+        // Other workstations keep the file open: its rows are rebuilt in
+        // place, all at once or not at all, on a connection of its own so
+        // that a number taken meanwhile (a timer during the wait window)
+        // waits for the end. Its lock is waited for before the transaction
+        // opens, as every write's is.
+        std::shared_ptr<SqliteDb> db = SqliteDb::Open(ChgNumsPath());
+        HeldFile::Begin(*db, [&] { db->Exec("BEGIN EXCLUSIVE"); });
+        // A data file another workstation keeps readers out of, met inside
+        // the transaction: waited for once it is rolled back, and the
+        // rebuild run again whole.
+        std::optional<DataError> keptOut;
+        QString keptFile;
+        DbPtr reading;
+        // Each file read is tried quickly inside the transaction; its own
+        // busy time comes back after it.
+        std::vector<std::pair<DbPtr, int>> cut;
+        const auto restored = qScopeGuard([&] {
+            for (const auto &[file, busyMs] : cut)
+                if (file->IsOpen())
+                    file->SetBusyTimeout(busyMs);
+        });
+        try {
+            if (!db->TableExists("ChgNum"))
+                for (const QString &sql : ChgNumsCreateSql())
+                    db->Exec(sql);
+            db->Execute("DELETE FROM ChgNum");
+            const bool done = ScanHighestNumbers(
+                [&](int16_t number) {
+                    reading = DBHandles(OpenDB(number));
+                    if (reading && reading->BusyTimeout() > HeldFile::QuickTryMs) {
+                        cut.emplace_back(reading, reading->BusyTimeout());
+                        reading->SetBusyTimeout(HeldFile::QuickTryMs);
+                    }
+                    return reading;
+                },
+                [&](int16_t tableNum, int16_t which, int32_t value) {
+                    SetCounterOn(*db, tableNum, value, which);
+                },
+                true);
+            if (done)
+                db->Commit();
+            else
+                db->Rollback();
+        } catch (const DataError &e) {
             db->Rollback();
-    } catch (...) {
-        db->Rollback();
-        throw;
+            if (HeldFile::IsHeld(e) && reading && reading.get() != db.get())
+                keptFile = HeldFile::FindKeptFromReaders(HeldFile::FilesOf(*reading));
+            if (keptFile.isEmpty())
+                throw;
+            keptOut = e;
+        } catch (...) {
+            db->Rollback();
+            throw;
+        }
+        db->Close();
+        if (!keptOut)
+            return;
+        if (!HeldFile::WaitForReaders(keptFile))
+            throw HeldFile::NamedFor(*keptOut, keptFile);
     }
-    db->Close();
 }
 
 } // namespace MSAccessLayerKVT

@@ -1,5 +1,7 @@
 // The shell's way into the live backup and diagnostic windows, the
 // CLEANCHGNUMS command with its wait window, and the locks test bench.
+#include "HeldElsewhere.h"
+#include "StandStillWatch.h"
 #include "app/DBWatch.h"
 #include "app/DataWindows.h"
 #include "app/KVTGeneral.h"
@@ -8,17 +10,21 @@
 #include "app/sfrmLiveBac.h"
 #include "data/CreateDBs.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/Seams.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/HeldFileWait.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/frmMessageLog.h"
 #include "shared/frmWinWait.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -52,6 +58,7 @@ struct DiagnosticsTest : ::testing::Test {
         frmWinWait::SetMainWindowEnabler({});
         frmMessageLog::Unload();
         PlatformLog::SetSink(nullptr);
+        HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
         MSAccessLayerShared::CloseAllDatabases();
         MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());
         KVTGlobals::DataPath.clear();
@@ -115,6 +122,106 @@ TEST_F(DiagnosticsTest, CleanChangeNumbersFailingPartWayGivesTheMainWindowBack) 
     ASSERT_EQ(dialogs->Messages().size(), 1);
     EXPECT_TRUE(dialogs->Messages()[0].startsWith("Error 3024 in CLEANCHGNUMS: "));
     EXPECT_FALSE(Logged().contains("Clean Change Numbers Done"));
+}
+
+// Another workstation keeps every reader out of Jobs.kv3 from the
+// clean-up's second table of that file on: the clean-up waits as every step
+// waits, the window's thread never standing still, and given up it says
+// which file stopped which command.
+TEST_F(DiagnosticsTest, CleanChangeNumbersWaitsOutAFileHeldPartWayAndNamesIt) {
+    CreateDBs::CreateDatabases(0);
+    SqliteDb::Open(dataPath + "Jobs.kv3")
+        ->Exec("INSERT INTO Job (SerialNumber, ChangeNumber) VALUES (2026000001, 0)");
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    KVTGeneral::WireSpecialFunction("CLEANCHGNUMS", &DataWindows::CleanChangeNumbers);
+    dialogs->answers = {Msg::No};
+    std::optional<HeldElsewhere> held;
+    std::optional<StandStillWatch> still;
+    PlatformLog::SetSink([&](const QString &line) {
+        SHARED_DebugLogModule::LogMessage(line);
+        // The job table's one fix is its file's first table done.
+        if (line.startsWith("Fixed Job ") && !held) {
+            held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+            still.emplace();
+        }
+    });
+    KVTGeneral::RunSpecialFunction("CLEANCHGNUMS");
+    ASSERT_TRUE(still.has_value()) << "the job table was fixed";
+    EXPECT_LT(still->Longest(), 1000) << "the window's thread stood still";
+    held.reset();
+    EXPECT_EQ(dialogs->Messages(),
+              (QStringList{HeldFile::KeepTryingText("Jobs.kv3"),
+                           "CLEANCHGNUMS was not done: another workstation is holding the data "
+                           "file Jobs.kv3.  Please try again in a moment."}));
+    EXPECT_FALSE(frmWinWait::IsLoaded());
+    EXPECT_EQ(mainEnabled, std::vector<bool>({false, true}));
+    EXPECT_FALSE(Logged().contains("Clean Change Numbers Done"));
+}
+
+// The counters' rebuild and the test bench read and write on connections of
+// their own: a file another workstation holds never stands the window's
+// thread still. The rebuild waits for it as every step waits, and given up
+// says which file stopped it; the test bench logs the lock conflict, as it
+// logs every failure.
+TEST_F(DiagnosticsTest, TheCountersRebuildAndTheTestBenchNeverStandStillOnAHeldFile) {
+    CreateDBs::CreateDatabases(0);
+    SqliteDb::Open(dataPath + "Jobs.kv3")
+        ->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) VALUES (2005000001, 1, "
+               "'Pat')");
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto bench = [] { return frmDatabaseTestBench::Instance(); };
+    const struct Case {
+        const char *name, *held, *mode;
+        std::function<void()> prepare, step;
+        QStringList told;
+        QString logged;
+    } cases[] = {
+        {"the counters' rebuild, the counter file held for a write", "ChgNums.kv3", "hold", [] {},
+         [] { KVTGeneral::RunSpecialFunction("REBUILDCHGNUMS"); },
+         {HeldFile::KeepTryingText("ChgNums.kv3"),
+          "REBUILDCHGNUMS was not done: another workstation is holding the counter file "
+          "(ChgNums.kv3).  Please try again in a moment."},
+         QString()},
+        {"the counters' rebuild, a data file kept from readers", "Jobs.kv3", "hold-exclusive",
+         // The data files are open already, as the windows leave them.
+         [] { KVTGeneral::RunSpecialFunction("RESETCHGNUMS"); },
+         [] { KVTGeneral::RunSpecialFunction("REBUILDCHGNUMS"); },
+         {HeldFile::KeepTryingText("Jobs.kv3"),
+          "REBUILDCHGNUMS was not done: another workstation is holding the data file Jobs.kv3.  "
+          "Please try again in a moment."},
+         QString()},
+        {"the test bench's Open RS, the job file kept from readers", "Jobs.kv3", "hold-exclusive",
+         [bench] {
+             bench()->cmdOpenConnection->click();
+             bench()->cmdCreateRecordset->click();
+         },
+         [bench] { bench()->cmdOpenRecordset->click(); }, {}, "OpenTestRS: 3260 "},
+        {"the test bench's Update RS, the job file held for a write", "Jobs.kv3", "hold",
+         [bench] {
+             bench()->cbLockType->setCurrentIndex(2); // Optimistic
+             bench()->cmdOpenRecordset->click();
+             bench()->txtText->setText(QStringLiteral("Lee"));
+             bench()->cmdEditRecordset->click();
+         },
+         [bench] { bench()->cmdUpdateRecordset->click(); }, {}, "Update RS: 3260 "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        dialogs->prompts.clear();
+        dialogs->answers = {Msg::No};
+        frmMessageLog::Unload();
+        {
+            HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, c.held, c.mode);
+            StandStillWatch still;
+            c.step();
+            EXPECT_LT(still.Longest(), 1000) << "the window's thread stood still";
+        }
+        EXPECT_EQ(dialogs->Messages(), c.told) << dialogs->Messages().join(" | ").toStdString();
+        if (!c.logged.isEmpty()) {
+            EXPECT_FALSE(Logged().filter(c.logged).isEmpty()) << Logged().join(" | ").toStdString();
+        }
+    }
 }
 
 TEST_F(DiagnosticsTest, TestBenchLogsEveryStepAndEveryFailure) {

@@ -14,6 +14,8 @@
 struct ImportTest : ConversionTest {
     QTemporaryDir importDir;
     QStringList progress;
+    // The program's own lock wait, put back after a test that shortens it.
+    const int m_lockWaitMs = ImportLocks::LockWaitMs;
 
     void SetUp() override {
         ConversionTest::SetUp();
@@ -22,7 +24,7 @@ struct ImportTest : ConversionTest {
     }
     void TearDown() override {
         ImportRun::SetProgressObserver(nullptr);
-        ImportLocks::LockWaitMs = 3000;
+        ImportLocks::LockWaitMs = m_lockWaitMs;
         ImportRun::BatchMilliseconds = 1000;
         ImportRun::SpillRows = 16384;
         KVTGlobals::ImportPath.clear();

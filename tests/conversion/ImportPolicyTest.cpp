@@ -1,6 +1,7 @@
 // The error policy every import shares, the counters, cancelling, a busy
 // data file and an import killed part-way.
 #include "ImportFixture.h"
+#include "StandStillWatch.h"
 #include "data/MSAccessLayerShared.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
@@ -125,16 +126,21 @@ struct LockReleasingDialogs : ScriptedDialogs {
     }
 };
 
+// The import's own wait for a busy file is a quick one: the window's
+// thread never stands still on it before the pause says so.
 TEST_F(ImportTest, ABusyFilePausesTheImportUntilItIsFree) {
     NewDataFolder();
     Fixture("Drivers.140");
-    ImportLocks::LockWaitMs = 50;
     auto boxes = std::make_shared<LockReleasingDialogs>();
     ASSERT_EQ(sqlite3_open((dataPath + "Drivers.kv3").toUtf8().constData(), &boxes->holder),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(boxes->holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     auto previous = Dialogs::Install(boxes);
-    Imports::ImportDrivers();
+    {
+        StandStillWatch still;
+        Imports::ImportDrivers();
+        EXPECT_LT(still.Longest(), 1000) << "the window's thread stood still";
+    }
     Dialogs::Install(previous);
     EXPECT_EQ(boxes->Messages(), QStringList({"Paused - (Error 3218 Data Locks)"}));
     EXPECT_EQ(Count("Drivers.kv3", "Driver"), 4);
