@@ -1,5 +1,6 @@
 #include "accounting/ClientSelectionPanel.h"
 #include "platform/Twips.h"
+#include "shared/GivenUpStep.h"
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -184,23 +185,28 @@ ClientFilter::PanelState ClientSelectionPanel::State() const {
 }
 
 StartEdit::ReportSelectorBoxes ClientSelectionPanel::SelectorBoxes(int16_t callerCode) {
-    StartEdit::ReportSelectorBoxes boxes;
-    QPointer<ClientSelectionPanel> panel = OpenPanels().value(callerCode);
+    ClientSelectionPanel *panel = OpenPanels().value(callerCode);
     if (!panel)
-        return boxes;
-    boxes.SetFirstName = [panel](const QString &t) {
-        if (panel)
-            panel->Text1[0]->setText(t);
+        return {};
+    return BoxesOf(panel->Text1[0], panel->HoldNum, panel->Text1[1]);
+}
+
+namespace {
+template <class Box> std::function<void(const QString &)> WriterInto(Box *box) {
+    return [box = QPointer<Box>(box)](const QString &text) {
+        const auto write = [box, text] {
+            if (box)
+                box->setText(text);
+        };
+        if (!GivenUpStep::HeldForWaitingStep(box, write))
+            write();
     };
-    boxes.SetFirstNumber = [panel](const QString &t) {
-        if (panel)
-            panel->HoldNum->setText(t);
-    };
-    boxes.SetLastName = [panel](const QString &t) {
-        if (panel)
-            panel->Text1[1]->setText(t);
-    };
-    return boxes;
+}
+} // namespace
+
+StartEdit::ReportSelectorBoxes ClientSelectionPanel::BoxesOf(QLineEdit *first, QLabel *number,
+                                                             QLineEdit *last) {
+    return {WriterInto(first), WriterInto(number), WriterInto(last)};
 }
 
 QHBoxLayout *ClientSelectionPanel::AddPrintButtons(QWidget *window,

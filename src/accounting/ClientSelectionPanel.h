@@ -63,6 +63,15 @@ class ClientSelectionPanel : public QObject {
     // is open): what the search window writes a picked client into.
     static StartEdit::ReportSelectorBoxes SelectorBoxes(int16_t CallerCode);
 
+    // Writers into a selector's first name box, the hidden number of its
+    // first choice and its last name box, for the search window's pick.
+    // The pick is a step of the search window: while a step of the
+    // selector's window waits (its report reading a file another
+    // workstation holds), the text is written once that step has returned,
+    // never in the middle of it. A box gone by then is left alone.
+    static StartEdit::ReportSelectorBoxes BoxesOf(QLineEdit *First, QLabel *Number,
+                                                  QLineEdit *Last);
+
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

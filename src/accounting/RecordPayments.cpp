@@ -3,13 +3,16 @@
 #include "accounting/InvoicePayments.h"
 #include "accounting/Markpaid.h"
 #include "accounting/PaymentPost.h"
+#include "accounting/WindowOpeners.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/HeldFileWait.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DebugLogModule.h"
@@ -260,9 +263,19 @@ bool Post(Markpaid *w, int16_t Mode) {
 
 void RecordPayments(int16_t Mode) {
     if (Mode == 1) {
+        // The list of a window whose step waits (a check being posted to a
+        // file another workstation holds) is that step's: it is read again
+        // once that step has returned.
+        if (WindowOpeners::HeldForWaitingStep(Markpaid::Current(), [] {
+                GivenUpStep::Run(QStringLiteral("Record Payments"), [] { RecordPayments(1); });
+            }))
+            return;
         Markpaid *w = Markpaid::Instance();
         const bool shown = w->isVisible();
         try {
+            // The list's read is a step of the window: while it waits,
+            // nothing else changes the window.
+            const WindowSteps::Running loading(w);
             LoadList(w);
         } catch (const DataError &) {
             // A list that could not be read (a file another workstation

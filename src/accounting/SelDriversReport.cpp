@@ -1,8 +1,10 @@
 #include "accounting/SelDriversReport.h"
+#include "accounting/ClientSelectionPanel.h"
 #include "accounting/DriverReport.h"
 #include "accounting/ReportPeriod.h"
 #include "accounting/ReportRun.h"
 #include "accounting/SelClientsToInvoice.h"
+#include "accounting/WindowOpeners.h"
 #include "platform/Twips.h"
 #include "platform/Value.h"
 #include "shared/FormUtilsShared.h"
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,29 +37,19 @@ SelDriversReport *SelDriversReport::Instance() {
 }
 
 void SelDriversReport::ShowWindow() {
+    // Brought to the front once a step of the window that waits has returned.
+    if (WindowOpeners::HeldForWaitingStep(g_instance, &ShowWindow))
+        return;
     if (!g_instance)
         g_instance = new SelDriversReport();
     sFormUtils::ShowInFront(g_instance);
 }
 
 StartEdit::ReportSelectorBoxes SelDriversReport::SelectorBoxes() {
-    StartEdit::ReportSelectorBoxes boxes;
-    QPointer<SelDriversReport> w = g_instance;
-    if (!w)
-        return boxes;
-    boxes.SetFirstName = [w](const QString &t) {
-        if (w)
-            w->txtFirstDriver->setText(t);
-    };
-    boxes.SetFirstNumber = [w](const QString &t) {
-        if (w)
-            w->lblHoldDriverNum->setText(t);
-    };
-    boxes.SetLastName = [w](const QString &t) {
-        if (w)
-            w->txtLastDriver->setText(t);
-    };
-    return boxes;
+    if (!g_instance)
+        return {};
+    return ClientSelectionPanel::BoxesOf(g_instance->txtFirstDriver, g_instance->lblHoldDriverNum,
+                                         g_instance->txtLastDriver);
 }
 
 SelDriversReport::SelDriversReport() : QDialog(nullptr) {

@@ -1,8 +1,10 @@
 #include "accounting/frmEditInvoice.h"
+#include "accounting/WindowOpeners.h"
 #include "data/HeldFile.h"
 #include "data/RowChangeCheck.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 frmEditInvoice *frmEditInvoice::s_instance = nullptr;
 
@@ -157,6 +160,17 @@ bool frmEditInvoice::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void frmEditInvoice::Launch(int32_t InvoiceNumber) {
+    // An editor whose step waits (its Accept writing to a file another
+    // workstation holds) is changed by that step alone: the other invoice
+    // replaces it once that step has returned.
+    if (WindowOpeners::HeldForWaitingStep(s_instance, [InvoiceNumber] { Launch(InvoiceNumber); }))
+        return;
+    // The open editor's loading of the other invoice is a step of the
+    // editor: while the read waits, what is typed there is refused rather
+    // than lost under the other invoice.
+    std::optional<WindowSteps::Running> loading;
+    if (s_instance)
+        loading.emplace(s_instance);
     InvoicePaymentsEdit::Loaded l;
     {
         MousePointer::BusyCursor busy;
@@ -228,8 +242,11 @@ void frmEditInvoice::RecalcAmountPaid() {
 void frmEditInvoice::cmdAccept_Click() {
     if (m_saving)
         return;
+    // What the window shows as the step begins is what is written, however
+    // long the write waits.
     InvoicePaymentsEdit::Entry entry;
     entry.SerialNumber = lblInvoiceNumber->text().toInt();
+    const int32_t changeNumberRead = m_loaded.ChangeNumber;
     for (int i = 0; i < 3; ++i) {
         InvoicePayments::Slot &s = entry.Slots[i];
         const QString amountText = txtAmount[i]->text();
@@ -263,12 +280,12 @@ void frmEditInvoice::cmdAccept_Click() {
     try {
         {
             MousePointer::BusyCursor busy;
-            outcome = InvoicePaymentsEdit::Write(entry, m_loaded.ChangeNumber, false);
+            outcome = InvoicePaymentsEdit::Write(entry, changeNumberRead, false);
         }
         if (outcome == WriteOutcome::Changed) {
             if (!RowChangeCheck::AskOverwrite("invoice " + QString::number(entry.SerialNumber)))
                 return; // nothing written; the window stays for Cancel or another try
-            outcome = InvoicePaymentsEdit::Write(entry, m_loaded.ChangeNumber, true);
+            outcome = InvoicePaymentsEdit::Write(entry, changeNumberRead, true);
         }
     } catch (const DataError &e) {
         Dialogs::MsgBox(HeldFile::NotSavedMessage(QStringLiteral("The payments were not saved"), e),

@@ -1,10 +1,12 @@
 #include "accounting/frmInvoiceList.h"
+#include "accounting/WindowOpeners.h"
 #include "accounting/frmEditInvoice.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/GivenUpStep.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_DateUtilities.h"
@@ -125,6 +127,13 @@ void frmInvoiceList::resizeEvent(QResizeEvent *e) {
 }
 
 void frmInvoiceList::Open(const InvoiceListQuery::Filter &f) {
+    // The filter of a list whose step waits (its Refresh reading a file
+    // another workstation holds) is the one that step reads: the new one is
+    // taken once that step has returned.
+    if (WindowOpeners::HeldForWaitingStep(s_instance, [f] {
+            GivenUpStep::Run(QStringLiteral("Edit Payments"), [&] { Open(f); });
+        }))
+        return;
     // A window already open keeps its rows and labels until Refresh.
     const bool fresh = !s_instance;
     if (fresh)
@@ -132,6 +141,9 @@ void frmInvoiceList::Open(const InvoiceListQuery::Filter &f) {
     s_instance->m_filter = f;
     if (fresh) {
         try {
+            // The list's first read is a step of its own: while it waits,
+            // nothing else changes the list.
+            const WindowSteps::Running loading(s_instance);
             s_instance->LoadInvoiceList();
         } catch (const DataError &) {
             // Nothing could be listed (a file another workstation held until

@@ -1,4 +1,6 @@
 #include "accounting/frmSelectInvoices.h"
+#include "accounting/ClientSelectionPanel.h"
+#include "accounting/WindowOpeners.h"
 #include "accounting/frmInvoiceList.h"
 #include "masterdata/StartEdit.h"
 #include "platform/Dialogs.h"
@@ -37,15 +39,17 @@ void WireClientSearch() {
             return previous ? previous(fromWhere) : StartEdit::ReportSelectorBoxes{};
         if (!w)
             return StartEdit::ReportSelectorBoxes{};
-        return StartEdit::ReportSelectorBoxes{
-            [w](const QString &t) { w->txtFirstClientName->setText(t); },
-            [w](const QString &t) { w->lblClientNumber->setText(t); },
-            [w](const QString &t) { w->txtLastClientName->setText(t); }};
+        return ClientSelectionPanel::BoxesOf(w->txtFirstClientName, w->lblClientNumber,
+                                             w->txtLastClientName);
     };
 }
 } // namespace
 
 void frmSelectInvoices::ShowWindow() {
+    // Brought to the front once a step of the window that waits (its list
+    // being read) has returned.
+    if (WindowOpeners::HeldForWaitingStep(s_instance, &ShowWindow))
+        return;
     WireClientSearch();
     if (!s_instance)
         s_instance = new frmSelectInvoices();

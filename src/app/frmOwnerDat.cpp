@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "platform/Dialogs.h"
 #include "platform/Value.h"
+#include "platform/WindowSteps.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SharedField.h"
 #include "shared/TextFieldLength.h"
@@ -210,14 +211,21 @@ void frmOwnerDat::reject() {
 
 namespace StartEdit {
 void StartEditOwnerData() {
-    if (frmOwnerDat *open = frmOwnerDat::Instance(); open && open->isVisible()) {
+    // An editor still reading its row (a file another workstation holds)
+    // is already taken, as a shown one is.
+    if (frmOwnerDat *open = frmOwnerDat::Instance()) {
         Dialogs::MsgBox("You're already editing the Licensee Data!", Msg::OKOnly);
-        open->raise();
-        open->activateWindow();
+        if (open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+        }
         return;
     }
     auto *w = new frmOwnerDat;
     try {
+        // The row's read is a step of the editor: while it waits, nothing
+        // else changes the editor.
+        const WindowSteps::Running loading(w);
         w->Bind();
     } catch (...) {
         delete w;

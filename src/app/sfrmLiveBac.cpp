@@ -1,4 +1,5 @@
 #include "app/sfrmLiveBac.h"
+#include "accounting/WindowOpeners.h"
 #include "data/LiveBackup.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -35,6 +36,10 @@ sfrmLiveBac *sfrmLiveBac::Instance() {
 }
 
 void sfrmLiveBac::ShowWindow() {
+    // Brought to the front once a pass that waits for a file another
+    // workstation holds has returned.
+    if (WindowOpeners::HeldForWaitingStep(s_instance, &ShowWindow))
+        return;
     sfrmLiveBac *w = Instance();
     w->show();
     w->raise();

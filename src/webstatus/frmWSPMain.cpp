@@ -7,7 +7,9 @@
 #include "platform/OpenWrites.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/sFormUtils.h"
@@ -143,6 +145,11 @@ bool frmWSPMain::IsLoaded() {
 }
 
 void frmWSPMain::ShowWindow() {
+    // Brought to the front once a step of the window that waits (the Open
+    // For Business setting written to a file another workstation reads)
+    // has returned.
+    if (GivenUpStep::HeldForWaitingStep(TheWindow(), &ShowWindow))
+        return;
     frmWSPMain *w = Instance();
     w->show();
     w->raise();
@@ -450,15 +457,19 @@ void frmWSPMain::RunCycle() {
     } catch (...) {
         failure = QString("Unknown error");
     }
+    // The cycle's end, like each of its call-backs, is a step of the window
+    // of its own: never inside a step of the window that waits.
     QMetaObject::invokeMethod(
         this,
         [this, failure] {
-            if (m_cycle.joinable())
-                m_cycle.join();
-            m_cycleRunning = false;
-            if (failure)
-                EndFailedCycle(*failure);
-            EndCycle();
+            WindowSteps::WhenFree(this, [this, failure] {
+                if (m_cycle.joinable())
+                    m_cycle.join();
+                m_cycleRunning = false;
+                if (failure)
+                    EndFailedCycle(*failure);
+                EndCycle();
+            });
         },
         Qt::QueuedConnection);
 }
@@ -512,17 +523,22 @@ void frmWSPMain::OnWindow(const std::function<void()> &work) {
         std::exception_ptr error;
     };
     auto call = std::make_shared<Call>();
+    // Run once no step of the window waits: a step of the window that waits
+    // (for a file another workstation holds) is changed by that step alone.
+    // This thread waits for it meanwhile, or gives up with the window.
     QMetaObject::invokeMethod(
         this,
-        [call, &work] {
-            try {
-                work();
-            } catch (...) {
-                call->error = std::current_exception();
-            }
-            std::lock_guard<std::mutex> lock(call->m);
-            call->done = true;
-            call->cv.notify_one();
+        [this, call, &work] {
+            WindowSteps::WhenFree(this, [call, &work] {
+                try {
+                    work();
+                } catch (...) {
+                    call->error = std::current_exception();
+                }
+                std::lock_guard<std::mutex> lock(call->m);
+                call->done = true;
+                call->cv.notify_one();
+            });
         },
         Qt::QueuedConnection);
     std::unique_lock<std::mutex> lock(call->m);

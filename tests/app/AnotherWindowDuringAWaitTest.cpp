@@ -1,0 +1,245 @@
+// While a step of a window waits for a data file another workstation holds
+// (a report reading, a save writing, a list or an editor loading), another
+// window's step that would reload, fill, re-target or open that window
+// again runs once the waiting step has returned, as a step of its own, or
+// is refused in the window's own words: the waiting step ends with the
+// window as it began, and nothing asked for is dropped.
+#include "HeldElsewhere.h"
+#include "ProgramWindows.h"
+#include "Typist.h"
+#include "accounting/ClientSelectionPanel.h"
+#include "accounting/PrintInvoiceModule.h"
+#include "data/HeldFile.h"
+#include "platform/WindowSteps.h"
+#include "shared/HeldFileWait.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+constexpr int32_t SecondInvoice = 2026000002;
+
+struct AnotherWindowDuringAWaitTest : ProgramWindows::ProgramWindowsTest {
+    void SetUp() override {
+        ProgramWindows::ProgramWindowsTest::SetUp();
+        StartProgram();
+        ProgramWindows::StoreOneInvoice();
+        SqliteDb::Open(dataPath + "Invoices.kv3")
+            ->Execute("INSERT INTO Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, "
+                      "UnPaid, ChangeNumber) VALUES (?, ?, 40, 40, -1, 1)",
+                      {Value::Long(SecondInvoice), Value::Date(DayCount::FromParts(2026, 12, 2))});
+        FormUtilsShared::ShowHeldFileWaitsEverywhere();
+        // A preview stays in the program's hands: shown and left.
+        PrintInvoiceModule::ShowPreview = [](sfrmPPreview *) {};
+    }
+    void TearDown() override {
+        PrintInvoiceModule::ShowPreview = nullptr;
+        HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+        ProgramWindows::ProgramWindowsTest::TearDown();
+    }
+
+    // The list's row of an invoice made the current one.
+    static void ListRowOf(int32_t invoice) {
+        Grid *g = frmInvoiceList::Current()->vsfgInvoices;
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, frmInvoiceList::ColInvoice) == QString::number(invoice)) {
+                g->SetRow(r);
+                return;
+            }
+        ADD_FAILURE() << "invoice " << invoice << " is not listed";
+    }
+    static void OpenTheInvoiceList(KVTMenu &menu) {
+        menu.MenuItem(30, 40)->trigger();
+        frmSelectInvoices::Current()->cmdOk->click();
+        ASSERT_TRUE(frmInvoiceList::Current());
+    }
+};
+
+TEST_F(AnotherWindowDuringAWaitTest, TheOtherWindowsStepRunsAfterTheWaitingStepOrIsRefused) {
+    const QString acme = QStringLiteral("Acme Legal Services of Springfield");
+    const struct Case {
+        const char *name;
+        const char *held;
+        // Before the file is held: what must be open and typed already.
+        std::function<void(KVTMenu &)> prepare;
+        // The window whose step waits (none yet while it is being opened).
+        std::function<QWidget *()> window;
+        // That step, run as an event of the window (of the main window
+        // when it is being opened from there).
+        std::function<void(KVTMenu &)> step;
+        // Another window's step, run during the wait.
+        std::function<void(KVTMenu &)> other;
+        // What the other step changes; its value during the wait, and
+        // once the waiting step has returned and what it held has run.
+        std::function<QString()> shown;
+        QString during, after;
+        QStringList told;
+    } cases[] = {
+        {"the receivables report's preview; Client Statements from the main menu",
+         "Invoices.kv3",
+         [](KVTMenu &menu) { menu.MenuItem(30, 120)->trigger(); },
+         [] { return SelRecReport::Instance(); },
+         [](KVTMenu &) { SelRecReport::Instance()->Command1[1]->click(); },
+         [](KVTMenu &menu) { menu.MenuItem(30, 110)->trigger(); },
+         [] { return SelRecReport::Instance()->HoldWhichReport->text(); },
+         "1",
+         "2",
+         {}},
+        {"the receivables report's preview; a client picked in the search",
+         "Invoices.kv3",
+         [](KVTMenu &menu) { menu.MenuItem(30, 120)->trigger(); },
+         [] { return SelRecReport::Instance(); },
+         [](KVTMenu &) { SelRecReport::Instance()->Command1[1]->click(); },
+         [acme](KVTMenu &) {
+             const StartEdit::ReportSelectorBoxes boxes = StartEdit::ReportSelector(10);
+             boxes.SetFirstName(acme);
+             boxes.SetFirstNumber(QStringLiteral("40"));
+         },
+         [] {
+             const ClientSelectionPanel *panel = SelRecReport::Instance()->Panel;
+             return panel->Text1[0]->text() + "|" + panel->HoldNum->text();
+         },
+         "|0",
+         acme + "|40",
+         {}},
+        {"the driver report's preview; a driver picked in the search",
+         "Drivers.kv3",
+         [](KVTMenu &menu) { menu.MenuItem(30, 150)->trigger(); },
+         [] { return SelDriversReport::Instance(); },
+         [](KVTMenu &) { SelDriversReport::Instance()->cmdPrintPreview->click(); },
+         [](KVTMenu &) { StartEdit::ReportSelector(9).SetFirstName(QStringLiteral("Zed Jr")); },
+         [] { return SelDriversReport::Instance()->txtFirstDriver->text(); },
+         "",
+         "Zed Jr",
+         {"No Drivers exist that match your selection criteria."}},
+        {"the invoice list's Refresh; Edit Payments' Ok for one client",
+         "Invoices.kv3",
+         [](KVTMenu &menu) {
+             OpenTheInvoiceList(menu);
+             menu.MenuItem(30, 40)->trigger();
+             frmSelectInvoices *select = frmSelectInvoices::Current();
+             select->chkOneClientOnly->click();
+             select->txtFirstClientName->setText(QStringLiteral("Acme"));
+         },
+         [] { return frmInvoiceList::Current(); },
+         [](KVTMenu &) { frmInvoiceList::Current()->Command1[1]->click(); },
+         [](KVTMenu &) { frmSelectInvoices::Current()->cmdOk->click(); },
+         // The rows read are the first filter's: so are the labels.
+         [] {
+             const frmInvoiceList *list = frmInvoiceList::Current();
+             return list->lblFirst->text() + list->lblClientStart->text();
+         },
+         "First:",
+         "First:",
+         {}},
+        {"the payment editor's Accept; the list's Edit of another invoice",
+         "Invoices.kv3",
+         [](KVTMenu &menu) {
+             OpenTheInvoiceList(menu);
+             ListRowOf(ProgramWindows::FixtureInvoice);
+             frmInvoiceList::Current()->Command1[0]->click();
+             frmEditInvoice::Current()->txtAmount[1]->setText(QStringLiteral("25"));
+             ListRowOf(SecondInvoice);
+         },
+         [] { return frmEditInvoice::Current(); },
+         [](KVTMenu &) { frmEditInvoice::Current()->cmdAccept->click(); },
+         [](KVTMenu &) { frmInvoiceList::Current()->Command1[0]->click(); },
+         [] {
+             const frmEditInvoice *editor = frmEditInvoice::Current();
+             return editor && editor->isVisible() ? editor->lblInvoiceNumber->text() : QString();
+         },
+         QString::number(ProgramWindows::FixtureInvoice),
+         QString::number(SecondInvoice),
+         {}},
+        {"Record Payments' Post/More; Record Payments from the main menu",
+         "Invoices.kv3",
+         [](KVTMenu &menu) {
+             menu.MenuItem(30, 30)->trigger();
+             Markpaid *w = Markpaid::Current();
+             for (int r = 1; r < w->vsFlexGrid1->Rows(); ++r)
+                 if (w->RowSerial(r) == SecondInvoice) {
+                     w->vsFlexGrid1->SetRow(r);
+                     w->vsFlexGrid1_DblClick();
+                 }
+             w->Text1[1]->setText(QStringLiteral("40"));
+             w->Text1[2]->setText(QStringLiteral("5511"));
+         },
+         [] { return Markpaid::Current(); },
+         [](KVTMenu &) { Markpaid::Current()->Command1[1]->click(); },
+         [](KVTMenu &menu) { menu.MenuItem(30, 30)->trigger(); },
+         [] {
+             return Markpaid::Current()->Text1[2]->text() + "|" +
+                    Markpaid::Current()->windowTitle();
+         },
+         "5511|Record Payments - 2 Invoices in Window",
+         "|Record Payments - 1 Invoices in Window",
+         {"You have marked 1 invoice paid for a total of $40.00.  Are you ready to update the "
+          "databases with this information?"}},
+        {"Edit Licensee Data opening; Edit Licensee Data again",
+         "Defaults.kv3",
+         [](KVTMenu &) {},
+         [] { return frmOwnerDat::Instance(); },
+         [](KVTMenu &menu) { menu.MenuItem(40, 150)->trigger(); },
+         [](KVTMenu &menu) { menu.MenuItem(40, 150)->trigger(); },
+         [] {
+             int editors = 0;
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 editors += qobject_cast<frmOwnerDat *>(w) != nullptr;
+             return QString::number(editors);
+         },
+         "1",
+         "1",
+         {"You're already editing the Licensee Data!"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(*menu);
+        dialogs->prompts.clear();
+        dialogs->answers = {Msg::Yes};
+        QPointer<QObject> receiver = c.window() ? static_cast<QObject *>(c.window()) : menu.get();
+        bool returned = false, acted = false;
+        QString during;
+        {
+            HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, c.held, "hold-exclusive");
+            // A timer of no window: it ticks during the wait, as the other
+            // window's events do.
+            QTimer watch;
+            watch.setInterval(20);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (acted || !c.window() || !WindowSteps::WaitingWindow())
+                    return;
+                acted = true;
+                // Let go first: the other step needs the file no more than
+                // the waiting one does.
+                held.Release();
+                c.other(*menu);
+                during = c.shown();
+            });
+            watch.start();
+            QMetaObject::invokeMethod(
+                receiver,
+                [&] {
+                    c.step(*menu);
+                    returned = true;
+                },
+                Qt::QueuedConnection);
+            EXPECT_TRUE(Typist::Until([&] { return returned; })) << "the step never returned";
+        }
+        EXPECT_TRUE(acted) << "the step never waited";
+        EXPECT_EQ(during, c.during) << "the other step ran inside the waiting one";
+        EXPECT_TRUE(Typist::Until([&] { return c.shown() == c.after; }))
+            << c.shown().toStdString() << ": the other step was not carried out after the wait";
+        EXPECT_EQ(dialogs->Messages(), c.told) << dialogs->Messages().join(" | ").toStdString();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != menu.get())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
