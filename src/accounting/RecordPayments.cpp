@@ -3,7 +3,6 @@
 #include "accounting/InvoicePayments.h"
 #include "accounting/Markpaid.h"
 #include "accounting/PaymentPost.h"
-#include "accounting/WindowOpeners.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
 #include "platform/Dialogs.h"
@@ -266,7 +265,7 @@ void RecordPayments(int16_t Mode) {
         // The list of a window whose step waits (a check being posted to a
         // file another workstation holds) is that step's: it is read again
         // once that step has returned.
-        if (WindowOpeners::HeldForWaitingStep(Markpaid::Current(), [] {
+        if (GivenUpStep::OpensAfterWaitingStep(Markpaid::Current(), [] {
                 GivenUpStep::Run(QStringLiteral("Record Payments"), [] { RecordPayments(1); });
             }))
             return;

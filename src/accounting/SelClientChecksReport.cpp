@@ -3,7 +3,7 @@
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/ReportPeriod.h"
 #include "accounting/ReportRun.h"
-#include "accounting/WindowOpeners.h"
+#include "shared/GivenUpStep.h"
 #include "platform/Value.h"
 #include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
@@ -31,7 +31,7 @@ SelClientChecksReport *SelClientChecksReport::Instance() {
 
 void SelClientChecksReport::ShowWindow() {
     // Brought to the front once a step of the window that waits has returned.
-    if (WindowOpeners::HeldForWaitingStep(g_instance, &ShowWindow))
+    if (GivenUpStep::OpensAfterWaitingStep(g_instance, &ShowWindow))
         return;
     if (!g_instance)
         g_instance = new SelClientChecksReport();

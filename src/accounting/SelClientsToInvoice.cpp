@@ -2,7 +2,7 @@
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/InvoicingLock.h"
 #include "accounting/PrintInvoiceCreate.h"
-#include "accounting/WindowOpeners.h"
+#include "shared/GivenUpStep.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Value.h"
@@ -34,7 +34,7 @@ SelClientsToInvoice *SelClientsToInvoice::Instance() {
 void SelClientsToInvoice::ShowWindow() {
     // Brought to the front once a step of the window that waits (its run)
     // has returned.
-    if (WindowOpeners::HeldForWaitingStep(g_instance, &ShowWindow))
+    if (GivenUpStep::OpensAfterWaitingStep(g_instance, &ShowWindow))
         return;
     if (!g_instance)
         g_instance = new SelClientsToInvoice();

@@ -4,7 +4,7 @@
 #include "accounting/ReportPeriod.h"
 #include "accounting/ReportRun.h"
 #include "accounting/SelClientsToInvoice.h"
-#include "accounting/WindowOpeners.h"
+#include "shared/GivenUpStep.h"
 #include "platform/Twips.h"
 #include "platform/Value.h"
 #include "shared/FormUtilsShared.h"
@@ -38,7 +38,7 @@ SelDriversReport *SelDriversReport::Instance() {
 
 void SelDriversReport::ShowWindow() {
     // Brought to the front once a step of the window that waits has returned.
-    if (WindowOpeners::HeldForWaitingStep(g_instance, &ShowWindow))
+    if (GivenUpStep::OpensAfterWaitingStep(g_instance, &ShowWindow))
         return;
     if (!g_instance)
         g_instance = new SelDriversReport();

@@ -6,7 +6,7 @@
 #include "accounting/ReceivablesReport.h"
 #include "accounting/ReportPeriod.h"
 #include "accounting/ReportRun.h"
-#include "accounting/WindowOpeners.h"
+#include "shared/GivenUpStep.h"
 #include "platform/Value.h"
 #include "shared/CommandGuard.h"
 #include "shared/FormUtilsShared.h"
@@ -37,7 +37,7 @@ SelRecReport *SelRecReport::Instance() {
 void SelRecReport::StartClientReportSelection(int16_t whichReport) {
     // Another kind's captions and dates, once a step of the window that
     // waits (a report reading its boxes) has returned.
-    if (WindowOpeners::HeldForWaitingStep(
+    if (GivenUpStep::OpensAfterWaitingStep(
             g_instance, [whichReport] { StartClientReportSelection(whichReport); }))
         return;
     const bool created = !g_instance;

@@ -1,5 +1,5 @@
 #include "accounting/frmEditInvoice.h"
-#include "accounting/WindowOpeners.h"
+#include "shared/GivenUpStep.h"
 #include "data/HeldFile.h"
 #include "data/RowChangeCheck.h"
 #include "platform/Dialogs.h"
@@ -163,7 +163,7 @@ void frmEditInvoice::Launch(int32_t InvoiceNumber) {
     // An editor whose step waits (its Accept writing to a file another
     // workstation holds) is changed by that step alone: the other invoice
     // replaces it once that step has returned.
-    if (WindowOpeners::HeldForWaitingStep(s_instance, [InvoiceNumber] { Launch(InvoiceNumber); }))
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, [InvoiceNumber] { Launch(InvoiceNumber); }))
         return;
     // The open editor's loading of the other invoice is a step of the
     // editor: while the read waits, what is typed there is refused rather

@@ -1,5 +1,4 @@
 #include "accounting/frmInvoiceList.h"
-#include "accounting/WindowOpeners.h"
 #include "accounting/frmEditInvoice.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/Recordset.h"
@@ -130,7 +129,7 @@ void frmInvoiceList::Open(const InvoiceListQuery::Filter &f) {
     // The filter of a list whose step waits (its Refresh reading a file
     // another workstation holds) is the one that step reads: the new one is
     // taken once that step has returned.
-    if (WindowOpeners::HeldForWaitingStep(s_instance, [f] {
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, [f] {
             GivenUpStep::Run(QStringLiteral("Edit Payments"), [&] { Open(f); });
         }))
         return;

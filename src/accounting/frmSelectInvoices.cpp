@@ -1,6 +1,5 @@
 #include "accounting/frmSelectInvoices.h"
 #include "accounting/ClientSelectionPanel.h"
-#include "accounting/WindowOpeners.h"
 #include "accounting/frmInvoiceList.h"
 #include "masterdata/StartEdit.h"
 #include "platform/Dialogs.h"
@@ -48,7 +47,7 @@ void WireClientSearch() {
 void frmSelectInvoices::ShowWindow() {
     // Brought to the front once a step of the window that waits (its list
     // being read) has returned.
-    if (WindowOpeners::HeldForWaitingStep(s_instance, &ShowWindow))
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
         return;
     WireClientSearch();
     if (!s_instance)

@@ -1,5 +1,5 @@
 #include "app/sfrmLiveBac.h"
-#include "accounting/WindowOpeners.h"
+#include "shared/GivenUpStep.h"
 #include "data/LiveBackup.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -38,7 +38,7 @@ sfrmLiveBac *sfrmLiveBac::Instance() {
 void sfrmLiveBac::ShowWindow() {
     // Brought to the front once a pass that waits for a file another
     // workstation holds has returned.
-    if (WindowOpeners::HeldForWaitingStep(s_instance, &ShowWindow))
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
         return;
     sfrmLiveBac *w = Instance();
     w->show();
