@@ -32,6 +32,37 @@ std::vector<Entry> &Stack() {
     return stack;
 }
 
+// The windows taken for a caller now (Taken), innermost last; Depth is the
+// step stack's size when it was taken, so that a step begun above it by an
+// event of another window is told from the taker's own code.
+struct TakenWindow {
+    QPointer<QWidget> window;
+    size_t depth = 0;
+    std::vector<std::function<void()>> later;
+};
+
+std::vector<TakenWindow> &TakenWindows() {
+    static std::vector<TakenWindow> taken;
+    return taken;
+}
+
+// The outermost taking of Window whose door is shut to the code running now:
+// a step delivered to another window has begun above it. -1 for none.
+int ShutTaking(const QWidget *window) {
+    if (!window)
+        return -1;
+    const std::vector<TakenWindow> &taken = TakenWindows();
+    const std::vector<Entry> &stack = Stack();
+    for (size_t t = 0; t < taken.size(); ++t) {
+        if (taken[t].window != window)
+            continue;
+        for (size_t i = taken[t].depth; i < stack.size(); ++i)
+            if (!stack[i].running && stack[i].window != window)
+                return int(t);
+    }
+    return -1;
+}
+
 // Waits alive now: while one is, nothing runs of the waiting steps' own
 // code, so every input that reaches their windows comes from the person.
 int g_waitsAlive = 0;
@@ -198,12 +229,40 @@ bool StepWaits(const QObject *owner) {
 }
 
 void LaterEvenIfGone(const QObject *owner, std::function<void()> command) {
-    const int waiting = WaitingStepOf(WindowOf(owner));
-    if (waiting < 0) {
-        QTimer::singleShot(0, qApp, std::move(command));
+    QWidget *window = WindowOf(owner);
+    if (const int waiting = WaitingStepOf(window); waiting >= 0) {
+        Stack()[size_t(waiting)].later.push_back(std::move(command));
         return;
     }
-    Stack()[size_t(waiting)].later.push_back(std::move(command));
+    if (const int taking = ShutTaking(window); taking >= 0) {
+        TakenWindows()[size_t(taking)].later.push_back(std::move(command));
+        return;
+    }
+    QTimer::singleShot(0, qApp, std::move(command));
+}
+
+bool DoorShut(const QObject *owner) {
+    if (!WindowThread::IsCurrent() || !owner)
+        return false;
+    return StepWaits(owner) || ShutTaking(WindowOf(owner)) >= 0;
+}
+
+Taken::Taken(QObject *window) {
+    if (!WindowThread::IsCurrent() || !WindowOf(window))
+        return;
+    m_counted = true;
+    TakenWindows().push_back({WindowOf(window), Stack().size(), {}});
+}
+
+Taken::~Taken() {
+    if (!m_counted)
+        return;
+    TakenWindow t = std::move(TakenWindows().back());
+    TakenWindows().pop_back();
+    // Posted, so that each runs once the taker's code has returned to its
+    // loop, as a step of its own.
+    for (std::function<void()> &command : t.later)
+        QTimer::singleShot(0, qApp, std::move(command));
 }
 
 void Later(const QObject *owner, std::function<void()> command) {

@@ -90,13 +90,38 @@ class Waiting {
 bool StepWaits(const QObject *owner);
 
 // Runs Command once the waiting step of Owner's window has returned (see
-// StepWaits); nothing when Owner is gone by then.
+// StepWaits), or once Owner's window is no longer taken (see Taken);
+// nothing when Owner is gone by then.
 void Later(const QObject *owner, std::function<void()> command);
 
 // As Later, but Command runs even when Owner has gone by then: a command
 // that finds or opens Owner's window anew (the opener of a one-instance
 // window, whose waiting step may close it).
 void LaterEvenIfGone(const QObject *owner, std::function<void()> command);
+
+// The one door of a window for code outside it: another window's step, a
+// main-menu command, a call-back, an opener or re-show. The door is shut
+// while a step of the window waits below the code running now (StepWaits),
+// and while the window is taken for a caller (Taken: being opened, loaded or
+// shown modally for it) and the code running now is another window's. A
+// call that finds the door shut must not run now: it runs after, through
+// Later or LaterEvenIfGone, or is refused in the window's own words.
+bool DoorShut(const QObject *owner);
+
+// For as long as it lives, Window is taken for the code that made it: being
+// opened, loaded or shown modally (exec) for that caller. Its own events
+// (the person's Accept on a shown dialog) go on; calls through its door from
+// other windows' steps run once it ends, each as a step of its own.
+class Taken {
+  public:
+    explicit Taken(QObject *window);
+    ~Taken();
+    Taken(const Taken &) = delete;
+    Taken &operator=(const Taken &) = delete;
+
+  private:
+    bool m_counted = false;
+};
 
 // Runs Command now, as part of the code running now, unless a step of
 // Owner's window waits: then it runs once that step has returned, as Later

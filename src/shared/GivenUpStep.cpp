@@ -93,18 +93,37 @@ void WindowState::PutBack() const {
     }
 }
 
-bool HeldForWaitingStep(QObject *Window, std::function<void()> Again) {
-    if (!WindowSteps::StepWaits(Window))
+namespace {
+// The door, asked in one place: held calls go to the waiting step or the
+// taker of Window's window, and run after it.
+bool Door(QObject *Window, std::function<void()> Call, bool EvenIfGone) {
+    if (!WindowSteps::DoorShut(Window))
         return false;
-    WindowSteps::Later(Window, std::move(Again));
+    if (EvenIfGone)
+        WindowSteps::LaterEvenIfGone(Window, std::move(Call));
+    else
+        WindowSteps::Later(Window, std::move(Call));
     return true;
+}
+} // namespace
+
+bool HeldForWaitingStep(QObject *Window, std::function<void()> Again, QString IfGone) {
+    if (IfGone.isEmpty())
+        return Door(Window, std::move(Again), false);
+    QPointer<QObject> aimed(Window);
+    return Door(
+        Window,
+        [aimed, Again = std::move(Again), IfGone = std::move(IfGone)] {
+            if (aimed)
+                Again();
+            else
+                Dialogs::MsgBox(IfGone, Msg::OKOnly | Msg::Exclamation);
+        },
+        true);
 }
 
 bool OpensAfterWaitingStep(QObject *Window, std::function<void()> Open) {
-    if (!WindowSteps::StepWaits(Window))
-        return false;
-    WindowSteps::LaterEvenIfGone(Window, std::move(Open));
-    return true;
+    return Door(Window, std::move(Open), true);
 }
 
 void TellNotDone(const QString &Step, const DataError &e) {

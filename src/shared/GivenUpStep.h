@@ -76,16 +76,23 @@ class WindowState {
     std::vector<Box> m_boxes;
 };
 
-// One step at a time: a command of Window's started by an event while a
-// step of Window waits (on a held file) would run inside that step. It is
-// held instead: Again runs it, as a step of its own, once the waiting step
-// has returned. True when held (the caller returns at once).
-bool HeldForWaitingStep(QObject *Window, std::function<void()> Again);
+// The one door of a window (WindowSteps::DoorShut): every call into a
+// window from outside it, and every command of its own started by an event
+// below its waiting step, asks here first. While the door is shut the call
+// does not run inside the step: it is held and runs once the step has
+// returned (or the window's taker has ended), as a step of its own. True
+// when held (the caller returns at once).
 
-// The same for another window's step that would open Window on another
-// record, show it again or call into it: Open runs once Window's waiting
-// step has returned, even when that step closed Window (Open finds or opens
-// its window anew). True when held.
+// A command of Window's own, or a call-back into Window (a rate copy, a
+// destination pick): Again runs on the same window. Should that window be
+// gone by then (its step closed it), IfGone, when given, tells the person in
+// plain words what was not done; without it the command goes with its
+// window (a command of the window's own has no meaning once it is closed).
+bool HeldForWaitingStep(QObject *Window, std::function<void()> Again, QString IfGone = {});
+
+// An opener or re-show of Window (another window's step that would open it
+// on another record or show it again): Open runs once the door opens, even
+// when the step closed Window (Open finds or opens its window anew).
 bool OpensAfterWaitingStep(QObject *Window, std::function<void()> Open);
 
 // Tells that Step ("Copy Rates", "Price the job") was not done: for a held
