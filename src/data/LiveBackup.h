@@ -19,6 +19,12 @@
 // Backup files are opened exclusively (no busy wait, the lock held until the
 // table is done), so a pass killed part-way leaves every backup file whole,
 // and the next pass completes it.
+//
+// A data file that another workstation holds at the moment is no failure of
+// the backup: the pass runs on the window's thread, so it tries each source
+// file quickly, without waiting for it, passes over a file still held (what
+// it wrote of it stays, whole) and goes on with the next file; the pass ends
+// incomplete, naming the file, and the next pass tries it again.
 #include "data/MSAccessLayerKVT.h"
 #include <QString>
 #include <QStringList>
@@ -100,6 +106,9 @@ struct PassResult {
     bool Complete = false; // every table of every file reached its last row
     int ErrorNumber = 0;
     QString Message;
+    // The data files (names) passed over because another workstation held
+    // them; the pass is then incomplete.
+    QStringList HeldFiles;
 };
 
 // Runs one pass into set 1 or 2 of KVTGlobals::DataPath. A missing backup
@@ -107,7 +116,7 @@ struct PassResult {
 // missing file of the set (CreateDBs::CreateDatabases); the pass then ends
 // incomplete. A table without a change or key field is reported in a box and
 // passed over, and so is, in the log, a row that would break a unique index
-// of the backup.
+// of the backup, and a data file another workstation holds (HeldFiles).
 PassResult RunPass(int16_t set, const PassHooks &hooks);
 
 // The failure texts.
@@ -120,6 +129,11 @@ QString RecordFailureText(int number, const QString &description, int64_t key,
 // again); the row is passed over and the pass goes on.
 QString SkippedRecordText(int number, const QString &description, int64_t key,
                           const QString &table);
+// Logged for a data file passed over because another workstation holds it.
+QString HeldFileText(const QString &file, int16_t set);
+// What the window shows beside a file passed over.
+inline const QString HeldFileNote =
+    QStringLiteral("Held by another workstation; the next pass tries it again");
 QString CannotUseText(const QString &table, const QString &file, const QString &keyField,
                       const QString &changeField);
 

@@ -1,8 +1,11 @@
-// The live backup window driving passes (sets, limits, cancel, failures) and
-// the database watch list.
+// The live backup window driving passes (sets, limits, cancel, failures, a
+// file held elsewhere) and the database watch list.
+#include "HeldElsewhere.h"
+#include "StandStillWatch.h"
 #include "app/DBWatch.h"
 #include "app/sfrmLiveBac.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/LiveBackup.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
@@ -10,12 +13,15 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Seams.h"
+#include "shared/HeldFileWait.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -42,6 +48,7 @@ struct LiveBacWindowTest : ::testing::Test {
         if (DBWatch::IsLoaded())
             DBWatch::Instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
         MSAccessLayerShared::CloseAllDatabases();
         KVTGlobals::DataPath.clear();
         Seams::ResetAll();
@@ -166,6 +173,87 @@ TEST_F(LiveBacWindowTest, AFailureStopsThePassesUntilTheWindowIsOpenedAgain) {
     // Cancel now closes the window.
     w->Command1_Click(4);
     EXPECT_FALSE(sfrmLiveBac::IsLoaded());
+}
+
+// Another workstation keeps every reader out of Clients.kv3, from before the
+// pass or from the moment the pass reaches its Client table: the pass never
+// stands the window's thread still and raises no box; it goes on with the
+// other files, ends incomplete with the held file named in the window, and
+// the passes go on. Once the file is let go, the next pass completes it.
+TEST_F(LiveBacWindowTest, AFileHeldElsewhereLeavesThePassIncompleteAndNamedAndThePassesGoOn) {
+    for (const QString &folder : {dataPath, dataPath + "LiveBac1/", dataPath + "LiveBac2/"})
+        SqliteDb::Open(folder + "Clients.kv3", SqliteDb::OpenMode::Create)
+            ->Exec("CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG, FirmName TEXT(40))");
+    SqliteDb::Open(dataPath + "Clients.kv3")
+        ->Exec("INSERT INTO Client VALUES (1, 1, 'Fenwick'), (2, 2, 'Calder'), (3, 3, 'Dorset')");
+    AddJobs(3);
+    // As the program shows every wait of the window's thread.
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto rows = [this](int set, const char *file, const char *table) {
+        return SqliteDb::Open(dataPath + LiveBackup::SetFolder(int16_t(set)) + file)
+            ->Scalar(QString("SELECT COUNT(*) FROM ") + table)
+            .ToInt64();
+    };
+    const auto shown = [](Grid *g) {
+        QStringList texts;
+        for (int r = 0; r < g->Rows(); ++r)
+            for (int c = 0; c < g->Cols(); ++c)
+                texts << g->TextMatrix(r, c);
+        return texts.join(" | ");
+    };
+    const struct Case {
+        const char *name;
+        bool atTheClientTable;
+    } cases[] = {{"held before the pass", false},
+                 {"held from the moment the pass reaches the Client table", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int set : {1, 2})
+            for (const char *file : {"Clients.kv3", "Jobs.kv3"})
+                SqliteDb::Open(dataPath + LiveBackup::SetFolder(int16_t(set)) + file)
+                    ->Exec(QString("DELETE FROM ") + (file[0] == 'C' ? "Client" : "Job"));
+        sfrmLiveBac::ShowWindow();
+        sfrmLiveBac *w = sfrmLiveBac::Instance();
+        Grid *g = w->vsFlexGrid1;
+        dialogs->prompts.clear();
+        // Were the pass to ask whether to keep trying, No.
+        dialogs->answers = {Msg::No, Msg::No};
+        std::optional<HeldElsewhere> held;
+        std::optional<StandStillWatch> still;
+        const auto hold = [&] {
+            held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold-exclusive");
+            still.emplace();
+        };
+        if (!c.atTheClientTable)
+            hold();
+        const QMetaObject::Connection reached =
+            QObject::connect(g, &Grid::CellChanged, [&](int row, int col) {
+                if (c.atTheClientTable && !held && col == 0 && g->TextMatrix(row, 0) == "Client")
+                    hold();
+            });
+        QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+        QObject::disconnect(reached);
+        ASSERT_TRUE(still.has_value()) << "the pass reached the Client table";
+        EXPECT_LT(still->Longest(), 1000) << "the window's thread stood still";
+        EXPECT_EQ(dialogs->Messages(), QStringList()) << dialogs->Messages().join(" | ").toStdString();
+        EXPECT_TRUE(shown(g).contains("Clients.kv3")) << shown(g).toStdString();
+        EXPECT_EQ(g->TextMatrix(1, 3), "No");
+        EXPECT_EQ(rows(1, "Jobs.kv3", "Job"), 3) << "the other files went on";
+        // Not stopped: the next pass comes with the timer, or at once on demand.
+        EXPECT_TRUE(w->Timer1->isActive());
+        EXPECT_TRUE(w->Command1[0]->isEnabled());
+        EXPECT_EQ(w->CurrentSet, 1);
+
+        held.reset();
+        QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+        EXPECT_EQ(rows(1, "Clients.kv3", "Client"), 3);
+        EXPECT_EQ(g->TextMatrix(1, 3), "Yes");
+        EXPECT_FALSE(shown(g).contains("Clients.kv3")) << shown(g).toStdString();
+        EXPECT_EQ(w->CurrentSet, 2);
+        EXPECT_EQ(dialogs->Messages(), QStringList());
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(LiveBacWindowTest, WatchListShowsWorkspacesDatabasesAndHandleTables) {

@@ -235,6 +235,75 @@ TEST_F(LiveBacTest, ABackupFileInUseElsewhereStopsThePass) {
         " has occured while copying record 0 in table 'Job'.  Stopping LiveBacs!"));
 }
 
+// A data file that another workstation keeps every reader out of, from
+// before the pass or from the moment its table's turn comes, is no failure
+// of the backup: the pass passes over it, names it and goes on with the
+// other files, ending incomplete with nothing left open; the next pass, the
+// file let go, completes it.
+TEST_F(LiveBacTest, AFileHeldElsewhereIsPassedOverNamedAndCompletedByTheNextPass) {
+    const struct Case {
+        const char *name;
+        bool atItsTable;
+    } cases[] = {{"held before the pass", false}, {"held when its table's turn comes", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFile("Clients.kv3",
+                 {"CREATE TABLE Client (SerialNumber LONG, ChangeNumber LONG, FirmName TEXT(40))"});
+        MakeFile("Jobs.kv3", {JobTable});
+        Source("Clients.kv3")->Exec("INSERT INTO Client VALUES (1, 1, 'Fenwick'), (2, 2, 'Calder')");
+        AddJobs(1, 3, 1);
+        // Another workstation committing a write keeps every reader out.
+        const std::shared_ptr<SqliteDb> other = Source("Clients.kv3");
+        const auto hold = [&] { other->Exec("BEGIN EXCLUSIVE"); };
+        if (!c.atItsTable)
+            hold();
+        LiveBackup::PassHooks hooks;
+        hooks.TableStarted = [&](const QString &table) {
+            if (c.atItsTable && table == "Client")
+                hold();
+        };
+        hooks.TableDone = [this](const QString &t, bool end) { reachedEnd[t] = end; };
+        reachedEnd.clear();
+        logged.clear();
+        const LiveBackup::PassResult r = LiveBackup::RunPass(1, hooks);
+        const bool held = other->InTransaction();
+        if (held)
+            other->Rollback();
+        EXPECT_TRUE(held);
+        EXPECT_EQ(r.End, LiveBackup::PassEnd::Normal) << r.Message.toStdString();
+        EXPECT_FALSE(r.Complete);
+        EXPECT_EQ(r.HeldFiles, QStringList{"Clients.kv3"});
+        EXPECT_EQ(Count(*Backup("Clients.kv3"), "Client"), 0);
+        EXPECT_EQ(Count(*Backup("Jobs.kv3"), "Job"), 3);
+        EXPECT_TRUE(reachedEnd["Job"]);
+        if (c.atItsTable)
+            EXPECT_FALSE(reachedEnd["Client"]);
+        EXPECT_EQ(MSAccessLayerShared::DBHandles(1), nullptr); // nothing left open
+        EXPECT_TRUE(dialogs->Messages().isEmpty());
+        EXPECT_FALSE(logged.filter("Clients.kv3").isEmpty()) << logged.join(" | ").toStdString();
+
+        const LiveBackup::PassResult next = Pass();
+        EXPECT_EQ(next.End, LiveBackup::PassEnd::Normal);
+        EXPECT_TRUE(next.Complete);
+        EXPECT_TRUE(next.HeldFiles.isEmpty());
+        EXPECT_EQ(Count(*Backup("Clients.kv3"), "Client"), 2);
+    }
+}
+
+// A broken backup file is a real failure: it still stops the passes.
+TEST_F(LiveBacTest, ABrokenBackupFileStopsThePass) {
+    MakeFile("Jobs.kv3", {JobTable});
+    AddJobs(1, 1, 1);
+    QFile broken(dataPath + "LiveBac1/Jobs.kv3");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    const LiveBackup::PassResult r = Pass();
+    EXPECT_EQ(r.End, LiveBackup::PassEnd::Stopped);
+    EXPECT_TRUE(r.HeldFiles.isEmpty());
+    EXPECT_TRUE(r.Message.endsWith("in table 'Job'.  Stopping LiveBacs!")) << r.Message.toStdString();
+}
+
 TEST_F(LiveBacTest, CancelStopsAfterTheCurrentRow) {
     // Rows that go in batches, and a table that would have gone over whole.
     for (const QStringList &ddl : {QStringList{JobTable}, QStringList{PlainJobTable, JobPrimary}}) {
