@@ -236,6 +236,15 @@ void sfrmLiveBac::DoLivebac() {
     vsFlexGrid1->SetTextMatrix(set, 3, result.Complete ? "Yes" : "No");
     if (result.Complete)
         CurrentSet = set == 1 ? 2 : 1;
+    // A file another workstation held is said here, beside the tables, and
+    // not in a box: a box would stand the passes still until answered.
+    for (const QString &file : result.HeldFiles) {
+        const int row = vsFlexGrid1->Rows();
+        vsFlexGrid1->SetRows(row + 1);
+        vsFlexGrid1->SetTextMatrix(row, 0, file);
+        vsFlexGrid1->SetTextMatrix(row, 1, LiveBackup::HeldFileNote);
+        vsFlexGrid1->SetTextMatrix(row, 3, "No");
+    }
     vsFlexGrid1->AutoSize(0, 3);
     Busy = false;
 }

@@ -1,6 +1,7 @@
 #include "data/LiveBackup.h"
 #include "data/CreateDBs.h"
 #include "data/DataGlobals.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
@@ -136,16 +137,16 @@ std::shared_ptr<SqliteDb> OpenBackup(const QString &setPath, const QString &file
 }
 
 // The source file, attached read-only to the backup's connection so rows are
-// copied inside the engine. Reading it waits for other workstations' saves
-// as the source's own connection does; the backup itself, locked already,
-// never waits.
+// copied inside the engine. Reading it tries the source as quickly as the
+// source's own connection does (another workstation's short save goes
+// through meanwhile); the backup itself, locked already, never waits.
 void AttachSource(SqliteDb &bak, const QString &sourcePath) {
     if (!QFileInfo::exists(sourcePath))
         throw DataError(ErrNo::FileNotFound, "Could not find file '" + sourcePath + "'.");
     QString uri = ReadWriteUri(sourcePath);
     uri.replace("?mode=rw", "?mode=ro");
+    bak.SetBusyTimeout(HeldFile::QuickTryMs);
     bak.Execute("ATTACH DATABASE ? AS src", {Value(uri)});
-    bak.SetBusyTimeout(SqliteDb::DefaultBusyTimeoutMs);
 }
 
 // One source row above the mark, as its key read found it.
@@ -615,6 +616,12 @@ QString SkippedRecordText(int number, const QString &description, int64_t key,
     return RecordText(number, description, key, table, "Skipping this record!");
 }
 
+QString HeldFileText(const QString &file, int16_t set) {
+    return "LiveBac " + QString::number(set) + ": " + file +
+           " was not backed up in this pass: another workstation is holding it.  The next pass "
+           "tries it again.";
+}
+
 QString CannotUseText(const QString &table, const QString &file, const QString &keyField,
                       const QString &changeField) {
     return "Table " + table + " in Database " + file +
@@ -637,49 +644,79 @@ PassResult RunPass(int16_t set, const PassHooks &hooks) {
         if (srcHandle)
             CloseDBHandle(srcHandle);
     };
+    // One data file: each of its tables in turn.
+    const auto backUpFile = [&](const QString &file, bool &openingBackup, bool &tableStarted) {
+        GetFreeDBHandle(srcHandle);
+        // The pass runs on the window's thread: the source is tried quickly,
+        // never waited for, and is passed over while another workstation
+        // holds it.
+        DBHandles(srcHandle) =
+            SqliteDb::Open(dataPath + file, SqliteDb::OpenMode::Existing, HeldFile::QuickTryMs);
+        SqliteDb &src = *DBHandles(srcHandle);
+        for (const QString &table : TablesOf(src)) {
+            where = Where{table, QString(), 0};
+            tableStarted = false;
+            const QStringList columns = ColumnNames(src, table);
+            const TableFields fields = FieldsOf(file, table, columns);
+            if (fields.ChangeField.isEmpty() || fields.KeyField.isEmpty()) {
+                Dialogs::MsgBox(CannotUseText(table, file, fields.KeyField, fields.ChangeField),
+                                Msg::OKOnly);
+                continue;
+            }
+            GetFreeDBHandle(bakHandle);
+            openingBackup = true;
+            DBHandles(bakHandle) = OpenBackup(setPath, file);
+            openingBackup = false;
+            AttachSource(*DBHandles(bakHandle), dataPath + file);
+            if (hooks.TableStarted)
+                hooks.TableStarted(table);
+            tableStarted = true;
+            if (hooks.Yield)
+                hooks.Yield();
+
+            QStringList copied;
+            for (const QString &c : columns)
+                if (IsCopiedField(c))
+                    copied << c;
+            TableCopy copy{src,    *DBHandles(bakHandle), table,
+                           fields, copied, copied.size() == columns.size(),
+                           hooks,  where};
+            const bool reachedEnd = copy.Run();
+            // Asked again after the table: a table with nothing to copy
+            // asks nothing in its row loop.
+            cancelled = copy.cancelled || (hooks.CancelRequested && hooks.CancelRequested());
+            if (!reachedEnd)
+                result.Complete = false;
+            if (hooks.TableDone)
+                hooks.TableDone(table, reachedEnd);
+            CloseDBHandle(bakHandle);
+            if (cancelled)
+                break;
+        }
+        CloseDBHandle(srcHandle);
+    };
     try {
         for (const QString &file : FilesToBackUp(dataPath)) {
-            GetFreeDBHandle(srcHandle);
-            DBHandles(srcHandle) = SqliteDb::Open(dataPath + file);
-            SqliteDb &src = *DBHandles(srcHandle);
-            for (const QString &table : TablesOf(src)) {
-                where = Where{table, QString(), 0};
-                const QStringList columns = ColumnNames(src, table);
-                const TableFields fields = FieldsOf(file, table, columns);
-                if (fields.ChangeField.isEmpty() || fields.KeyField.isEmpty()) {
-                    Dialogs::MsgBox(CannotUseText(table, file, fields.KeyField, fields.ChangeField),
-                                    Msg::OKOnly);
-                    continue;
-                }
-                GetFreeDBHandle(bakHandle);
-                DBHandles(bakHandle) = OpenBackup(setPath, file);
-                AttachSource(*DBHandles(bakHandle), dataPath + file);
-                if (hooks.TableStarted)
-                    hooks.TableStarted(table);
-                if (hooks.Yield)
-                    hooks.Yield();
-
-                QStringList copied;
-                for (const QString &c : columns)
-                    if (IsCopiedField(c))
-                        copied << c;
-                TableCopy copy{src,    *DBHandles(bakHandle), table,
-                               fields, copied, copied.size() == columns.size(),
-                               hooks,  where};
-                const bool reachedEnd = copy.Run();
-                // Asked again after the table: a table with nothing to copy
-                // asks nothing in its row loop.
-                cancelled =
-                    copy.cancelled || (hooks.CancelRequested && hooks.CancelRequested());
-                if (!reachedEnd)
-                    result.Complete = false;
-                if (hooks.TableDone)
-                    hooks.TableDone(table, reachedEnd);
-                CloseDBHandle(bakHandle);
-                if (cancelled)
-                    break;
+            bool openingBackup = false;
+            bool tableStarted = false;
+            try {
+                backUpFile(file, openingBackup, tableStarted);
+            } catch (const DataError &e) {
+                // A backup file in use elsewhere is a failure of the set.
+                // Past its open only the source can be held: the backup's
+                // lock is this pass's own until the table is done.
+                if (openingBackup || !HeldFile::IsHeld(e))
+                    throw;
+                // What was committed of the table stays, whole; the batch
+                // the file stopped was rolled back.
+                closeAll();
+                result.Complete = false;
+                result.HeldFiles << file;
+                PlatformLog::Write(HeldFileText(file, set));
+                if (tableStarted && hooks.TableDone)
+                    hooks.TableDone(where.table, false);
+                cancelled = hooks.CancelRequested && hooks.CancelRequested();
             }
-            CloseDBHandle(srcHandle);
             if (cancelled)
                 break;
         }

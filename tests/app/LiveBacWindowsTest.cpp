@@ -208,6 +208,11 @@ TEST_F(LiveBacWindowTest, AFileHeldElsewhereLeavesThePassIncompleteAndNamedAndTh
                  {"held from the moment the pass reaches the Client table", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // The markers of the last case's hold lie in the data folder as
+        // files of the pass; gone in the middle of a pass, they would be
+        // taken for a missing file.
+        for (const char *marker : {"held-Clients.kv3", "release-Clients.kv3"})
+            QFile::remove(dataPath + marker);
         for (int set : {1, 2})
             for (const char *file : {"Clients.kv3", "Jobs.kv3"})
                 SqliteDb::Open(dataPath + LiveBackup::SetFolder(int16_t(set)) + file)
