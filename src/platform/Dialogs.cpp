@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QWindow>
+#include <QEventLoop>
 
 namespace {
 std::shared_ptr<IDialogs> g_current;
@@ -147,20 +148,26 @@ int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
 {
     // A waiting step's question ("keep trying?") is its window's own: it
     // stands in front of the window that waits, wherever the person has
-    // clicked meanwhile, and keeps the person from that window alone (whose
-    // input the wait refuses anyway), so that the other windows go on taking
-    // their keys and clicks as they did through the wait. Raised by the
-    // program while the person is at another window, it leaves the keyboard
-    // there: the keys typed there land there, none of them answers it, and
-    // the person answers it by going to it.
+    // clicked meanwhile, and keeps no other window from the person (the
+    // window that waits refuses its input anyway), so the other windows go
+    // on taking their keys and clicks as they did through the wait. Raised
+    // by the program while the person is at another window, it leaves the
+    // keyboard there: the keys typed there land there, none of them answers
+    // it, and the person answers it by going to it. Not modal: a window
+    // manager gives the keyboard to a modal box as it maps it.
     QWidget *owner = WindowSteps::AskingWaitingWindow();
     QMessageBox box(owner ? owner : QApplication::activeWindow());
     Prepare(box, text, style, title);
     if (owner) {
-        box.setWindowModality(Qt::WindowModal);
+        box.setWindowModality(Qt::NonModal);
         box.setAttribute(Qt::WA_ShowWithoutActivating, AtAnotherWindow(owner));
+        QEventLoop answered;
+        QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+        box.show();
+        answered.exec(QEventLoop::DialogExec);
+    } else {
+        box.exec();
     }
-    box.exec();
     const std::vector<BoxButton> buttons = ButtonsOf(style);
     auto clicked = box.standardButton(box.clickedButton());
     for (const BoxButton &b : buttons)
