@@ -4,10 +4,12 @@
 #include "data/OpenConnections.h"
 #include "platform/FileMode.h"
 #include "platform/OpenWrites.h"
+#include "platform/WindowThread.h"
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <sqlite3.h>
@@ -745,9 +747,16 @@ void SqliteDb::Rollback()
     if (InTransaction()) Exec("ROLLBACK");
 }
 bool SqliteDb::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+namespace {
+std::atomic<int> g_windowThreadBusyWaits{0};
+}
+
+int SqliteDb::WindowThreadBusyWaits() { return g_windowThreadBusyWaits.load(); }
+
 int SqliteDb::PollWhileBusy(void *self, int count)
 {
     if (count >= static_cast<SqliteDb *>(self)->m_busyTimeoutMs) return 0;
+    if (count == 0 && WindowThread::IsCurrent()) ++g_windowThreadBusyWaits;
     sqlite3_sleep(1);
     return 1;
 }

@@ -112,6 +112,11 @@ public:
     // growing to 100 ms) lets busy writers starve a waiting connection.
     void SetBusyTimeout(int ms);
     int BusyTimeout() const { return m_busyTimeoutMs; }
+    // How many times, since the program started, a statement run on the
+    // window thread met another connection's lock and waited for it: a wait
+    // there stops every window, so a step that must never wait can be
+    // watched for one, however short it was.
+    static int WindowThreadBusyWaits();
 
     // How many prepared statements the connection keeps (the least recently
     // used goes first), and how many it holds now.

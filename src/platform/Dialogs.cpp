@@ -10,6 +10,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QWindow>
+#include <QEventLoop>
 
 namespace {
 std::shared_ptr<IDialogs> g_current;
@@ -129,14 +131,43 @@ void QtDialogs::Prepare(QMessageBox &box, const QString &text, int style, const 
     if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
 }
 
+namespace {
+// Whether the person is at a window other than Owner and those kept in
+// front of it (its wait): one they may be typing in now.
+bool AtAnotherWindow(const QWidget *owner)
+{
+    const QWidget *active = QApplication::activeWindow();
+    if (!active || !owner->windowHandle()) return false;
+    for (const QWindow *w = active->windowHandle(); w; w = w->transientParent())
+        if (w == owner->windowHandle()) return false;
+    return true;
+}
+} // namespace
+
 int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
 {
-    // A waiting step's question ("keep trying?") stands in front of the
-    // window that waits, wherever the person has clicked meanwhile.
+    // A waiting step's question ("keep trying?") is its window's own: it
+    // stands in front of the window that waits, wherever the person has
+    // clicked meanwhile, and keeps no other window from the person (the
+    // window that waits refuses its input anyway), so the other windows go
+    // on taking their keys and clicks as they did through the wait. Raised
+    // by the program while the person is at another window, it leaves the
+    // keyboard there: the keys typed there land there, none of them answers
+    // it, and the person answers it by going to it. Not modal: a window
+    // manager gives the keyboard to a modal box as it maps it.
     QWidget *owner = WindowSteps::AskingWaitingWindow();
     QMessageBox box(owner ? owner : QApplication::activeWindow());
     Prepare(box, text, style, title);
-    box.exec();
+    if (owner) {
+        box.setWindowModality(Qt::NonModal);
+        box.setAttribute(Qt::WA_ShowWithoutActivating, AtAnotherWindow(owner));
+        QEventLoop answered;
+        QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+        box.show();
+        answered.exec(QEventLoop::DialogExec);
+    } else {
+        box.exec();
+    }
     const std::vector<BoxButton> buttons = ButtonsOf(style);
     auto clicked = box.standardButton(box.clickedButton());
     for (const BoxButton &b : buttons)

@@ -10,6 +10,7 @@
 #include "HeldElsewhere.h"
 #include "ProgramWindows.h"
 #include "accounting/Markpaid.h"
+#include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "dispatch/DispatchBoardRows.h"
 #include "masterdata/GetAny.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -38,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <atomic>
 #include <chrono>
@@ -699,6 +702,70 @@ TEST_F(RealDisplayTest, TheStallAlertStaysThroughTheWindowManagersClose) {
     alert->Command1_Click(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alert);
+}
+
+// A waiting step's question ("keep trying?") raised while the person types
+// "Dennison" in another window, between "Denn" and "ison": it shows in front
+// of the window that waits and leaves the keyboard where it is, so every
+// letter, the "n"s too, reaches the box typed in and the question stays
+// until the person goes to it.
+TEST_F(RealDisplayTest, AWaitingStepsQuestionLeavesTheKeysWhereTheyAreTyped) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    // The window that waits and the one typed in, side by side.
+    const QRect area =
+        QGuiApplication::primaryScreen()->availableGeometry().adjusted(10, 40, -10, -10);
+    QWidget waiting;
+    waiting.setGeometry(area.x(), area.y(), area.width() / 2 - 20, area.height());
+    waiting.show();
+    WaitShownAndFramed(&waiting);
+    QWidget window;
+    window.setGeometry(area.center().x() + 20, area.y(), area.width() / 2 - 20, area.height());
+    QLineEdit *box = OpenTypingWindow(window);
+    ASSERT_TRUE(box);
+    keyboard.Type("Denn");
+    Typist::Until([box] { return box->text() == "Denn"; });
+
+    QString typedWhileAsked;
+    bool stillAsked = false, keptTheKeyboard = false, inFront = false;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QMessageBox *question = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                question = b;
+        if (!question)
+            return;
+        answer.stop();
+        WaitShownAndFramed(question);
+        keyboard.Type("ison");
+        Typist::Until([box] { return box->text() == "Dennison"; });
+        Typist::Settle();
+        typedWhileAsked = box->text();
+        stillAsked = question->isVisible();
+        keptTheKeyboard = window.isActiveWindow();
+        const QRect inside = question->windowHandle()->geometry();
+        const QImage shown = question->screen()
+                                 ->grabWindow(0, inside.x(), inside.y(), 4, 4)
+                                 .toImage();
+        inFront = shown.pixelColor(2, 2) == question->palette().color(QPalette::Window);
+        QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    answer.start();
+    int answered = 0;
+    {
+        WindowSteps::Running step(&waiting);
+        const WindowSteps::Waiting wait;
+        answered = QtDialogs().MsgBox(HeldFile::KeepTryingText("Clients.kv3"), Msg::YesNo, "KVT");
+    }
+    EXPECT_EQ(typedWhileAsked, "Dennison");
+    EXPECT_TRUE(stillAsked);
+    EXPECT_TRUE(keptTheKeyboard);
+    EXPECT_TRUE(inFront) << "the question is hidden";
+    EXPECT_EQ(answered, Msg::Yes);
 }
 
 // Accounting > Record Payments waits on Invoices.kv3 held by another

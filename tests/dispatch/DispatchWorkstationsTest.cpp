@@ -2,12 +2,10 @@
 // rows a fresh load shows, and another workstation's lock never holds up
 // the board's window.
 #include "DispatchFixture.h"
-#include "OwnClock.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <QTimer>
 #include <atomic>
 
 TEST_F(DispatchTest, AfterOneRefreshTheBoardMatchesAFreshLoad) {
@@ -39,20 +37,6 @@ TEST_F(DispatchTest, AfterOneRefreshTheBoardMatchesAFreshLoad) {
 }
 
 namespace {
-// The longest time the window's thread went without a turn of its event
-// loop while the watch ran, on the thread's own clock.
-struct EventLoopWatch {
-    QTimer tick;
-    OwnClock sinceLast;
-    qint64 longest = 0;
-    EventLoopWatch() {
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout,
-                         [this] { longest = std::max(longest, sinceLast.restart()); });
-        tick.start();
-    }
-};
-
 // Lets events run until done() or 30 seconds.
 template <class Done> bool RunEventsUntil(Done done) {
     QDeadlineTimer deadline(30000);
@@ -92,7 +76,7 @@ TEST_F(DispatchTest, TheBoardNeverWaitsOnAnotherWorkstationsLock) {
     ASSERT_EQ(other.readLine().trimmed(), "L");
     QElapsedTimer sinceLocked;
     sinceLocked.start();
-    EventLoopWatch watch;
+    const int waitsBefore = SqliteDb::WindowThreadBusyWaits();
     locked = true;
 
     // The read's rows come with their stops: the apply writes cells only.
@@ -107,9 +91,9 @@ TEST_F(DispatchTest, TheBoardNeverWaitsOnAnotherWorkstationsLock) {
     EXPECT_GE(sinceLocked.elapsed(), 7000); // the rows came after the lock was gone
     EXPECT_EQ(Cell(b, 712, DispatchBoardRows::ColStatus), "20");
     EXPECT_EQ(Cell(b, 712, DispatchBoardRows::ColPickup), "Gamma Court");
-    // Waiting on the lock would stop the loop for seconds; a busy machine
-    // may stop it for a fraction of one.
-    EXPECT_LT(watch.longest, 1000);
+    // However short, a wait of the window's thread on the lock is the fault.
+    EXPECT_EQ(SqliteDb::WindowThreadBusyWaits(), waitsBefore)
+        << "the window's thread met the lock and waited";
     // The events run above may already have seen it end.
     ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
