@@ -159,6 +159,7 @@ int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
     QMessageBox box(owner ? owner : QApplication::activeWindow());
     Prepare(box, text, style, title);
     if (owner) {
+        box.setProperty(Dialogs::WaitingStepsQuestion, true);
         box.setWindowModality(Qt::NonModal);
         box.setAttribute(Qt::WA_ShowWithoutActivating, AtAnotherWindow(owner));
         QEventLoop answered;

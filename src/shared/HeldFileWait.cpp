@@ -3,8 +3,10 @@
 #include "shared/MousePointer.h"
 #include "shared/SharedVars.h"
 #include "shared/WinWaitWin.h"
+#include "platform/Dialogs.h"
 #include "platform/WindowSteps.h"
 #include <QApplication>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
@@ -55,8 +57,13 @@ class HeldFileWait {
                     w->FitStatus();
                     w->raise();
                 }
-                if (QWidget *question = QApplication::activeModalWidget())
-                    question->raise();
+                // The question of the waiting step is no modal box (it
+                // leaves the keyboard where the person types): found as the
+                // box standing in front of the window that waits.
+                for (QWidget *question : QApplication::topLevelWidgets())
+                    if (qobject_cast<QMessageBox *>(question) && question->isVisible() &&
+                        question->property(Dialogs::WaitingStepsQuestion).toBool())
+                        question->raise();
             }
             const WinWaitWin *w = WinWaitWin::Instance(false);
             if (w && w->isVisible())
