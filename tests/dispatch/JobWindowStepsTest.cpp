@@ -13,6 +13,7 @@
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
 #include "masterdata/EditJobLink.h"
+#include "masterdata/frmGetDestination.h"
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -328,6 +329,73 @@ TEST_F(JobWindowStepsTest, AnotherWindowsStepDuringAWaitRunsAfterIt) {
         Typist::Until([&] { return c.shown() == c.after && Told() == c.told; });
         EXPECT_EQ(c.shown().toStdString(), c.after.toStdString());
         EXPECT_EQ(Told(), c.told) << Told().join("\n").toStdString();
+        CloseAll();
+    }
+}
+
+// A window answers the job editor (a client, a sales item or a destination
+// chosen, a zone pair priced) while the editor's Accept waits for a
+// Jobs.kv3 that another workstation keeps from readers. The answer waits
+// for the save; the save closes the editor, and the person is told what
+// was not put into the job, never left to find it gone.
+TEST_F(JobWindowStepsTest, AnAnswerHeldForASaveThatClosesTheEditorIsTold) {
+    struct Case {
+        const char *name;
+        std::function<void(EditJob *)> before; // with every file free
+        std::function<void()> answer;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a client chosen", nullptr, [] { EditJobLink::SetClient(41); },
+         "The client chosen was not put into the job: the job's editor has closed."},
+        {"a sales item chosen", nullptr,
+         [] { EditJobLink::AddSalesItem(1, Currency::FromLong(1)); },
+         "The sales item chosen was not added to the job: the job's editor has closed."},
+        {"a destination picked", nullptr, [] { EditJobLink::DestinationComplete(0, A); },
+         "The destination chosen was not put into the job: the job's editor has closed."},
+        {"Get Destination accepted",
+         [this](EditJob *w) {
+             Exec("Dests.kv3", "UPDATE Destination SET Lookup = FullName");
+             QTest::mouseClick(w->cmdAddStop, Qt::LeftButton);
+             frmGetDestination *picker = frmGetDestination::Instance();
+             picker->txtLookup[0]->setText("Alpha");
+             emit picker->txtLookup[0]->textEdited("Alpha");
+             picker->tmrLookup_Timer();
+         },
+         [] { QTest::mouseClick(frmGetDestination::Instance()->cmdAccept, Qt::LeftButton); },
+         "The destination chosen was not put into the job: the job's editor has closed."},
+        {"a zone pair priced", nullptr, [] { EditJobLink::PriceZonePairComplete(0); },
+         "The job was not priced again by the zone pair's new price: the job's editor has "
+         "closed."},
+    };
+    const auto reference = [this] {
+        return Rows("Jobs.kv3", "SELECT Reference FROM Job WHERE SerialNumber = ?",
+                    {Value::Long(Job)})
+            .rows[0][0]
+            .ToText();
+    };
+    EditJobWiring::Wire();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = QString("R-%1").arg(++n);
+        EditJob::Launch(Job, 3, 1);
+        EditJob *w = EditJob::Instance();
+        ASSERT_NE(w, nullptr);
+        w->txtReference->setText(typed);
+        if (c.before)
+            c.before(w);
+        boxes->prompts.clear();
+        DuringTheWait(
+            "Jobs.kv3", true, [w] { QTest::mouseClick(w->cmdAccept, Qt::LeftButton); },
+            c.answer);
+        Typist::Until([&] { return !Told().isEmpty(); });
+        EXPECT_EQ(EditJob::Instance(), nullptr) << "the save did not close the editor";
+        EXPECT_EQ(reference(), typed);
+        EXPECT_EQ(Told(), QStringList{c.told}) << Told().join("\n").toStdString();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<frmGetDestination *>(top))
+                top->close();
         CloseAll();
     }
 }
