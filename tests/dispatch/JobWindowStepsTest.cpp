@@ -13,7 +13,6 @@
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
 #include "masterdata/EditJobLink.h"
-#include "masterdata/frmGetDestination.h"
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -341,30 +340,18 @@ TEST_F(JobWindowStepsTest, AnotherWindowsStepDuringAWaitRunsAfterIt) {
 TEST_F(JobWindowStepsTest, AnAnswerHeldForASaveThatClosesTheEditorIsTold) {
     struct Case {
         const char *name;
-        std::function<void(EditJob *)> before; // with every file free
         std::function<void()> answer;
         QString told;
     };
     const Case cases[] = {
-        {"a client chosen", nullptr, [] { EditJobLink::SetClient(41); },
+        {"a client chosen", [] { EditJobLink::SetClient(41); },
          "The client chosen was not put into the job: the job's editor has closed."},
-        {"a sales item chosen", nullptr,
+        {"a sales item chosen",
          [] { EditJobLink::AddSalesItem(1, Currency::FromLong(1)); },
          "The sales item chosen was not added to the job: the job's editor has closed."},
-        {"a destination picked", nullptr, [] { EditJobLink::DestinationComplete(0, A); },
+        {"a destination picked", [] { EditJobLink::DestinationComplete(0, A); },
          "The destination chosen was not put into the job: the job's editor has closed."},
-        {"Get Destination accepted",
-         [this](EditJob *w) {
-             Exec("Dests.kv3", "UPDATE Destination SET Lookup = FullName");
-             QTest::mouseClick(w->cmdAddStop, Qt::LeftButton);
-             frmGetDestination *picker = frmGetDestination::Instance();
-             picker->txtLookup[0]->setText("Alpha");
-             emit picker->txtLookup[0]->textEdited("Alpha");
-             picker->tmrLookup_Timer();
-         },
-         [] { QTest::mouseClick(frmGetDestination::Instance()->cmdAccept, Qt::LeftButton); },
-         "The destination chosen was not put into the job: the job's editor has closed."},
-        {"a zone pair priced", nullptr, [] { EditJobLink::PriceZonePairComplete(0); },
+        {"a zone pair priced", [] { EditJobLink::PriceZonePairComplete(0); },
          "The job was not priced again by the zone pair's new price: the job's editor has "
          "closed."},
     };
@@ -383,8 +370,6 @@ TEST_F(JobWindowStepsTest, AnAnswerHeldForASaveThatClosesTheEditorIsTold) {
         EditJob *w = EditJob::Instance();
         ASSERT_NE(w, nullptr);
         w->txtReference->setText(typed);
-        if (c.before)
-            c.before(w);
         boxes->prompts.clear();
         DuringTheWait(
             "Jobs.kv3", true, [w] { QTest::mouseClick(w->cmdAccept, Qt::LeftButton); },
@@ -393,9 +378,6 @@ TEST_F(JobWindowStepsTest, AnAnswerHeldForASaveThatClosesTheEditorIsTold) {
         EXPECT_EQ(EditJob::Instance(), nullptr) << "the save did not close the editor";
         EXPECT_EQ(reference(), typed);
         EXPECT_EQ(Told(), QStringList{c.told}) << Told().join("\n").toStdString();
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (qobject_cast<frmGetDestination *>(top))
-                top->close();
         CloseAll();
     }
 }

@@ -55,7 +55,7 @@ struct WaitingWindowStepsTest : EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         for (int16_t table : {105, 106, 120, 123})
-            SetCounter(table, 200);
+            SetCounters(table, 200, 200);
         Exec("Clients.kv3",
              "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName, Addr1, Contact, Discount, "
              "DriverAdjust) VALUES (1, 50, 'Fenwick Surveying', '4 Elm St', 'Rosa', 0.15, 0), "
@@ -216,7 +216,9 @@ TEST_F(WaitingWindowStepsTest, AnotherWindowsStepDuringTheSavesWaitRunsAfterIt) 
             QTest::mouseClick(accept, Qt::LeftButton);
             EXPECT_TRUE(other.Ran()) << "the save never waited";
         }
-        EXPECT_TRUE(Typist::Until(c.otherDone)) << "the other window's step never ran after";
+        EXPECT_TRUE(Typist::Until([&] {
+            return c.otherDone() && (!c.told || !dialogs->Messages().filter(c.told).isEmpty());
+        })) << "the other window's step never ran after";
         EXPECT_EQ(Stored(c.file, c.query, '|'), c.stored);
         const QStringList told = dialogs->Messages();
         for (const QString &text : told)
