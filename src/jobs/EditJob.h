@@ -59,6 +59,10 @@ class EditJob : public QWidget, public CloseQuery {
     // EditJob.LoadEditJob on the one editor: loads the window when there is
     // none. Failing openings leave no window behind.
     static void Launch(int32_t JobSerialNumber, int32_t FromWhere, int32_t EditJobMode);
+    // A destination picked or saved for Aimed, the editor that asked
+    // (DestinationComplete): held while a step of it waits, and told when
+    // that step closed it.
+    static void AnswerDestination(EditJob *Aimed, int32_t CallbackTag, int32_t DestinationID);
 
     ~EditJob() override;
 

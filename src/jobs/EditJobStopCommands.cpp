@@ -5,6 +5,7 @@
 #include "jobs/EditJob.h"
 #include "jobs/StopCommands.h"
 #include "jobs/StopMapQuery.h"
+#include "masterdata/EditorWindows.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmGetDestination.h"
 #include "platform/Dialogs.h"
@@ -28,8 +29,7 @@ namespace {
 DestinationCallback AnswerTo(EditJob *editor) {
     QPointer<EditJob> target(editor);
     return [target](int32_t tag, int32_t destination) {
-        if (target)
-            target->DestinationComplete(tag, destination);
+        EditJob::AnswerDestination(target, tag, destination);
     };
 }
 
@@ -38,6 +38,13 @@ bool DestinationWindowShowing() {
     return showing(frmGetDestination::Instance()) || showing(frmEditDestination::Instance());
 }
 } // namespace
+
+void EditJob::AnswerDestination(EditJob *Aimed, int32_t CallbackTag, int32_t DestinationID) {
+    EditorWindows::CallInto<EditJob>(
+        Aimed, &EditJob::Instance,
+        "The destination chosen was not put into the job: the job's editor has closed.",
+        [=](EditJob *w) { w->DestinationComplete(CallbackTag, DestinationID); });
+}
 
 void EditJob::cmdAddStop_Click() {
     if (State.EraseMode || !Model.IsOkToUpdateRunPricing())

@@ -7,7 +7,8 @@
 #include "masterdata/StartEdit.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
-#include "shared/CommandGuard.h"
+#include "platform/WindowSteps.h"
+#include "shared/GivenUpStep.h"
 #include "shared/HeldFileWait.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
@@ -17,6 +18,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSet>
 
 namespace EditorWindows {
 
@@ -62,13 +65,55 @@ void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne) {
     StartEdit::StartFind(TableNum, FromWhere, WhichOne);
 }
 
-bool SaveOrTell(const QString &What, const std::function<void()> &Write) {
+void RunOpening(QObject *Editor, const QString &Step, const std::function<void()> &Launch) {
+    const bool idle = MousePointer::CurrentPointer() == 0;
+    try {
+        WindowSteps::Running step(Editor);
+        Launch();
+    } catch (const DataError &e) {
+        if (idle)
+            MousePointer::ResetBusyCursor();
+        GivenUpStep::TellNotDone(Step, e);
+    }
+}
+
+bool OpensAfter(QObject *Open, std::function<void()> Again) {
+    return GivenUpStep::OpensAfterWaitingStep(Open, std::move(Again));
+}
+
+void CallIntoWindow(QObject *Aimed, std::function<QObject *()> Open, const QString &IfGone,
+                    std::function<void()> Into) {
+    if (!Aimed || Aimed != Open())
+        return;
+    // Held, it runs on the editor it was aimed at only while that is still
+    // the one open: one its save closed is gone, though not yet deleted.
+    const QPointer<QObject> aimed(Aimed);
+    const auto again = [aimed, Open, IfGone, Into] {
+        if (aimed && aimed.data() == Open())
+            CallIntoWindow(aimed.data(), Open, IfGone, Into);
+        else
+            Dialogs::MsgBox(IfGone, Msg::OKOnly | Msg::Exclamation);
+    };
+    if (GivenUpStep::HeldForWaitingStep(Aimed, again, IfGone))
+        return;
+    WindowSteps::Running step(Aimed);
+    Into();
+}
+
+bool SaveOrTell(const QObject *Window, const QString &What, const std::function<void()> &Write) {
     // A question asked during a save runs a loop of its own, in which a
-    // second Accept could arrive: it writes nothing and leaves the window.
-    static bool saving = false;
-    CommandGuard guard(saving);
-    if (!guard.Entered())
+    // second Accept of the same window could arrive: it writes nothing and
+    // leaves the window. The guard is the window's own: another editor's
+    // save during this one's wait is a step of its own, which tries its own
+    // file without waiting.
+    static QSet<const QObject *> saving;
+    if (saving.contains(Window))
         return false;
+    saving.insert(Window);
+    struct Saved {
+        const QObject *window;
+        ~Saved() { saving.remove(window); }
+    } saved{Window};
     try {
         MousePointer::BusyCursor busy;
         FormUtilsShared::HeldFileWaitShown waitShown;

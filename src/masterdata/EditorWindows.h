@@ -10,6 +10,7 @@
 #include <vector>
 
 class QLineEdit;
+class QObject;
 class QWidget;
 class Recordset;
 
@@ -31,6 +32,43 @@ void ShowWhenRead(QWidget *Window, bool ListRead);
 // tells the search whom to call back).
 void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne);
 
+// The one door of a one-instance editor, for another window's step.
+//
+// An opener (the search's Edit or New, the job editor's client Edit): while
+// the door of Open, the editor open now (null for none), is shut (a step of
+// it waits, or it is taken), Again, the same opener, runs once it opens
+// (GivenUpStep::OpensAfterWaitingStep); else Launch runs on the one editor
+// Make gives, as a step of the editor's own. A read given up (a held file)
+// leaves the editor as it was and is told as Step not done, with the
+// pointer as it was before: an editor shows the hourglass from its read
+// until the row is shown.
+bool OpensAfter(QObject *Open, std::function<void()> Again);
+void RunOpening(QObject *Editor, const QString &Step, const std::function<void()> &Launch);
+template <class W>
+void OpenEditor(W *Open, std::function<void()> Again, W *(*Make)(), const QString &Step,
+                const std::function<void(W *)> &Launch) {
+    if (OpensAfter(Open, std::move(Again)))
+        return;
+    W *editor = Make();
+    RunOpening(editor, Step, [&] { Launch(editor); });
+}
+
+// A call-back into Aimed, the editor Open gives when another window calls
+// (a rate table copied, a destination picked): Into runs on it as a step of
+// the editor's own; nothing when no editor is open (the person closed it).
+// While the editor's door is shut the call is held
+// (GivenUpStep::HeldForWaitingStep), and runs once the step has returned;
+// should that step have closed the editor (Open gives another, or none),
+// IfGone tells the person in plain words what was not done.
+void CallIntoWindow(QObject *Aimed, std::function<QObject *()> Open, const QString &IfGone,
+                    std::function<void()> Into);
+template <class W>
+void CallInto(W *Aimed, W *(*Open)(), const QString &IfGone, std::function<void(W *)> Into) {
+    CallIntoWindow(
+        Aimed, [Open]() -> QObject * { return Open(); }, IfGone,
+        [Aimed, Into = std::move(Into)] { Into(Aimed); });
+}
+
 // The shape of every editor's save: Write does the whole save in one
 // transaction, under the busy pointer; a file held by another workstation
 // is waited for with the wait window naming it. A database error it raises
@@ -38,8 +76,9 @@ void OpenSearch(int16_t TableNum, int16_t FromWhere, int16_t WhichOne);
 // message of HeldFile::Message) and the window stays open with everything
 // typed, for another try; the busy pointer is popped either way.
 // True when the save was written; false, writing nothing, for a second
-// save that arrives while one is still running.
-bool SaveOrTell(const QString &What, const std::function<void()> &Write);
+// save of the same Window that arrives while one is still running. Another
+// window's save meanwhile is a whole step of its own.
+bool SaveOrTell(const QObject *Window, const QString &What, const std::function<void()> &Write);
 
 // How one try of a save that checks the row's change number ended.
 enum class SaveTry { Written, NotFound, ChangedElsewhere };

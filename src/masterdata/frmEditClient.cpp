@@ -51,6 +51,18 @@ frmEditClient *frmEditClient::Current() {
     return g_client;
 }
 
+void frmEditClient::Edit(int32_t SerialNumber, int16_t FromWhere) {
+    EditorWindows::OpenEditor<frmEditClient>(
+        g_client, [=] { Edit(SerialNumber, FromWhere); }, &Instance, "Open Client",
+        [&](frmEditClient *w) { w->Launch(SerialNumber, FromWhere); });
+}
+
+void frmEditClient::New(int16_t FromWhere, const QString &FirmName) {
+    EditorWindows::OpenEditor<frmEditClient>(
+        g_client, [=] { New(FromWhere, FirmName); }, &Instance, "Add Client",
+        [&](frmEditClient *w) { w->LaunchNew(FromWhere, FirmName); });
+}
+
 frmEditClient::frmEditClient() : QDialog(nullptr) {
     MousePointer::ResetBusyCursor();
     setObjectName("frmEditClient");
@@ -303,7 +315,7 @@ void frmEditClient::cmdAccept_Click() {
     int32_t serial = LabelNumber(lblHoldSerialNumber);
     const QString fromWhere = lblHoldFromWhere->text();
     EditorWindows::SaveTry outcome = EditorWindows::SaveTry::Written;
-    const bool saved = EditorWindows::SaveOrTell("Client", [&] {
+    const bool saved = EditorWindows::SaveOrTell(this, "Client", [&] {
         outcome = EditorWindows::SaveAskingOverwrite("client", [&](bool overwrite) {
             return EditorWindows::WriteRow(ClientsDb, "Client", ClientTable, serial, loadedChange,
                                            overwrite, [&](Recordset &rs) { shown.Fill(rs); });

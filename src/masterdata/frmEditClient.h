@@ -16,10 +16,11 @@ class QPushButton;
 class frmEditClient : public QDialog {
     Q_OBJECT
   public:
-    // The open editor, made when there is none.
-    static frmEditClient *Instance();
-    // The open editor; nullptr when none is open.
-    static frmEditClient *Current();
+    // The editor opened on a client, or on a new one, for another window
+    // (the search, the job editor); held while a step of the open editor
+    // waits, and run once it has returned.
+    static void Edit(int32_t SerialNumber, int16_t FromWhere);
+    static void New(int16_t FromWhere, const QString &FirmName);
 
     void LaunchNew(int16_t FromWhere, const QString &FirmName);
     void Launch(int32_t SerialNumber, int16_t FromWhere);
@@ -53,6 +54,12 @@ class frmEditClient : public QDialog {
     void reject() override { cmdCancel_Click(); }
 
   private:
+    friend struct WindowAccess;
+    // The open editor, made when there is none.
+    static frmEditClient *Instance();
+    // The open editor; nullptr when none is open.
+    static frmEditClient *Current();
+
     frmEditClient();
     ~frmEditClient() override;
     void Unload();

@@ -48,6 +48,35 @@ frmEditDriver *frmEditDriver::Current() {
     return g_driver;
 }
 
+void frmEditDriver::Edit(int32_t DriverNumber) {
+    EditorWindows::OpenEditor<frmEditDriver>(
+        g_driver, [=] { Edit(DriverNumber); }, &Instance, "Open Driver",
+        [&](frmEditDriver *w) { w->Launch(DriverNumber); });
+}
+
+void frmEditDriver::New(const QString &Name) {
+    EditorWindows::OpenEditor<frmEditDriver>(
+        g_driver, [=] { New(Name); }, &Instance, "Add Driver",
+        [&](frmEditDriver *w) { w->LaunchNew(Name); });
+}
+
+void frmEditDriver::AddSalesItemToOpen(int32_t SalesItemNumber, int16_t RateType, Currency Rate) {
+    EditorWindows::CallInto<frmEditDriver>(
+        g_driver, &Current,
+        "The sales item chosen was not added to the driver's rates: the driver's editor has "
+        "closed.",
+        [=](frmEditDriver *w) { w->AddSalesItem(SalesItemNumber, RateType, Rate); });
+}
+
+void frmEditDriver::CopyRateTableToOpen(int32_t DriverNumber) {
+    EditorWindows::CallInto<frmEditDriver>(
+        g_driver, &Current,
+        QString("The rates copied from driver %1 were not put in: the driver's editor has "
+                "closed.")
+            .arg(DriverNumber),
+        [=](frmEditDriver *w) { w->CopyDriverRateTable(DriverNumber); });
+}
+
 frmEditDriver::frmEditDriver() : QDialog(nullptr) {
     setObjectName("frmEditDriver");
     setWindowTitle("Add/Edit Driver");
@@ -286,14 +315,14 @@ void frmEditDriver::cmdAccept_Click() {
         WriteRates(db, driver, rates, rateNumbers, notFound);
         transaction.Commit();
     };
-    if (!EditorWindows::SaveOrTell("Driver", save))
+    if (!EditorWindows::SaveOrTell(this, "Driver", save))
         return;
     if (changedElsewhere) {
         // No keeps the window and its typing.
         if (!RowChangeCheck::AskOverwrite("driver"))
             return;
         overwrite = true;
-        if (!EditorWindows::SaveOrTell("Driver", save))
+        if (!EditorWindows::SaveOrTell(this, "Driver", save))
             return;
     }
     for (const QString &message : notFound)

@@ -24,8 +24,16 @@ class QPushButton;
 class frmEditDriver : public QDialog {
     Q_OBJECT
   public:
-    static frmEditDriver *Instance();
-    static frmEditDriver *Current();
+    // The editor opened on a driver, or on a new one, for another window;
+    // held while a step of the open editor waits, and run once it has
+    // returned.
+    static void Edit(int32_t DriverNumber);
+    static void New(const QString &Name);
+    // The search's call-backs into the open editor (AddSalesItem,
+    // CopyDriverRateTable): held while a step of the editor waits, and told
+    // when that step closed it.
+    static void AddSalesItemToOpen(int32_t SalesItemNumber, int16_t RateType, Currency Rate);
+    static void CopyRateTableToOpen(int32_t DriverNumber);
 
     void LaunchNew(const QString &Name);
     void Launch(int32_t DriverNumber);
@@ -68,6 +76,9 @@ class frmEditDriver : public QDialog {
     void reject() override { cmdCancel_Click(); }
 
   private:
+    friend struct WindowAccess;
+    static frmEditDriver *Instance();
+    static frmEditDriver *Current();
     frmEditDriver();
     ~frmEditDriver() override;
     void Unload();

@@ -7,6 +7,7 @@
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SharedFormats.h"
 #include "shared/sFormUtils.h"
 #include "shared/sWebBrowserCode.h"
@@ -43,9 +44,21 @@ frmEditPriceDefaults *frmEditPriceDefaults::Current() {
 }
 
 void frmEditPriceDefaults::ShowWindow() {
+    // Asked again while its own save waits: shown once the save is over,
+    // opened anew when the save closed it.
+    if (GivenUpStep::OpensAfterWaitingStep(g_defaults, &ShowWindow))
+        return;
     frmEditPriceDefaults *w = Instance();
     w->show();
     w->raise();
+}
+
+void frmEditPriceDefaults::AddSalesItemToOpen(const QString &Name, const QString &Description,
+                                              int32_t SerialNumber) {
+    EditorWindows::CallInto<frmEditPriceDefaults>(
+        g_defaults, &Current,
+        "\"" + Name + "\" was not added to the Job Default Sales Items: that window has closed.",
+        [=](frmEditPriceDefaults *w) { w->AddSalesItem(Name, Description, SerialNumber); });
 }
 
 frmEditPriceDefaults::frmEditPriceDefaults() : QDialog(nullptr) {
@@ -192,7 +205,7 @@ void frmEditPriceDefaults::cmdAccept_Click() {
     }
     for (int16_t slot = k; slot < Slots; ++slot)
         settings.push_back({"0", "SALESITEM", slot});
-    if (EditorWindows::SaveOrTell("default sales item list",
+    if (EditorWindows::SaveOrTell(this, "default sales item list",
                                   [&settings] { sfrmCalcC2::SetDefaults(settings); }))
         Unload();
 }

@@ -12,10 +12,14 @@ class QPushButton;
 class frmEditPriceDefaults : public QDialog {
     Q_OBJECT
   public:
-    static frmEditPriceDefaults *Instance();
-    static frmEditPriceDefaults *Current();
-    // Opens the window (loading it when it is not open).
+    // Opens the window (loading it when it is not open); asked while its
+    // own save waits, once that save is over.
     static void ShowWindow();
+    // The search's and the sales-item editor's call-back (AddSalesItem)
+    // into the open window: held while a step of the window waits, and told
+    // when that step closed it.
+    static void AddSalesItemToOpen(const QString &Name, const QString &Description,
+                                   int32_t SerialNumber);
 
     // Appends a row for the item, its quantity left empty.
     void AddSalesItem(const QString &Name, const QString &Description, int32_t SerialNumber);
@@ -34,6 +38,9 @@ class frmEditPriceDefaults : public QDialog {
     void reject() override { cmdCancel_Click(); }
 
   private:
+    friend struct WindowAccess;
+    static frmEditPriceDefaults *Instance();
+    static frmEditPriceDefaults *Current();
     frmEditPriceDefaults();
     ~frmEditPriceDefaults() override;
     void LoadDefaults();

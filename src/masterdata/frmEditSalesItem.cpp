@@ -46,6 +46,20 @@ frmEditSalesItem *frmEditSalesItem::Current() {
     return g_item;
 }
 
+void frmEditSalesItem::Edit(int32_t SalesItemNumber, int16_t FromWhere) {
+    EditorWindows::OpenEditor<frmEditSalesItem>(
+        g_item, [=] { Edit(SalesItemNumber, FromWhere); }, &Instance, "Open Sales Item",
+        [&](frmEditSalesItem *w) { w->Launch(SalesItemNumber, FromWhere); });
+}
+
+void frmEditSalesItem::New(bool IsCredit, int16_t FromWhere, const QString &Name,
+                           const QString &Description) {
+    EditorWindows::OpenEditor<frmEditSalesItem>(
+        g_item, [=] { New(IsCredit, FromWhere, Name, Description); }, &Instance,
+        "Add Sales Item",
+        [&](frmEditSalesItem *w) { w->LaunchNew(IsCredit, FromWhere, Name, Description); });
+}
+
 frmEditSalesItem::frmEditSalesItem() : QDialog(nullptr) {
     setObjectName("frmEditSalesItem");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -237,7 +251,7 @@ void frmEditSalesItem::cmdAccept_Click() {
     };
     SaveTry outcome = SaveTry::Written;
     const bool saved = EditorWindows::SaveOrTell(
-        "Sales Item", [&] { outcome = EditorWindows::SaveAskingOverwrite("sales item", write); });
+        this, "Sales Item", [&] { outcome = EditorWindows::SaveAskingOverwrite("sales item", write); });
     // Nothing written on a No to the question: the window and its typing stay.
     if (!saved || outcome == SaveTry::ChangedElsewhere)
         return;
@@ -257,7 +271,8 @@ void frmEditSalesItem::ReportSaved(int32_t serial) {
         break;
     // Through the launcher's call-backs: the window may have been closed
     // while the search stayed open, or its own step may be waiting (a save
-    // on a held file), and then the item reaches it once that step is over.
+    // on a held file), and then the item reaches it once that step is over
+    // (the person told when that step closed it).
     case 15:
         if (StartEdit::PriceDefaultsAddSalesItem)
             StartEdit::PriceDefaultsAddSalesItem(txtName->text(), txtDescription->text(), serial);

@@ -16,8 +16,12 @@ class QPushButton;
 class frmEditSalesItem : public QDialog {
     Q_OBJECT
   public:
-    static frmEditSalesItem *Instance();
-    static frmEditSalesItem *Current();
+    // The editor opened on an item, or on a new one, for another window;
+    // held while a step of the open editor waits, and run once it has
+    // returned.
+    static void Edit(int32_t SalesItemNumber, int16_t FromWhere);
+    static void New(bool IsCredit, int16_t FromWhere, const QString &Name,
+                    const QString &Description);
 
     void FillPricingMethodComboBox();
     void LaunchNew(bool IsCredit, int16_t FromWhere, const QString &Name,
@@ -45,6 +49,9 @@ class frmEditSalesItem : public QDialog {
     void reject() override { cmdCancel_Click(); }
 
   private:
+    friend struct WindowAccess;
+    static frmEditSalesItem *Instance();
+    static frmEditSalesItem *Current();
     frmEditSalesItem();
     ~frmEditSalesItem() override;
     void Unload();

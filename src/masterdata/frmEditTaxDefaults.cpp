@@ -4,6 +4,7 @@
 #include "masterdata/MasterDataInput.h"
 #include "platform/Dialogs.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SharedFormats.h"
 #include <QCheckBox>
@@ -28,6 +29,10 @@ frmEditTaxDefaults *frmEditTaxDefaults::Current() {
 }
 
 void frmEditTaxDefaults::ShowWindow() {
+    // Asked again while its own save waits: shown once the save is over,
+    // opened anew when the save closed it.
+    if (GivenUpStep::OpensAfterWaitingStep(g_tax, &ShowWindow))
+        return;
     frmEditTaxDefaults *w = Instance();
     w->show();
     w->raise();
@@ -109,7 +114,7 @@ void frmEditTaxDefaults::cmdAccept_Click() {
         {txtTaxDescription->text(), "TaxLabel", 0}};
     if (rateEdited)
         settings.push_back({rate.Stored, "TaxRate", 0});
-    if (EditorWindows::SaveOrTell("tax setup", [&settings] { sfrmCalcC2::SetDefaults(settings); }))
+    if (EditorWindows::SaveOrTell(this, "tax setup", [&settings] { sfrmCalcC2::SetDefaults(settings); }))
         Unload();
 }
 

@@ -13,8 +13,8 @@ class QPushButton;
 class frmEditTaxDefaults : public QDialog {
     Q_OBJECT
   public:
-    static frmEditTaxDefaults *Instance();
-    static frmEditTaxDefaults *Current();
+    // Opens the window (loading it when it is not open); asked while its
+    // own save waits, once that save is over.
     static void ShowWindow();
 
     void cmdAccept_Click();
@@ -29,6 +29,9 @@ class frmEditTaxDefaults : public QDialog {
     void reject() override { cmdCancel_Click(); }
 
   private:
+    friend struct WindowAccess;
+    static frmEditTaxDefaults *Instance();
+    static frmEditTaxDefaults *Current();
     frmEditTaxDefaults();
     ~frmEditTaxDefaults() override;
     void Unload();

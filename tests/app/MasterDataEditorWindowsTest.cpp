@@ -1,6 +1,7 @@
 // The Setup entries of the tax defaults and the job default sales items, and
 // the launcher's hooks to the master-data editors, as the shell wires them.
 #include "AppFixture.h"
+#include "WindowAccess.h"
 #include "app/KVTMenu.h"
 #include "app/MainOne.h"
 #include "masterdata/StartEdit.h"
@@ -23,9 +24,9 @@ struct MasterDataEditorWindows : CreatedDataTest {
         menu->EnableMenus(true);
     }
     void TearDown() override {
-        for (QWidget *w : std::initializer_list<QWidget *>{frmEditTaxDefaults::Current(),
-                                                           frmEditPriceDefaults::Current(),
-                                                           frmEditClient::Current()})
+        for (QWidget *w : std::initializer_list<QWidget *>{WindowAccess::Current<frmEditTaxDefaults>(),
+                                                           WindowAccess::Current<frmEditPriceDefaults>(),
+                                                           WindowAccess::Current<frmEditClient>()})
             if (w)
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -50,16 +51,16 @@ TEST_F(MasterDataEditorWindows, TheSetupEntriesOpenTheirWindowsAndTheEditorsAreR
     for (int index : {115, 120})
         EXPECT_TRUE(menu->MenuItem(40, index)->isEnabled()) << index;
     menu->mSetup_Click(115);
-    ASSERT_NE(frmEditTaxDefaults::Current(), nullptr);
-    EXPECT_TRUE(frmEditTaxDefaults::Current()->isVisible());
+    ASSERT_NE(WindowAccess::Current<frmEditTaxDefaults>(), nullptr);
+    EXPECT_TRUE(WindowAccess::Current<frmEditTaxDefaults>()->isVisible());
     menu->mSetup_Click(120);
-    ASSERT_NE(frmEditPriceDefaults::Current(), nullptr);
-    EXPECT_TRUE(frmEditPriceDefaults::Current()->isVisible());
+    ASSERT_NE(WindowAccess::Current<frmEditPriceDefaults>(), nullptr);
+    EXPECT_TRUE(WindowAccess::Current<frmEditPriceDefaults>()->isVisible());
 
     ASSERT_TRUE(StartEdit::NewClient);
     StartEdit::NewClient(2, "Via the hooks");
-    ASSERT_NE(frmEditClient::Current(), nullptr);
-    EXPECT_EQ(frmEditClient::Current()->windowTitle(), "Add a New Client");
+    ASSERT_NE(WindowAccess::Current<frmEditClient>(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmEditClient>()->windowTitle(), "Add a New Client");
     for (bool wired : {bool(StartEdit::EditClient), bool(StartEdit::EditDriver),
                        bool(StartEdit::NewDriver), bool(StartEdit::DriverAddSalesItem),
                        bool(StartEdit::DriverCopyRateTable), bool(StartEdit::EditSalesItem),

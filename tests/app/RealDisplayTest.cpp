@@ -8,6 +8,7 @@
 // and window manager (openbox), runs its own body again in a program of
 // its own on that display (QT_QPA_PLATFORM=xcb), and stops both.
 #include "HeldElsewhere.h"
+#include "WindowAccess.h"
 #include "ProgramWindows.h"
 #include "accounting/Markpaid.h"
 #include "data/HeldFile.h"
@@ -497,7 +498,7 @@ TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWi
             return editor && editor->isVisible() ? editor->*box : nullptr;
         };
     };
-    const auto salesItem = nameBox(&frmEditSalesItem::Current, &frmEditSalesItem::txtName);
+    const auto salesItem = nameBox(&WindowAccess::Current<frmEditSalesItem>, &frmEditSalesItem::txtName);
     struct Case {
         const char *name;
         int16_t table;
@@ -509,9 +510,9 @@ TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWi
         {"destination", 103, 0,
          nameBox(&frmEditDestination::Instance, &frmEditDestination::txtFullName),
          "Brackenridge Lab Dock"},
-        {"client", 105, 0, nameBox(&frmEditClient::Current, &frmEditClient::txtFirmName),
+        {"client", 105, 0, nameBox(&WindowAccess::Current<frmEditClient>, &frmEditClient::txtFirmName),
          "Waiting Time"},
-        {"driver", 106, 0, nameBox(&frmEditDriver::Current, &frmEditDriver::txtName),
+        {"driver", 106, 0, nameBox(&WindowAccess::Current<frmEditDriver>, &frmEditDriver::txtName),
          "Waiting Time"},
         {"sales item", 120, 0, salesItem, "Waiting Time"},
         {"credit item", 120, 1, salesItem, "Waiting Time"},

@@ -331,3 +331,53 @@ TEST_F(JobWindowStepsTest, AnotherWindowsStepDuringAWaitRunsAfterIt) {
         CloseAll();
     }
 }
+
+// A window answers the job editor (a client, a sales item or a destination
+// chosen, a zone pair priced) while the editor's Accept waits for a
+// Jobs.kv3 that another workstation keeps from readers. The answer waits
+// for the save; the save closes the editor, and the person is told what
+// was not put into the job, never left to find it gone.
+TEST_F(JobWindowStepsTest, AnAnswerHeldForASaveThatClosesTheEditorIsTold) {
+    struct Case {
+        const char *name;
+        std::function<void()> answer;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a client chosen", [] { EditJobLink::SetClient(41); },
+         "The client chosen was not put into the job: the job's editor has closed."},
+        {"a sales item chosen",
+         [] { EditJobLink::AddSalesItem(1, Currency::FromLong(1)); },
+         "The sales item chosen was not added to the job: the job's editor has closed."},
+        {"a destination picked", [] { EditJobLink::DestinationComplete(0, A); },
+         "The destination chosen was not put into the job: the job's editor has closed."},
+        {"a zone pair priced", [] { EditJobLink::PriceZonePairComplete(0); },
+         "The job was not priced again by the zone pair's new price: the job's editor has "
+         "closed."},
+    };
+    const auto reference = [this] {
+        return Rows("Jobs.kv3", "SELECT Reference FROM Job WHERE SerialNumber = ?",
+                    {Value::Long(Job)})
+            .rows[0][0]
+            .ToText();
+    };
+    EditJobWiring::Wire();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = QString("R-%1").arg(++n);
+        EditJob::Launch(Job, 3, 1);
+        EditJob *w = EditJob::Instance();
+        ASSERT_NE(w, nullptr);
+        w->txtReference->setText(typed);
+        boxes->prompts.clear();
+        DuringTheWait(
+            "Jobs.kv3", true, [w] { QTest::mouseClick(w->cmdAccept, Qt::LeftButton); },
+            c.answer);
+        Typist::Until([&] { return !Told().isEmpty(); });
+        EXPECT_EQ(EditJob::Instance(), nullptr) << "the save did not close the editor";
+        EXPECT_EQ(reference(), typed);
+        EXPECT_EQ(Told(), QStringList{c.told}) << Told().join("\n").toStdString();
+        CloseAll();
+    }
+}

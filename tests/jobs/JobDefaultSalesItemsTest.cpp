@@ -1,6 +1,7 @@
 // The job default sales items kept by their setup window are added to a new
 // job by the job editor.
 #include "jobs/EditJob.h"
+#include "WindowAccess.h"
 #include "jobs/JobsFixture.h"
 #include "masterdata/frmEditPriceDefaults.h"
 #include "platform/Grid.h"
@@ -21,7 +22,7 @@ struct JobDefaultSalesItemsTest : JobsTest {
     void TearDown() override {
         if (EditJob *w = EditJob::Instance())
             w->Form_Unload();
-        if (frmEditPriceDefaults *w = frmEditPriceDefaults::Current())
+        if (frmEditPriceDefaults *w = WindowAccess::Current<frmEditPriceDefaults>())
             w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sFormUtils::SetPositionStoreFile("");
@@ -32,7 +33,7 @@ struct JobDefaultSalesItemsTest : JobsTest {
 
 TEST_F(JobDefaultSalesItemsTest, TheItemsSavedAsJobDefaultsAreAddedToANewJob) {
     frmEditPriceDefaults::ShowWindow();
-    frmEditPriceDefaults *defaults = frmEditPriceDefaults::Current();
+    frmEditPriceDefaults *defaults = WindowAccess::Current<frmEditPriceDefaults>();
     defaults->AddSalesItem("Wait", "Waiting time", 9);
     defaults->vsfgSalesItemDefaults->SetTextMatrix(1, 3, "2");
     defaults->AddSalesItem("Fuel", "Fuel surcharge", 7);

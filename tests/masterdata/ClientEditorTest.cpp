@@ -1,6 +1,7 @@
 // The client editor: new and changed rows, its refusals, the hand-back to
 // the job editor and the web password's masking.
 #include "HeldFileStep.h"
+#include "WindowAccess.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/MasterDataInput.h"
 #include "shared/MousePointer.h"
@@ -22,7 +23,7 @@ struct ClientEditorTest : EditorTest {
              "IsPageInvWhenRefChanges, IsSortByRef, IsCODOnly) VALUES (5, 50, 'Acme Freight', "
              "'ny', '5551234', '(212) 555-0101', NULL, 0.1, 'acme', 'pa55word', -1, -1, 0, -1)");
     }
-    frmEditClient *Editor() const { return frmEditClient::Current(); }
+    frmEditClient *Editor() const { return WindowAccess::Current<frmEditClient>(); }
     std::vector<Value> Client(int32_t serial) const {
         return Row("Clients.kv3",
                    "SELECT ChangeNumber, FirmName, State, Phone, Fax, Discount, DriverAdjust, "
@@ -264,17 +265,17 @@ TEST_F(ClientEditorTest, ADatabaseErrorOnSaveIsToldAndTheTypingKept) {
         {"Clients.kv3", "Client", "Client",
          [] {
              StartEdit::NewClient(4, "Bolt");
-             return frmEditClient::Current();
+             return WindowAccess::Current<frmEditClient>();
          },
-         [] { frmEditClient::Current()->cmdAccept_Click(); },
-         [] { return static_cast<QWidget *>(frmEditClient::Current()); }},
+         [] { WindowAccess::Current<frmEditClient>()->cmdAccept_Click(); },
+         [] { return static_cast<QWidget *>(WindowAccess::Current<frmEditClient>()); }},
         {"Jobs.kv3", "SalesItem", "Sales Item",
          [] {
              StartEdit::NewSalesItem(false, 18, "Bolt", "");
-             return frmEditSalesItem::Current();
+             return WindowAccess::Current<frmEditSalesItem>();
          },
-         [] { frmEditSalesItem::Current()->cmdAccept_Click(); },
-         [] { return static_cast<QWidget *>(frmEditSalesItem::Current()); }},
+         [] { WindowAccess::Current<frmEditSalesItem>()->cmdAccept_Click(); },
+         [] { return static_cast<QWidget *>(WindowAccess::Current<frmEditSalesItem>()); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // The job default sales items and the tax defaults.
 #include "data/sfrmCalcC2.h"
+#include "WindowAccess.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
 #include "platform/Grid.h"
@@ -29,7 +30,7 @@ struct DefaultsEditorTest : EditorTest {
         return out;
     }
     QStringList GridRows() const {
-        Grid *g = frmEditPriceDefaults::Current()->vsfgSalesItemDefaults;
+        Grid *g = WindowAccess::Current<frmEditPriceDefaults>()->vsfgSalesItemDefaults;
         QStringList rows;
         for (int r = 1; r < g->Rows(); ++r)
             rows << QStringList{g->TextMatrix(r, 0), g->TextMatrix(r, 1), g->TextMatrix(r, 2),
@@ -47,7 +48,7 @@ TEST_F(DefaultsEditorTest, UsedSlotsLoadInOrderAndAcceptClosesTheGapsUp) {
     Slot(7, "44", "1");
     Slot(8, "0", "6");
     frmEditPriceDefaults::ShowWindow();
-    frmEditPriceDefaults *w = frmEditPriceDefaults::Current();
+    frmEditPriceDefaults *w = WindowAccess::Current<frmEditPriceDefaults>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Job Default Sales Items");
     EXPECT_TRUE(w->vsfgSalesItemDefaults->ColHidden(2));
@@ -72,28 +73,28 @@ TEST_F(DefaultsEditorTest, UsedSlotsLoadInOrderAndAcceptClosesTheGapsUp) {
 
     EXPECT_EQ(Slots(), (QStringList{"3:2.5", "2:0", "2:0", "0:1.5 boxes", "0:", "0:4", "0:", "0:1",
                                     "0:6", "0:"}));
-    EXPECT_EQ(frmEditPriceDefaults::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmEditPriceDefaults>(), nullptr);
 }
 
 TEST_F(DefaultsEditorTest, AcceptWithNoRowsEmptiesEverySlotAndCancelWritesNothing) {
     Slot(0, "3", "2");
     frmEditPriceDefaults::ShowWindow();
-    frmEditPriceDefaults::Current()->vsfgSalesItemDefaults->SetRow(1);
-    frmEditPriceDefaults::Current()->cmdRemove_Click();
-    frmEditPriceDefaults::Current()->cmdCancel_Click();
+    WindowAccess::Current<frmEditPriceDefaults>()->vsfgSalesItemDefaults->SetRow(1);
+    WindowAccess::Current<frmEditPriceDefaults>()->cmdRemove_Click();
+    WindowAccess::Current<frmEditPriceDefaults>()->cmdCancel_Click();
     EXPECT_EQ(Slots()[0], "3:2");
     Flush();
 
     frmEditPriceDefaults::ShowWindow();
-    frmEditPriceDefaults::Current()->vsfgSalesItemDefaults->SetRow(1);
-    frmEditPriceDefaults::Current()->cmdRemove_Click();
-    EXPECT_FALSE(frmEditPriceDefaults::Current()->cmdRemove->isEnabled());
-    frmEditPriceDefaults::Current()->cmdAccept_Click();
+    WindowAccess::Current<frmEditPriceDefaults>()->vsfgSalesItemDefaults->SetRow(1);
+    WindowAccess::Current<frmEditPriceDefaults>()->cmdRemove_Click();
+    EXPECT_FALSE(WindowAccess::Current<frmEditPriceDefaults>()->cmdRemove->isEnabled());
+    WindowAccess::Current<frmEditPriceDefaults>()->cmdAccept_Click();
     EXPECT_EQ(Slots(), (QStringList{"0:2", "0:", "0:", "0:", "0:", "0:", "0:", "0:", "0:", "0:"}));
 
     // A closed window ignores an item handed to it.
     StartEdit::PriceDefaultsAddSalesItem("Wait", "Waiting", 2);
-    EXPECT_EQ(frmEditPriceDefaults::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmEditPriceDefaults>(), nullptr);
 }
 
 TEST_F(DefaultsEditorTest, TaxDefaultsKeepTheRateAsAFractionAndRefuseAPercentWithoutItsSign) {
@@ -101,7 +102,7 @@ TEST_F(DefaultsEditorTest, TaxDefaultsKeepTheRateAsAFractionAndRefuseAPercentWit
     sfrmCalcC2::SetDefault("0.05", "TaxRate", 0);
     sfrmCalcC2::SetDefault("State", "TaxLabel", 0);
     frmEditTaxDefaults::ShowWindow();
-    frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+    frmEditTaxDefaults *w = WindowAccess::Current<frmEditTaxDefaults>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Tax Defaults");
     EXPECT_TRUE(w->chkApplyTaxOnInvoice->isChecked());
@@ -115,22 +116,22 @@ TEST_F(DefaultsEditorTest, TaxDefaultsKeepTheRateAsAFractionAndRefuseAPercentWit
     EXPECT_EQ(
         dialogs->Messages(),
         QStringList{"The Tax Rate 7 would tax at 700.00%. Enter 7 percent as 0.07 or as 7%."});
-    EXPECT_EQ(frmEditTaxDefaults::Current(), w);
+    EXPECT_EQ(WindowAccess::Current<frmEditTaxDefaults>(), w);
     EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "0.05");
     EXPECT_EQ(sfrmCalcC2::GetDefault("TaxOnInvoi"), "1");
 
     w->txtTaxRate->setText("7%");
     w->txtTaxDescription->setText(" Sales Tax ");
     w->cmdAccept_Click();
-    EXPECT_EQ(frmEditTaxDefaults::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmEditTaxDefaults>(), nullptr);
     EXPECT_EQ(sfrmCalcC2::GetDefault("TaxOnInvoi"), "0");
     EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "0.07");
     EXPECT_EQ(sfrmCalcC2::GetDefault("TaxLabel"), " Sales Tax ");
     Flush();
 
     frmEditTaxDefaults::ShowWindow();
-    EXPECT_FALSE(frmEditTaxDefaults::Current()->chkApplyTaxOnInvoice->isChecked());
-    EXPECT_EQ(frmEditTaxDefaults::Current()->txtTaxRate->text(), "0.07");
+    EXPECT_FALSE(WindowAccess::Current<frmEditTaxDefaults>()->chkApplyTaxOnInvoice->isChecked());
+    EXPECT_EQ(WindowAccess::Current<frmEditTaxDefaults>()->txtTaxRate->text(), "0.07");
 }
 
 // A rate with more digits than four places is kept as typed, and a save
@@ -139,7 +140,7 @@ TEST_F(DefaultsEditorTest, TaxRateKeepsItsDigitsAndIsWrittenOnlyWhenEdited) {
     sfrmCalcC2::SetDefault("0.08875", "TaxRate", 0);
     sfrmCalcC2::SetDefault("0", "TaxOnInvoi", 0);
     frmEditTaxDefaults::ShowWindow();
-    frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+    frmEditTaxDefaults *w = WindowAccess::Current<frmEditTaxDefaults>();
     w->chkApplyTaxOnInvoice->setChecked(true);
     w->cmdAccept_Click();
     EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "0.08875");
@@ -148,16 +149,16 @@ TEST_F(DefaultsEditorTest, TaxRateKeepsItsDigitsAndIsWrittenOnlyWhenEdited) {
 
     sfrmCalcC2::SetDefault("junk", "TaxRate", 0);
     frmEditTaxDefaults::ShowWindow();
-    w = frmEditTaxDefaults::Current();
+    w = WindowAccess::Current<frmEditTaxDefaults>();
     w->txtTaxDescription->setText("County");
     w->cmdAccept_Click();
-    EXPECT_EQ(frmEditTaxDefaults::Current(), nullptr) << "an untouched rate is not checked again";
+    EXPECT_EQ(WindowAccess::Current<frmEditTaxDefaults>(), nullptr) << "an untouched rate is not checked again";
     EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "junk");
     Flush();
 
     frmEditTaxDefaults::ShowWindow();
-    frmEditTaxDefaults::Current()->txtTaxRate->setText("8.875%");
-    frmEditTaxDefaults::Current()->cmdAccept_Click();
+    WindowAccess::Current<frmEditTaxDefaults>()->txtTaxRate->setText("8.875%");
+    WindowAccess::Current<frmEditTaxDefaults>()->cmdAccept_Click();
     EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), "0.08875");
     // $1,000 taxed at the stored rate is $88.75.
     Currency tax = Currency::FromLong(1000) * SharedFormats::Val(sfrmCalcC2::GetDefault("TaxRate"));
@@ -188,21 +189,21 @@ TEST_F(DefaultsEditorTest, TaxRateOfUpToSixDecimalsIsKeptAsTypedAndMoreIsRefused
         sfrmCalcC2::SetDefault("0.05", "TaxRate", 0);
         dialogs->prompts.clear();
         frmEditTaxDefaults::ShowWindow();
-        frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+        frmEditTaxDefaults *w = WindowAccess::Current<frmEditTaxDefaults>();
         w->txtTaxRate->setText(c.typed);
         w->cmdAccept_Click();
         EXPECT_EQ(sfrmCalcC2::GetDefault("TaxRate"), c.stored);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(dialogs->Messages().isEmpty());
-            EXPECT_EQ(frmEditTaxDefaults::Current(), nullptr);
+            EXPECT_EQ(WindowAccess::Current<frmEditTaxDefaults>(), nullptr);
             Flush();
             frmEditTaxDefaults::ShowWindow();
-            EXPECT_EQ(frmEditTaxDefaults::Current()->txtTaxRate->text(), c.stored);
+            EXPECT_EQ(WindowAccess::Current<frmEditTaxDefaults>()->txtTaxRate->text(), c.stored);
         } else {
             EXPECT_EQ(dialogs->Messages(), QStringList{c.message});
-            EXPECT_EQ(frmEditTaxDefaults::Current(), w);
+            EXPECT_EQ(WindowAccess::Current<frmEditTaxDefaults>(), w);
         }
-        if (frmEditTaxDefaults *open = frmEditTaxDefaults::Current())
+        if (frmEditTaxDefaults *open = WindowAccess::Current<frmEditTaxDefaults>())
             open->cmdCancel_Click();
         Flush();
     }
@@ -212,7 +213,7 @@ TEST_F(DefaultsEditorTest, AddOpensTheSalesItemSearchWhileFewerThanTenItemsAreHe
     for (int16_t i = 0; i < 9; ++i)
         Slot(i, "2", "1");
     frmEditPriceDefaults::ShowWindow();
-    frmEditPriceDefaults *w = frmEditPriceDefaults::Current();
+    frmEditPriceDefaults *w = WindowAccess::Current<frmEditPriceDefaults>();
     EXPECT_TRUE(w->cmdAdd->isEnabled());
     w->cmdAdd->click();
     GetAny *search = GetAny::Instance(false);
@@ -238,7 +239,7 @@ TEST_F(DefaultsEditorTest, AddOpensTheSalesItemSearchWhileFewerThanTenItemsAreHe
 TEST_F(DefaultsEditorTest, TaxDefaultsOpenCentredWithTheDescriptionFromItsStart) {
     sfrmCalcC2::SetDefault("Sales Tax on Courier Services", "TaxLabel", 0);
     frmEditTaxDefaults::ShowWindow();
-    frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+    frmEditTaxDefaults *w = WindowAccess::Current<frmEditTaxDefaults>();
     ASSERT_NE(w, nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->txtTaxDescription->text(), "Sales Tax on Courier Services");

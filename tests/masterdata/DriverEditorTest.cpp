@@ -1,5 +1,6 @@
 // The driver editor and its pay-rate grid.
 #include "HeldFileStep.h"
+#include "WindowAccess.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
 #include "masterdata/GivenUpFixture.h"
@@ -31,7 +32,7 @@ struct DriverEditorTest : EditorTest {
              "(12, 102, 5, 0, 0, 0), (20, 110, 6, 4, 1, 7.5), (21, 111, 6, 2, 2, 0.1), "
              "(30, 120, 7, 0, 0, 0)");
     }
-    frmEditDriver *Editor() const { return frmEditDriver::Current(); }
+    frmEditDriver *Editor() const { return WindowAccess::Current<frmEditDriver>(); }
 
     // The grid's rows: serial, item, name, rate text, type, modified, hidden.
     QStringList GridRows() const {

@@ -2,6 +2,7 @@
 // typed or pasted beyond it never reaches the box, so the row saved holds
 // what the box shows; a stored text longer than its field is shown whole.
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/frmEditDestination.h"
 #include "shared/TextFieldLength.h"
@@ -39,39 +40,39 @@ const EditorBox Boxes[] = {
     {"client's firm name", "Clients.kv3", "Client", "FirmName",
      [] {
          StartEdit::NewClient(2, "Bolt");
-         return frmEditClient::Current()->txtFirmName;
+         return WindowAccess::Current<frmEditClient>()->txtFirmName;
      },
-     [] { frmEditClient::Current()->cmdAccept_Click(); }},
+     [] { WindowAccess::Current<frmEditClient>()->cmdAccept_Click(); }},
     {"client's e-mail address", "Clients.kv3", "Client", "EmailAddress",
      [] {
          StartEdit::NewClient(2, "Bolt");
-         return frmEditClient::Current()->txtEmailAddress;
+         return WindowAccess::Current<frmEditClient>()->txtEmailAddress;
      },
-     [] { frmEditClient::Current()->cmdAccept_Click(); }},
+     [] { WindowAccess::Current<frmEditClient>()->cmdAccept_Click(); }},
     {"client's state", "Clients.kv3", "Client", "State",
      [] {
          StartEdit::NewClient(2, "Bolt");
-         return frmEditClient::Current()->txtState;
+         return WindowAccess::Current<frmEditClient>()->txtState;
      },
-     [] { frmEditClient::Current()->cmdAccept_Click(); }},
+     [] { WindowAccess::Current<frmEditClient>()->cmdAccept_Click(); }},
     {"driver's name", "Drivers.kv3", "Driver", "DriverName",
      [] {
          StartEdit::NewDriver("Cy");
-         return frmEditDriver::Current()->txtName;
+         return WindowAccess::Current<frmEditDriver>()->txtName;
      },
-     [] { frmEditDriver::Current()->cmdAccept_Click(); }},
+     [] { WindowAccess::Current<frmEditDriver>()->cmdAccept_Click(); }},
     {"driver's code", "Drivers.kv3", "Driver", "DriverCode",
      [] {
          StartEdit::NewDriver("Cy");
-         return frmEditDriver::Current()->txtDriverCode;
+         return WindowAccess::Current<frmEditDriver>()->txtDriverCode;
      },
-     [] { frmEditDriver::Current()->cmdAccept_Click(); }},
+     [] { WindowAccess::Current<frmEditDriver>()->cmdAccept_Click(); }},
     {"driver's license", "Drivers.kv3", "Driver", "License",
      [] {
          StartEdit::NewDriver("Cy");
-         return frmEditDriver::Current()->txtDriversLicense;
+         return WindowAccess::Current<frmEditDriver>()->txtDriversLicense;
      },
-     [] { frmEditDriver::Current()->cmdAccept_Click(); }},
+     [] { WindowAccess::Current<frmEditDriver>()->cmdAccept_Click(); }},
     {"destination's name", "Dests.kv3", "Destination", "FullName",
      [] {
          frmEditDestination::LaunchNew([](int32_t, int32_t) {}, 0, "Harbour", "12 Dock Rd", "",
@@ -89,17 +90,17 @@ const EditorBox Boxes[] = {
     {"sales item's name", "Jobs.kv3", "SalesItem", "Name",
      [] {
          StartEdit::NewSalesItem(false, 2, "Fuel", "");
-         frmEditSalesItem::Current()->txtRate->setText("10");
-         return frmEditSalesItem::Current()->txtName;
+         WindowAccess::Current<frmEditSalesItem>()->txtRate->setText("10");
+         return WindowAccess::Current<frmEditSalesItem>()->txtName;
      },
-     [] { frmEditSalesItem::Current()->cmdAccept_Click(); }},
+     [] { WindowAccess::Current<frmEditSalesItem>()->cmdAccept_Click(); }},
     {"sales item's description", "Jobs.kv3", "SalesItem", "Description",
      [] {
          StartEdit::NewSalesItem(false, 2, "Fuel", "");
-         frmEditSalesItem::Current()->txtRate->setText("10");
-         return frmEditSalesItem::Current()->txtDescription;
+         WindowAccess::Current<frmEditSalesItem>()->txtRate->setText("10");
+         return WindowAccess::Current<frmEditSalesItem>()->txtDescription;
      },
-     [] { frmEditSalesItem::Current()->cmdAccept_Click(); }},
+     [] { WindowAccess::Current<frmEditSalesItem>()->cmdAccept_Click(); }},
 };
 
 // Capitals and digits without blanks: stored as typed, whatever the save
@@ -148,7 +149,7 @@ TEST_F(EditorFieldLengthTest, AStoredTextLongerThanItsFieldIsShownWholeAndKeptUn
          "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName, Addr1, City) VALUES (5, 50, '" +
              LongText(60) + "', '" + LongText(60) + "', 'Salem')");
     StartEdit::EditClient(5, 2);
-    frmEditClient *w = frmEditClient::Current();
+    frmEditClient *w = WindowAccess::Current<frmEditClient>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->txtFirmName->text(), LongText(60));
     EXPECT_EQ(w->txtAddr1->text(), LongText(60));
@@ -171,17 +172,17 @@ TEST_F(EditorFieldLengthTest, TextCarriedIntoANewRowIsLimitedLikeTyping) {
         {"client's firm name", "Client", "FirmName",
          [](const QString &text) {
              StartEdit::NewClient(2, text);
-             return frmEditClient::Current()->txtFirmName;
+             return WindowAccess::Current<frmEditClient>()->txtFirmName;
          }},
         {"driver's name", "Driver", "DriverName",
          [](const QString &text) {
              StartEdit::NewDriver(text);
-             return frmEditDriver::Current()->txtName;
+             return WindowAccess::Current<frmEditDriver>()->txtName;
          }},
         {"sales item's description", "SalesItem", "Description",
          [](const QString &text) {
              StartEdit::NewSalesItem(false, 2, "Wait", text);
-             return frmEditSalesItem::Current()->txtDescription;
+             return WindowAccess::Current<frmEditSalesItem>()->txtDescription;
          }},
     };
     for (const Carried &c : carried) {

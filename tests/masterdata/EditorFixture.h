@@ -3,6 +3,7 @@
 // hooks, and the job editor's call-backs recorded. Open editors are closed
 // and destroyed after each test.
 #include "masterdata/CacheFixture.h"
+#include "WindowAccess.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/StartEdit.h"
 #include "masterdata/StartEditEditors.h"
@@ -31,8 +32,8 @@ struct EditorTest : CacheTest {
     }
     void TearDown() override {
         for (QWidget *w : std::initializer_list<QWidget *>{
-                 frmEditClient::Current(), frmEditDriver::Current(), frmEditSalesItem::Current(),
-                 frmEditPriceDefaults::Current(), frmEditTaxDefaults::Current()})
+                 WindowAccess::Current<frmEditClient>(), WindowAccess::Current<frmEditDriver>(), WindowAccess::Current<frmEditSalesItem>(),
+                 WindowAccess::Current<frmEditPriceDefaults>(), WindowAccess::Current<frmEditTaxDefaults>()})
             if (w)
                 w->close();
         Flush();

@@ -4,6 +4,7 @@
 // (its lookup lists read again behind a wait window, for a destination),
 // and the list has closed by the time they are read.
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
 #include "masterdata/frmEditDestination.h"
@@ -51,7 +52,7 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
     };
     const auto destination =
         nameBox(&frmEditDestination::Instance, &frmEditDestination::txtFullName);
-    const auto salesItem = nameBox(&frmEditSalesItem::Current, &frmEditSalesItem::txtName);
+    const auto salesItem = nameBox(&WindowAccess::Current<frmEditSalesItem>, &frmEditSalesItem::txtName);
     const Case cases[] = {
         {"destination from the picker",
          []() -> QWidget * {
@@ -60,8 +61,8 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
          },
          destination},
         {"destination from its search", search(103, 0), destination},
-        {"client", search(105, 0), nameBox(&frmEditClient::Current, &frmEditClient::txtFirmName)},
-        {"driver", search(106, 0), nameBox(&frmEditDriver::Current, &frmEditDriver::txtName)},
+        {"client", search(105, 0), nameBox(&WindowAccess::Current<frmEditClient>, &frmEditClient::txtFirmName)},
+        {"driver", search(106, 0), nameBox(&WindowAccess::Current<frmEditDriver>, &frmEditDriver::txtName)},
         {"sales item", search(120, 0), salesItem},
         {"credit item", search(120, 1), salesItem},
     };

@@ -3,6 +3,7 @@
 // that workstation: the worker test works only when it is given the write
 // in its environment.
 #include "data/SqliteDb.h"
+#include "WindowAccess.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmEditSalesItem.h"
@@ -91,7 +92,7 @@ TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
         {"client",
          [] {
              StartEdit::EditClient(5, 2);
-             return frmEditClient::Current();
+             return WindowAccess::Current<frmEditClient>();
          },
          [](QWidget *w) { return static_cast<frmEditClient *>(w)->txtFirmName; },
          [](QWidget *w) { static_cast<frmEditClient *>(w)->cmdAccept_Click(); },
@@ -100,7 +101,7 @@ TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
         {"driver",
          [] {
              StartEdit::EditDriver(7);
-             return frmEditDriver::Current();
+             return WindowAccess::Current<frmEditDriver>();
          },
          [](QWidget *w) { return static_cast<frmEditDriver *>(w)->txtName; },
          [](QWidget *w) { static_cast<frmEditDriver *>(w)->cmdAccept_Click(); },
@@ -119,7 +120,7 @@ TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
         {"sales item",
          [] {
              StartEdit::EditSalesItem(9, 2);
-             return frmEditSalesItem::Current();
+             return WindowAccess::Current<frmEditSalesItem>();
          },
          [](QWidget *w) { return static_cast<frmEditSalesItem *>(w)->txtName; },
          [](QWidget *w) { static_cast<frmEditSalesItem *>(w)->cmdAccept_Click(); },
@@ -169,7 +170,7 @@ TEST_F(EditorsChangedElsewhere, ASecondAcceptDuringTheQuestionDoesNothing) {
         }
     };
     StartEdit::EditSalesItem(9, 2);
-    frmEditSalesItem *w = frmEditSalesItem::Current();
+    frmEditSalesItem *w = WindowAccess::Current<frmEditSalesItem>();
     ASSERT_NE(w, nullptr);
     w->txtName->setText("Renamed");
     WriteElsewhere({"Jobs.kv3", 120, "SalesItem", "SerialNumber", 9, "Description", "Albany"});
@@ -204,7 +205,7 @@ TEST_F(EditorsChangedElsewhere, ASaveThatFailsTakesNoNumber) {
         {"client",
          [] {
              StartEdit::EditClient(5, 2);
-             return frmEditClient::Current();
+             return WindowAccess::Current<frmEditClient>();
          },
          [](QWidget *w) {
              static_cast<frmEditClient *>(w)->txtFirmName->setText("Renamed");
@@ -214,7 +215,7 @@ TEST_F(EditorsChangedElsewhere, ASaveThatFailsTakesNoNumber) {
         {"new client",
          [] {
              StartEdit::NewClient(2, "Beta Freight");
-             return frmEditClient::Current();
+             return WindowAccess::Current<frmEditClient>();
          },
          [](QWidget *w) {
              static_cast<frmEditClient *>(w)->txtFirmName->setText("Renamed");
@@ -224,7 +225,7 @@ TEST_F(EditorsChangedElsewhere, ASaveThatFailsTakesNoNumber) {
         {"driver",
          [] {
              StartEdit::EditDriver(7);
-             return frmEditDriver::Current();
+             return WindowAccess::Current<frmEditDriver>();
          },
          [](QWidget *w) {
              static_cast<frmEditDriver *>(w)->txtName->setText("Renamed");
@@ -244,7 +245,7 @@ TEST_F(EditorsChangedElsewhere, ASaveThatFailsTakesNoNumber) {
         {"sales item",
          [] {
              StartEdit::EditSalesItem(9, 2);
-             return frmEditSalesItem::Current();
+             return WindowAccess::Current<frmEditSalesItem>();
          },
          [](QWidget *w) {
              static_cast<frmEditSalesItem *>(w)->txtName->setText("Renamed");

@@ -4,6 +4,7 @@
 // the window's save stores exactly what it would have stored had the step
 // never been asked for.
 #include "WindowLayout.h"
+#include "WindowAccess.h"
 #include "WindowTick.h"
 #include "masterdata/DestinationVersions.h"
 #include "masterdata/EditorFixture.h"
@@ -89,29 +90,29 @@ const Case Cases[] = {
     {"OpeningAnotherClientKeepsTheOneTypedIn",
      [](GivenUpStepsTest &) {
          StartEdit::EditClient(5, 0);
-         frmEditClient::Current()->txtFirmName->setText("Acme Typed");
+         WindowAccess::Current<frmEditClient>()->txtFirmName->setText("Acme Typed");
      },
      "Clients.kv3", [](GivenUpStepsTest &) { StartEdit::EditClient(6, 0); },
-     [](GivenUpStepsTest &) { frmEditClient::Current()->cmdAccept_Click(); }, "Clients.kv3",
+     [](GivenUpStepsTest &) { WindowAccess::Current<frmEditClient>()->cmdAccept_Click(); }, "Clients.kv3",
      "SELECT SerialNumber, FirmName FROM Client ORDER BY SerialNumber",
      QStringList{"5 Acme Typed", "6 Bolt Couriers"}, "Open Client"},
     {"OpeningAnotherSalesItemKeepsTheOneTypedIn",
      [](GivenUpStepsTest &) {
          StartEdit::EditSalesItem(2, 0);
-         frmEditSalesItem::Current()->txtName->setText("Wait Typed");
+         WindowAccess::Current<frmEditSalesItem>()->txtName->setText("Wait Typed");
      },
      "Jobs.kv3", [](GivenUpStepsTest &) { StartEdit::EditSalesItem(3, 0); },
-     [](GivenUpStepsTest &) { frmEditSalesItem::Current()->cmdAccept_Click(); }, "Jobs.kv3",
+     [](GivenUpStepsTest &) { WindowAccess::Current<frmEditSalesItem>()->cmdAccept_Click(); }, "Jobs.kv3",
      "SELECT SerialNumber, Name FROM SalesItem ORDER BY SerialNumber",
      QStringList{"2 Wait Typed", "3 Fuel"}, "Open Sales Item"},
     // The driver is read, then its rates with their sales items' names.
     {"OpeningAnotherDriverKeepsTheOneTypedInAndItsRates",
      [](GivenUpStepsTest &) {
          StartEdit::EditDriver(5);
-         frmEditDriver::Current()->txtName->setText("Zed Typed");
+         WindowAccess::Current<frmEditDriver>()->txtName->setText("Zed Typed");
      },
      "Jobs.kv3", [](GivenUpStepsTest &) { StartEdit::EditDriver(6); },
-     [](GivenUpStepsTest &) { frmEditDriver::Current()->cmdAccept_Click(); }, "Drivers.kv3",
+     [](GivenUpStepsTest &) { WindowAccess::Current<frmEditDriver>()->cmdAccept_Click(); }, "Drivers.kv3",
      "SELECT D.SerialNumber, D.DriverName, R.SerialNumber, R.SalesItemNumber, R.RateType, "
      "R.Rate FROM Driver D JOIN DriverRate R ON R.DriverNumber = D.SerialNumber "
      "ORDER BY R.SerialNumber",

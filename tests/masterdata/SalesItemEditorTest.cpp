@@ -1,6 +1,7 @@
 // The sales- and credit-item editor: methods, rates and the hand-over of a
 // new item to the window that asked for it.
 #include "masterdata/EditorFixture.h"
+#include "WindowAccess.h"
 #include "platform/Grid.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -21,7 +22,7 @@ struct SalesItemEditorTest : EditorTest {
              "(7, 70, 'Odd', 'Zone priced', -1, NULL, 0, 1, 4), "
              "(8, 71, 'Promo', 'Promotion', -1, -1, -1, 3, -0.1)");
     }
-    frmEditSalesItem *Editor() const { return frmEditSalesItem::Current(); }
+    frmEditSalesItem *Editor() const { return WindowAccess::Current<frmEditSalesItem>(); }
     QStringList Methods() const {
         QStringList out;
         for (int i = 0; i < Editor()->cbPricingMethod->count(); ++i)
@@ -153,7 +154,7 @@ TEST_F(SalesItemEditorTest, ANewItemGoesToTheWindowThatAskedForItWhileThatWindow
     StartEdit::EditDriver(5);
     StartEdit::NewSalesItem(false, 16, "Night", "Night run");
     Editor()->cmdAccept_Click();
-    frmEditDriver *driver = frmEditDriver::Current();
+    frmEditDriver *driver = WindowAccess::Current<frmEditDriver>();
     ASSERT_EQ(driver->vsfgRate->Rows(), 2);
     EXPECT_EQ(driver->vsfgRate->TextMatrix(1, driver->ColName()), "Night");
     EXPECT_EQ(driver->vsfgRate->TextMatrix(1, driver->ColRate()), "0.00%");
@@ -163,7 +164,7 @@ TEST_F(SalesItemEditorTest, ANewItemGoesToTheWindowThatAskedForItWhileThatWindow
     frmEditPriceDefaults::ShowWindow();
     StartEdit::NewSalesItem(true, 15, "Credit", "Goodwill");
     Editor()->cmdAccept_Click();
-    Grid *defaults = frmEditPriceDefaults::Current()->vsfgSalesItemDefaults;
+    Grid *defaults = WindowAccess::Current<frmEditPriceDefaults>()->vsfgSalesItemDefaults;
     ASSERT_EQ(defaults->Rows(), 2);
     EXPECT_EQ(defaults->TextMatrix(1, 0), "Credit");
     EXPECT_EQ(defaults->TextMatrix(1, 1), "Goodwill");
@@ -171,7 +172,7 @@ TEST_F(SalesItemEditorTest, ANewItemGoesToTheWindowThatAskedForItWhileThatWindow
 
     // With those windows closed, and from the main menu (2), nobody is called.
     driver->close();
-    frmEditPriceDefaults::Current()->close();
+    WindowAccess::Current<frmEditPriceDefaults>()->close();
     Flush();
     for (int16_t from : {16, 15, 2}) {
         StartEdit::NewSalesItem(false, from, "Late", "");

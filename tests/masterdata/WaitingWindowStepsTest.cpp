@@ -2,12 +2,16 @@
 // changed by that step alone.
 //
 // An editor whose save waits is changed by that save alone. Meanwhile another window's step opens
-// the same editor on another record, or calls back into it (a rate table copied from another
-// driver): that step runs once the save has returned, as a step of its own. The first record stores
-// what the editor showed when Accept was pressed, the second is left as it was, and no question
-// claims that another workstation changed it.
+// the same editor on another record, shows it again, or calls back into it (a rate table copied
+// from another driver, a new sales item for the job defaults): that step runs once the save has
+// returned, as a step of its own, and a call-back whose editor that save closed is told, not
+// dropped. The first record stores what the editor showed when Accept was pressed, the second is
+// left as it was, and no question claims that another workstation changed it. Another editor's
+// own save meanwhile is a whole step of its own: it stores, never swallowed by the wait.
 #include "HeldElsewhere.h"
 #include "Typist.h"
+#include "WindowAccess.h"
+#include "data/sfrmCalcC2.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/PriceListWindow.h"
 #include "masterdata/frmEditPriority.h"
@@ -51,7 +55,7 @@ struct WaitingWindowStepsTest : EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         for (int16_t table : {105, 106, 120, 123})
-            SetCounter(table, 200);
+            SetCounters(table, 200, 200);
         Exec("Clients.kv3",
              "INSERT INTO Client (SerialNumber, ChangeNumber, FirmName, Addr1, Contact, Discount, "
              "DriverAdjust) VALUES (1, 50, 'Fenwick Surveying', '4 Elm St', 'Rosa', 0.15, 0), "
@@ -77,16 +81,17 @@ struct Case {
     const char *file, *query;
     QStringList stored;              // what the save stores
     std::function<bool()> otherDone; // the other step, run after the save
+    const char *told = nullptr;      // what the person is told of it, when anything
 };
 
 QWidget *Client() {
-    return frmEditClient::Current();
+    return WindowAccess::Current<frmEditClient>();
 }
 QWidget *Driver() {
-    return frmEditDriver::Current();
+    return WindowAccess::Current<frmEditDriver>();
 }
 QWidget *SalesItem() {
-    return frmEditSalesItem::Current();
+    return WindowAccess::Current<frmEditSalesItem>();
 }
 
 const char *const ClientRows = "SELECT SerialNumber, FirmName, Addr1, Contact, Discount, "
@@ -95,17 +100,17 @@ const QStringList ClientsStored = {"1|Fenwick Surveying Inc|4 Elm St|Rosa|0.15|0
                                    "2|Calder Print Works|80 Mill Rd|Ivo|0|0.12"};
 const Act OpenFenwick = [] {
     StartEdit::EditClient(1, 0);
-    QLineEdit *name = frmEditClient::Current()->txtFirmName;
+    QLineEdit *name = WindowAccess::Current<frmEditClient>()->txtFirmName;
     name->setText(name->text() + " Inc");
 };
 const Act OpenCalder = [] { StartEdit::EditClient(2, 0); };
 const auto ShowsCalder = [] {
-    return frmEditClient::Current() && frmEditClient::Current()->isVisible() &&
-           frmEditClient::Current()->txtFirmName->text() == "Calder Print Works";
+    return WindowAccess::Current<frmEditClient>() && WindowAccess::Current<frmEditClient>()->isVisible() &&
+           WindowAccess::Current<frmEditClient>()->txtFirmName->text() == "Calder Print Works";
 };
 const Act OpenZed = [] {
     StartEdit::EditDriver(5);
-    frmEditDriver::Current()->txtName->setText("Zed Jr");
+    WindowAccess::Current<frmEditDriver>()->txtName->setText("Zed Jr");
 };
 const char *const DriverRows =
     "SELECT D.SerialNumber, D.DriverName, R.SalesItemNumber, R.RateType, R.Rate FROM Driver D "
@@ -122,20 +127,20 @@ const Case Cases[] = {
     {"the driver editor opened on another driver", "Drivers.kv3", "hold", OpenZed, Driver,
      [] { StartEdit::EditDriver(6); }, "Drivers.kv3", DriverRows, DriversStored,
      [] {
-         return frmEditDriver::Current() && frmEditDriver::Current()->isVisible() &&
-                frmEditDriver::Current()->txtName->text() == "Amy";
+         return WindowAccess::Current<frmEditDriver>() && WindowAccess::Current<frmEditDriver>()->isVisible() &&
+                WindowAccess::Current<frmEditDriver>()->txtName->text() == "Amy";
      }},
     // The copy reaches the editor only once the save is over, and the saved
     // editor has closed by then.
     {"another driver's rates copied into the driver editor", "Drivers.kv3", "hold", OpenZed, Driver,
      [] { StartEdit::DriverCopyRateTable(6); }, "Drivers.kv3", DriverRows, DriversStored,
-     [] { return frmEditDriver::Current() == nullptr; }},
+     [] { return WindowAccess::Current<frmEditDriver>() == nullptr; }, "The rates copied from driver 6"},
     {"the sales-item editor opened on another item",
      "Jobs.kv3",
      "hold",
      [] {
          StartEdit::EditSalesItem(9, 0);
-         frmEditSalesItem::Current()->txtName->setText("Wait Time");
+         WindowAccess::Current<frmEditSalesItem>()->txtName->setText("Wait Time");
      },
      SalesItem,
      [] { StartEdit::EditSalesItem(1, 0); },
@@ -143,9 +148,55 @@ const Case Cases[] = {
      "SELECT SerialNumber, Name, Description FROM SalesItem ORDER BY SerialNumber",
      {"1|Service Fee|Service Fee", "9|Wait Time|Waiting"},
      [] {
-         return frmEditSalesItem::Current() && frmEditSalesItem::Current()->isVisible() &&
-                frmEditSalesItem::Current()->txtName->text() == "Service Fee";
+         return WindowAccess::Current<frmEditSalesItem>() && WindowAccess::Current<frmEditSalesItem>()->isVisible() &&
+                WindowAccess::Current<frmEditSalesItem>()->txtName->text() == "Service Fee";
      }},
+    // Another editor's save is no step of the waiting editor: it stores at
+    // once, trying its own file without a wait.
+    {"Tax Defaults accepted while the client editor's save waits", "Clients.kv3", "hold",
+     OpenFenwick, Client,
+     [] {
+         frmEditTaxDefaults::ShowWindow();
+         frmEditTaxDefaults *tax = WindowAccess::Current<frmEditTaxDefaults>();
+         tax->txtTaxDescription->setText("VAT");
+         QTest::mouseClick(tax->cmdAccept, Qt::LeftButton);
+     },
+     "Clients.kv3", ClientRows, ClientsStored,
+     [] {
+         return !WindowAccess::Current<frmEditTaxDefaults>() &&
+                sfrmCalcC2::GetDefault("TaxLabel") == "VAT";
+     }},
+    {"Tax Defaults shown again from the menu while its own save waits", "Defaults.kv3", "hold",
+     [] {
+         frmEditTaxDefaults::ShowWindow();
+         WindowAccess::Current<frmEditTaxDefaults>()->txtTaxDescription->setText("VAT");
+     },
+     [] { return (QWidget *)WindowAccess::Current<frmEditTaxDefaults>(); },
+     [] { frmEditTaxDefaults::ShowWindow(); }, "Defaults.kv3",
+     "SELECT Text FROM [Default] WHERE Keyword = 'TaxLabel'", {"VAT"},
+     [] {
+         frmEditTaxDefaults *tax = WindowAccess::Current<frmEditTaxDefaults>();
+         return tax && tax->isVisible() && tax->txtTaxDescription->text() == "VAT";
+     }},
+    // The new item is stored by its own editor's save, a step of its own;
+    // the job defaults it was made for closed with their save.
+    {"a new sales item for the job defaults accepted while their save waits", "Defaults.kv3",
+     "hold",
+     [] {
+         frmEditPriceDefaults::ShowWindow();
+         StartEdit::NewSalesItem(false, 15, "Pallet", "Pallet wrap");
+     },
+     [] { return (QWidget *)WindowAccess::Current<frmEditPriceDefaults>(); },
+     [] {
+         QTest::mouseClick(WindowAccess::Current<frmEditSalesItem>()->cmdAccept, Qt::LeftButton);
+     },
+     "Jobs.kv3", "SELECT Name, Description FROM SalesItem WHERE Name = 'Pallet'",
+     {"Pallet|Pallet wrap"},
+     [] {
+         return !WindowAccess::Current<frmEditPriceDefaults>() &&
+                !WindowAccess::Current<frmEditSalesItem>();
+     },
+     "\"Pallet\" was not added to the Job Default Sales Items"},
 };
 } // namespace
 
@@ -165,11 +216,18 @@ TEST_F(WaitingWindowStepsTest, AnotherWindowsStepDuringTheSavesWaitRunsAfterIt) 
             QTest::mouseClick(accept, Qt::LeftButton);
             EXPECT_TRUE(other.Ran()) << "the save never waited";
         }
-        EXPECT_TRUE(Typist::Until(c.otherDone)) << "the other window's step never ran after";
+        EXPECT_TRUE(Typist::Until([&] {
+            return c.otherDone() && (!c.told || !dialogs->Messages().filter(c.told).isEmpty());
+        })) << "the other window's step never ran after";
         EXPECT_EQ(Stored(c.file, c.query, '|'), c.stored);
-        for (const QString &text : dialogs->Messages())
+        const QStringList told = dialogs->Messages();
+        for (const QString &text : told)
             EXPECT_FALSE(text.contains("another workstation since")) << text.toStdString();
-        for (QWidget *w : {Client(), Driver(), SalesItem()})
+        if (c.told)
+            EXPECT_EQ(told.filter(c.told).size(), 1) << told.join("\n").toStdString();
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 Client(), Driver(), SalesItem(), WindowAccess::Current<frmEditPriceDefaults>(),
+                 WindowAccess::Current<frmEditTaxDefaults>()})
             if (w)
                 w->close();
         Flush();

@@ -4,6 +4,7 @@
 // was, a file held by another workstation is named and nothing is written,
 // and the window keeps what was typed for another try.
 #include "HeldFileStep.h"
+#include "WindowAccess.h"
 #include "data/sfrmCalcC2.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/frmEditPriority.h"
@@ -120,15 +121,15 @@ struct WrittenWholeTest : EditorTest {
             "NEW.Keyword = 'SALESQTY' AND NEW.[Index] = 0",
             [] {
                 frmEditPriceDefaults::ShowWindow();
-                frmEditPriceDefaults *w = frmEditPriceDefaults::Current();
+                frmEditPriceDefaults *w = WindowAccess::Current<frmEditPriceDefaults>();
                 w->vsfgSalesItemDefaults->SetRow(1);
                 w->cmdRemove_Click();
                 w->vsfgSalesItemDefaults->SetTextMatrix(1, 3, "4");
             },
-            [] { frmEditPriceDefaults::Current()->cmdAccept_Click(); },
+            [] { WindowAccess::Current<frmEditPriceDefaults>()->cmdAccept_Click(); },
             [] { return SalesSlots(); },
             [] {
-                const frmEditPriceDefaults *w = frmEditPriceDefaults::Current();
+                const frmEditPriceDefaults *w = WindowAccess::Current<frmEditPriceDefaults>();
                 if (!w)
                     return QStringList{"closed"};
                 QStringList rows;
@@ -149,17 +150,17 @@ struct WrittenWholeTest : EditorTest {
                  "NEW.Keyword = 'TaxLabel'",
                  [] {
                      frmEditTaxDefaults::ShowWindow();
-                     frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+                     frmEditTaxDefaults *w = WindowAccess::Current<frmEditTaxDefaults>();
                      w->chkApplyTaxOnInvoice->setChecked(true);
                      w->txtTaxDescription->setText("County");
                      w->txtTaxRate->setText("7%");
                  },
-                 [] { frmEditTaxDefaults::Current()->cmdAccept_Click(); },
+                 [] { WindowAccess::Current<frmEditTaxDefaults>()->cmdAccept_Click(); },
                  [] {
                      return Settings({{"TaxOnInvoi", 0}, {"TaxLabel", 0}, {"TaxRate", 0}});
                  },
                  [] {
-                     const frmEditTaxDefaults *w = frmEditTaxDefaults::Current();
+                     const frmEditTaxDefaults *w = WindowAccess::Current<frmEditTaxDefaults>();
                      if (!w)
                          return QStringList{"closed"};
                      return QStringList{w->chkApplyTaxOnInvoice->isChecked() ? "ticked" : "clear",
