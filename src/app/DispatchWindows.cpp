@@ -13,16 +13,8 @@ namespace DispatchWindows {
 void Wire(KVTMenu &menu) {
     Dispatch::ShortCycle = [] { return KVTGlobals::ShortCycle; };
     // An answer that arrives after the board was closed changes nothing.
-    JobOpeners::DispatchUpdateJob = [](int32_t serial, int16_t status, int32_t priority,
-                                       double released, int32_t courier, bool isSI,
-                                       const QString &si) {
-        if (Dispatch *board = Dispatch::Instance())
-            board->UpdateJob(serial, status, priority, released, courier, isSI, si);
-    };
-    JobOpeners::DispatchEditJobComplete = [] {
-        if (Dispatch *board = Dispatch::Instance())
-            board->EditJobComplete();
-    };
+    JobOpeners::DispatchUpdateJob = &Dispatch::UpdateOpenBoard;
+    JobOpeners::DispatchEditJobComplete = &Dispatch::CompleteOpenBoardsEdit;
     JobOpeners::SchedJobsUpdateJob = &frmSchedJobs::UpdateJob;
     JobOpeners::ExternalJobListLocalJobUpdated = &frmExternalJobList::LocalJobUpdated;
     menu.WireMenuEntry(10, 40, &ScheduledJobsModule::AddScheduledRunsForDay);

@@ -224,8 +224,9 @@ void StartEditOwnerData() {
     auto *w = new frmOwnerDat;
     try {
         // The row's read is a step of the editor: while it waits, nothing
-        // else changes the editor.
-        const WindowSteps::Running loading(w);
+        // else changes the editor. The menu goes on meanwhile, so that a
+        // second request is answered in the editor's words.
+        const WindowSteps::Running loading(w, WindowSteps::Running::Caller::GoesOn);
         w->Bind();
     } catch (...) {
         delete w;

@@ -12,12 +12,15 @@
 class QLineEdit;
 class QPushButton;
 
+namespace StartEdit {
+// Opens the editor on a new row ("You're already editing the Licensee
+// Data!" when it is open).
+void StartEditOwnerData();
+} // namespace StartEdit
+
 class frmOwnerDat : public QDialog {
     Q_OBJECT
   public:
-    // The one editor while it is open; nullptr otherwise.
-    static frmOwnerDat *Instance();
-
     // txtFields (0) IndvName, (1) FirmName, (2) TaxNum, (3) Addr1, (4)
     // Addr2, (5) City, (6) State, (7) Zip, (10) TVNCode.
     std::map<int, QLineEdit *> txtFields;
@@ -39,6 +42,10 @@ class frmOwnerDat : public QDialog {
     void Bind();
 
   private:
+    friend struct WindowAccess;
+    friend void StartEdit::StartEditOwnerData();
+    // The one editor while it is open; nullptr otherwise.
+    static frmOwnerDat *Instance();
     // Starts the new row: every field of the newest row, in field order.
     void StartNewRow();
     void Accept();
@@ -52,9 +59,3 @@ class frmOwnerDat : public QDialog {
     std::vector<std::pair<QString, Value>> m_newest;
     bool m_unloaded = false;
 };
-
-namespace StartEdit {
-// Opens the editor on a new row ("You're already editing the Licensee
-// Data!" when it is open).
-void StartEditOwnerData();
-} // namespace StartEdit

@@ -192,11 +192,25 @@ void Dispatch::OpenFromMenu() {
     Dispatch *board = s_instance;
     {
         // The board's load is its own step: nothing else changes it while
-        // the load waits for a held file.
-        const WindowSteps::Running step(board);
+        // the load waits for a held file. The menu goes on meanwhile: asked
+        // again, it finds the board's door shut and asks again after.
+        const WindowSteps::Running step(board, WindowSteps::Running::Caller::GoesOn);
         board->LoadAllJobsNotDone();
     }
     sFormUtils::ShowInFront(board);
+}
+
+void Dispatch::UpdateOpenBoard(int32_t SerialNumber, int16_t Status, int32_t PriorityNumber,
+                               double ReleaseDateTime, int32_t CourierNumber,
+                               bool IsSpecialInstructions, const QString &SpecialInstructions) {
+    if (s_instance)
+        s_instance->UpdateJob(SerialNumber, Status, PriorityNumber, ReleaseDateTime,
+                              CourierNumber, IsSpecialInstructions, SpecialInstructions);
+}
+
+void Dispatch::CompleteOpenBoardsEdit() {
+    if (s_instance)
+        s_instance->EditJobComplete();
 }
 
 // --- loading -------------------------------------------------------------------

@@ -19,11 +19,16 @@ class DataError;
 class Dispatch : public QWidget {
     Q_OBJECT
   public:
-    // The open board, or nullptr.
-    static Dispatch *Instance() { return s_instance; }
     // The main menu's command: says so when the board is already open and
     // brings it forward; otherwise loads the board and shows it.
     static void OpenFromMenu();
+    // The job editor's answers to the open board (nothing when none is
+    // open); each passes the board's door as UpdateJob and EditJobComplete
+    // do.
+    static void UpdateOpenBoard(int32_t SerialNumber, int16_t Status, int32_t PriorityNumber,
+                                double ReleaseDateTime, int32_t CourierNumber,
+                                bool IsSpecialInstructions, const QString &SpecialInstructions);
+    static void CompleteOpenBoardsEdit();
     // Whether the Special Functions switch for a one-second refresh is on;
     // set by the program at start.
     inline static std::function<bool()> ShortCycle;
@@ -92,6 +97,9 @@ class Dispatch : public QWidget {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    friend struct WindowAccess;
+    // The open board, or nullptr.
+    static Dispatch *Instance() { return s_instance; }
     Dispatch();
     static Dispatch *s_instance;
     void ApplySortAgain() { SortBoard(SortColumn, SortDirection); }

@@ -114,7 +114,9 @@ void frmExternalJobList::ShowList() {
         return;
     if (!s_instance) {
         s_instance = new frmExternalJobList();
-        const WindowSteps::Running step(s_instance);
+        // The list's first read is its own step; the menu that asked goes
+        // on meanwhile, and a second request waits at the list's door.
+        const WindowSteps::Running step(s_instance, WindowSteps::Running::Caller::GoesOn);
         s_instance->LoadAllJobs();
         s_instance->tmrRefreshChanges->start();
     }

@@ -14,7 +14,6 @@ class QTimer;
 class frmExternalJobList : public QWidget {
     Q_OBJECT
   public:
-    static frmExternalJobList *Instance() { return s_instance; }
     // The menu command and SHOWEXTERNALJOBS: shows the list, creating and
     // loading it when it is not open.
     static void ShowList();
@@ -52,6 +51,8 @@ class frmExternalJobList : public QWidget {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    friend struct WindowAccess;
+    static frmExternalJobList *Instance() { return s_instance; }
     frmExternalJobList();
     // The web job's row leaves the list.
     void RemoveRow(int32_t ExternalJobNumber);

@@ -1,7 +1,9 @@
 #include "masterdata/GetAny.h"
 #include "masterdata/StartEdit.h"
+#include "platform/Dialogs.h"
 #include "platform/OpeningFocus.h"
 #include "platform/Grid.h"
+#include "shared/GivenUpStep.h"
 #include "shared/BoundGrid.h"
 #include "shared/sWebBrowserCode.h"
 #include "shared/FormUtilsShared.h"
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +32,33 @@ GetAny *GetAny::Instance(bool load) {
     if (!g_instance && load)
         g_instance = new GetAny();
     return g_instance;
+}
+
+void GetAny::Find(const GetAnySearch::Request &Request) {
+    if (GetAny *open = Instance(false)) {
+        QPointer<GetAny> aimed(open);
+        if (GivenUpStep::OpensAfterWaitingStep(open, [aimed, Request] {
+                // Re-targeted now, the search the person typed in for
+                // another caller would hand its pick to this one, and that
+                // caller's request would be gone without a word.
+                GetAny *still = Instance(false);
+                if (still && still == aimed &&
+                    !GetAnySearch::SameRequest(still->CurrentRequest(), Request)) {
+                    Dialogs::MsgBox(GetAnySearch::InUseText(still->CurrentRequest(), Request),
+                                    Msg::OKOnly | Msg::Exclamation);
+                    still->raise();
+                    still->activateWindow();
+                    return;
+                }
+                Find(Request);
+            }))
+            return;
+    }
+    GetAny *window = Instance(true);
+    window->SetRequest(Request);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 GetAny::GetAny() {

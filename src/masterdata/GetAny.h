@@ -2,7 +2,8 @@
 // The search window: finds a destination, client, driver, sales item or
 // credit item by the first letters of a field while the user types, and
 // hands the accepted row to whoever opened it (GetAnySearch routes it).
-// One instance, modeless; opened by StartEdit::StartFind.
+// One instance, modeless; opened by StartEdit::StartFind through Find, its
+// one door.
 #include "masterdata/GetAnySearch.h"
 #include <QDialog>
 #include <QList>
@@ -17,8 +18,13 @@ class QTimer;
 class GetAny : public QDialog {
     Q_OBJECT
   public:
-    // The open window, loading it when asked to.
-    static GetAny *Instance(bool load = false);
+    // Shows the search for Request: opens the window, or re-targets the open
+    // one, keeping its boxes and list. While a step of the open search waits
+    // (its list's read, a pick handed on), the request is held until that
+    // step has returned; the search the person was using then is not taken
+    // over for another caller: the request is told not done, and a search
+    // closed by that step is opened again for it.
+    static void Find(const GetAnySearch::Request &Request);
 
     QList<QLineEdit *> Text1;
     QList<QLabel *> Label1;
@@ -52,6 +58,9 @@ class GetAny : public QDialog {
     void reject() override;
 
   private:
+    friend struct WindowAccess;
+    // The open window, loading it when asked to.
+    static GetAny *Instance(bool load = false);
     GetAny();
     ~GetAny() override;
     void Text1_Change(int index);

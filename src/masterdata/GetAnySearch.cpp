@@ -86,6 +86,45 @@ Captions CaptionsFor(const Request &R) {
     return c;
 }
 
+namespace {
+// The caller of a FindFromWhere code, as the person knows it.
+QString CallerOf(int16_t FromWhere) {
+    switch (FromWhere) {
+    case 2:
+        return "Setup";
+    case 4:
+    case 18:
+        return "the job";
+    case 6:
+        return "a lookup";
+    case 8:
+        return "the clients to invoice";
+    case 9:
+        return "the drivers' reports";
+    case 10:
+        return "the clients' report";
+    case 13:
+        return "the clients' checks report";
+    case 14:
+        return "the invoices for payments";
+    case 15:
+        return "the job default sales items";
+    case 16:
+    case 17:
+        return "the driver's rates";
+    default:
+        return "another window";
+    }
+}
+} // namespace
+
+QString InUseText(const Request &InUse, const Request &Asked) {
+    return "The search window is still finding a " + CaptionsFor(InUse).Kind + " for " +
+           CallerOf(InUse.FromWhere) + ", so the " + CaptionsFor(Asked).Kind + " search for " +
+           CallerOf(Asked.FromWhere) +
+           " was not started.  Accept or cancel that search, then ask again.";
+}
+
 Query QueryFor(const Request &R, int ActiveSearchBox, const QString &Text) {
     Query q;
     QString start, field;

@@ -28,6 +28,16 @@ struct Request {
     int32_t WhichOne = 0; // 120: 0 sales items, else credit items; selectors: 2 first, 3 last
 };
 
+inline bool SameRequest(const Request &A, const Request &B) {
+    return A.TableNum == B.TableNum && A.FromWhere == B.FromWhere && A.WhichOne == B.WhichOne;
+}
+
+// What the person is told when a search is asked for (Asked) while the one
+// search window is in use for another (InUse): "The search window is still
+// finding a Client for Setup, so the Client search for the job was not
+// started. ..."
+QString InUseText(const Request &InUse, const Request &Asked);
+
 struct Captions {
     QString Window;
     QString Heading;

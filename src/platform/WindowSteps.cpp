@@ -23,6 +23,7 @@ struct Entry {
     QPointer<QWidget> window;
     bool running = false;        // a command run as a step (else a delivery)
     bool waited = false;         // a wait began while it was on the stack
+    bool callerGoesOn = false;   // the steps below it do not wait with it
     std::vector<HeldEvent> held; // timer ticks, one per timer
     std::vector<std::function<void()>> later;
 };
@@ -80,10 +81,11 @@ int WaitingStepOf(const QWidget *window) {
     return -1;
 }
 
-void Push(QObject *object, bool running) {
+void Push(QObject *object, bool running, bool callerGoesOn = false) {
     Entry e;
     e.window = WindowOf(object);
     e.running = running;
+    e.callerGoesOn = callerGoesOn;
     Stack().push_back(std::move(e));
 }
 
@@ -182,9 +184,10 @@ Delivering::~Delivering() {
         Pop();
 }
 
-Running::Running(QObject *owner) : m_index(Stack().size()), m_counted(WindowThread::IsCurrent()) {
+Running::Running(QObject *owner, Caller caller)
+    : m_index(Stack().size()), m_counted(WindowThread::IsCurrent()) {
     if (m_counted)
-        Push(owner, true);
+        Push(owner, true, caller == Caller::GoesOn);
 }
 
 Running::~Running() {
@@ -203,8 +206,17 @@ Waiting::Waiting() {
         return;
     m_counted = true;
     ++g_waitsAlive;
-    for (Entry &e : Stack())
-        e.waited = true;
+    // The steps below a window opened for its caller are the caller's: they
+    // do not wait with it.
+    std::vector<Entry> &stack = Stack();
+    size_t from = 0;
+    for (size_t i = stack.size(); i-- > 0;)
+        if (stack[i].callerGoesOn) {
+            from = i;
+            break;
+        }
+    for (size_t i = from; i < stack.size(); ++i)
+        stack[i].waited = true;
     ClosePopupsOfWaitingWindows();
 }
 

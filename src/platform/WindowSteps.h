@@ -56,7 +56,15 @@ class Delivering {
 // For as long as it lives, a command of Owner's window runs as one step.
 class Running {
   public:
-    explicit Running(QObject *owner);
+    // Whether the steps below this one, the code that called it, wait with
+    // it. GoesOn: the window is being opened or loaded for its caller (a
+    // main-menu command): a wait inside this step is the window's alone, and
+    // the caller's window goes on taking the person's input meanwhile, so
+    // that a second request for the window reaches its door (and is held
+    // until this step has returned, or answered in the window's words)
+    // instead of being refused as input to a window that waits.
+    enum class Caller { Waits, GoesOn };
+    explicit Running(QObject *owner, Caller caller = Caller::Waits);
     ~Running();
     Running(const Running &) = delete;
     Running &operator=(const Running &) = delete;

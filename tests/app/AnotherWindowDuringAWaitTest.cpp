@@ -12,6 +12,7 @@
 #include "data/HeldFile.h"
 #include "platform/WindowSteps.h"
 #include "shared/HeldFileWait.h"
+#include "WindowAccess.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,7 +184,7 @@ TEST_F(AnotherWindowDuringAWaitTest, TheOtherWindowsStepRunsAfterTheWaitingStepO
         {"Edit Licensee Data opening; Edit Licensee Data again",
          "Defaults.kv3",
          [](KVTMenu &) {},
-         [] { return frmOwnerDat::Instance(); },
+         [] { return WindowAccess::Instance<frmOwnerDat>(); },
          [](KVTMenu &menu) { menu.MenuItem(40, 150)->trigger(); },
          [](KVTMenu &menu) { menu.MenuItem(40, 150)->trigger(); },
          [] {

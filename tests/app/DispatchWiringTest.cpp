@@ -12,6 +12,7 @@
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "platform/Grid.h"
+#include "WindowAccess.h"
 #include <QAction>
 #include <QTimer>
 
@@ -31,7 +32,7 @@ TEST_F(DispatchWiringTest, MenuEntryOpensTheBoardAndTheEditorsAnswersReachIt) {
 
     KVTGeneral::RunSpecialFunction("SHORTCYCLE");
     menu.mJob_Click(50);
-    Dispatch *board = Dispatch::Instance();
+    Dispatch *board = WindowAccess::Instance<Dispatch>();
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(board->isVisible());
     EXPECT_EQ(board->tmrRefreshChanges->interval(), 1000);
@@ -45,7 +46,7 @@ TEST_F(DispatchWiringTest, MenuEntryOpensTheBoardAndTheEditorsAnswersReachIt) {
 
     board->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(Dispatch::Instance(), nullptr);
+    ASSERT_EQ(WindowAccess::Instance<Dispatch>(), nullptr);
     // Answers after the board closed change nothing and fail nothing.
     JobOpeners::DispatchUpdateJob(11, 20, 2, 0, 0, false, QString());
     JobOpeners::DispatchEditJobComplete();
@@ -54,10 +55,10 @@ TEST_F(DispatchWiringTest, MenuEntryOpensTheBoardAndTheEditorsAnswersReachIt) {
 
     // The web job list from its word and from its entry: one window.
     KVTGeneral::RunSpecialFunction("SHOWEXTERNALJOBS");
-    frmExternalJobList *web = frmExternalJobList::Instance();
+    frmExternalJobList *web = WindowAccess::Instance<frmExternalJobList>();
     ASSERT_NE(web, nullptr);
     menu.mJob_Click(55);
-    EXPECT_EQ(frmExternalJobList::Instance(), web);
+    EXPECT_EQ(WindowAccess::Instance<frmExternalJobList>(), web);
     web->close();
     menu.mJob_Click(43);
     ASSERT_NE(frmSchedJobs::Instance(), nullptr);
@@ -78,9 +79,9 @@ TEST_F(DispatchWiringTest, ExitRefusedByTheEditorLeavesTheBoardOpen) {
     menu.show();
     KVTGlobals::MainForm = &menu;
     menu.mJob_Click(50);
-    ASSERT_NE(Dispatch::Instance(), nullptr);
-    Dispatch::Instance()->tmrRefreshChanges->stop();
-    Dispatch::Instance()->cmdAddJob_Click();
+    ASSERT_NE(WindowAccess::Instance<Dispatch>(), nullptr);
+    WindowAccess::Instance<Dispatch>()->tmrRefreshChanges->stop();
+    WindowAccess::Instance<Dispatch>()->cmdAddJob_Click();
     EditJob *editor = EditJob::Instance();
     ASSERT_NE(editor, nullptr);
     editor->State.JobChanged = true;
@@ -93,15 +94,15 @@ TEST_F(DispatchWiringTest, ExitRefusedByTheEditorLeavesTheBoardOpen) {
         EXPECT_EQ(dialogs->Messages().mid(asked), QStringList({"Abandon Changes?"}));
         EXPECT_EQ(EditJob::Instance(), editor);
         EXPECT_TRUE(editor->isVisible());
-        ASSERT_NE(Dispatch::Instance(), nullptr);
-        EXPECT_TRUE(Dispatch::Instance()->isVisible());
+        ASSERT_NE(WindowAccess::Instance<Dispatch>(), nullptr);
+        EXPECT_TRUE(WindowAccess::Instance<Dispatch>()->isVisible());
         EXPECT_TRUE(menu.isVisible());
         EXPECT_EQ(KVTGlobals::MainForm, &menu);
     }
 
     editor->State.JobChanged = false;
     editor->close();
-    Dispatch::Instance()->close();
+    WindowAccess::Instance<Dispatch>()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     KVTGlobals::MainForm = nullptr;
     JobOpeners::DispatchUpdateJob = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/EndProgram.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/HeldFileWait.h"
+#include "WindowAccess.h"
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -55,7 +56,7 @@ TEST_F(HeldFileMessagesTest, AReadGivenUpOnAHeldFileNamesItInTheWaitTheQuestionA
         {"the client search", "Clients.kv3",
          [](KVTMenu &) {
              StartEdit::StartFind(105, 2, 0);
-             GetAny *search = GetAny::Instance();
+             GetAny *search = WindowAccess::Instance<GetAny>();
              search->Text1[0]->setText(QStringLiteral("Acme"));
              search->FillGAList();
          }},

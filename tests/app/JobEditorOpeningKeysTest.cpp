@@ -18,6 +18,7 @@
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "platform/Grid.h"
+#include "WindowAccess.h"
 #include <QLineEdit>
 #include <QSet>
 
@@ -59,7 +60,7 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
     };
     auto board = []() -> QWidget * {
         Dispatch::OpenFromMenu();
-        Dispatch *b = Dispatch::Instance();
+        Dispatch *b = WindowAccess::Instance<Dispatch>();
         b->tmrRefreshChanges->stop();
         b->vsfgJobs->SetRow(1);
         b->vsfgJobs->setFocus();
@@ -114,7 +115,7 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(EditJob::Instance(), nullptr);
     }
-    if (Dispatch *b = Dispatch::Instance())
+    if (Dispatch *b = WindowAccess::Instance<Dispatch>())
         b->close();
     if (frmSchedJobs *list = frmSchedJobs::Instance())
         list->close();

@@ -4,6 +4,7 @@
 #include "app/MasterDataSearchWindows.h"
 #include "masterdata/GetAny.h"
 #include "masterdata/StartEdit.h"
+#include "WindowAccess.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -40,7 +41,7 @@ TEST_F(SearchMenuEntries, EntriesOpenTheSearchOnceTheirRouteIsThere) {
     };
     for (const Case &c : cases) {
         menu.MenuItem(c.menu, c.index)->trigger();
-        GetAny *w = GetAny::Instance();
+        GetAny *w = WindowAccess::Instance<GetAny>();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->HoldTable->text(), c.table);
         EXPECT_EQ(w->HoldFromWhere->text(), c.fromWhere);
@@ -48,7 +49,7 @@ TEST_F(SearchMenuEntries, EntriesOpenTheSearchOnceTheirRouteIsThere) {
         EXPECT_EQ(w->windowTitle(), c.title);
         w->Command1_Click(2);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(GetAny::Instance(), nullptr);
+        EXPECT_EQ(WindowAccess::Instance<GetAny>(), nullptr);
     }
     StartEdit::EditClient = nullptr;
     StartEdit::StartLookup = nullptr;

@@ -9,6 +9,7 @@
 #include "shared/HeldFileWait.h"
 #include "shared/TextFieldLength.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -104,7 +105,7 @@ TEST_F(OwnerRecordTest, EditorAddsANewRowCopiedFromTheNewest) {
                     {"Phone", "5551234567"},
                     {"TVNCode", "FCX"}});
     StartEdit::StartEditOwnerData();
-    frmOwnerDat *w = frmOwnerDat::Instance();
+    frmOwnerDat *w = WindowAccess::Instance<frmOwnerDat>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Edit Licensee-Specific Data");
     // Room for the whole caption in the title bar.
@@ -119,7 +120,7 @@ TEST_F(OwnerRecordTest, EditorAddsANewRowCopiedFromTheNewest) {
     w->txtFields[1]->setText("Faster Couriers");
     w->txtFields[3]->setText("  "); // Addr1 emptied
     w->findChild<QPushButton *>("Command1_0")->click();
-    EXPECT_EQ(frmOwnerDat::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<frmOwnerDat>(), nullptr);
 
     SqliteResult rows = OwnerRows();
     ASSERT_EQ(rows.rows.size(), 2u);
@@ -139,18 +140,18 @@ TEST_F(OwnerRecordTest, EditorAddsANewRowCopiedFromTheNewest) {
 TEST_F(OwnerRecordTest, CancelAndClosingDiscardTheNewRow) {
     AddOwnerRow(1, {{"FirmName", "Fast Couriers"}});
     StartEdit::StartEditOwnerData();
-    frmOwnerDat::Instance()->txtFields[1]->setText("Changed");
-    frmOwnerDat::Instance()->Command1_Click(1);
-    EXPECT_EQ(frmOwnerDat::Instance(), nullptr);
+    WindowAccess::Instance<frmOwnerDat>()->txtFields[1]->setText("Changed");
+    WindowAccess::Instance<frmOwnerDat>()->Command1_Click(1);
+    EXPECT_EQ(WindowAccess::Instance<frmOwnerDat>(), nullptr);
     StartEdit::StartEditOwnerData();
-    frmOwnerDat::Instance()->close();
-    EXPECT_EQ(frmOwnerDat::Instance(), nullptr);
+    WindowAccess::Instance<frmOwnerDat>()->close();
+    EXPECT_EQ(WindowAccess::Instance<frmOwnerDat>(), nullptr);
     EXPECT_EQ(OwnerRows().rows.size(), 1u);
 }
 
 TEST_F(OwnerRecordTest, AnEmptyTableGivesAnEmptyEditor) {
     StartEdit::StartEditOwnerData();
-    frmOwnerDat *w = frmOwnerDat::Instance();
+    frmOwnerDat *w = WindowAccess::Instance<frmOwnerDat>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->txtFields[1]->text(), "");
     w->txtFields[1]->setText("First Firm");
@@ -173,11 +174,11 @@ TEST_F(OwnerRecordTest, ARefusedSaveTakesNoNumber) {
         ->Exec("CREATE TRIGGER refuse BEFORE INSERT ON OwnerDat BEGIN SELECT RAISE(ABORT, "
                "'refused'); END");
     StartEdit::StartEditOwnerData();
-    frmOwnerDat *w = frmOwnerDat::Instance();
+    frmOwnerDat *w = WindowAccess::Instance<frmOwnerDat>();
     ASSERT_NE(w, nullptr);
     w->txtFields[1]->setText("Faster Couriers");
     w->Command1_Click(0);
-    EXPECT_EQ(frmOwnerDat::Instance(), w);
+    EXPECT_EQ(WindowAccess::Instance<frmOwnerDat>(), w);
     EXPECT_TRUE(dialogs->Last().text.startsWith("Data error event hit err:"));
     EXPECT_EQ(counters(), before);
     w->close();
@@ -193,7 +194,7 @@ TEST_F(OwnerRecordTest, ASaveWhoseCommitAReadElsewhereKeepsOutGoesThroughOnceThe
     AddOwnerRow(4, {{"FirmName", "Fast Couriers"}, {"City", "Springfield"}});
     FormUtilsShared::ShowHeldFileWaitsEverywhere();
     StartEdit::StartEditOwnerData();
-    frmOwnerDat *w = frmOwnerDat::Instance();
+    frmOwnerDat *w = WindowAccess::Instance<frmOwnerDat>();
     ASSERT_NE(w, nullptr);
     w->txtFields[1]->setText("Faster Couriers");
     HeldFileStep::HeldForAMoment(
@@ -201,7 +202,7 @@ TEST_F(OwnerRecordTest, ASaveWhoseCommitAReadElsewhereKeepsOutGoesThroughOnceThe
         "hold-read");
     HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
     EXPECT_EQ(dialogs->Messages(), QStringList{});
-    EXPECT_EQ(frmOwnerDat::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<frmOwnerDat>(), nullptr);
     const SqliteResult rows = OwnerRows();
     ASSERT_EQ(rows.rows.size(), 2u);
     EXPECT_EQ(rows.At(1, "SerialNumber").ToLong(), 5);
@@ -213,7 +214,7 @@ TEST_F(OwnerRecordTest, ASaveWhoseCommitAReadElsewhereKeepsOutGoesThroughOnceThe
 // button, and a size the user cannot change.
 TEST_F(OwnerRecordTest, TheEditorIsAFixedDialogWithoutMinimiseOrMaximise) {
     StartEdit::StartEditOwnerData();
-    frmOwnerDat *w = frmOwnerDat::Instance();
+    frmOwnerDat *w = WindowAccess::Instance<frmOwnerDat>();
     ASSERT_NE(w, nullptr);
     w->show();
     const Qt::WindowFlags flags = w->windowHandle()->flags();
@@ -234,7 +235,7 @@ TEST_F(OwnerRecordTest, EachBoxTakesNoMoreThanItsFieldStores) {
                                                   {7, "Zip"},      {10, "TVNCode"}};
     const QString pasted = QString(60, 'W');
     StartEdit::StartEditOwnerData();
-    frmOwnerDat *w = frmOwnerDat::Instance();
+    frmOwnerDat *w = WindowAccess::Instance<frmOwnerDat>();
     ASSERT_NE(w, nullptr);
     QStringList shown;
     for (const auto &[index, field] : boxes) {

@@ -62,6 +62,7 @@
 #include "shared/sfrmWebPage.h"
 #include "webstatus/frmWSPMain.h"
 #include "webstatus/frmWSPStatus.h"
+#include "WindowAccess.h"
 #include <QMessageBox>
 #include <functional>
 #include <memory>
@@ -361,7 +362,7 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
         {"Dispatch",
          [menu] {
              menu->MenuItem(10, 50)->trigger();
-             return static_cast<QWidget *>(Dispatch::Instance());
+             return static_cast<QWidget *>(WindowAccess::Instance<Dispatch>());
          }},
         {"frmSchedJobs",
          [menu] {
@@ -371,7 +372,7 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
         {"frmExternalJobList",
          [menu] {
              menu->MenuItem(10, 55)->trigger();
-             return static_cast<QWidget *>(frmExternalJobList::Instance());
+             return static_cast<QWidget *>(WindowAccess::Instance<frmExternalJobList>());
          }},
         {"SelClientsToInvoice",
          [] {

@@ -29,6 +29,7 @@
 #include "shared/frmWinWait.h"
 #include "shared/sFormUtils.h"
 #include "webstatus/frmWSPStatus.h"
+#include "WindowAccess.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -270,7 +271,7 @@ TEST_F(RealDisplayTest, TheDispatchBoardShowsEveryColumnAtItsOpeningSize) {
                   "ChangeNumber) VALUES (2026000001, 15, 1, ?, 1)",
                   {Value::Date(DayCount::FromParts(2026, 12, 14, 9, 45))});
     menu->MenuItem(10, 50)->trigger();
-    Dispatch *board = Dispatch::Instance();
+    Dispatch *board = WindowAccess::Instance<Dispatch>();
     ASSERT_TRUE(board);
     WaitShownAndFramed(board);
     Grid *g = board->vsfgJobs;
@@ -310,7 +311,7 @@ TEST_F(RealDisplayTest, AWindowOpenedAgainStandsWhereItStood) {
         {"Dispatch",
          [main] {
              main->MenuItem(10, 50)->trigger();
-             return static_cast<QWidget *>(Dispatch::Instance());
+             return static_cast<QWidget *>(WindowAccess::Instance<Dispatch>());
          }},
     };
     for (const WindowLayout::Opener &o : windows) {
@@ -521,7 +522,7 @@ TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWi
         SCOPED_TRACE(c.name);
         JobDataCacheModule::ResetDataCaches();
         StartEdit::StartFind(c.table, 2, c.whichOne);
-        GetAny *search = GetAny::Instance();
+        GetAny *search = WindowAccess::Instance<GetAny>();
         ASSERT_TRUE(search);
         WaitShownAndFramed(search);
         ASSERT_TRUE(QTest::qWaitForWindowActive(search));
@@ -559,7 +560,7 @@ TEST_F(RealDisplayTest, ANameTypedAsTheJobEditorOpensFromAListIsTheRequesterItOp
         const char *typed;
     };
     const Case cases[] = {
-        {"dispatch board", 50, [] { return static_cast<QWidget *>(Dispatch::Instance()); },
+        {"dispatch board", 50, [] { return static_cast<QWidget *>(WindowAccess::Instance<Dispatch>()); },
          "Quentin Hale Bracken"},
         {"scheduled jobs list", 43, [] { return static_cast<QWidget *>(frmSchedJobs::Instance()); },
          "ABCDEFGHIJKLMNOPQRST"},

@@ -19,6 +19,7 @@
 #include "platform/EndProgram.h"
 #include "platform/HeldCloses.h"
 #include "shared/HeldFileWait.h"
+#include "WindowAccess.h"
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -43,10 +44,10 @@ const WaitingPath Paths[] = {
     {"the dispatch board's Full Refresh", "Dests.kv3",
      [](KVTMenu &) {
          Dispatch::OpenFromMenu();
-         Dispatch::Instance()->tmrRefreshChanges->stop();
+         WindowAccess::Instance<Dispatch>()->tmrRefreshChanges->stop();
      },
-     [](KVTMenu &) { Dispatch::Instance()->cmdFullRefresh->click(); },
-     []() -> QWidget * { return Dispatch::Instance(); }},
+     [](KVTMenu &) { WindowAccess::Instance<Dispatch>()->cmdFullRefresh->click(); },
+     []() -> QWidget * { return WindowAccess::Instance<Dispatch>(); }},
     {"the job editor's opening", "Jobs.kv3", [](KVTMenu &) {},
      [](KVTMenu &) { KVTTargets::LoadEditJob(11, 3, 1); },
      []() -> QWidget * { return EditJob::Instance(); }},

@@ -24,6 +24,7 @@
 #include "shared/frmMessageLog.h"
 #include "shared/frmWinWait.h"
 #include "shared/sfrmPickDates.h"
+#include "WindowAccess.h"
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
@@ -441,7 +442,7 @@ TEST_F(WordsAndMenus, OwnerEditorAddsANewestRowOrNothing) {
         for (int answer : {1, 0}) { // Cancel, then Accept
             dialogs->prompts.clear();
             menu->mSetup_Click(150);
-            frmOwnerDat *editor = frmOwnerDat::Instance();
+            frmOwnerDat *editor = WindowAccess::Instance<frmOwnerDat>();
             ASSERT_NE(editor, nullptr);
             EXPECT_EQ(editor->txtFields[1]->text(), rows ? "Swift Couriers" : "");
             ExpectSound("the owner editor open");
@@ -451,7 +452,7 @@ TEST_F(WordsAndMenus, OwnerEditorAddsANewestRowOrNothing) {
             editor->txtFields[10]->setText("ABC");
             editor->Command1_Click(answer);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_EQ(frmOwnerDat::Instance(), nullptr);
+            EXPECT_EQ(WindowAccess::Instance<frmOwnerDat>(), nullptr);
             ExpectSound("the owner editor closed");
         }
         EXPECT_EQ(owners(), before + 1);

@@ -2,6 +2,7 @@
 // remembered sort, the web-jobs warning and the job editor's answers.
 #include "DispatchFixture.h"
 #include "jobs/EditJob.h"
+#include "WindowAccess.h"
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ TEST_F(DispatchTest, LoadShowsEveryOpenJobAndStartsAtTheHighestChangeNumber) {
     Dispatch::OpenFromMenu();
     EXPECT_EQ(dialogs->Last().text,
               "The Dispatch Window is already in use.  You must close it first.");
-    EXPECT_EQ(Dispatch::Instance(), b);
+    EXPECT_EQ(WindowAccess::Instance<Dispatch>(), b);
 }
 
 TEST_F(DispatchTest, RefreshAddsRewritesAndRemovesRows) {
@@ -260,7 +261,7 @@ TEST_F(DispatchTest, ClosingTheBoardDoesNotWaitForALock) {
         b->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_LT(closing.elapsed(), 1000);
-        EXPECT_EQ(Dispatch::Instance(), nullptr);
+        EXPECT_EQ(WindowAccess::Instance<Dispatch>(), nullptr);
         holder->Exec("COMMIT");
     }
 }

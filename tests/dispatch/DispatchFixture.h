@@ -7,6 +7,7 @@
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include "platform/Seams.h"
+#include "WindowAccess.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -40,10 +41,10 @@ struct DispatchTest : JobsTest {
 
     static Dispatch *OpenBoard() {
         Dispatch::OpenFromMenu();
-        return Dispatch::Instance();
+        return WindowAccess::Instance<Dispatch>();
     }
     static void CloseBoard() {
-        if (Dispatch *b = Dispatch::Instance())
+        if (Dispatch *b = WindowAccess::Instance<Dispatch>())
             b->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

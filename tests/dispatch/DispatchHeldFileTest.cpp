@@ -15,6 +15,7 @@
 #include "platform/OpenWrites.h"
 #include "shared/HeldFileWait.h"
 #include "shared/WinWaitWin.h"
+#include "WindowAccess.h"
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
@@ -49,7 +50,7 @@ struct DispatchHeldFileTest : DispatchTest {
     void TearDown() override {
         OpenWrites::SetHandler(previousHandler);
         CloseBoard();
-        if (auto *list = frmExternalJobList::Instance())
+        if (auto *list = WindowAccess::Instance<frmExternalJobList>())
             list->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Dialogs::Install(previousDialogs);
@@ -63,7 +64,7 @@ struct DispatchHeldFileTest : DispatchTest {
         } catch (const ProgramEnded &e) {
             ADD_FAILURE() << "the program ended: " << e.Text.toStdString();
         }
-        return Dispatch::Instance();
+        return WindowAccess::Instance<Dispatch>();
     }
 
     // The board shows job 701 whole: its stops, and its Priority and
@@ -96,7 +97,7 @@ const EventStep EventSteps[] = {
      }},
     {"the web jobs list's refresh",
      [] {
-         if (auto *list = frmExternalJobList::Instance())
+         if (auto *list = WindowAccess::Instance<frmExternalJobList>())
              list->tmrRefreshChanges_Timer();
      }},
 };
@@ -137,7 +138,7 @@ TEST_F(DispatchHeldFileTest, AnotherWindowsStepDuringTheWaitNeverJoinsTheLoadsRe
         EXPECT_TRUE(boxes->Messages().filter("could not be loaded").isEmpty())
             << boxes->Messages().join("\n").toStdString();
         CloseBoard();
-        frmExternalJobList::Instance()->close();
+        WindowAccess::Instance<frmExternalJobList>()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

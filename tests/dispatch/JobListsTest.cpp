@@ -9,6 +9,7 @@
 #include "jobs/JobOpeners.h"
 #include "jobs/JobSaveFlow.h"
 #include "jobs/SampleJob.h"
+#include "WindowAccess.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -17,7 +18,7 @@ namespace {
 void CloseAll() {
     if (frmSchedJobs *w = frmSchedJobs::Instance())
         w->close();
-    if (frmExternalJobList *w = frmExternalJobList::Instance())
+    if (frmExternalJobList *w = WindowAccess::Instance<frmExternalJobList>())
         w->close();
     if (EditJob *e = EditJob::Instance())
         e->close();
@@ -93,7 +94,7 @@ TEST_F(JobListsTest, WebJobTakenInThroughTheEditorLeavesTheListWithItsRows) {
                              "VALUES (1, 900), (2, 900), (3, 901)");
     JobOpeners::ExternalJobListLocalJobUpdated = &frmExternalJobList::LocalJobUpdated;
     frmExternalJobList::ShowList();
-    frmExternalJobList *w = frmExternalJobList::Instance();
+    frmExternalJobList *w = WindowAccess::Instance<frmExternalJobList>();
     ASSERT_NE(w, nullptr);
     Grid *g = w->vsfgJobs;
     EXPECT_EQ(Column(g, 0), QStringList({"900", "901", "902"}));
@@ -199,9 +200,9 @@ TEST_F(JobListsTest, EnterAndEscOnTheJobLists) {
     enterOpens(frmSchedJobs::Instance(), frmSchedJobs::Instance()->vsfgJobs,
                "Edit Scheduled Job 52");
     frmExternalJobList::ShowList();
-    enterOpens(frmExternalJobList::Instance(), frmExternalJobList::Instance()->vsfgJobs,
+    enterOpens(WindowAccess::Instance<frmExternalJobList>(), WindowAccess::Instance<frmExternalJobList>()->vsfgJobs,
                "Edit Job Web Confirmation Number 953");
-    frmExternalJobList::Instance()->close();
+    WindowAccess::Instance<frmExternalJobList>()->close();
 
     ASSERT_TRUE(Typist::Open(frmSchedJobs::Instance(), frmSchedJobs::Instance()->vsfgJobs));
     Typist::Key(Qt::Key_Escape);
@@ -293,7 +294,7 @@ TEST_F(JobListsTest, AWebJobListWhoseReadFailedKeepsItsRowsAndSaysSo) {
                              "(961, 40, 8, 46370.375, 46370.5), (962, 40, 8, 46370.4, 46370.5)");
     DispatchBoardRows::SharedLinkedConnection()->SetBusyTimeout(300);
     frmExternalJobList::ShowList();
-    frmExternalJobList *w = frmExternalJobList::Instance();
+    frmExternalJobList *w = WindowAccess::Instance<frmExternalJobList>();
     ASSERT_NE(w, nullptr);
     const QStringList shown = Column(w->vsfgJobs, frmExternalJobList::ColConfirmation);
     ASSERT_EQ(shown, QStringList({"961", "962"}));

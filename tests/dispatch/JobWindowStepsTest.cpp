@@ -13,6 +13,7 @@
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
 #include "masterdata/EditJobLink.h"
+#include "WindowAccess.h"
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,7 +56,7 @@ struct JobWindowStepsTest : DispatchTest {
             e->Form_Unload();
         if (frmSchedJobs *w = frmSchedJobs::Instance())
             w->close();
-        if (frmExternalJobList *w = frmExternalJobList::Instance())
+        if (frmExternalJobList *w = WindowAccess::Instance<frmExternalJobList>())
             w->close();
         CloseBoard();
     }
@@ -117,13 +118,13 @@ struct JobWindowStepsTest : DispatchTest {
         return w ? ListShows(w, w->vsfgJobs, frmSchedJobs::ColJob, w->lblListNotRead) : "none";
     }
     static QString WebListShows() {
-        frmExternalJobList *w = frmExternalJobList::Instance();
+        frmExternalJobList *w = WindowAccess::Instance<frmExternalJobList>();
         return w ? ListShows(w, w->vsfgJobs, frmExternalJobList::ColConfirmation,
                              w->lblActivityBanner)
                  : "none";
     }
     static QString BoardShows() {
-        Dispatch *b = Dispatch::Instance();
+        Dispatch *b = WindowAccess::Instance<Dispatch>();
         return b ? ListShows(b, b->vsfgJobs, ColJob, b->lblActivityBanner) : "none";
     }
     // The job editor: shown or not, its client and its active stops.
@@ -259,10 +260,10 @@ TEST_F(JobWindowStepsTest, AnotherWindowsStepDuringAWaitRunsAfterIt) {
         {"the board's Full Refresh, the editor's save answered meanwhile",
          "Dests.kv3",
          [] { OpenBoard(); },
-         clickOn([] { return Dispatch::Instance()->cmdFullRefresh; }),
-         [] { Dispatch::Instance()->UpdateJob(Job, 30, Hot, Now(), 6, true, "Side door"); },
+         clickOn([] { return WindowAccess::Instance<Dispatch>()->cmdFullRefresh; }),
+         [] { WindowAccess::Instance<Dispatch>()->UpdateJob(Job, 30, Hot, Now(), 6, true, "Side door"); },
          [] {
-             Dispatch *b = Dispatch::Instance();
+             Dispatch *b = WindowAccess::Instance<Dispatch>();
              return QStringList{Cell(b, Job, ColStatus), Cell(b, Job, ColCourier),
                                 Cell(b, Job, ColSI)}
                  .join(' ');
@@ -284,7 +285,7 @@ TEST_F(JobWindowStepsTest, AnotherWindowsStepDuringAWaitRunsAfterIt) {
         {"the web job list's refresh, a web job taken in meanwhile",
          "Clients.kv3",
          [] { frmExternalJobList::ShowList(); },
-         clickOn([] { return frmExternalJobList::Instance()->cmdFullRefresh; }),
+         clickOn([] { return WindowAccess::Instance<frmExternalJobList>()->cmdFullRefresh; }),
          [] { frmExternalJobList::LocalJobUpdated(900); },
          WebListShows,
          "shown 901",

@@ -5,6 +5,7 @@
 #include "masterdata/GetAny.h"
 #include "platform/Grid.h"
 #include "shared/SharedFormats.h"
+#include "WindowAccess.h"
 #include <QCheckBox>
 #include <QScreen>
 #include <QLineEdit>
@@ -216,7 +217,7 @@ TEST_F(DefaultsEditorTest, AddOpensTheSalesItemSearchWhileFewerThanTenItemsAreHe
     frmEditPriceDefaults *w = WindowAccess::Current<frmEditPriceDefaults>();
     EXPECT_TRUE(w->cmdAdd->isEnabled());
     w->cmdAdd->click();
-    GetAny *search = GetAny::Instance(false);
+    GetAny *search = WindowAccess::Instance<GetAny>();
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->CurrentRequest().TableNum, 120);
     EXPECT_EQ(search->CurrentRequest().FromWhere, 15);

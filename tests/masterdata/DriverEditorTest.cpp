@@ -7,6 +7,7 @@
 #include "platform/Grid.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_StringUtilities.h"
+#include "WindowAccess.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,7 +264,7 @@ TEST_F(DriverEditorTest, AddAndCopyDriverOpenTheSearchForTheGridsCallBacks) {
         SCOPED_TRACE(c.button->text().toStdString());
         EXPECT_TRUE(c.button->isEnabled());
         c.button->click();
-        GetAny *search = GetAny::Instance(false);
+        GetAny *search = WindowAccess::Instance<GetAny>();
         ASSERT_NE(search, nullptr);
         EXPECT_TRUE(search->isVisible());
         const GetAnySearch::Request r = search->CurrentRequest();
@@ -271,7 +272,7 @@ TEST_F(DriverEditorTest, AddAndCopyDriverOpenTheSearchForTheGridsCallBacks) {
         EXPECT_EQ(r.FromWhere, c.fromWhere);
         EXPECT_EQ(r.WhichOne, 0);
     }
-    GetAny::Instance(false)->close();
+    WindowAccess::Instance<GetAny>()->close();
 }
 
 // A new driver whose pay rate cannot be written (the rate table is held by

@@ -9,6 +9,7 @@
 #include "masterdata/GetAny.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmGetDestination.h"
+#include "WindowAccess.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -40,7 +41,7 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
     auto search = [](int16_t table, int32_t whichOne) {
         return [table, whichOne]() -> QWidget * {
             StartEdit::StartFind(table, 2, whichOne);
-            return GetAny::Instance();
+            return WindowAccess::Instance<GetAny>();
         };
     };
     // The name box of the editor Current gives, once it is shown.

@@ -19,6 +19,7 @@
 #include "masterdata/frmPriceEdits.h"
 #include "shared/BoundGrid.h"
 #include "shared/MousePointer.h"
+#include "WindowAccess.h"
 #include <QLabel>
 #include <QLineEdit>
 
@@ -56,7 +57,7 @@ struct GivenUpStepsTest : EditorTest {
                    "VALUES (103, 50, 40), (114, 100, 50)");
     }
     void TearDown() override {
-        if (GetAny *search = GetAny::Instance())
+        if (GetAny *search = WindowAccess::Instance<GetAny>())
             search->close();
         if (frmGetDestination *picker = frmGetDestination::Instance())
             picker->close();
@@ -229,7 +230,7 @@ TEST_F(GivenUpStepsTest, TheDestinationListFirstReadWhileItsFileIsHeldNamesIt) {
 // that gets through drops the note.
 TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough) {
     StartEdit::StartFind(105, 2, 0);
-    GetAny *search = GetAny::Instance();
+    GetAny *search = WindowAccess::Instance<GetAny>();
     ASSERT_NE(search, nullptr);
     const auto type = [search](const QString &text) {
         search->Text1[0]->setText(text);
@@ -248,7 +249,7 @@ TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough
               QStringList({HeldFile::KeepTryingText("Clients.kv3"),
                            "The list could not be read.\n\nAnother workstation is holding the "
                            "data file Clients.kv3.  Please try again in a moment."}));
-    ASSERT_EQ(GetAny::Instance(), search);
+    ASSERT_EQ(WindowAccess::Instance<GetAny>(), search);
     const QLabel *note = search->findChild<QLabel *>("lblListNotRead");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisibleTo(search));

@@ -10,6 +10,7 @@
 #include "masterdata/frmGetDestination.h"
 #include "platform/Grid.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,7 +197,7 @@ TEST_F(SearchTest, TypingSearchesAfterThePauseAndAcceptHandsTheRowOn) {
     AddClient(12, "Smithers");
     AddClient(13, "Jones", "5559990000");
     StartEdit::StartFind(105, 4, 0);
-    GetAny *w = GetAny::Instance();
+    GetAny *w = WindowAccess::Instance<GetAny>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Find a Client in the Database");
     EXPECT_EQ(w->Timer1->interval(), 2500);
@@ -222,19 +223,19 @@ TEST_F(SearchTest, TypingSearchesAfterThePauseAndAcceptHandsTheRowOn) {
     w->Command1_Click(0);
     EXPECT_EQ(calls, QStringList{"SetClient(13)"});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(GetAny::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<GetAny>(), nullptr);
 }
 
 TEST_F(SearchTest, AcceptWithoutAMatchKeepsTheWindowOpen) {
     AddClient(11, "Smith & Co");
     StartEdit::StartFind(105, 2, 0);
-    GetAny *w = GetAny::Instance();
+    GetAny *w = WindowAccess::Instance<GetAny>();
     Type(w->Text1[0], "smi");
     w->Timer1_Timer();
     Type(w->Text1[0], "x");
     w->Command1_Click(0);
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(GetAny::Instance(), w);
+    EXPECT_EQ(WindowAccess::Instance<GetAny>(), w);
     EXPECT_EQ(w->Label2[0]->text(), "Number of Matches: 0");
     EXPECT_FALSE(w->Command1[0]->isEnabled());
 
@@ -245,11 +246,11 @@ TEST_F(SearchTest, AcceptWithoutAMatchKeepsTheWindowOpen) {
 
 TEST_F(SearchTest, ADriverSearchHasOneBoxAndReTargetingKeepsTheBoxes) {
     StartEdit::StartFind(106, 2, 0);
-    GetAny *w = GetAny::Instance();
+    GetAny *w = WindowAccess::Instance<GetAny>();
     EXPECT_TRUE(w->Text1[1]->isHidden());
     Type(w->Text1[0], "da");
     StartEdit::StartFind(120, 18, 1);
-    EXPECT_EQ(GetAny::Instance(), w);
+    EXPECT_EQ(WindowAccess::Instance<GetAny>(), w);
     EXPECT_EQ(w->Text1[0]->text(), "da");
     EXPECT_EQ(w->HoldTable->text(), "120");
     EXPECT_EQ(w->HoldFromWhere->text(), "18");
@@ -268,7 +269,7 @@ TEST_F(SearchTest, EnterRightAfterTypingTakesTheFirstMatchOfTheTypedText) {
     AddClient(12, "Acorn");
     AddClient(13, "Bolt");
     StartEdit::StartFind(105, 4, 0);
-    GetAny *w = GetAny::Instance();
+    GetAny *w = WindowAccess::Instance<GetAny>();
     ASSERT_NE(w, nullptr);
     Typist::Activate(w);
     w->Text1[0]->setFocus();
@@ -280,19 +281,19 @@ TEST_F(SearchTest, EnterRightAfterTypingTakesTheFirstMatchOfTheTypedText) {
     Typist::Enter();
     Typist::Chord(Qt::AltModifier, u'a');
     Typist::Text("IR");
-    Typist::Until([&] { return !calls.isEmpty() && GetAny::Instance() == nullptr; });
+    Typist::Until([&] { return !calls.isEmpty() && WindowAccess::Instance<GetAny>() == nullptr; });
     EXPECT_EQ(calls, QStringList{"SetClient(11)"});
-    EXPECT_EQ(GetAny::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<GetAny>(), nullptr);
 
     // Nothing found: Enter keeps the window, and Alt+A is Add New with the
     // typed text, never a row of an older list.
     StartEdit::StartFind(105, 4, 0);
-    w = GetAny::Instance();
+    w = WindowAccess::Instance<GetAny>();
     Typist::Activate(w);
     w->Text1[0]->setFocus();
     Typist::Text("zq");
     Typist::Enter();
-    EXPECT_EQ(GetAny::Instance(), w);
+    EXPECT_EQ(WindowAccess::Instance<GetAny>(), w);
     EXPECT_EQ(w->Label2[0]->text(), "Number of Matches: 0");
     Typist::Chord(Qt::AltModifier, u'a');
     Typist::Until([&] { return calls.size() >= 2; });
