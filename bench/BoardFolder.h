@@ -1,5 +1,6 @@
 #pragma once
 // A data folder and program folder for the job list benchmarks.
+#include "WindowAccess.h"
 #include "data/CreateDBs.h"
 #include "data/DBStructure.h"
 #include "data/DataGlobals.h"
@@ -51,7 +52,7 @@ struct BoardFolder {
                    "DoneBy) VALUES (8, 'Hot', 'HOT', 1, 30.0/1440, 60.0/1440, 120.0/1440)");
     }
     ~BoardFolder() {
-        if (Dispatch *b = Dispatch::Instance())
+        if (Dispatch *b = WindowAccess::Instance<Dispatch>())
             b->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MSAccessLayerShared::CloseJetConnection(MSAccessLayerShared::LinkedDBConnection());

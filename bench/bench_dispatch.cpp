@@ -4,6 +4,7 @@
 //     counter refresh_1m_to_10k is the ratio of the two (the refresh's cost
 //     must follow the changes, not the table).
 // (2) The first load of 2,000 and of 20,000 open jobs, two stops each.
+#include "WindowAccess.h"
 #include "BenchMain.h"
 #include "BoardFolder.h"
 #include "dispatch/Dispatch.h"
@@ -27,7 +28,7 @@ void WaitForRefresh(Dispatch *b) {
 double MedianRefreshMs(int total, int runs) {
     BoardFolder folder(total, 2000);
     Dispatch::OpenFromMenu();
-    Dispatch *b = Dispatch::Instance();
+    Dispatch *b = WindowAccess::Instance<Dispatch>();
     b->tmrRefreshChanges->stop();
     b->StartBackGroundRefresh(); // the board's own connection opened once
     WaitForRefresh(b);
@@ -63,7 +64,7 @@ void BM_FirstLoad(benchmark::State &state) {
     const int open = int(state.range(0));
     BoardFolder folder(open, open);
     Dispatch::OpenFromMenu();
-    Dispatch *b = Dispatch::Instance();
+    Dispatch *b = WindowAccess::Instance<Dispatch>();
     for (auto _ : state) {
         b->LoadAllJobsNotDone();
         b->tmrRefreshChanges->stop();

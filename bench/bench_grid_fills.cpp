@@ -13,6 +13,7 @@
 // filled row by row with events every 15 rows and no fill marked (as a
 // list fed one entry at a time, the web status history) shows the grid's
 // own refit alone.
+#include "WindowAccess.h"
 #include "BenchMain.h"
 #include "BoardFolder.h"
 #include "PaymentsFolder.h"
@@ -88,8 +89,8 @@ Loads MarkInvoicesPaidNamed(int rows, benchmark::State &state,
                             const std::function<QString(int)> &firmName) {
     PaymentsFolder folder(rows, 1000, firmName);
     const auto load = [] { KVTGeneral::RecordPayments(1); };
-    return Rounds({load, load, [] { return Markpaid::Current()->vsFlexGrid1; },
-                   [] { Closed(Markpaid::Current()); }},
+    return Rounds({load, load, [] { return WindowAccess::Current<Markpaid>()->vsFlexGrid1; },
+                   [] { Closed(WindowAccess::Current<Markpaid>()); }},
                   rows, state);
 }
 
@@ -106,9 +107,9 @@ Loads MarkInvoicesPaidShortNames(int rows, benchmark::State &state) {
 Loads InvoiceList(int rows, benchmark::State &state) {
     PaymentsFolder folder(rows, 1000, FirmName);
     return Rounds({[] { frmInvoiceList::Launch("", "", "", "", -1, -1); },
-                   [] { frmInvoiceList::Current()->LoadInvoiceList(); },
-                   [] { return frmInvoiceList::Current()->vsfgInvoices; },
-                   [] { Closed(frmInvoiceList::Current()); }},
+                   [] { WindowAccess::Current<frmInvoiceList>()->LoadInvoiceList(); },
+                   [] { return WindowAccess::Current<frmInvoiceList>()->vsfgInvoices; },
+                   [] { Closed(WindowAccess::Current<frmInvoiceList>()); }},
                   rows, state);
 }
 
@@ -116,8 +117,8 @@ Loads JobLookup(int rows, benchmark::State &state) {
     BoardFolder folder(rows, rows);
     const double today = DayCount::Today();
     const auto load = [today] { LookupList::StartLookupByDateReleased(today - 1, today); };
-    return Rounds({load, load, [] { return LookupList::Current()->vsfgJobs; },
-                   [] { Closed(LookupList::Current()); }},
+    return Rounds({load, load, [] { return WindowAccess::Current<LookupList>()->vsfgJobs; },
+                   [] { Closed(WindowAccess::Current<LookupList>()); }},
                   rows, state);
 }
 
@@ -126,14 +127,14 @@ Loads DispatchBoard(int rows, benchmark::State &state) {
     BoardFolder folder(rows, rows);
     return Rounds({[] {
                        Dispatch::OpenFromMenu();
-                       Dispatch::Instance()->tmrRefreshChanges->stop();
+                       WindowAccess::Instance<Dispatch>()->tmrRefreshChanges->stop();
                    },
                    [] {
-                       Dispatch::Instance()->LoadAllJobsNotDone();
-                       Dispatch::Instance()->tmrRefreshChanges->stop();
+                       WindowAccess::Instance<Dispatch>()->LoadAllJobsNotDone();
+                       WindowAccess::Instance<Dispatch>()->tmrRefreshChanges->stop();
                    },
-                   [] { return Dispatch::Instance()->vsfgJobs; },
-                   [] { Closed(Dispatch::Instance()); }},
+                   [] { return WindowAccess::Instance<Dispatch>()->vsfgJobs; },
+                   [] { Closed(WindowAccess::Instance<Dispatch>()); }},
                   rows, state);
 }
 

@@ -6,6 +6,7 @@
 #include "HeldElsewhere.h"
 #include "HeldFileStep.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "data/HeldFile.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
@@ -72,7 +73,7 @@ struct QuestionOfAWaitingSaveTest : EditorTest {
 // go), when the client is saved.
 TEST_F(QuestionOfAWaitingSaveTest, KeysTypedInAnotherWindowLandThereAndNeverAnswerIt) {
     StartEdit::EditClient(1, 0);
-    frmEditClient *editor = frmEditClient::Current();
+    frmEditClient *editor = WindowAccess::Current<frmEditClient>();
     ASSERT_NE(editor, nullptr);
     editor->txtFirmName->setText("Fenwick Surveying Inc");
     HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold");
