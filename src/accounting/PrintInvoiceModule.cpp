@@ -453,11 +453,9 @@ void PrintInvoice(const InvoiceClient &client, const std::vector<InvoiceJob> &jo
             FormUtilsShared::CheckWaitCancel(cancelled);
         return cancelled;
     };
-    sfrmPPreview *window = sfrmPPreview::Instance();
-    PrintDocument &doc = window->VSPrinter1->Doc();
     // Ended with the preview switch on: the output below decides where the
     // document goes, so a missing printer becomes a PDF file, not a loss.
-    doc.SetPreview(true);
+    PrintDocument &doc = sfrmPPreview::TakeDocument();
     const LayoutResult laid =
         LayOutInvoice(doc, client, jobs, payments, texts, details, pollCancel);
     SHARED_DebugLogModule::LogMessage(QStringLiteral("PrintJobsReport ") + texts.DocName +
@@ -470,20 +468,16 @@ void PrintInvoice(const InvoiceClient &client, const std::vector<InvoiceJob> &jo
     }
     total = laid.Amounts.Total;
     if (preview) {
-        window->VSPrinter1->setVisible(true);
-        if (ShowPreview)
-            ShowPreview(window);
-        else
-            window->exec();
+        sfrmPPreview::ShowTaken(ShowPreview);
         pollCancel();
     } else if (!pdfFile.isEmpty()) {
-        KVTGlobals::InvoicePrinted = window->VSPrinter1->SavePdf(pdfFile);
+        KVTGlobals::InvoicePrinted = sfrmPPreview::SaveTakenPdf(pdfFile);
         if (!KVTGlobals::InvoicePrinted)
             Dialogs::MsgBox(QStringLiteral("The file ") + pdfFile +
                             QStringLiteral(" could not be written."));
     } else {
         // Print, or without a printer a PDF file the user names.
-        window->Command1_Click(3);
+        sfrmPPreview::PrintTaken();
     }
     // A document that went out stays printed even when Cancel follows.
     sfrmPPreview::Unload();

@@ -23,9 +23,7 @@ void WaitWindow(int action, const QString &text, bool &cont) {
 } // namespace
 
 void ShowMessageLog() {
-    frmMessageLog *log = frmMessageLog::Instance();
-    log->show();
-    log->raise();
+    frmMessageLog::ShowWindow();
 }
 
 void InitDataLayer() {

@@ -339,14 +339,10 @@ void KVTMenu::FindByClientReference() {
 }
 
 void KVTMenu::AllJobsForDateRange() {
-    sfrmPickDates *picker = sfrmPickDates::Instance();
-    picker->Label2->setText(
+    sfrmPickDates::AskForRange(
         "Select the Start and End dates.  All Jobs with a Date Released on or between these "
-        "dates will be included.");
-    picker->HoldFromWhere->setText("6");
-    picker->HoldWhichReport->setText("1");
-    picker->show();
-    picker->raise();
+        "dates will be included.",
+        "6", "1");
 }
 
 void KVTMenu::ShowPrinterSetup() {

@@ -131,35 +131,16 @@ void LookupList::closeEvent(QCloseEvent *e) {
 // --- the lookups ---------------------------------------------------------------
 
 void LookupList::StartLookup(int16_t Table, int32_t Serial) {
-    sfrmPickDates *picker = sfrmPickDates::Instance();
-    picker->Label2->setText(
-        QStringLiteral("Select the Date Released Range for Jobs to include in the Lookup."));
-    // The picker's Accept leaves the range in ReportStartDate and
-    // ReportEndDate, also when it was open for another report before.
-    picker->HoldFromWhere->clear();
-    picker->HoldWhichReport->clear();
-    KVTGlobals::ReportStartDate = 0;
-    KVTGlobals::ReportEndDate = 0;
-    bool accepted = false;
-    const QMetaObject::Connection acceptSeen = connect(picker->Command1[0], &QPushButton::clicked,
-                                                       picker, [&accepted] { accepted = true; });
-    const QPointer<sfrmPickDates> guard(picker);
-    if (picker->isVisible())
-        picker->hide();
-    FormUtilsShared::CenterForm(picker);
-    picker->exec();
-    if (guard)
-        disconnect(acceptSeen);
-    const double start = KVTGlobals::ReportStartDate;
-    const double end = KVTGlobals::ReportEndDate;
-    KVTGlobals::ReportStartDate = 0;
-    KVTGlobals::ReportEndDate = 0;
-    if (accepted && !(start > 0 && end > 0)) {
-        SayBadDate();
-        return;
-    }
-    if (const auto lookup = LookupQueries::ByTable(Table, Serial, start, end))
-        LoadJobs(lookup->Selection, lookup->Caption);
+    sfrmPickDates::PickRange(
+        QStringLiteral("Select the Date Released Range for Jobs to include in the Lookup."),
+        [Table, Serial](bool accepted, double start, double end) {
+            if (accepted && !(start > 0 && end > 0)) {
+                SayBadDate();
+                return;
+            }
+            if (const auto lookup = LookupQueries::ByTable(Table, Serial, start, end))
+                LoadJobs(lookup->Selection, lookup->Caption);
+        });
 }
 
 void LookupList::StartLookupByClientRefrence(const QString &Reference) {
@@ -272,20 +253,17 @@ void LookupList::cmdPrintList_Click() {
     lblInformation->hide();
     vsfgJobs->setFocus();
     vsfgJobs->SetColWidth(ColSpecialInst, SpecialInstPrintTwips);
-    sfrmPPreview *preview = sfrmPPreview::Instance();
-    preview->VSPrinter1->setVisible(true);
-    PrintDocument &doc = preview->VSPrinter1->Doc();
-    doc.SetPreview(true);
-    doc.SetDocName(windowTitle());
-    doc.SetHeaderFont(doc.Font());
-    doc.SetHeader("|" + windowTitle() + "|");
-    doc.SetFooter(QStringLiteral("||Page %d"));
-    doc.SetMarginLeft(QStringLiteral(".5in"));
-    doc.SetMarginRight(QStringLiteral(".5in"));
-    doc.StartDoc();
-    GridPrint::RenderControl(doc, *vsfgJobs);
-    doc.EndDoc();
-    sFormUtils::ShowInFront(preview);
+    sfrmPPreview::ShowDocument(this, windowTitle(), [this](PrintDocument &doc) {
+        doc.SetDocName(windowTitle());
+        doc.SetHeaderFont(doc.Font());
+        doc.SetHeader("|" + windowTitle() + "|");
+        doc.SetFooter(QStringLiteral("||Page %d"));
+        doc.SetMarginLeft(QStringLiteral(".5in"));
+        doc.SetMarginRight(QStringLiteral(".5in"));
+        doc.StartDoc();
+        GridPrint::RenderControl(doc, *vsfgJobs);
+        doc.EndDoc();
+    });
 }
 
 void LookupList::cmdClose_Click() {

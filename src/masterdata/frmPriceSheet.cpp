@@ -201,13 +201,10 @@ void frmPriceSheet::Print() {
     } catch (const DataError &e) {
         BoundGrid::ReportDataError(QStringLiteral("The company name could not be read."), e);
     }
-    sfrmPPreview *preview = sfrmPPreview::Instance();
-    preview->VSPrinter1->setVisible(true);
-    PrintDocument &doc = preview->VSPrinter1->Doc();
-    doc.SetPreview(true);
-    PriceSheet::Draw(doc, company, DBCombo1->currentText(), headings, rows, widths);
-    preview->show();
-    preview->raise();
+    sfrmPPreview::ShowDocument(this, windowTitle(),
+                               [=, level = DBCombo1->currentText()](PrintDocument &doc) {
+                                   PriceSheet::Draw(doc, company, level, headings, rows, widths);
+                               });
 }
 
 void frmPriceSheet::resizeEvent(QResizeEvent *e) {

@@ -20,13 +20,7 @@ namespace {
 // then to the file. The window is served first, so an entry reaches it even
 // when the file cannot be written.
 void Deliver(const QString &entry, bool show) {
-    if (show) {
-        frmMessageLog *window = frmMessageLog::Instance();
-        if (!window->isVisible())
-            window->show();
-    }
-    if (KVTGlobals::MessageLogLoaded)
-        frmMessageLog::Instance()->Add(entry);
+    frmMessageLog::Log(entry, show);
     if (KVTGlobals::LogToFile)
         AppendMessageLogFile(entry);
 }

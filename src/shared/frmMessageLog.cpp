@@ -1,6 +1,7 @@
 #include "shared/frmMessageLog.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedVars.h"
 #include "shared/sFormUtils.h"
@@ -14,6 +15,23 @@ frmMessageLog *frmMessageLog::Instance() {
         s_instance->Form_Load();
     }
     return s_instance;
+}
+
+void frmMessageLog::ShowWindow() {
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, [] { ShowWindow(); }))
+        return;
+    frmMessageLog *log = Instance();
+    log->show();
+    log->raise();
+}
+
+void frmMessageLog::Log(const QString &Entry, bool Show) {
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, [=] { Log(Entry, Show); }))
+        return;
+    if (Show && !Instance()->isVisible())
+        s_instance->show();
+    if (KVTGlobals::MessageLogLoaded && s_instance)
+        s_instance->Add(Entry);
 }
 
 void frmMessageLog::Unload() {

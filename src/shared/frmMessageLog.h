@@ -11,9 +11,14 @@
 class frmMessageLog : public QWidget {
     Q_OBJECT
   public:
-    // The window, loaded (Form_Load) the first time it is asked for.
-    static frmMessageLog *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
+    // Shows the window in front, loading it the first time. Other windows
+    // reach the window only through ShowWindow and Log, each of which waits
+    // for a step of the window that waits.
+    static void ShowWindow();
+    // Adds Entry to the window while it is loaded; Show loads and shows it
+    // first.
+    static void Log(const QString &Entry, bool Show);
     // Releases the window (at the end of the program, or between tests).
     static void Unload();
 
@@ -40,6 +45,9 @@ class frmMessageLog : public QWidget {
     void changeEvent(QEvent *e) override;
 
   private:
+    friend struct WindowAccess;
+    // The window, loaded (Form_Load) the first time it is asked for.
+    static frmMessageLog *Instance();
     frmMessageLog();
     ~frmMessageLog() override;
     void Form_Load();

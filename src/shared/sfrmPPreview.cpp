@@ -1,13 +1,22 @@
 #include "shared/sfrmPPreview.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SharedVars.h"
 #include "shared/sFormUtils.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <optional>
+
+namespace {
+// The run that has taken the window, until the window is unloaded.
+std::optional<WindowSteps::Taken> g_taken;
+} // namespace
 
 sfrmPPreview *sfrmPPreview::s_instance = nullptr;
 
@@ -28,6 +37,54 @@ void sfrmPPreview::Unload() {
         w->done(QDialog::Rejected);
     w->hide();
     w->deleteLater();
+    // What was held for the taker runs now, on a window loaded anew.
+    g_taken.reset();
+}
+
+void sfrmPPreview::ShowDocument(QWidget *For, const QString &What,
+                                std::function<void(::PrintDocument &)> Draw) {
+    const QPointer<QWidget> caller(For);
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, [caller, What, Draw] {
+            if (caller)
+                ShowDocument(caller, What, Draw);
+            else
+                Dialogs::MsgBox(QStringLiteral("The Print Preview of ") + What +
+                                    QStringLiteral(" was not shown: its window has closed."),
+                                Msg::OKOnly | Msg::Exclamation);
+        }))
+        return;
+    sfrmPPreview *w = Instance();
+    w->VSPrinter1->setVisible(true);
+    ::PrintDocument &doc = w->VSPrinter1->Doc();
+    doc.SetPreview(true);
+    Draw(doc);
+    sFormUtils::ShowInFront(w);
+}
+
+::PrintDocument &sfrmPPreview::TakeDocument() {
+    sfrmPPreview *w = Instance();
+    if (!g_taken)
+        g_taken.emplace(w);
+    ::PrintDocument &doc = w->VSPrinter1->Doc();
+    doc.SetPreview(true);
+    return doc;
+}
+
+void sfrmPPreview::ShowTaken(const std::function<void(sfrmPPreview *)> &Show) {
+    sfrmPPreview *w = Instance();
+    w->VSPrinter1->setVisible(true);
+    if (Show)
+        Show(w);
+    else
+        w->exec();
+}
+
+void sfrmPPreview::PrintTaken() {
+    Instance()->Command1_Click(3);
+}
+
+bool sfrmPPreview::SaveTakenPdf(const QString &Path) {
+    return Instance()->VSPrinter1->SavePdf(Path);
 }
 
 sfrmPPreview::sfrmPPreview() : QDialog(nullptr, Qt::Window) {

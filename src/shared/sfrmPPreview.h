@@ -7,20 +7,47 @@
 // Print records in KVTGlobals::InvoicePrinted that the document really went
 // to the printer (or, without a printer, into a PDF file the user chose);
 // Close does not.
+//
+// One window serves every printer, so other windows reach it only through
+// the operations below. A run that lays out a document and then shows,
+// prints or files it takes the window for itself (TakeDocument) until
+// Unload; a list's or a sheet's Print asked meanwhile, or while a step of
+// the window waits, is drawn and shown once that is over, never over the
+// document being laid out or shown.
 #include "platform/DocumentView.h"
 #include <QDialog>
 #include <QFrame>
 #include <QPushButton>
 #include <array>
+#include <functional>
 
 class sfrmPPreview : public QDialog {
     Q_OBJECT
   public:
-    // The loaded window (loaded hidden, with its load handler, when needed).
-    static sfrmPPreview *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
-    // Releases the window; the next Instance has an empty document.
+    // Releases the window, and a caller's taking of it; the next document
+    // starts empty.
     static void Unload();
+
+    // A list's or a sheet's Print: Draw lays its document out in the window,
+    // which is then shown, modeless, in front. Held while a step of the
+    // window waits or while another caller has taken it; should For have
+    // closed by then, the person is told that What was not shown.
+    static void ShowDocument(QWidget *For, const QString &What,
+                             std::function<void(::PrintDocument &)> Draw);
+
+    // A run's document: the window, loaded hidden when needed, is taken for
+    // the caller until Unload; its document is set to wait for the output
+    // (the preview switch on, so that a missing printer becomes a PDF file).
+    static ::PrintDocument &TakeDocument();
+    // The taken document shown modally: by Show when given (the program's
+    // stand-in for the person in tests), else by the window's own loop.
+    static void ShowTaken(const std::function<void(sfrmPPreview *)> &Show);
+    // The taken document printed, or without a printer filed as a PDF file
+    // the person names (the window's Print).
+    static void PrintTaken();
+    // The taken document written to the PDF file Path; false when it cannot be.
+    static bool SaveTakenPdf(const QString &Path);
     // Where PDF files go when there is no printer: one remembered folder
     // for every document's "Save as PDF" and every run that writes a file
     // per document. Each dialog starts in the folder used last (while it
@@ -45,6 +72,9 @@ class sfrmPPreview : public QDialog {
     void reject() override { Command1_Click(4); }
 
   private:
+    friend struct WindowAccess;
+    // The loaded window (loaded hidden, with its load handler, when needed).
+    static sfrmPPreview *Instance();
     sfrmPPreview();
     ~sfrmPPreview() override;
     void Form_Load();

@@ -2,6 +2,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "platform/Value.h"
+#include "platform/WindowSteps.h"
+#include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
@@ -13,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -24,6 +28,51 @@ sfrmPickDates *sfrmPickDates::Instance() {
     if (!g_instance)
         g_instance = new sfrmPickDates();
     return g_instance;
+}
+
+void sfrmPickDates::AskForRange(const QString &Prompt, const QString &FromWhere,
+                                const QString &WhichReport) {
+    if (GivenUpStep::OpensAfterWaitingStep(g_instance,
+                                           [=] { AskForRange(Prompt, FromWhere, WhichReport); }))
+        return;
+    sfrmPickDates *picker = Instance();
+    picker->Label2->setText(Prompt);
+    picker->HoldFromWhere->setText(FromWhere);
+    picker->HoldWhichReport->setText(WhichReport);
+    picker->show();
+    picker->raise();
+}
+
+void sfrmPickDates::PickRange(const QString &Prompt,
+                              std::function<void(bool Accepted, double Start, double End)> Then) {
+    if (GivenUpStep::OpensAfterWaitingStep(g_instance, [=] { PickRange(Prompt, Then); }))
+        return;
+    sfrmPickDates *picker = Instance();
+    picker->Label2->setText(Prompt);
+    // Accept leaves the range in ReportStartDate and ReportEndDate, also
+    // when the window was open for another report before.
+    picker->HoldFromWhere->clear();
+    picker->HoldWhichReport->clear();
+    KVTGlobals::ReportStartDate = 0;
+    KVTGlobals::ReportEndDate = 0;
+    bool accepted = false;
+    const QMetaObject::Connection acceptSeen = connect(picker->Command1[0], &QPushButton::clicked,
+                                                       picker, [&accepted] { accepted = true; });
+    const QPointer<sfrmPickDates> guard(picker);
+    if (picker->isVisible())
+        picker->hide();
+    FormUtilsShared::CenterForm(picker);
+    {
+        const WindowSteps::Taken taken(picker);
+        picker->exec();
+    }
+    if (guard)
+        disconnect(acceptSeen);
+    const double start = KVTGlobals::ReportStartDate;
+    const double end = KVTGlobals::ReportEndDate;
+    KVTGlobals::ReportStartDate = 0;
+    KVTGlobals::ReportEndDate = 0;
+    Then(accepted, start, end);
 }
 
 void sfrmPickDates::SetAcceptHandler(std::function<void(sfrmPickDates *)> handler) {

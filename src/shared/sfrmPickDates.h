@@ -3,6 +3,13 @@
 // the prompt and may put codes into the two hidden labels; Accept hands the
 // window to the handler the program installs (the follow-up of the date
 // range), so this layer never calls up into the windows that use it.
+//
+// One window serves every caller, so other windows reach it only through
+// AskForRange and PickRange: asked while a step of the window waits (its
+// Accept reading a held file) or while it is shown modally for another
+// caller, either runs once that is over, as a step of its own, on the
+// window found or opened anew then. Never inside the waiting step, where
+// the window takes no answer and a modal loop on it could never end.
 #include <QDialog>
 #include <QList>
 #include <functional>
@@ -14,8 +21,15 @@ class QPushButton;
 class sfrmPickDates : public QDialog {
     Q_OBJECT
   public:
-    // The single shared window, loaded on first use (Form_Load runs then).
-    static sfrmPickDates *Instance();
+    // Shows the window, modeless, with Prompt; FromWhere and WhichReport are
+    // kept in the hidden labels for the Accept handler.
+    static void AskForRange(const QString &Prompt, const QString &FromWhere,
+                            const QString &WhichReport);
+    // Shows the window modally with Prompt for a caller that takes the range
+    // itself: Then gets whether Accept was pressed and the two dates it left
+    // (0 where none). Held as AskForRange is held, Then runs after it.
+    static void PickRange(const QString &Prompt,
+                          std::function<void(bool Accepted, double Start, double End)> Then);
     // Runs on Accept with the window; it reads the boxes and the hidden
     // labels and unloads the window. Without one, Accept stores the two dates
     // in ReportStartDate and ReportEndDate and unloads the window.
@@ -38,6 +52,9 @@ class sfrmPickDates : public QDialog {
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    friend struct WindowAccess;
+    // The single shared window, loaded on first use (Form_Load runs then).
+    static sfrmPickDates *Instance();
     sfrmPickDates();
     ~sfrmPickDates() override;
     void Form_Load();

@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/sFormUtils.h"
 #include <QDesktopServices>
 #include <QDir>
@@ -83,10 +84,11 @@ bool sfrmWebPage::Navigate(const QString &url, QString &error) {
     return true;
 }
 
-namespace FormUtilsShared {
 // Local pages show in the window; a web address goes to the desktop's
 // browser, which shows it in a window of its own.
-void ShowWebPage(const QString &url) {
+void sfrmWebPage::Open(const QString &url) {
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, [url] { Open(url); }))
+        return;
     const QUrl target = AddressOf(url);
     QString error;
     bool ok;
@@ -95,13 +97,18 @@ void ShowWebPage(const QString &url) {
         if (!ok)
             error = QStringLiteral("No web browser could be started.");
     } else {
-        sfrmWebPage *w = sfrmWebPage::Instance();
+        sfrmWebPage *w = Instance();
         w->show();
         ok = w->Navigate(url, error);
     }
     if (ok)
         return;
     Dialogs::MsgBox(QStringLiteral("Could not connect at this time.  ") + error, Msg::OKOnly);
-    sfrmWebPage::Unload();
+    Unload();
+}
+
+namespace FormUtilsShared {
+void ShowWebPage(const QString &url) {
+    sfrmWebPage::Open(url);
 }
 } // namespace FormUtilsShared

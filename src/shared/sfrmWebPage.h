@@ -10,7 +10,10 @@
 class sfrmWebPage : public QWidget {
     Q_OBJECT
   public:
-    static sfrmWebPage *Instance();
+    // FormUtilsShared::ShowWebPage: a local page shown in the window, a web
+    // address handed to the desktop's browser. The one way in from outside:
+    // it waits for a step of the window that waits.
+    static void Open(const QString &url);
     static bool IsLoaded() { return s_instance != nullptr; }
     static void Unload();
     // How web addresses are opened; QDesktopServices::openUrl unless a test
@@ -27,6 +30,8 @@ class sfrmWebPage : public QWidget {
     void resizeEvent(QResizeEvent *e) override;
 
   private:
+    friend struct WindowAccess;
+    static sfrmWebPage *Instance();
     sfrmWebPage();
     ~sfrmWebPage() override;
     static sfrmWebPage *s_instance;

@@ -1,5 +1,6 @@
 // The shell's way into the live backup and diagnostic windows, the
 // CLEANCHGNUMS command with its wait window, and the locks test bench.
+#include "WindowAccess.h"
 #include "HeldElsewhere.h"
 #include "StandStillWatch.h"
 #include "app/DBWatch.h"
@@ -69,7 +70,7 @@ struct DiagnosticsTest : ::testing::Test {
         QStringList out;
         if (!frmMessageLog::IsLoaded())
             return out;
-        QListWidget *list = frmMessageLog::Instance()->theMessages;
+        QListWidget *list = WindowAccess::Instance<frmMessageLog>()->theMessages;
         for (int i = 0; i < list->count(); ++i) {
             const QString entry = list->item(i)->text();
             out << entry.mid(entry.indexOf(":  ") + 3);
@@ -229,7 +230,7 @@ TEST_F(DiagnosticsTest, TestBenchLogsEveryStepAndEveryFailure) {
     SqliteDb::Open(dataPath + "Jobs.kv3")
         ->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) VALUES (2005000001, 1, "
                "'Pat')");
-    frmMessageLog::Instance(); // lines logged before it is loaded go nowhere
+    WindowAccess::Instance<frmMessageLog>(); // lines logged before it is loaded go nowhere
     frmDatabaseTestBench *w = frmDatabaseTestBench::Instance();
     EXPECT_EQ(w->txtSerialNumber->text(), "2005000001");
     EXPECT_EQ(w->cbCursorLocation->currentText(), "Client");

@@ -7,6 +7,7 @@
 // and how to open it, e.g.
 //     {"Dispatch", [] { Dispatch::ShowWindow(); return static_cast<QWidget
 //     *>(Dispatch::Instance()); }},
+#include "WindowAccess.h"
 #include "AppFixture.h"
 #include "Typist.h"
 #include "WindowLayout.h"
@@ -162,7 +163,7 @@ inline const QString LongMessage =
 
 // The print preview holding a document of a few pages, as a report shows it.
 inline sfrmPPreview *PreviewOfADocument() {
-    sfrmPPreview *preview = sfrmPPreview::Instance();
+    sfrmPPreview *preview = WindowAccess::Instance<sfrmPPreview>();
     PrintDocument &doc = preview->VSPrinter1->Doc();
     doc.SetDocName("Receivables Report");
     doc.SetHeader("|Receivables Report|12/14/2026");
@@ -349,10 +350,10 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
              StartEdit::StartEditOwnerData();
              return Shown<frmOwnerDat>();
          }},
-        {"frmMessageLog", [] { return Show(frmMessageLog::Instance()); }},
-        {"sfrmPPreview", [] { return Show(sfrmPPreview::Instance()); }},
+        {"frmMessageLog", [] { return Show(WindowAccess::Instance<frmMessageLog>()); }},
+        {"sfrmPPreview", [] { return Show(WindowAccess::Instance<sfrmPPreview>()); }},
         {"sfrmPPreview with a document", [] { return Show(PreviewOfADocument()); }},
-        {"sfrmPickDates", [] { return Show(sfrmPickDates::Instance()); }},
+        {"sfrmPickDates", [] { return Show(WindowAccess::Instance<sfrmPickDates>()); }},
         {"sfrmPrinterSetup", [] { return Show(new sfrmPrinterSetup()); }},
         {"frmWSPMain",
          [] {
@@ -441,7 +442,7 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
              w->Timer1_Timer();
              return Show(w);
          }},
-        {"sfrmWebPage", [] { return Show(sfrmWebPage::Instance()); }},
+        {"sfrmWebPage", [] { return Show(WindowAccess::Instance<sfrmWebPage>()); }},
         {"frmWSPStatus",
          [] {
              frmWSPStatus::ShowAlert(WspMonitor::AlertText("12/14/2026 9:45:00 AM"));

@@ -4,6 +4,7 @@
 // sound (no error escaping, no window left disabled, no wait window or busy
 // cursor left behind, no data file left locked) and ready for the same word
 // again.
+#include "WindowAccess.h"
 #include "AppFixture.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
@@ -389,7 +390,7 @@ TEST_F(WordsAndMenus, CleanChangeNumbersRenumbersRepeatsAndBlanks) {
     for (const auto &row : numbers)
         distinct.insert(row[0].ToLong());
     EXPECT_EQ(distinct, (std::set<int32_t>{50, 51, 52}));
-    const QListWidget *log = frmMessageLog::Instance()->theMessages;
+    const QListWidget *log = WindowAccess::Instance<frmMessageLog>()->theMessages;
     EXPECT_EQ(log->findItems(":  Clean Change Numbers Started", Qt::MatchEndsWith).size(), 1);
     EXPECT_TRUE(log->item(log->count() - 1)->text().endsWith(":  Clean Change Numbers Done"));
     ExpectSound("CLEANCHGNUMS");
@@ -504,7 +505,7 @@ TEST_F(WordsAndMenus, LookupsListTheJobsTheyFind) {
     LookupList::Current()->close();
 
     menu->MenuItem(20, 50)->trigger();
-    sfrmPickDates *picker = sfrmPickDates::Instance();
+    sfrmPickDates *picker = WindowAccess::Instance<sfrmPickDates>();
     ASSERT_TRUE(picker->isVisible());
     picker->Text1[0]->setText("3/2/2026");
     picker->Text1[1]->setText("3/2/2026");
@@ -550,7 +551,7 @@ TEST_F(WordsAndMenus, CounterWordOnADamagedFileLeavesNoWaitWindow) {
 TEST_F(WordsAndMenus, MessageLogWindowAndLogToFile) {
     NewDataFolder();
     Run("SHOWMSGLOG");
-    frmMessageLog *log = frmMessageLog::Instance();
+    frmMessageLog *log = WindowAccess::Instance<frmMessageLog>();
     const int before = log->theMessages->count();
     Run("LOGTOFILE");
     Run("VALIDATEDB");
@@ -565,7 +566,7 @@ TEST_F(WordsAndMenus, MessageLogWindowAndLogToFile) {
     log->close();
     EXPECT_FALSE(log->isVisible());
     Run("SHOWMSGLOG");
-    EXPECT_EQ(frmMessageLog::Instance(), log);
+    EXPECT_EQ(WindowAccess::Instance<frmMessageLog>(), log);
     EXPECT_TRUE(log->isVisible());
     EXPECT_EQ(log->theMessages->count(), entries);
     ExpectSound("the message log");

@@ -1,6 +1,7 @@
 // The job lookups: the stop summary of job grids, their driver and priority
 // lists, each lookup's selection of jobs and the "Lookup Results" window.
 #include "masterdata/LookupList.h"
+#include "WindowAccess.h"
 #include "masterdata/JobUtilities.h"
 #include "masterdata/LookupQueries.h"
 #include "masterdata/SearchFixture.h"
@@ -151,7 +152,7 @@ struct LookupTest : SearchTest {
     // Answers the date-range window that the lookup is about to show.
     static void AnswerPicker(const QString &from, const QString &to, bool accept) {
         QTimer::singleShot(0, [=] {
-            sfrmPickDates *p = sfrmPickDates::Instance();
+            sfrmPickDates *p = WindowAccess::Instance<sfrmPickDates>();
             p->Text1[0]->setText(from);
             p->Text1[1]->setText(to);
             p->Command1[accept ? 0 : 1]->click();
@@ -314,11 +315,11 @@ TEST_F(LookupTest, LookupByClientAsksForTheReleaseRange) {
     // range is looked up.
     bool stayedOpen = false;
     QTimer::singleShot(0, [&] {
-        sfrmPickDates *p = sfrmPickDates::Instance();
+        sfrmPickDates *p = WindowAccess::Instance<sfrmPickDates>();
         p->Text1[0]->setText("13/45/2026");
         p->Text1[1]->setText("1/31/2026");
         p->Command1[0]->click();
-        stayedOpen = p->isVisible() && sfrmPickDates::Instance() == p;
+        stayedOpen = p->isVisible() && WindowAccess::Instance<sfrmPickDates>() == p;
         p->Text1[0]->setText("1/1/2026");
         p->Command1[0]->click();
     });
@@ -361,7 +362,7 @@ TEST_F(LookupTest, EditTripInfoAndPrint) {
 
     w->cmdPrintList->click();
     ASSERT_TRUE(sfrmPPreview::IsLoaded());
-    const PrintDocument &doc = sfrmPPreview::Instance()->VSPrinter1->Doc();
+    const PrintDocument &doc = WindowAccess::Instance<sfrmPPreview>()->VSPrinter1->Doc();
     ASSERT_GE(doc.PageCount(), 1);
     const QString texts = doc.Pages()[0].Texts().join(' ');
     EXPECT_TRUE(texts.contains("Jobs where Release Date is from 1/1/2026 through 1/31/2026"));

@@ -1,6 +1,7 @@
 // The price sheet of one base zone: its lines and priority columns, and
 // the printed document.
 #include "masterdata/PriceSheet.h"
+#include "WindowAccess.h"
 #include "masterdata/DataCombo.h"
 #include "masterdata/PriceFixture.h"
 #include "masterdata/frmPriceSheet.h"
@@ -92,7 +93,7 @@ TEST_F(PriceSheetTest, PrintShowsTheSheetUnderTheCompanyHeaderInThePreview) {
     Refresh(5);
     w->Command1_Click(1);
     ASSERT_TRUE(sfrmPPreview::IsLoaded());
-    sfrmPPreview *preview = sfrmPPreview::Instance();
+    sfrmPPreview *preview = WindowAccess::Instance<sfrmPPreview>();
     EXPECT_TRUE(preview->isVisible());
     const PrintDocument &doc = preview->VSPrinter1->Doc();
     EXPECT_EQ(doc.DocName(), "KVT Customer Price Sheet");

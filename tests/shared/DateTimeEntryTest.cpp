@@ -1,5 +1,6 @@
 // Date and time boxes: reading, key steps, key filters, validators and the
 // date-range window.
+#include "WindowAccess.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
 #include "platform/Seams.h"
@@ -344,7 +345,7 @@ TEST_F(DateTimeEntry, DeleteAndBackspaceEditWiredBoxes) {
 TEST_F(DateTimeEntry, PickDatesWindow) {
     KVTGlobals::ReportStartDate = 5;
     KVTGlobals::ReportEndDate = 6;
-    sfrmPickDates *w = sfrmPickDates::Instance();
+    sfrmPickDates *w = WindowAccess::Instance<sfrmPickDates>();
     EXPECT_EQ(w->windowTitle(), "Select the Date Range");
     EXPECT_EQ(KVTGlobals::ReportStartDate, 0);
     EXPECT_EQ(KVTGlobals::ReportEndDate, 0);
@@ -367,14 +368,14 @@ TEST_F(DateTimeEntry, PickDatesWindow) {
     // A window being unloaded is never handed out again, even before it is
     // deleted: the next opener gets a freshly loaded one.
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_unknown}) {
-        sfrmPickDates *closing = sfrmPickDates::Instance();
+        sfrmPickDates *closing = WindowAccess::Instance<sfrmPickDates>();
         closing->show();
         if (key == Qt::Key_Escape)
             Press(closing, key);
         else
             closing->close();
         KVTGlobals::ReportStartDate = 5;
-        w = sfrmPickDates::Instance();
+        w = WindowAccess::Instance<sfrmPickDates>();
         EXPECT_NE(w, closing);
         EXPECT_EQ(KVTGlobals::ReportStartDate, 0);
         w->findChild<QPushButton *>("Command1_1")->click();
@@ -382,7 +383,7 @@ TEST_F(DateTimeEntry, PickDatesWindow) {
     }
 
     // Accept reports to the opener's handler.
-    w = sfrmPickDates::Instance();
+    w = WindowAccess::Instance<sfrmPickDates>();
     EXPECT_NE(w, nullptr);
     QString seen;
     sfrmPickDates::SetAcceptHandler([&](sfrmPickDates *form) {

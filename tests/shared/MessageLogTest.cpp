@@ -1,3 +1,4 @@
+#include "WindowAccess.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
 #include "platform/Seams.h"
@@ -39,8 +40,8 @@ class MessageLogTest : public ::testing::Test {
     }
     QStringList Lines() const {
         QStringList out;
-        for (int i = 0; i < frmMessageLog::Instance()->theMessages->count(); ++i)
-            out << frmMessageLog::Instance()->theMessages->item(i)->text();
+        for (int i = 0; i < WindowAccess::Instance<frmMessageLog>()->theMessages->count(); ++i)
+            out << WindowAccess::Instance<frmMessageLog>()->theMessages->item(i)->text();
         return out;
     }
     QTemporaryDir dir;
@@ -63,7 +64,7 @@ TEST_F(MessageLogTest, EntryFormAndFileLine) {
 }
 
 TEST_F(MessageLogTest, The102ndEntryDropsTheFirst) {
-    frmMessageLog *w = frmMessageLog::Instance();
+    frmMessageLog *w = WindowAccess::Instance<frmMessageLog>();
     EXPECT_TRUE(KVTGlobals::MessageLogLoaded);
     for (int i = 1; i <= 101; ++i)
         SHARED_DebugLogModule::LogMessage(QString::number(i));
@@ -85,7 +86,7 @@ TEST_F(MessageLogTest, EntriesBeforeTheFirstLoadNeverReachTheWindow) {
 
 TEST_F(MessageLogTest, CloseBoxHidesAndTheLinesStay) {
     SHARED_DebugLogModule::ShowAndLogMessage("shown");
-    frmMessageLog *w = frmMessageLog::Instance();
+    frmMessageLog *w = WindowAccess::Instance<frmMessageLog>();
     EXPECT_TRUE(w->isVisible());
     w->close();
     EXPECT_FALSE(w->isVisible());
@@ -99,7 +100,7 @@ TEST_F(MessageLogTest, CloseBoxHidesAndTheLinesStay) {
 // The button row ends with the list's right edge, clear of the window's.
 TEST_F(MessageLogTest, ButtonsKeepAMarginOnTheRight) {
     SHARED_DebugLogModule::ShowAndLogMessage("shown");
-    frmMessageLog *w = frmMessageLog::Instance();
+    frmMessageLog *w = WindowAccess::Instance<frmMessageLog>();
     const QRect list = w->theMessages->geometry();
     for (QPushButton *b : {w->cmdAdd, w->cmdErase, w->cmdClear, w->cmdClose}) {
         EXPECT_LE(b->geometry().right(), list.right()) << b->objectName().toStdString();
@@ -109,7 +110,7 @@ TEST_F(MessageLogTest, ButtonsKeepAMarginOnTheRight) {
 
 TEST_F(MessageLogTest, AddClearAndTheLogToFileBox) {
     ScopedScriptedDialogs dialogs;
-    frmMessageLog *w = frmMessageLog::Instance();
+    frmMessageLog *w = WindowAccess::Instance<frmMessageLog>();
     dialogs->texts = {"   ", "  by hand  "};
     w->cmdAdd->click();
     EXPECT_TRUE(Lines().isEmpty());
@@ -133,7 +134,7 @@ TEST_F(MessageLogTest, AddClearAndTheLogToFileBox) {
 TEST_F(MessageLogTest, AnUnwritableFileStopsNothing) {
     KVTGlobals::DataPath = dir.filePath("missing") + "/";
     KVTGlobals::LogToFile = true;
-    frmMessageLog::Instance();
+    WindowAccess::Instance<frmMessageLog>();
     SHARED_DebugLogModule::LogMessage("still shown");
     EXPECT_EQ(Lines().size(), 1);
     EXPECT_FALSE(SHARED_DebugLogModule::AppendMessageLogFile("x"));
@@ -141,14 +142,14 @@ TEST_F(MessageLogTest, AnUnwritableFileStopsNothing) {
 
 TEST_F(MessageLogTest, LowerLayersLogThroughTheSink) {
     SHARED_DebugLogModule::InstallAsPlatformSink();
-    frmMessageLog::Instance();
+    WindowAccess::Instance<frmMessageLog>();
     PlatformLog::Write("from the data layer");
     ASSERT_EQ(Lines().size(), 1);
     EXPECT_TRUE(Lines()[0].endsWith(":  from the data layer"));
 }
 
 TEST_F(MessageLogTest, ResizeKeepsTheListAndButtonsAtTheirDistancesAndAMinimumSize) {
-    frmMessageLog *w = frmMessageLog::Instance();
+    frmMessageLog *w = WindowAccess::Instance<frmMessageLog>();
     w->show();
     Twips::SetWidth(w, 9330);
     Twips::SetHeight(w, 6335);

@@ -1,3 +1,4 @@
+#include "WindowAccess.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Seams.h"
@@ -131,7 +132,7 @@ class PreviewTest : public ::testing::Test {
         QApplication::processEvents();
     }
     sfrmPPreview *Draw(int pages) {
-        sfrmPPreview *w = sfrmPPreview::Instance();
+        sfrmPPreview *w = WindowAccess::Instance<sfrmPPreview>();
         PrintDocument &doc = w->VSPrinter1->Doc();
         doc.StartDoc();
         for (int p = 1; p <= pages; ++p) {
@@ -146,7 +147,7 @@ class PreviewTest : public ::testing::Test {
 } // namespace
 
 TEST_F(PreviewTest, LoadSetsHalfInchSideMarginsAndLaterPagesFollowTheLeft) {
-    sfrmPPreview *w = sfrmPPreview::Instance();
+    sfrmPPreview *w = WindowAccess::Instance<sfrmPPreview>();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->VSPrinter1->Doc().MarginLeft(), 720);
     EXPECT_EQ(w->VSPrinter1->Doc().MarginRight(), 720);
@@ -224,7 +225,7 @@ TEST_F(PreviewTest, WithoutAPrinterPrintSavesAPdf) {
 
 TEST_F(PreviewTest, PrinterErrorsByCode) {
     ScopedScriptedDialogs dialogs;
-    sfrmPPreview *w = sfrmPPreview::Instance();
+    sfrmPPreview *w = WindowAccess::Instance<sfrmPPreview>();
     for (int code : {3, 4, 7, 12})
         w->VSPrinter1_Error(code);
     EXPECT_EQ(

@@ -1,3 +1,4 @@
+#include "WindowAccess.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
@@ -148,11 +149,11 @@ TEST_F(WebPageTest, LocalPagesShowInTheWindowAndAgainInTheSameOne) {
     WriteFile(dir.filePath("jobs.html"), "<html><body>Editing jobs</body></html>");
     FormUtilsShared::ShowWebPage(dir.filePath("start.html"));
     ASSERT_TRUE(sfrmWebPage::IsLoaded());
-    sfrmWebPage *w = sfrmWebPage::Instance();
+    sfrmWebPage *w = WindowAccess::Instance<sfrmWebPage>();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->WebBrowser1->toPlainText().contains("Welcome"));
     FormUtilsShared::ShowWebPage(QUrl::fromLocalFile(dir.filePath("jobs.html")).toString());
-    EXPECT_EQ(sfrmWebPage::Instance(), w);
+    EXPECT_EQ(WindowAccess::Instance<sfrmWebPage>(), w);
     EXPECT_TRUE(w->WebBrowser1->toPlainText().contains("Editing jobs"));
     EXPECT_TRUE(dialogs->prompts.empty());
 }

@@ -2,6 +2,7 @@
 // right, cycles on the server's countdown, a server lost in the middle of a
 // cycle, a silent server (with a box left open meanwhile), a workstation
 // killed mid-cycle, Stop, a failed login, and no token in the log.
+#include "WindowAccess.h"
 #include "HeldElsewhere.h"
 #include "LoopbackProxy.h"
 #include "WindowLayout.h"
@@ -605,7 +606,7 @@ TEST_F(WspWindowTest, TheHoleTrackersReportsReachTheMessageLogOnTheWindowsThread
         RunCycles(1);
         EXPECT_EQ(HistoryStatuses().value(0), "Done");
         ASSERT_TRUE(EventsUntil([] { return frmMessageLog::IsLoaded(); }));
-        frmMessageLog *log = frmMessageLog::Instance();
+        frmMessageLog *log = WindowAccess::Instance<frmMessageLog>();
         EXPECT_EQ(log->thread(), QCoreApplication::instance()->thread());
         EXPECT_TRUE(log->isVisible());
         ASSERT_GT(log->theMessages->count(), 0);
