@@ -141,16 +141,16 @@ Loads DispatchBoard(int rows, benchmark::State &state) {
 // The search list of the lookups and of the reports' client choice.
 Loads ClientSearch(int rows, benchmark::State &state) {
     PaymentsFolder folder(0, rows, FirmName);
-    const auto search = [] { GetAny::Instance()->FillGAList(); };
+    const auto search = [] { WindowAccess::Instance<GetAny>()->FillGAList(); };
     return Rounds({[search] {
-                       GetAny *w = GetAny::Instance(true);
+                       GetAny *w = WindowAccess::Instance<GetAny>(true);
                        w->SetRequest({GetAnySearch::ClientTable, 2, 0});
                        w->show();
                        w->Text1[0]->setText("North");
                        search();
                    },
-                   search, [] { return GetAny::Instance()->vsFlexGrid1; },
-                   [] { Closed(GetAny::Instance()); }},
+                   search, [] { return WindowAccess::Instance<GetAny>()->vsFlexGrid1; },
+                   [] { Closed(WindowAccess::Instance<GetAny>()); }},
                   rows, state);
 }
 

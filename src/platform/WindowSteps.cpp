@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -37,6 +38,7 @@ std::vector<Entry> &Stack() {
 // step stack's size when it was taken, so that a step begun above it by an
 // event of another window is told from the taker's own code.
 struct TakenWindow {
+    const Taken *taker = nullptr;
     QPointer<QWidget> window;
     size_t depth = 0;
     std::vector<std::function<void()>> later;
@@ -263,14 +265,21 @@ Taken::Taken(QObject *window) {
     if (!WindowThread::IsCurrent() || !WindowOf(window))
         return;
     m_counted = true;
-    TakenWindows().push_back({WindowOf(window), Stack().size(), {}});
+    TakenWindows().push_back({this, WindowOf(window), Stack().size(), {}});
 }
 
 Taken::~Taken() {
     if (!m_counted)
         return;
-    TakenWindow t = std::move(TakenWindows().back());
-    TakenWindows().pop_back();
+    // A taking may span several calls (a document taken until its window
+    // is unloaded), so it need not end last: its own record goes.
+    std::vector<TakenWindow> &taken = TakenWindows();
+    auto own = std::find_if(taken.begin(), taken.end(),
+                            [this](const TakenWindow &t) { return t.taker == this; });
+    if (own == taken.end())
+        return;
+    TakenWindow t = std::move(*own);
+    taken.erase(own);
     // Posted, so that each runs once the taker's code has returned to its
     // loop, as a step of its own.
     for (std::function<void()> &command : t.later)
