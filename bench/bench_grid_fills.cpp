@@ -13,6 +13,7 @@
 // filled row by row with events every 15 rows and no fill marked (as a
 // list fed one entry at a time, the web status history) shows the grid's
 // own refit alone.
+#include "../tests/WindowAccess.h"
 #include "BenchMain.h"
 #include "BoardFolder.h"
 #include "PaymentsFolder.h"
@@ -88,8 +89,8 @@ Loads MarkInvoicesPaidNamed(int rows, benchmark::State &state,
                             const std::function<QString(int)> &firmName) {
     PaymentsFolder folder(rows, 1000, firmName);
     const auto load = [] { KVTGeneral::RecordPayments(1); };
-    return Rounds({load, load, [] { return Markpaid::Current()->vsFlexGrid1; },
-                   [] { Closed(Markpaid::Current()); }},
+    return Rounds({load, load, [] { return WindowAccess::Current<Markpaid>()->vsFlexGrid1; },
+                   [] { Closed(WindowAccess::Current<Markpaid>()); }},
                   rows, state);
 }
 
@@ -106,9 +107,9 @@ Loads MarkInvoicesPaidShortNames(int rows, benchmark::State &state) {
 Loads InvoiceList(int rows, benchmark::State &state) {
     PaymentsFolder folder(rows, 1000, FirmName);
     return Rounds({[] { frmInvoiceList::Launch("", "", "", "", -1, -1); },
-                   [] { frmInvoiceList::Current()->LoadInvoiceList(); },
-                   [] { return frmInvoiceList::Current()->vsfgInvoices; },
-                   [] { Closed(frmInvoiceList::Current()); }},
+                   [] { WindowAccess::Current<frmInvoiceList>()->LoadInvoiceList(); },
+                   [] { return WindowAccess::Current<frmInvoiceList>()->vsfgInvoices; },
+                   [] { Closed(WindowAccess::Current<frmInvoiceList>()); }},
                   rows, state);
 }
 

@@ -33,16 +33,20 @@ void WireClientSearch() {
     wired = true;
     auto previous = StartEdit::ReportSelector;
     StartEdit::ReportSelector = [previous](int16_t fromWhere) {
-        frmSelectInvoices *w = frmSelectInvoices::Current();
         if (fromWhere != FromSelectInvoices)
             return previous ? previous(fromWhere) : StartEdit::ReportSelectorBoxes{};
-        if (!w)
-            return StartEdit::ReportSelectorBoxes{};
-        return ClientSelectionPanel::BoxesOf(w->txtFirstClientName, w->lblClientNumber,
-                                             w->txtLastClientName);
+        return frmSelectInvoices::SelectorBoxes();
     };
 }
 } // namespace
+
+StartEdit::ReportSelectorBoxes frmSelectInvoices::SelectorBoxes() {
+    if (!s_instance)
+        return {};
+    return ClientSelectionPanel::BoxesOf(s_instance->txtFirstClientName,
+                                         s_instance->lblClientNumber,
+                                         s_instance->txtLastClientName);
+}
 
 void frmSelectInvoices::ShowWindow() {
     // Brought to the front once a step of the window that waits (its list

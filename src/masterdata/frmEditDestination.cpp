@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "shared/GivenUpStep.h"
+#include "platform/WindowSteps.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/TextFieldLength.h"
@@ -27,6 +28,10 @@ frmEditDestination *g_instance = nullptr;
 
 frmEditDestination *frmEditDestination::Instance() {
     return g_instance;
+}
+
+bool frmEditDestination::Showing() {
+    return g_instance && g_instance->isVisible();
 }
 
 frmEditDestination::frmEditDestination() {
@@ -118,7 +123,9 @@ void frmEditDestination::reject() {
 }
 
 bool frmEditDestination::RefuseWhenOpen() {
-    if (!g_instance || !g_instance->isVisible())
+    // Refused while it shows, and while its door is shut though it does
+    // not show yet (being opened for another caller).
+    if (!g_instance || (!g_instance->isVisible() && !WindowSteps::DoorShut(g_instance)))
         return false;
     Dialogs::MsgBox("You're already editing a Destination!", Msg::OKOnly);
     g_instance->activateWindow();

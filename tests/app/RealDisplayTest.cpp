@@ -9,6 +9,7 @@
 // its own on that display (QT_QPA_PLATFORM=xcb), and stops both.
 #include "HeldElsewhere.h"
 #include "ProgramWindows.h"
+#include "WindowAccess.h"
 #include "accounting/Markpaid.h"
 #include "data/MSAccessLayerShared.h"
 #include "dispatch/DispatchBoardRows.h"
@@ -21,8 +22,8 @@
 #include "masterdata/frmEditSalesItem.h"
 #include "platform/Twips.h"
 #include "platform/WindowSteps.h"
-#include "shared/HeldFileWait.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/HeldFileWait.h"
 #include "shared/WinWaitWin.h"
 #include "shared/frmWinWait.h"
 #include "shared/sFormUtils.h"
@@ -504,7 +505,7 @@ TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWi
     };
     const Case cases[] = {
         {"destination", 103, 0,
-         nameBox(&frmEditDestination::Instance, &frmEditDestination::txtFullName),
+         nameBox(&WindowAccess::Instance<frmEditDestination>, &frmEditDestination::txtFullName),
          "Brackenridge Lab Dock"},
         {"client", 105, 0, nameBox(&frmEditClient::Current, &frmEditClient::txtFirmName),
          "Waiting Time"},
@@ -531,7 +532,7 @@ TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWi
         QLineEdit *box = c.nameBox();
         ASSERT_TRUE(box);
         EXPECT_EQ(box->text(), typed);
-        if (frmEditDestination *destination = frmEditDestination::Instance())
+        if (frmEditDestination *destination = WindowAccess::Instance<frmEditDestination>())
             destination->cmdClose_Click();
         else
             box->window()->close();
@@ -557,7 +558,8 @@ TEST_F(RealDisplayTest, ANameTypedAsTheJobEditorOpensFromAListIsTheRequesterItOp
     const Case cases[] = {
         {"dispatch board", 50, [] { return static_cast<QWidget *>(Dispatch::Instance()); },
          "Quentin Hale Bracken"},
-        {"scheduled jobs list", 43, [] { return static_cast<QWidget *>(frmSchedJobs::Instance()); },
+        {"scheduled jobs list", 43,
+         [] { return static_cast<QWidget *>(WindowAccess::Instance<frmSchedJobs>()); },
          "ABCDEFGHIJKLMNOPQRST"},
     };
     for (const Case &c : cases) {
@@ -638,13 +640,13 @@ TEST_F(RealDisplayTest, TheStallAlertShowsOnTopAndLeavesTheKeysWhereTheyAreTyped
     keyboard.Type("Note ");
     Typist::Until([box] { return box->text() == "Note "; });
     frmWSPStatus::ShowAlert("The last WSP Update was at 12/14/2026 9:45:00 AM.");
-    frmWSPStatus *alert = frmWSPStatus::Current();
+    frmWSPStatus *alert = WindowAccess::Current<frmWSPStatus>();
     ASSERT_TRUE(alert);
     WaitShownAndFramed(alert);
     keyboard.Type("call Bob at 5");
     Typist::Until([box] { return box->text() == "Note call Bob at 5"; });
     EXPECT_EQ(box->text(), "Note call Bob at 5");
-    EXPECT_EQ(frmWSPStatus::Current(), alert);
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), alert);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_TRUE(window.isActiveWindow());
     // The screen shows the alert, not the window under it.
@@ -667,7 +669,7 @@ TEST_F(RealDisplayTest, TheStallAlertStaysThroughTheWindowManagersClose) {
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     frmWSPStatus::ShowAlert("The last WSP Update was at 12/14/2026 9:45:00 AM.");
-    QPointer<frmWSPStatus> alert = frmWSPStatus::Current();
+    QPointer<frmWSPStatus> alert = WindowAccess::Current<frmWSPStatus>();
     ASSERT_TRUE(alert);
     WaitShownAndFramed(alert);
     alert->activateWindow();
@@ -694,7 +696,7 @@ TEST_F(RealDisplayTest, TheStallAlertStaysThroughTheWindowManagersClose) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(frmWSPStatus::Current(), alert.data());
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), alert.data());
     alert->removeEventFilter(&closes);
     alert->Command1_Click(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -749,7 +751,12 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         held->ReleaseAfter(0);
     });
-    const bool opened = Typist::Until([] { return Markpaid::Current() && Markpaid::Current()->isVisible(); }, 60000);
+    const bool opened = Typist::Until(
+        [] {
+            return WindowAccess::Current<Markpaid>() &&
+                   WindowAccess::Current<Markpaid>()->isVisible();
+        },
+        60000);
     typist.join();
     watch.stop();
     held.reset();
@@ -758,7 +765,7 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
     EXPECT_FALSE(popupDuringWait) << "a menu of the waiting main window opened during its wait";
     EXPECT_TRUE(told.contains("was not taken")) << told.toStdString();
     ASSERT_TRUE(opened) << dialogs->Messages().join(" | ").toStdString();
-    Markpaid::Current()->close();
+    WindowAccess::Current<Markpaid>()->close();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     keyboard.ChordThenType('a', "");

@@ -4,6 +4,7 @@
 // (its lookup lists read again behind a wait window, for a destination),
 // and the list has closed by the time they are read.
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/GetAny.h"
 #include "masterdata/frmEditDestination.h"
@@ -50,13 +51,13 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
         };
     };
     const auto destination =
-        nameBox(&frmEditDestination::Instance, &frmEditDestination::txtFullName);
+        nameBox(&WindowAccess::Instance<frmEditDestination>, &frmEditDestination::txtFullName);
     const auto salesItem = nameBox(&frmEditSalesItem::Current, &frmEditSalesItem::txtName);
     const Case cases[] = {
         {"destination from the picker",
          []() -> QWidget * {
              frmGetDestination::Launch(nullptr, 0, "Pick", "", "", "", "", "", "", "");
-             return frmGetDestination::Instance();
+             return WindowAccess::Instance<frmGetDestination>();
          },
          destination},
         {"destination from its search", search(103, 0), destination},
@@ -91,7 +92,7 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
         EXPECT_EQ(box->text(), "Bracken Dock");
         EXPECT_EQ(menuBox->text(), "");
         box->window()->close();
-        if (frmEditDestination *d = frmEditDestination::Instance())
+        if (frmEditDestination *d = WindowAccess::Instance<frmEditDestination>())
             d->cmdClose_Click();
         Flush();
     }

@@ -1,6 +1,7 @@
 // The price sheet of one base zone: its lines and priority columns, and
 // the printed document.
 #include "masterdata/PriceSheet.h"
+#include "WindowAccess.h"
 #include "masterdata/DataCombo.h"
 #include "masterdata/PriceFixture.h"
 #include "masterdata/frmPriceSheet.h"
@@ -14,7 +15,7 @@ struct PriceSheetTest : PriceTest {
         PriceTest::SetUp();
         frmPriceSheet::CompanyName = [] { return QString("Acme Couriers"); };
         frmPriceSheet::ShowWindow();
-        w = frmPriceSheet::Instance();
+        w = WindowAccess::Instance<frmPriceSheet>();
     }
     void TearDown() override {
         frmPriceSheet::CompanyName = nullptr;

@@ -8,6 +8,7 @@
 // claims that another workstation changed it.
 #include "HeldElsewhere.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "masterdata/EditorFixture.h"
 #include "masterdata/PriceListWindow.h"
 #include "masterdata/frmEditPriority.h"
@@ -190,14 +191,25 @@ TEST_F(WaitingWindowStepsTest, AShowAskedDuringAListsFirstReadRunsAfterIt) {
     const ListWindow windows[] = {
         {"Priority Setup", &frmEditPriority::ShowWindow,
          [] {
-             return frmEditPriority::IsLoaded() ? (QWidget *)frmEditPriority::Instance() : nullptr;
+             return frmEditPriority::IsLoaded()
+                        ? (QWidget *)WindowAccess::Instance<frmEditPriority>()
+                        : nullptr;
          }},
         {"Zone Names", &frmZoneNames::ShowWindow,
-         [] { return frmZoneNames::IsLoaded() ? (QWidget *)frmZoneNames::Instance() : nullptr; }},
+         [] {
+             return frmZoneNames::IsLoaded() ? (QWidget *)WindowAccess::Instance<frmZoneNames>()
+                                             : nullptr;
+         }},
         {"Price Level", &frmPriceLevel::ShowWindow,
-         [] { return frmPriceLevel::IsLoaded() ? (QWidget *)frmPriceLevel::Instance() : nullptr; }},
+         [] {
+             return frmPriceLevel::IsLoaded() ? (QWidget *)WindowAccess::Instance<frmPriceLevel>()
+                                              : nullptr;
+         }},
         {"zone-pair prices", &frmPriceEdits::Launch,
-         [] { return frmPriceEdits::IsLoaded() ? (QWidget *)frmPriceEdits::Instance() : nullptr; }},
+         [] {
+             return frmPriceEdits::IsLoaded() ? (QWidget *)WindowAccess::Instance<frmPriceEdits>()
+                                              : nullptr;
+         }},
     };
     // As the program shows them: a read that meets a held file waits with
     // the wait window naming it.
