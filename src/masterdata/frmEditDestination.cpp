@@ -7,7 +7,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "shared/GivenUpStep.h"
-#include "platform/WindowSteps.h"
 #include "shared/MousePointer.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/TextFieldLength.h"
@@ -123,9 +122,7 @@ void frmEditDestination::reject() {
 }
 
 bool frmEditDestination::RefuseWhenOpen() {
-    // Refused while it shows, and while its door is shut though it does
-    // not show yet (being opened for another caller).
-    if (!g_instance || (!g_instance->isVisible() && !WindowSteps::DoorShut(g_instance)))
+    if (!g_instance || !g_instance->isVisible())
         return false;
     Dialogs::MsgBox("You're already editing a Destination!", Msg::OKOnly);
     g_instance->activateWindow();

@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(MasterData, GivenUpStep, ::testing::ValuesIn(Cases),
 namespace {
 // The window of a kind that is loaded, shown or not; null when none is.
 template <class Window> QWidget *Loaded() {
-    return Window::IsLoaded() ? Window::Instance() : nullptr;
+    return Window::IsLoaded() ? WindowAccess::Instance<Window>() : nullptr;
 }
 } // namespace
 

@@ -26,7 +26,7 @@ struct PriceKeysTest : PriceTest {
     // Shows a window's single instance with the focus in its grid.
     template <class W> W *Show() {
         W::ShowWindow();
-        W *w = W::Instance();
+        W *w = WindowAccess::Instance<W>();
         EXPECT_TRUE(Typist::Open(w, w->vsFlexGrid1));
         return w;
     }
