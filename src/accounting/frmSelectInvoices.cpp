@@ -26,11 +26,11 @@ constexpr int16_t FromSelectInvoices = 14;
 constexpr int16_t ClientTable = 105;
 
 // The search window writes a chosen client into the open selection window.
+// Routed when the route set by the program's wiring does not reach the
+// window (set anew since it was routed, or never routed).
 void WireClientSearch() {
-    static bool wired = false;
-    if (wired)
+    if (StartEdit::ReportSelector && StartEdit::ReportSelector(FromSelectInvoices).SetFirstName)
         return;
-    wired = true;
     auto previous = StartEdit::ReportSelector;
     StartEdit::ReportSelector = [previous](int16_t fromWhere) {
         if (fromWhere != FromSelectInvoices)
@@ -53,9 +53,9 @@ void frmSelectInvoices::ShowWindow() {
     // being read) has returned.
     if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
         return;
-    WireClientSearch();
     if (!s_instance)
         s_instance = new frmSelectInvoices();
+    WireClientSearch();
     FormUtilsShared::CenterForm(s_instance);
     s_instance->show();
     s_instance->raise();
