@@ -143,7 +143,7 @@ Loads ClientSearch(int rows, benchmark::State &state) {
     PaymentsFolder folder(0, rows, FirmName);
     const auto search = [] { WindowAccess::Instance<GetAny>()->FillGAList(); };
     return Rounds({[search] {
-                       GetAny *w = WindowAccess::Instance<GetAny>(true);
+                       GetAny *w = WindowAccess::Loaded<GetAny>();
                        w->SetRequest({GetAnySearch::ClientTable, 2, 0});
                        w->show();
                        w->Text1[0]->setText("North");

@@ -2,6 +2,7 @@
 // (the change numbers taken, every invoice read again and written in one
 // transaction), and loading the Mark Invoices Paid window with 100,000
 // unpaid invoices (one query, the list filled and sized).
+#include "../tests/WindowAccess.h"
 #include "BenchMain.h"
 #include "PaymentsFolder.h"
 #include "accounting/Markpaid.h"
@@ -47,9 +48,9 @@ void BM_LoadWindowWith100000Invoices(benchmark::State &state) {
     for (auto _ : state) {
         KVTGeneral::RecordPayments(1);
         state.PauseTiming();
-        if (Markpaid::Current()->vsFlexGrid1->Rows() != 100001)
+        if (WindowAccess::Current<Markpaid>()->vsFlexGrid1->Rows() != 100001)
             state.SkipWithError("not every invoice listed");
-        Markpaid::Current()->close();
+        WindowAccess::Current<Markpaid>()->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }

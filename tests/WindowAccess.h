@@ -3,6 +3,8 @@
 // friend: the program's own code enters a window only through its public
 // operations, which ask the window's door.
 struct WindowAccess {
-    template <class W, class... A> static W *Instance(A... a) { return W::Instance(a...); }
+    template <class W> static W *Instance() { return W::Instance(); }
     template <class W> static W *Current() { return W::Current(); }
+    // The window loaded when it is not yet (the search's Instance(true)).
+    template <class W> static W *Loaded() { return W::Instance(true); }
 };

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <type_traits>
 
 namespace {
 constexpr int16_t ClientTable = 105;
@@ -192,13 +193,21 @@ StartEdit::ReportSelectorBoxes ClientSelectionPanel::SelectorBoxes(int16_t calle
 }
 
 namespace {
+// Held while a step of the box's window waits. A name box whose window
+// that step closes tells that the pick went nowhere; the number label beside
+// it goes with the name, told once.
 template <class Box> std::function<void(const QString &)> WriterInto(Box *box) {
     return [box = QPointer<Box>(box)](const QString &text) {
         const auto write = [box, text] {
             if (box)
                 box->setText(text);
         };
-        if (!GivenUpStep::HeldForWaitingStep(box, write))
+        QString ifGone;
+        if constexpr (std::is_same_v<Box, QLineEdit>)
+            if (box)
+                ifGone = "\"" + text + "\" was not put into " + box->window()->windowTitle() +
+                         ": the window had closed.";
+        if (!GivenUpStep::HeldForWaitingStep(box, write, ifGone))
             write();
     };
 }

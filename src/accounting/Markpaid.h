@@ -6,6 +6,7 @@
 // check are KVTGeneral::RecordPayments' work; this window holds the marks.
 // One window, modeless; the list is what the load read.
 #include "accounting/InvoiceScanBuffer.h"
+#include "accounting/RecordPayments.h"
 #include "platform/Currency.h"
 #include <QDialog>
 #include <array>
@@ -19,11 +20,6 @@ class QPushButton;
 class Markpaid : public QDialog {
     Q_OBJECT
   public:
-    // The open window; nullptr when none.
-    static Markpaid *Current() { return s_instance; }
-    // The open window, or a new one.
-    static Markpaid *Instance();
-
     enum Column {
         ColClient = 0,
         ColSerial,
@@ -79,6 +75,15 @@ class Markpaid : public QDialog {
     void reject() override { Command1_Click(4); }
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    // Record Payments reads the window's list and posts its checks.
+    friend void KVTGeneral::RecordPayments(int16_t Mode);
+    // The open window; nullptr when none.
+    static Markpaid *Current() { return s_instance; }
+    // The open window, or a new one.
+    static Markpaid *Instance();
     Markpaid();
     ~Markpaid() override;
     static Markpaid *s_instance;

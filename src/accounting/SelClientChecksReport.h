@@ -18,7 +18,6 @@ class SelClientChecksReport : public QDialog {
   public:
     // Esc closes without a close event: it too waits for the run.
     void reject() override;
-    static SelClientChecksReport *Instance(); // nullptr when not open
     static void ShowWindow();
 
     ClientSelectionPanel *Panel;
@@ -38,6 +37,10 @@ class SelClientChecksReport : public QDialog {
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static SelClientChecksReport *Instance(); // nullptr when not open
     SelClientChecksReport();
     ~SelClientChecksReport() override;
     void Form_Load();

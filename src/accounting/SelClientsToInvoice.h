@@ -16,7 +16,6 @@ class SelClientsToInvoice : public QDialog {
   public:
     // Esc closes without a close event: it too waits for the run.
     void reject() override;
-    static SelClientsToInvoice *Instance(); // nullptr when not open
     static void ShowWindow();
 
     ClientSelectionPanel *Panel;
@@ -39,6 +38,10 @@ class SelClientsToInvoice : public QDialog {
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static SelClientsToInvoice *Instance(); // nullptr when not open
     SelClientsToInvoice();
     ~SelClientsToInvoice() override;
     void Form_Load();

@@ -16,7 +16,6 @@ class QPushButton;
 
 class SelDriversReport : public QDialog {
   public:
-    static SelDriversReport *Instance(); // nullptr when not open
     static void ShowWindow();
     // What the driver search writes a picked driver into (empty writers
     // when the window is not open).
@@ -48,6 +47,10 @@ class SelDriversReport : public QDialog {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static SelDriversReport *Instance(); // nullptr when not open
     SelDriversReport();
     ~SelDriversReport() override;
     void Form_Load();

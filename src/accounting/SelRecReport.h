@@ -20,7 +20,6 @@ class QPushButton;
 
 class SelRecReport : public QDialog {
   public:
-    static SelRecReport *Instance(); // nullptr when not open
     // Prepares the window for a report kind (today's date from the clock)
     // and shows it.
     static void StartClientReportSelection(int16_t WhichReport);
@@ -59,6 +58,10 @@ class SelRecReport : public QDialog {
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static SelRecReport *Instance(); // nullptr when not open
     SelRecReport();
     ~SelRecReport() override;
     void Prepare(int16_t kind, double today);

@@ -18,7 +18,6 @@ class QPushButton;
 class frmEditInvoice : public QDialog {
     Q_OBJECT
   public:
-    static frmEditInvoice *Current() { return s_instance; }
     // Loads the invoice and shows the window; "Invoice <n> not found !"
     // and no window when there is none.
     static void Launch(int32_t InvoiceNumber);
@@ -43,6 +42,10 @@ class frmEditInvoice : public QDialog {
     void reject() override { cmdCancel_Click(); }
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmEditInvoice *Current() { return s_instance; }
     frmEditInvoice();
     ~frmEditInvoice() override;
     void Show(const InvoicePaymentsEdit::Loaded &l);

@@ -16,7 +16,6 @@ class QPushButton;
 class frmInvoiceList : public QDialog {
     Q_OBJECT
   public:
-    static frmInvoiceList *Current() { return s_instance; }
     static void LaunchSingleClient(const QString &ClientNumber, const QString &FromDate,
                                    const QString &ThruDate);
     static void LaunchLikeName(const QString &NamePrefix, const QString &FromDate,
@@ -44,6 +43,10 @@ class frmInvoiceList : public QDialog {
     void reject() override { Command1_Click(2); }
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmInvoiceList *Current() { return s_instance; }
     frmInvoiceList();
     ~frmInvoiceList() override;
     static void Open(const InvoiceListQuery::Filter &f);

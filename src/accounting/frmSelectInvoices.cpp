@@ -26,32 +26,36 @@ constexpr int16_t FromSelectInvoices = 14;
 constexpr int16_t ClientTable = 105;
 
 // The search window writes a chosen client into the open selection window.
+// Routed when the route set by the program's wiring does not reach the
+// window (set anew since it was routed, or never routed).
 void WireClientSearch() {
-    static bool wired = false;
-    if (wired)
+    if (StartEdit::ReportSelector && StartEdit::ReportSelector(FromSelectInvoices).SetFirstName)
         return;
-    wired = true;
     auto previous = StartEdit::ReportSelector;
     StartEdit::ReportSelector = [previous](int16_t fromWhere) {
-        frmSelectInvoices *w = frmSelectInvoices::Current();
         if (fromWhere != FromSelectInvoices)
             return previous ? previous(fromWhere) : StartEdit::ReportSelectorBoxes{};
-        if (!w)
-            return StartEdit::ReportSelectorBoxes{};
-        return ClientSelectionPanel::BoxesOf(w->txtFirstClientName, w->lblClientNumber,
-                                             w->txtLastClientName);
+        return frmSelectInvoices::SelectorBoxes();
     };
 }
 } // namespace
+
+StartEdit::ReportSelectorBoxes frmSelectInvoices::SelectorBoxes() {
+    if (!s_instance)
+        return {};
+    return ClientSelectionPanel::BoxesOf(s_instance->txtFirstClientName,
+                                         s_instance->lblClientNumber,
+                                         s_instance->txtLastClientName);
+}
 
 void frmSelectInvoices::ShowWindow() {
     // Brought to the front once a step of the window that waits (its list
     // being read) has returned.
     if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
         return;
-    WireClientSearch();
     if (!s_instance)
         s_instance = new frmSelectInvoices();
+    WireClientSearch();
     FormUtilsShared::CenterForm(s_instance);
     s_instance->show();
     s_instance->raise();

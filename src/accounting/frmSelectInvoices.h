@@ -3,6 +3,7 @@
 // a client type, or one client picked in the search window or named by the
 // start of its name) and which invoice dates the Invoice List shows. One
 // window, modeless; every opening starts from the defaults.
+#include "masterdata/StartEdit.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -15,9 +16,11 @@ class QRadioButton;
 class frmSelectInvoices : public QDialog {
     Q_OBJECT
   public:
-    static frmSelectInvoices *Current() { return s_instance; }
     // Shows the window (a new one with the defaults when none is open).
     static void ShowWindow();
+    // What the client search writes a picked client into (empty writers
+    // when the window is not open).
+    static StartEdit::ReportSelectorBoxes SelectorBoxes();
 
     QGroupBox *frFilterClients, *frTypeOfClients, *frFilterInvoices;
     QCheckBox *chkFilterByName, *chkOneClientOnly;
@@ -38,6 +41,10 @@ class frmSelectInvoices : public QDialog {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmSelectInvoices *Current() { return s_instance; }
     frmSelectInvoices();
     ~frmSelectInvoices() override;
     void EnableNames(bool first, bool last);

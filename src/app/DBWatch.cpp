@@ -3,6 +3,7 @@
 #include "data/MSAccessLayerShared.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "shared/GivenUpStep.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
@@ -23,6 +24,10 @@ DBWatch *DBWatch::Instance() {
 }
 
 void DBWatch::ShowWindow() {
+    // Brought to the front once a step of the window that waits has
+    // returned.
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
+        return;
     DBWatch *w = Instance();
     w->show();
     w->raise();

@@ -14,7 +14,6 @@ class Grid;
 class DBWatch : public QWidget {
     Q_OBJECT
   public:
-    static DBWatch *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     // Shows the shared window modeless (the DBWATCH command).
     static void ShowWindow();
@@ -42,6 +41,10 @@ class DBWatch : public QWidget {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static DBWatch *Instance();
     DBWatch();
     ~DBWatch() override;
     void Form_Load();

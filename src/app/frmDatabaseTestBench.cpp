@@ -4,6 +4,7 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedSubs.h"
@@ -76,6 +77,10 @@ frmDatabaseTestBench *frmDatabaseTestBench::Instance() {
 }
 
 void frmDatabaseTestBench::ShowWindow() {
+    // Brought to the front once a step of the window that waits has
+    // returned.
+    if (GivenUpStep::OpensAfterWaitingStep(s_instance, &ShowWindow))
+        return;
     frmDatabaseTestBench *w = Instance();
     w->show();
     w->raise();

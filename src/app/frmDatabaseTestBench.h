@@ -17,7 +17,6 @@ class SqliteDb;
 class frmDatabaseTestBench : public QWidget {
     Q_OBJECT
   public:
-    static frmDatabaseTestBench *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     // Shows the shared window modeless (the SHOWDATABASETESTBENCH command).
     static void ShowWindow();
@@ -69,6 +68,10 @@ class frmDatabaseTestBench : public QWidget {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmDatabaseTestBench *Instance();
     frmDatabaseTestBench();
     ~frmDatabaseTestBench() override;
     void Form_Load();

@@ -17,7 +17,6 @@ struct JobSelection;
 class frmSchedJobs : public QWidget {
     Q_OBJECT
   public:
-    static frmSchedJobs *Instance() { return s_instance; }
     // Fills the list (creating the window when there is none) and shows it.
     static void LoadJobs();
     // The job editor's answer after it wrote a scheduled job it opened for
@@ -59,6 +58,10 @@ class frmSchedJobs : public QWidget {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmSchedJobs *Instance() { return s_instance; }
     frmSchedJobs();
     // Reads the list and shows it; false when it could not be read (the
     // rows shown stay as they were, under a banner saying so).

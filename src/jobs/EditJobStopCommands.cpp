@@ -34,8 +34,7 @@ DestinationCallback AnswerTo(EditJob *editor) {
 }
 
 bool DestinationWindowShowing() {
-    auto showing = [](QWidget *w) { return w && w->isVisible(); };
-    return showing(frmGetDestination::Instance()) || showing(frmEditDestination::Instance());
+    return frmGetDestination::Showing() || frmEditDestination::Showing();
 }
 } // namespace
 

@@ -50,11 +50,14 @@ class PriceListWindow : public QWidget {
 class frmZoneNames : public PriceListWindow {
     Q_OBJECT
   public:
-    static frmZoneNames *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     static void ShowWindow();
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmZoneNames *Instance();
     frmZoneNames();
     ~frmZoneNames() override;
     static frmZoneNames *s_instance;
@@ -65,7 +68,6 @@ class frmZoneNames : public PriceListWindow {
 class frmPriceLevel : public PriceListWindow {
     Q_OBJECT
   public:
-    static frmPriceLevel *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     static void ShowWindow();
 
@@ -73,6 +75,10 @@ class frmPriceLevel : public PriceListWindow {
     void FormatColumns() override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmPriceLevel *Instance();
     frmPriceLevel();
     ~frmPriceLevel() override;
     static frmPriceLevel *s_instance;

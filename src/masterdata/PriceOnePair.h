@@ -14,7 +14,6 @@
 class PriceOnePair : public QDialog {
     Q_OBJECT
   public:
-    static PriceOnePair *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     // Shows the pair's present fees for the priority, the zones in the
     // order given; returns at once.
@@ -37,6 +36,10 @@ class PriceOnePair : public QDialog {
     static QString FeeText(Currency Amount);
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static PriceOnePair *Instance();
     PriceOnePair();
     ~PriceOnePair() override;
     void Accept();

@@ -29,6 +29,10 @@ frmEditDestination *frmEditDestination::Instance() {
     return g_instance;
 }
 
+bool frmEditDestination::Showing() {
+    return g_instance && g_instance->isVisible();
+}
+
 frmEditDestination::frmEditDestination() {
     g_instance = this;
     setObjectName("frmEditDestination");

@@ -22,8 +22,8 @@ class frmEditDestination : public QDialog {
     // Opens the dialog on the version IDSequence. A read given up (a held
     // file) opens nothing and is told as "Open Destination" not done.
     static void Launch(DestinationCallback CallbackForm, int32_t CallbackTag, int32_t IDSequence);
-    // The open dialog, or nullptr.
-    static frmEditDestination *Instance();
+    // Whether the dialog shows now.
+    static bool Showing();
 
     QLineEdit *txtFullName = nullptr;
     QLineEdit *txtAddr1 = nullptr;
@@ -50,6 +50,11 @@ class frmEditDestination : public QDialog {
     void reject() override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    // The open dialog, or nullptr.
+    static frmEditDestination *Instance();
     frmEditDestination();
     ~frmEditDestination() override;
     // Shows "You're already editing a Destination!" when the dialog is up.

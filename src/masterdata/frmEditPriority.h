@@ -14,7 +14,6 @@ class Grid;
 class frmEditPriority : public QWidget {
     Q_OBJECT
   public:
-    static frmEditPriority *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     static void ShowWindow();
 
@@ -31,6 +30,10 @@ class frmEditPriority : public QWidget {
     void resizeEvent(QResizeEvent *e) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmEditPriority *Instance();
     frmEditPriority();
     ~frmEditPriority() override;
     void Form_Load();

@@ -30,6 +30,10 @@ frmGetDestination *frmGetDestination::Instance() {
     return g_instance;
 }
 
+bool frmGetDestination::Showing() {
+    return g_instance && g_instance->isVisible();
+}
+
 frmGetDestination::Search frmGetDestination::SearchFor(int SearchBox, const QString &Text) {
     const QString field = SearchBox == 0 ? "Lookup" : "Phone";
     // The hundred first matches in the field's order, and any further ones

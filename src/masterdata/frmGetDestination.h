@@ -27,8 +27,8 @@ class frmGetDestination : public QDialog {
                        const QString &Name, const QString &Addr1, const QString &Addr2,
                        const QString &City, const QString &State, const QString &Zip,
                        const QString &Phone);
-    // The open picker, or nullptr.
-    static frmGetDestination *Instance();
+    // Whether the picker shows now.
+    static bool Showing();
 
     // The search of box SearchBox (0 lookup, 1 phone) for the typed Text:
     // its query and bound parameters.
@@ -63,6 +63,11 @@ class frmGetDestination : public QDialog {
     void reject() override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    // The open picker, or nullptr.
+    static frmGetDestination *Instance();
     frmGetDestination();
     ~frmGetDestination() override;
     void txtLookup_Change(int index);

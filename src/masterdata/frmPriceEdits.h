@@ -26,7 +26,6 @@ class QLabel;
 class frmPriceEdits : public QWidget, public CloseQuery {
     Q_OBJECT
   public:
-    static frmPriceEdits *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     // Shows the window modeless, loading it when needed (the menu entry).
     static void Launch();
@@ -59,6 +58,10 @@ class frmPriceEdits : public QWidget, public CloseQuery {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmPriceEdits *Instance();
     frmPriceEdits();
     ~frmPriceEdits() override;
     void Form_Load();

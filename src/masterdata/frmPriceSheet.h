@@ -14,7 +14,6 @@ class Grid;
 class frmPriceSheet : public QWidget {
     Q_OBJECT
   public:
-    static frmPriceSheet *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     // Shows the window modeless (the menu entry).
     static void ShowWindow();
@@ -38,6 +37,10 @@ class frmPriceSheet : public QWidget {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmPriceSheet *Instance();
     frmPriceSheet();
     ~frmPriceSheet() override;
     void Form_Load();

@@ -148,7 +148,7 @@ void frmWSPMain::ShowWindow() {
     // Brought to the front once a step of the window that waits (the Open
     // For Business setting written to a file another workstation reads)
     // has returned.
-    if (GivenUpStep::HeldForWaitingStep(TheWindow(), &ShowWindow))
+    if (GivenUpStep::OpensAfterWaitingStep(TheWindow(), &ShowWindow))
         return;
     frmWSPMain *w = Instance();
     w->show();

@@ -54,8 +54,6 @@ class frmWSPMain : public QWidget {
     explicit frmWSPMain(QWidget *parent = nullptr);
     ~frmWSPMain() override;
 
-    // The one window, created and loaded when there is none.
-    static frmWSPMain *Instance();
     static bool IsLoaded();
     static void ShowWindow();
     // Whether the window is open and visible with Close disabled.
@@ -178,6 +176,11 @@ class frmWSPMain : public QWidget {
     void showEvent(QShowEvent *event) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    // The one window, created and loaded when there is none.
+    static frmWSPMain *Instance();
     // Runs work on the window's thread and waits for it: at once when
     // called there, else through the window's event queue (any event loop
     // running there serves it). An exception of work reaches the caller.

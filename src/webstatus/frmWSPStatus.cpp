@@ -1,5 +1,6 @@
 #include "webstatus/frmWSPStatus.h"
 #include "platform/Twips.h"
+#include "shared/GivenUpStep.h"
 #include "shared/sFormUtils.h"
 #include "webstatus/WSPShell.h"
 #include <QCloseEvent>
@@ -60,6 +61,10 @@ frmWSPStatus *frmWSPStatus::Current() {
 }
 
 void frmWSPStatus::ShowAlert(const QString &text) {
+    // The new alert is shown once a step of the alert that waits has
+    // returned (or in a new alert, should that step have closed it).
+    if (GivenUpStep::OpensAfterWaitingStep(TheAlert(), [text] { ShowAlert(text); }))
+        return;
     if (!TheAlert())
         TheAlert() = new frmWSPStatus;
     TheAlert()->lblStatus->setText(text);

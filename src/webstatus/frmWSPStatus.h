@@ -18,7 +18,6 @@ class frmWSPStatus : public QWidget {
 
     // Creates the window when there is none, sets the message and shows it.
     static void ShowAlert(const QString &text);
-    static frmWSPStatus *Current();
 
     QLabel *lblStatus;
     std::vector<QPushButton *> Command1;
@@ -31,5 +30,9 @@ class frmWSPStatus : public QWidget {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // The one window, for its own files alone: code outside reaches it
+    // through its operations above, each of which asks its door first.
+    friend struct WindowAccess;
+    static frmWSPStatus *Current();
     void MakeRoomForText();
 };

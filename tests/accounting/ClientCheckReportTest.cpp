@@ -3,6 +3,7 @@
 // messages and its selection window.
 #include "accounting/ClientCheckReport.h"
 #include "AccountingFixture.h"
+#include "WindowAccess.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/SelClientChecksReport.h"
 #include "platform/Dialogs.h"
@@ -229,7 +230,7 @@ TEST_F(ClientCheckReportTest, ClosingMessagesAndStamp) {
 TEST_F(ClientCheckReportTest, SelectionWindow) {
     AddData();
     SelClientChecksReport::ShowWindow();
-    SelClientChecksReport *w = SelClientChecksReport::Instance();
+    SelClientChecksReport *w = WindowAccess::Instance<SelClientChecksReport>();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Select Clients for Check Report");
     // Opened on 3/10/2026: the whole of February.
@@ -259,7 +260,7 @@ TEST_F(ClientCheckReportTest, SelectionWindow) {
     w->Command1[1]->click();
     PrintInvoiceModule::ShowPreview = show;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(SelClientChecksReport::Instance(), w);
+    ASSERT_EQ(WindowAccess::Instance<SelClientChecksReport>(), w);
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].contains("Beta Check Report"));
 
@@ -270,7 +271,7 @@ TEST_F(ClientCheckReportTest, SelectionWindow) {
     EXPECT_EQ(previews.size(), 1);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(SelClientChecksReport::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<SelClientChecksReport>(), nullptr);
 }
 
 TEST_F(ClientCheckReportTest, DefaultPeriodIsThePreviousMonth) {
@@ -287,7 +288,7 @@ TEST_F(ClientCheckReportTest, DefaultPeriodIsThePreviousMonth) {
     }
     Seams::SetClock([] { return QDateTime(QDate(2027, 1, 4), QTime(8, 0), Qt::UTC); });
     SelClientChecksReport::ShowWindow();
-    SelClientChecksReport *w = SelClientChecksReport::Instance();
+    SelClientChecksReport *w = WindowAccess::Instance<SelClientChecksReport>();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Text2[0]->text(), "12/1/2026");
     EXPECT_EQ(w->Text2[1]->text(), "12/31/2026");

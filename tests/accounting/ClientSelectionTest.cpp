@@ -1,5 +1,6 @@
 // The client selection panel and the client filter it builds.
 #include "AccountingFixture.h"
+#include "WindowAccess.h"
 #include "accounting/ClientFilter.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/SelClientsToInvoice.h"
@@ -20,17 +21,19 @@ struct ClientFilterTest : AccountingTest {
         int serial = 1;
         for (const char *name : {"Acme Legal", "Baker Street Dental", "Bakersfield Freight",
                                  "Bakerz Ltd", "Baker's Supply", "Cole 100% Pure", "Zed*Star"})
-            Exec("Clients.kv3",
-                 QString("INSERT INTO Client (SerialNumber, FirmName, IsWeekPay) VALUES (%1, ?, %2)")
-                     .arg(serial)
-                     .arg(serial % 2 ? -1 : 0)
-                     .replace("?", "'" + QString(name).replace("'", "''") + "'")),
+            Exec(
+                "Clients.kv3",
+                QString("INSERT INTO Client (SerialNumber, FirmName, IsWeekPay) VALUES (%1, ?, %2)")
+                    .arg(serial)
+                    .arg(serial % 2 ? -1 : 0)
+                    .replace("?", "'" + QString(name).replace("'", "''") + "'")),
                 ++serial;
     }
-    QStringList Names(const ClientFilter::PanelState &s, Wildcards star = Wildcards::StarMatchesAny) {
+    QStringList Names(const ClientFilter::PanelState &s,
+                      Wildcards star = Wildcards::StarMatchesAny) {
         const ClientFilter::Condition c = ClientFilter::Build(s, star);
-        const SqliteResult r = PrintInvoiceModule::LinkedConnection().Query(
-            ClientFilter::ClientQuery(c), c.Params);
+        const SqliteResult r =
+            PrintInvoiceModule::LinkedConnection().Query(ClientFilter::ClientQuery(c), c.Params);
         QStringList names;
         for (const auto &row : r.rows)
             names << row[r.ColumnIndex("FirmName")].ToText();
@@ -45,35 +48,65 @@ TEST_F(ClientFilterTest, ClientsSelectedTable) {
         Wildcards star;
         QStringList expected;
     };
-    const QStringList all{"Acme Legal", "Baker Street Dental", "Baker's Supply", "Bakersfield Freight",
-                          "Bakerz Ltd", "Cole 100% Pure", "Zed*Star"};
+    const QStringList all{
+        "Acme Legal", "Baker Street Dental", "Baker's Supply", "Bakersfield Freight",
+        "Bakerz Ltd", "Cole 100% Pure",      "Zed*Star"};
     const Case cases[] = {
-        {"every client", {Mode::AllClients, "", "", 0, ClientType::Both}, Wildcards::StarMatchesAny, all},
-        {"weekly", {Mode::AllClients, "", "", 0, ClientType::Weekly}, Wildcards::StarMatchesAny,
+        {"every client",
+         {Mode::AllClients, "", "", 0, ClientType::Both},
+         Wildcards::StarMatchesAny,
+         all},
+        {"weekly",
+         {Mode::AllClients, "", "", 0, ClientType::Weekly},
+         Wildcards::StarMatchesAny,
          {"Acme Legal", "Baker's Supply", "Bakersfield Freight", "Zed*Star"}},
-        {"monthly", {Mode::AllClients, "", "", 0, ClientType::Monthly}, Wildcards::StarMatchesAny,
+        {"monthly",
+         {Mode::AllClients, "", "", 0, ClientType::Monthly},
+         Wildcards::StarMatchesAny,
          {"Baker Street Dental", "Bakerz Ltd", "Cole 100% Pure"}},
-        {"range to Baker", {Mode::NameRange, "B", "Baker", 0, ClientType::Both},
-         Wildcards::StarMatchesAny, {"Baker Street Dental", "Baker's Supply", "Bakersfield Freight"}},
-        {"range from Bakerz", {Mode::NameRange, "Bakerz", "", 0, ClientType::Both},
-         Wildcards::StarMatchesAny, {"Bakerz Ltd", "Cole 100% Pure", "Zed*Star"}},
-        {"empty range, monthly", {Mode::NameRange, "", "", 0, ClientType::Monthly},
-         Wildcards::StarMatchesAny, {"Baker Street Dental", "Bakerz Ltd", "Cole 100% Pure"}},
-        {"one by number, type ignored", {Mode::OneClient, "Acme", "", 4, ClientType::Weekly},
-         Wildcards::StarMatchesAny, {"Bakerz Ltd"}},
-        {"one by name start", {Mode::OneClient, "bakers", "", 0, ClientType::Monthly},
-         Wildcards::StarMatchesAny, {"Bakersfield Freight"}},
-        {"one with a quote", {Mode::OneClient, "Baker's", "", 0, ClientType::Both},
-         Wildcards::StarMatchesAny, {"Baker's Supply"}},
-        {"one empty: every named client", {Mode::OneClient, "", "", 0, ClientType::Weekly},
-         Wildcards::StarMatchesAny, all},
-        {"star matches any", {Mode::OneClient, "B*Supply", "", 0, ClientType::Both},
-         Wildcards::StarMatchesAny, {"Baker's Supply"}},
-        {"star as percent", {Mode::OneClient, "Cole 100*", "", 0, ClientType::Both},
-         Wildcards::StarIsPercent, {"Cole 100% Pure"}},
-        {"percent matches itself", {Mode::OneClient, "C%", "", 0, ClientType::Both},
-         Wildcards::StarMatchesAny, {}},
-        {"literal star", {Mode::OneClient, "Zed*", "", 0, ClientType::Both}, Wildcards::Literal,
+        {"range to Baker",
+         {Mode::NameRange, "B", "Baker", 0, ClientType::Both},
+         Wildcards::StarMatchesAny,
+         {"Baker Street Dental", "Baker's Supply", "Bakersfield Freight"}},
+        {"range from Bakerz",
+         {Mode::NameRange, "Bakerz", "", 0, ClientType::Both},
+         Wildcards::StarMatchesAny,
+         {"Bakerz Ltd", "Cole 100% Pure", "Zed*Star"}},
+        {"empty range, monthly",
+         {Mode::NameRange, "", "", 0, ClientType::Monthly},
+         Wildcards::StarMatchesAny,
+         {"Baker Street Dental", "Bakerz Ltd", "Cole 100% Pure"}},
+        {"one by number, type ignored",
+         {Mode::OneClient, "Acme", "", 4, ClientType::Weekly},
+         Wildcards::StarMatchesAny,
+         {"Bakerz Ltd"}},
+        {"one by name start",
+         {Mode::OneClient, "bakers", "", 0, ClientType::Monthly},
+         Wildcards::StarMatchesAny,
+         {"Bakersfield Freight"}},
+        {"one with a quote",
+         {Mode::OneClient, "Baker's", "", 0, ClientType::Both},
+         Wildcards::StarMatchesAny,
+         {"Baker's Supply"}},
+        {"one empty: every named client",
+         {Mode::OneClient, "", "", 0, ClientType::Weekly},
+         Wildcards::StarMatchesAny,
+         all},
+        {"star matches any",
+         {Mode::OneClient, "B*Supply", "", 0, ClientType::Both},
+         Wildcards::StarMatchesAny,
+         {"Baker's Supply"}},
+        {"star as percent",
+         {Mode::OneClient, "Cole 100*", "", 0, ClientType::Both},
+         Wildcards::StarIsPercent,
+         {"Cole 100% Pure"}},
+        {"percent matches itself",
+         {Mode::OneClient, "C%", "", 0, ClientType::Both},
+         Wildcards::StarMatchesAny,
+         {}},
+        {"literal star",
+         {Mode::OneClient, "Zed*", "", 0, ClientType::Both},
+         Wildcards::Literal,
          {"Zed*Star"}},
     };
     for (const Case &c : cases)
@@ -84,7 +117,7 @@ struct PanelTest : AccountingTest {
     void SetUp() override {
         AccountingTest::SetUp();
         SelClientsToInvoice::ShowWindow();
-        w = SelClientsToInvoice::Instance();
+        w = WindowAccess::Instance<SelClientsToInvoice>();
         p = w->Panel;
     }
     void TearDown() override {
@@ -97,7 +130,7 @@ struct PanelTest : AccountingTest {
     QString Enabled() const {
         QString s;
         for (QWidget *c : std::initializer_list<QWidget *>{p->Text1[0], p->Command1_3, p->Text1[1],
-                                                            p->Command1_4, p->Frame1, p->Option1[2]})
+                                                           p->Command1_4, p->Frame1, p->Option1[2]})
             s += c->isEnabled() ? '1' : '0';
         return s;
     }
@@ -153,7 +186,8 @@ TEST_F(PanelTest, ThruDateFollowsTheClientType) {
         {QDate(2026, 1, 9), true, QDate(2025, 12, 31)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DayCount::ToDate(SelClientsToInvoice::DefaultThruDate(DayCount::FromDate(c.today), c.monthly)),
+        EXPECT_EQ(DayCount::ToDate(
+                      SelClientsToInvoice::DefaultThruDate(DayCount::FromDate(c.today), c.monthly)),
                   c.thru);
     // Today is Tuesday 3/10/2026.
     EXPECT_EQ(w->Text2->text(), "3/7/2026");

@@ -5,6 +5,7 @@
 // is run again from its start once the read has ended, stored once.
 #include "AccountingFixture.h"
 #include "HeldFileStep.h"
+#include "WindowAccess.h"
 #include "accounting/KillInvoices.h"
 #include "accounting/PrintInvoiceCreate.h"
 #include "accounting/PrintInvoiceReprint.h"
@@ -75,7 +76,7 @@ TEST_F(CommitKeptOutTest, AWriteWhoseCommitAReadElsewhereKeepsOutIsRunAgainWhole
          "Invoices.kv3",
          [] {
              frmEditInvoice::Launch(Invoice);
-             frmEditInvoice *w = frmEditInvoice::Current();
+             frmEditInvoice *w = WindowAccess::Current<frmEditInvoice>();
              ASSERT_TRUE(w);
              // Short of the total by less than a cent.
              w->txtAmount[0]->setText("26.246");

@@ -4,6 +4,7 @@
 #include "accounting/DriverReport.h"
 #include "AccountingFixture.h"
 #include "PrintedTexts.h"
+#include "WindowAccess.h"
 #include "accounting/DriverFilter.h"
 #include "accounting/ReportPeriod.h"
 #include "accounting/SelDriversReport.h"
@@ -257,7 +258,7 @@ TEST_F(DriverReportTest, PeriodRefusesATextThatIsNoDate) {
 
 TEST_F(DriverReportTest, SelectionWindowDefaultsAndPanelStates) {
     SelDriversReport::ShowWindow();
-    SelDriversReport *w = SelDriversReport::Instance();
+    SelDriversReport *w = WindowAccess::Instance<SelDriversReport>();
     ASSERT_TRUE(w);
     // Opened on Tuesday 3/10/2026: the week that ended on the Saturday before.
     EXPECT_EQ(w->txtThruDate->text(), "3/7/2026");
@@ -291,7 +292,7 @@ TEST_F(DriverReportTest, SelectionWindowDefaultsAndPanelStates) {
     EXPECT_TRUE(previews.isEmpty());
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(SelDriversReport::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<SelDriversReport>(), nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // windows do with a date that is no date.
 #include "HeldElsewhere.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "WindowLayout.h"
 #include "accounting/PaymentsFixture.h"
 #include "accounting/frmEditInvoice.h"
@@ -55,7 +56,7 @@ struct InvoiceListTest : PaymentsTest {
             AddInvoice(serial, 40, "10");
         AddInvoice(2026000004, 41, "10");
         frmInvoiceList::Launch("", "", "", "", -1, -1);
-        frmInvoiceList *w = frmInvoiceList::Current();
+        frmInvoiceList *w = WindowAccess::Current<frmInvoiceList>();
         if (!w || w->vsfgInvoices->Rows() != 5 ||
             w->vsfgInvoices->rowSpan(0, frmInvoiceList::ColClient) != 3)
             return nullptr;
@@ -64,7 +65,7 @@ struct InvoiceListTest : PaymentsTest {
     }
     // The shown rows as "client invoice payment check".
     static QStringList Rows() {
-        frmInvoiceList *w = frmInvoiceList::Current();
+        frmInvoiceList *w = WindowAccess::Current<frmInvoiceList>();
         QStringList out;
         if (!w)
             return out;
@@ -94,7 +95,7 @@ TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
         (QStringList{" 2026000004 $0.00 ", "Acme Legal 2026000002 $20.00 A1",
                      "Acme Legal 2026000002 $30.00 C2", "Acme Legal 2026000001 $0.00 ",
                      "Baker's Dozen 2026000003 $30.00 77", "Baker's Dozen 2026000003 $30.00 77"}));
-    frmInvoiceList *w = frmInvoiceList::Current();
+    frmInvoiceList *w = WindowAccess::Current<frmInvoiceList>();
     EXPECT_EQ(w->vsfgInvoices->TextMatrix(2, frmInvoiceList::ColDate), "12/01/2026");
     EXPECT_EQ(w->vsfgInvoices->TextMatrix(2, frmInvoiceList::ColDatePaid), "12/05/2026");
     // An invoice's number, date and total stand once over its payments.
@@ -106,8 +107,9 @@ TEST_F(InvoiceListTest, OneRowForEachSlotInUseIdenticalPaymentsIncluded) {
     // Edit opens the payment editor on the current row's invoice.
     w->vsfgInvoices->SetRow(5);
     w->Command1_Click(0);
-    ASSERT_TRUE(frmEditInvoice::Current());
-    EXPECT_EQ(frmEditInvoice::Current()->windowTitle(), "Edit Invoice 2026000003 Payments");
+    ASSERT_TRUE(WindowAccess::Current<frmEditInvoice>());
+    EXPECT_EQ(WindowAccess::Current<frmEditInvoice>()->windowTitle(),
+              "Edit Invoice 2026000003 Payments");
 }
 
 // The Client cell stands once over a client's invoices, yet Down and Up
@@ -135,8 +137,9 @@ TEST_F(InvoiceListTest, UpAndDownMoveOneRowAtATimeThroughAMergedClient) {
     g->SetCol(frmInvoiceList::ColClient);
     QTest::keyClick(g, Qt::Key_Down);
     QTest::keyClick(g, Qt::Key_Return);
-    ASSERT_TRUE(frmEditInvoice::Current());
-    EXPECT_EQ(frmEditInvoice::Current()->windowTitle(), "Edit Invoice 2026000002 Payments");
+    ASSERT_TRUE(WindowAccess::Current<frmEditInvoice>());
+    EXPECT_EQ(WindowAccess::Current<frmEditInvoice>()->windowTitle(),
+              "Edit Invoice 2026000002 Payments");
 }
 
 // The Client cell stays merged over a client's invoices, yet the current
@@ -192,7 +195,7 @@ TEST_F(InvoiceListTest, TheListOpensWithTheRowEnterOpensMarked) {
     for (int32_t serial : {2026000001, 2026000002})
         AddInvoice(serial, 40, "10");
     frmInvoiceList::Launch("", "", "", "", -1, -1);
-    frmInvoiceList *w = frmInvoiceList::Current();
+    frmInvoiceList *w = WindowAccess::Current<frmInvoiceList>();
     ASSERT_TRUE(w);
     Grid *g = w->vsfgInvoices;
     auto marked = [g] {
@@ -208,10 +211,10 @@ TEST_F(InvoiceListTest, TheListOpensWithTheRowEnterOpensMarked) {
         EXPECT_EQ(marked(), QList<int>{1});
         EXPECT_EQ(g->Row(), 1);
         Typist::Enter();
-        ASSERT_TRUE(frmEditInvoice::Current());
-        EXPECT_EQ(frmEditInvoice::Current()->windowTitle(),
+        ASSERT_TRUE(WindowAccess::Current<frmEditInvoice>());
+        EXPECT_EQ(WindowAccess::Current<frmEditInvoice>()->windowTitle(),
                   "Edit Invoice " + g->TextMatrix(1, frmInvoiceList::ColInvoice) + " Payments");
-        frmEditInvoice::Current()->close();
+        WindowAccess::Current<frmEditInvoice>()->close();
         g->SetRow(2);
         w->Command1_Click(1);
     }
@@ -234,13 +237,13 @@ TEST_F(InvoiceListTest, APaymentTypedAtOnceLandsInTheBoxesTheEditorOpensWith) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.handedBack ? "focus handed back" : "straight");
         frmSelectInvoices::ShowWindow();
-        ASSERT_TRUE(frmSelectInvoices::Current());
-        ASSERT_TRUE(Typist::Open(frmSelectInvoices::Current()));
+        ASSERT_TRUE(WindowAccess::Current<frmSelectInvoices>());
+        ASSERT_TRUE(Typist::Open(WindowAccess::Current<frmSelectInvoices>()));
         Typist::Enter(); // Ok
-        frmInvoiceList *list = frmInvoiceList::Current();
+        frmInvoiceList *list = WindowAccess::Current<frmInvoiceList>();
         ASSERT_TRUE(list);
         Typist::Enter(); // Edit
-        frmEditInvoice *e = frmEditInvoice::Current();
+        frmEditInvoice *e = WindowAccess::Current<frmEditInvoice>();
         ASSERT_TRUE(e);
         if (c.handedBack) {
             Typist::Activate(list);
@@ -257,7 +260,7 @@ TEST_F(InvoiceListTest, APaymentTypedAtOnceLandsInTheBoxesTheEditorOpensWith) {
         EXPECT_EQ(e->lblAmtPaid->text(), c.shown);
         Typist::Enter(); // Accept
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+        EXPECT_EQ(WindowAccess::Current<frmEditInvoice>(), nullptr);
         EXPECT_TRUE(dialogs->prompts.empty());
         EXPECT_EQ(Slots(2026000001), c.stored);
         list->close();
@@ -271,7 +274,7 @@ TEST_F(InvoiceListTest, AmountsShowAsMoneyAlignedAsTheirNeighbours) {
     Pay(2026000001, 1, "61.31", 2, "C2");
     AddInvoice(2026000002, 41, "1234.5");
     frmInvoiceList::Launch("", "", "", "", -1, -1);
-    frmInvoiceList *w = frmInvoiceList::Current();
+    frmInvoiceList *w = WindowAccess::Current<frmInvoiceList>();
     ASSERT_TRUE(w);
     Grid *g = w->vsfgInvoices;
     ASSERT_EQ(g->Rows(), 3);
@@ -295,9 +298,10 @@ TEST_F(InvoiceListTest, FilterCaptionsAndValuesKeepApartAtALargerFont) {
     AddInvoice(2026000001, 40, "100");
     WindowLayout::ScopedFontSize larger(14);
     frmInvoiceList::Launch("Acme", "Baker's Dozen", "12/01/2026", "12/31/2026", -1, -1);
-    ASSERT_TRUE(frmInvoiceList::Current());
-    EXPECT_EQ(WindowLayout::Problems("frmInvoiceList", frmInvoiceList::Current(), false),
-              QStringList());
+    ASSERT_TRUE(WindowAccess::Current<frmInvoiceList>());
+    EXPECT_EQ(
+        WindowLayout::Problems("frmInvoiceList", WindowAccess::Current<frmInvoiceList>(), false),
+        QStringList());
 }
 
 TEST_F(InvoiceListTest, FiltersByClientTypeNameAndInvoiceDate) {
@@ -343,7 +347,7 @@ TEST_F(InvoiceListTest, FiltersByClientTypeNameAndInvoiceDate) {
     };
     for (const Case &c : cases) {
         c.launch();
-        frmInvoiceList::Current()->Command1_Click(1); // Refresh reads the new filter
+        WindowAccess::Current<frmInvoiceList>()->Command1_Click(1); // Refresh reads the new filter
         EXPECT_EQ(serials().toStdString(), c.expected) << c.name;
     }
 }
@@ -351,7 +355,7 @@ TEST_F(InvoiceListTest, FiltersByClientTypeNameAndInvoiceDate) {
 TEST_F(InvoiceListTest, ADateThatIsNoDateIsRefusedBeforeAnythingRuns) {
     AddInvoice(2026000001, 40, "10");
     frmSelectInvoices::ShowWindow();
-    frmSelectInvoices *s = frmSelectInvoices::Current();
+    frmSelectInvoices *s = WindowAccess::Current<frmSelectInvoices>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->txtThruDate->text(), "12/14/2026");
     EXPECT_EQ(s->txtFromDate->text(), "12/1/2025");
@@ -364,15 +368,15 @@ TEST_F(InvoiceListTest, ADateThatIsNoDateIsRefusedBeforeAnythingRuns) {
         s->cmdOk_Click();
         EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"})
             << from.toStdString();
-        EXPECT_EQ(frmInvoiceList::Current(), nullptr);
-        EXPECT_EQ(frmSelectInvoices::Current(), s);
+        EXPECT_EQ(WindowAccess::Current<frmInvoiceList>(), nullptr);
+        EXPECT_EQ(WindowAccess::Current<frmSelectInvoices>(), s);
     }
 
     // A launch from elsewhere with such a date lists nothing and says why.
     dialogs->prompts.clear();
     frmInvoiceList::Launch("", "", "10:30", "", -1, -1);
     EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
-    EXPECT_EQ(frmInvoiceList::Current()->vsfgInvoices->Rows(), 1);
+    EXPECT_EQ(WindowAccess::Current<frmInvoiceList>()->vsfgInvoices->Rows(), 1);
 }
 
 TEST_F(InvoiceListTest, OneClientOnlyUsesThePickedNumberUntilTheNameIsEdited) {
@@ -380,7 +384,7 @@ TEST_F(InvoiceListTest, OneClientOnlyUsesThePickedNumberUntilTheNameIsEdited) {
     AddInvoice(2026000002, 41, "10");
     AddInvoice(2026000003, 42, "10");
     frmSelectInvoices::ShowWindow();
-    frmSelectInvoices *s = frmSelectInvoices::Current();
+    frmSelectInvoices *s = WindowAccess::Current<frmSelectInvoices>();
     s->chkOneClientOnly->setChecked(true);
     s->chkOneClientOnly_Click();
     EXPECT_FALSE(s->txtLastClientName->isEnabled());
@@ -391,12 +395,12 @@ TEST_F(InvoiceListTest, OneClientOnlyUsesThePickedNumberUntilTheNameIsEdited) {
     boxes.SetFirstName("Baker's Dozen");
     boxes.SetFirstNumber("41");
     s->cmdOk_Click();
-    EXPECT_EQ(frmInvoiceList::Current()->lblFirst->text(), "Number:");
+    EXPECT_EQ(WindowAccess::Current<frmInvoiceList>()->lblFirst->text(), "Number:");
     EXPECT_EQ(Rows().size(), 1);
-    frmInvoiceList::Current()->close();
+    WindowAccess::Current<frmInvoiceList>()->close();
 
     frmSelectInvoices::ShowWindow();
-    s = frmSelectInvoices::Current();
+    s = WindowAccess::Current<frmSelectInvoices>();
     s->chkOneClientOnly->setChecked(true);
     s->chkOneClientOnly_Click();
     StartEdit::ReportSelector(14).SetFirstName("B");
@@ -405,11 +409,11 @@ TEST_F(InvoiceListTest, OneClientOnlyUsesThePickedNumberUntilTheNameIsEdited) {
     s->txtFirstClientName->setText("Bx");
     s->txtFirstClientName->setText("B"); // edited: the number is dropped
     s->cmdOk_Click();
-    EXPECT_EQ(frmInvoiceList::Current()->lblFirst->text(), "Like:");
+    EXPECT_EQ(WindowAccess::Current<frmInvoiceList>()->lblFirst->text(), "Like:");
     EXPECT_EQ(Rows().size(), 2);
-    frmInvoiceList::Current()->vsfgInvoices->SetRows(1);
-    frmInvoiceList::Current()->Command1_Click(0); // Edit with no row does nothing
-    EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+    WindowAccess::Current<frmInvoiceList>()->vsfgInvoices->SetRows(1);
+    WindowAccess::Current<frmInvoiceList>()->Command1_Click(0); // Edit with no row does nothing
+    EXPECT_EQ(WindowAccess::Current<frmEditInvoice>(), nullptr);
 }
 
 // Another workstation keeps every reader out of Invoices.kv3 while a step of
@@ -431,14 +435,15 @@ TEST_F(InvoiceListTest, AStepGivenUpOnAHeldInvoicesFileLeavesTheWindowsAsTheyWer
         {"Edit Payments' Ok", "Edit Payments",
          [] {
              frmSelectInvoices::ShowWindow();
-             frmSelectInvoices::Current()->txtFromDate->setText("12/1/2025");
+             WindowAccess::Current<frmSelectInvoices>()->txtFromDate->setText("12/1/2025");
          },
-         [] { frmSelectInvoices::Current()->cmdOk_Click(); },
+         [] { WindowAccess::Current<frmSelectInvoices>()->cmdOk_Click(); },
          [] {
-             EXPECT_EQ(frmInvoiceList::Current(), nullptr);
-             ASSERT_NE(frmSelectInvoices::Current(), nullptr);
-             EXPECT_TRUE(frmSelectInvoices::Current()->isVisible());
-             EXPECT_EQ(frmSelectInvoices::Current()->txtFromDate->text(), "12/1/2025");
+             EXPECT_EQ(WindowAccess::Current<frmInvoiceList>(), nullptr);
+             ASSERT_NE(WindowAccess::Current<frmSelectInvoices>(), nullptr);
+             EXPECT_TRUE(WindowAccess::Current<frmSelectInvoices>()->isVisible());
+             EXPECT_EQ(WindowAccess::Current<frmSelectInvoices>()->txtFromDate->text(),
+                       "12/1/2025");
          }},
         {"the invoice list's Refresh", "Refresh",
          [&] {
@@ -447,9 +452,9 @@ TEST_F(InvoiceListTest, AStepGivenUpOnAHeldInvoicesFileLeavesTheWindowsAsTheyWer
              ASSERT_EQ(listed.size(), 2);
              AddInvoice(2026000003, 40, "10");
          },
-         [] { frmInvoiceList::Current()->Command1_Click(1); },
+         [] { WindowAccess::Current<frmInvoiceList>()->Command1_Click(1); },
          [&] {
-             ASSERT_NE(frmInvoiceList::Current(), nullptr);
+             ASSERT_NE(WindowAccess::Current<frmInvoiceList>(), nullptr);
              EXPECT_EQ(Rows(), listed);
          }},
     };

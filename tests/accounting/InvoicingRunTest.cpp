@@ -2,6 +2,7 @@
 // marker that keeps it to one station, and erasing invoices.
 #include "AccountingFixture.h"
 #include "HeldElsewhere.h"
+#include "WindowAccess.h"
 #include "accounting/InvoicingLock.h"
 #include "accounting/KillInvoices.h"
 #include "accounting/PrintInvoiceCreate.h"
@@ -77,7 +78,8 @@ TEST_F(InvoicingTest, BillableJobsTable) {
         {2026000011, 40, At(Thru, 23, 59, 59), "B", "", true},
         {2026000012, 40, At(Thru + 1, 0, 0, 0), "A", "", false},
         {2026000013, 40, At(Thru, 8, 0, 0), "A", "UnDone = 40", false},
-        {2026000014, 40, At(Thru, 8, 0, 0), "A", "UnInvoiced = NULL, InvoiceNumber = 2026000001", false},
+        {2026000014, 40, At(Thru, 8, 0, 0), "A", "UnInvoiced = NULL, InvoiceNumber = 2026000001",
+         false},
         {2026000015, 41, At(Thru, 8, 0, 0), "A", "", false},
         {2026000016, 40, At(Thru - 30, 8, 0, 0), "A", "", true},
         {2026000017, 40, At(Thru, 8, 0, 0), "A", "", true},
@@ -86,7 +88,8 @@ TEST_F(InvoicingTest, BillableJobsTable) {
     for (const Case &c : cases) {
         AddJob(c.serial, c.client, c.dropped, c.reference);
         if (*c.extra)
-            Exec("Jobs.kv3", QString("UPDATE Job SET %1 WHERE SerialNumber = %2").arg(c.extra).arg(c.serial));
+            Exec("Jobs.kv3",
+                 QString("UPDATE Job SET %1 WHERE SerialNumber = %2").arg(c.extra).arg(c.serial));
     }
     auto serials = [](const std::vector<InvoiceJob> &jobs) {
         std::vector<int32_t> out;
@@ -120,8 +123,9 @@ TEST_F(InvoicingTest, PrintOnTheSecondPreviewRecordsOnlyThatInvoice) {
         w->Command1_Click(shown == 2 ? 3 : 4);
     };
     Run(-1);
-    const SqliteResult inv = Rows("Invoices.kv3", "SELECT SerialNumber, ClientNumber, Total, UnPaid, "
-                                                  "Pay1Amt, Pay1Date, CutOffDate, ChangeNumber FROM Invoice");
+    const SqliteResult inv =
+        Rows("Invoices.kv3", "SELECT SerialNumber, ClientNumber, Total, UnPaid, "
+                             "Pay1Amt, Pay1Date, CutOffDate, ChangeNumber FROM Invoice");
     ASSERT_EQ(inv.rows.size(), 1u);
     EXPECT_EQ(inv.rows[0][0].ToLong(), 2026000002);
     EXPECT_EQ(inv.rows[0][1].ToLong(), 41);
@@ -167,7 +171,9 @@ TEST_F(InvoicingTest, DirectPrintingRecordsEveryInvoiceOnce) {
     for (const char *file : {"KVT Invoice 2026000001.pdf", "KVT Invoice 2026000003.pdf"})
         EXPECT_TRUE(QFile::exists(pdfDir.filePath(file))) << file;
     EXPECT_EQ(Rows("Invoices.kv3", "SELECT MIN(SerialNumber), MAX(SerialNumber) FROM Invoice")
-                  .rows[0][1].ToLong(), 2026000003);
+                  .rows[0][1]
+                  .ToLong(),
+              2026000003);
     EXPECT_TRUE(dialogs->Messages().isEmpty());
     // Billed jobs are not selected again.
     dialogs->texts = {pdfDir.path(), pdfDir.path()};
@@ -265,7 +271,7 @@ TEST_F(InvoicingTest, AJobChangedDuringThePreviewKeepsTheWholeInvoiceUnrecorded)
 
 TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {
     SelClientsToInvoice::ShowWindow();
-    SelClientsToInvoice *w = SelClientsToInvoice::Instance();
+    SelClientsToInvoice *w = WindowAccess::Instance<SelClientsToInvoice>();
     w->Text2->setText("2/30/2026");
     w->Command1_Click(1);
     EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
@@ -275,7 +281,8 @@ TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {
     SharedSubs::SetStatusSetting(InvoicingLock::Key, "Station: S3 @ 3/10/2026 8:00:00 AM");
     w->Text2->setText("3/7/2026");
     w->Command1_Click(1);
-    EXPECT_EQ(dialogs->Messages().last(), "Someone else is already invoicing! Station: S3 @ 3/10/2026 8:00:00 AM");
+    EXPECT_EQ(dialogs->Messages().last(),
+              "Someone else is already invoicing! Station: S3 @ 3/10/2026 8:00:00 AM");
     EXPECT_TRUE(previews.isEmpty());
 
     // While this station's run shows a preview, a second start is refused too.
@@ -291,7 +298,7 @@ TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {
     };
     w->Command1_Click(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(SelClientsToInvoice::Instance(), w);
+    ASSERT_EQ(WindowAccess::Instance<SelClientsToInvoice>(), w);
     EXPECT_EQ(during, "Station: S7 @ 3/10/2026 9:00:00 AM");
     EXPECT_EQ(dialogs->Messages().last(), "Someone else is already invoicing! " + during);
     EXPECT_TRUE(InvoicingLock::Current().isEmpty());
@@ -306,7 +313,7 @@ TEST_F(InvoicingTest, WindowRefusesABadDateAndASecondRunAndClearsItsMarker) {
 // free the run bills every job from the first number.
 TEST_F(InvoicingTest, ACounterFileHeldElsewhereStopsTheRunBeforeItTakesANumber) {
     SelClientsToInvoice::ShowWindow();
-    SelClientsToInvoice *w = SelClientsToInvoice::Instance();
+    SelClientsToInvoice *w = WindowAccess::Instance<SelClientsToInvoice>();
     w->Text2->setText("3/7/2026");
     dialogs->texts = {pdfDir.path(), pdfDir.path()};
     {
@@ -437,7 +444,10 @@ TEST_F(InvoicingTest, APrintedInvoiceMeetingAHeldJobFileIsRecordedOnRetry) {
     }
     EXPECT_EQ(Counter(101), 503);
     EXPECT_EQ(Rows("Invoices.kv3", "SELECT ClientNumber FROM Invoice WHERE SerialNumber = "
-                                   "2026000001").rows[0][0].ToLong(), 40);
+                                   "2026000001")
+                  .rows[0][0]
+                  .ToLong(),
+              40);
 }
 
 // Held past two retries, then Cancel: the user is told plainly that the
@@ -476,11 +486,18 @@ TEST_F(InvoicingTest, APrintedInvoiceLeftUnrecordedIsNamedAndItsJobBilledOnceByT
     dialogs->texts.push_back(pdfDir.path());
     EXPECT_EQ(Run(0).Recorded, 3);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT InvoiceNumber FROM Job WHERE SerialNumber = 2026000001")
-                  .rows[0][0].ToLong(), 2026000002);
+                  .rows[0][0]
+                  .ToLong(),
+              2026000002);
     EXPECT_EQ(Rows("Invoices.kv3", "SELECT COUNT(*), MIN(SerialNumber) FROM Invoice WHERE "
-                                   "ClientNumber = 40").rows[0][0].ToLong(), 1);
+                                   "ClientNumber = 40")
+                  .rows[0][0]
+                  .ToLong(),
+              1);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber IS NOT NULL")
-                  .rows[0][0].ToLong(), 3);
+                  .rows[0][0]
+                  .ToLong(),
+              3);
 }
 
 TEST_F(InvoicingTest, TwoStationsStartingAtOnceOnlyOneRuns) {
@@ -566,11 +583,17 @@ TEST_F(InvoicingTest, KilledRunLeavesEveryInvoiceWhole) {
     // marked without its invoice row.
     const SqliteResult inv = Rows("Invoices.kv3", "SELECT SerialNumber, ClientNumber FROM Invoice");
     for (const auto &row : inv.rows)
-        EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = ? AND "
-                                   "ClientNumber = ? AND UnInvoiced IS NULL",
-                       {row[0], row[1]}).rows[0][0].ToInt64(), 4);
+        EXPECT_EQ(Rows("Jobs.kv3",
+                       "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = ? AND "
+                       "ClientNumber = ? AND UnInvoiced IS NULL",
+                       {row[0], row[1]})
+                      .rows[0][0]
+                      .ToInt64(),
+                  4);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber IS NOT NULL")
-                  .rows[0][0].ToInt64(), Recorded() * 4);
+                  .rows[0][0]
+                  .ToInt64(),
+              Recorded() * 4);
     // Its marker is left; the next start here is offered it as stale.
     EXPECT_EQ(InvoicingLock::Current(), marker);
     dialogs->answers = {Msg::Yes};
@@ -597,10 +620,11 @@ struct EraseTest : InvoicingTest {
 
 TEST_F(EraseTest, ErasingARangeReleasesItsJobsAndSetsTheCounterBack) {
     Kill("2026000002-2026000003");
-    EXPECT_EQ(dialogs->Messages(),
-              QStringList({"Erase invoice numbers 2026000002 to 2026000003: 2 invoice(s), and make "
-                           "2 job(s) billable again?",
-                           "Finished Invoice portion, 2 invoices erased.", "Kill Invoices Complete"}));
+    EXPECT_EQ(
+        dialogs->Messages(),
+        QStringList({"Erase invoice numbers 2026000002 to 2026000003: 2 invoice(s), and make "
+                     "2 job(s) billable again?",
+                     "Finished Invoice portion, 2 invoices erased.", "Kill Invoices Complete"}));
     EXPECT_EQ(Recorded(), 1);
     EXPECT_EQ(InvoiceCounter(), 2026000001);
     const SqliteResult marks = Marks();
@@ -627,8 +651,10 @@ TEST_F(EraseTest, RefusalsAndAnswersThatChangeNothing) {
         {"202600000", Msg::Yes, "", InvoiceRangeMessage},
         {"", Msg::Yes, "", InvoiceRangeMessage},
         {"2026000001", Msg::Yes, "Station: S3 @ 3/10/2026 8:00:00 AM",
-         "Invoices cannot be erased while invoicing is running: Station: S3 @ 3/10/2026 8:00:00 AM"},
-        {"2026000001", Msg::No, "", "Erase invoice number 2026000001: 1 invoice(s), and make 1 job(s) billable again?"},
+         "Invoices cannot be erased while invoicing is running: Station: S3 @ 3/10/2026 8:00:00 "
+         "AM"},
+        {"2026000001", Msg::No, "",
+         "Erase invoice number 2026000001: 1 invoice(s), and make 1 job(s) billable again?"},
     };
     for (const Case &c : cases) {
         SharedSubs::SetStatusSetting(InvoicingLock::Key, c.marker);
@@ -663,7 +689,8 @@ TEST_F(EraseTest, NothingMatchedStillEndsComplete) {
 }
 
 TEST_F(EraseTest, TheQuestionNamesThePaymentsErasedWithTheInvoices) {
-    Exec("Invoices.kv3", "UPDATE Invoice SET Pay1Amt = 10, Pay2Amt = 5.25 WHERE SerialNumber = 2026000002");
+    Exec("Invoices.kv3",
+         "UPDATE Invoice SET Pay1Amt = 10, Pay2Amt = 5.25 WHERE SerialNumber = 2026000002");
     Exec("Invoices.kv3", "UPDATE Invoice SET Pay3Amt = 0.1 WHERE SerialNumber = 2026000003");
     Kill("2026000001-2026000003", Msg::No);
     EXPECT_EQ(dialogs->Messages().last(),
@@ -684,9 +711,13 @@ TEST_F(EraseTest, AJobPutOnAnInvoiceMeanwhileIsReleasedWithTheErase) {
     InvoiceEraser::BeforeWrite = nullptr;
     EXPECT_EQ(Recorded(), 2);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM Job WHERE InvoiceNumber = 2026000002")
-                  .rows[0][0].ToInt64(), 0);
+                  .rows[0][0]
+                  .ToInt64(),
+              0);
     EXPECT_EQ(Rows("Jobs.kv3", "SELECT UnInvoiced FROM Job WHERE SerialNumber = 2026000100")
-                  .rows[0][0].ToInt64(), -1);
+                  .rows[0][0]
+                  .ToInt64(),
+              -1);
 }
 
 // Another workstation posts a check to the invoice while the erase question
@@ -713,15 +744,15 @@ TEST_F(EraseTest, APaymentPostedWhileTheQuestionIsOpenIsNamedBeforeItIsErased) {
     Dialogs::Install(previous);
     const QString question =
         "Erase invoice number 2026000002: 1 invoice(s), and make 1 job(s) billable again?";
-    EXPECT_EQ(boxes->Messages(),
-              QStringList({question,
-                           "Payments on these invoices changed since you were asked; nothing was "
-                           "erased.\r\n\r\n" +
-                               question +
-                               "\r\n\r\n1 of the invoice(s) carry payments totalling $26.25, "
-                               "which are erased with them.",
-                           "Finished Invoice portion, 1 invoices erased.",
-                           "Kill Invoices Complete"}));
+    EXPECT_EQ(
+        boxes->Messages(),
+        QStringList({question,
+                     "Payments on these invoices changed since you were asked; nothing was "
+                     "erased.\r\n\r\n" +
+                         question +
+                         "\r\n\r\n1 of the invoice(s) carry payments totalling $26.25, "
+                         "which are erased with them.",
+                     "Finished Invoice portion, 1 invoices erased.", "Kill Invoices Complete"}));
     EXPECT_EQ(Recorded(), 2);
     EXPECT_TRUE(Marks().rows[1][1].IsNull());
     EXPECT_EQ(Marks().rows[1][2].ToLong(), -1);

@@ -1,7 +1,8 @@
 // A check posted while another workstation works on the same invoices, each
 // workstation a process of its own on one data folder.
-#include "accounting/PaymentsFixture.h"
+#include "WindowAccess.h"
 #include "accounting/Markpaid.h"
+#include "accounting/PaymentsFixture.h"
 #include "accounting/RecordPayments.h"
 #include "platform/Grid.h"
 #include <QFile>
@@ -78,7 +79,7 @@ TEST_F(PaymentWorkstationsTest, ADueChangedByAnotherWorkstationAfterLoadingRefus
     AddInvoice(2026000002, 40, "50");
     AddInvoice(2026000003, 40, "30");
     KVTGeneral::RecordPayments(1);
-    Markpaid *w = Markpaid::Current();
+    Markpaid *w = WindowAccess::Current<Markpaid>();
     ASSERT_TRUE(w);
     w->Command1_Click(2); // Mark All
     w->Text1[1]->setText("180");
@@ -94,7 +95,7 @@ TEST_F(PaymentWorkstationsTest, ADueChangedByAnotherWorkstationAfterLoadingRefus
               "Nothing was posted: another workstation changed these invoices since the list was "
               "loaded.\r\n\r\nInvoice 2026000002: due $50.00 is now $30.00, $20.00 less\r\n\r\n"
               "Please open Record Payments again to reload the list.");
-    EXPECT_EQ(Markpaid::Current(), w); // the window, its marks and boxes stay
+    EXPECT_EQ(WindowAccess::Current<Markpaid>(), w); // the window, its marks and boxes stay
     EXPECT_TRUE(w->IsMarked(1) && w->IsMarked(2) && w->IsMarked(3));
     EXPECT_EQ(w->Text1[1]->text(), "180");
     for (int32_t serial : {2026000001, 2026000003}) {

@@ -3,6 +3,7 @@
 // client reports.
 #include "AccountingFixture.h"
 #include "PrintedTexts.h"
+#include "WindowAccess.h"
 #include "accounting/ActivityReport.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/ReceivablesReport.h"
@@ -241,14 +242,14 @@ TEST_F(ReceivablesTest, OneDocumentReportsStampOnlyWhatWasWritten) {
 
 struct SelRecReportTest : ReceivablesTest {
     void TearDown() override {
-        if (SelRecReport *w = SelRecReport::Instance())
+        if (SelRecReport *w = WindowAccess::Instance<SelRecReport>())
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ReceivablesTest::TearDown();
     }
     SelRecReport *Open(int16_t kind) {
         SelRecReport::StartClientReportSelection(kind);
-        return SelRecReport::Instance();
+        return WindowAccess::Instance<SelRecReport>();
     }
 };
 
@@ -338,7 +339,7 @@ TEST_F(SelRecReportTest, ReopeningWithAnotherKindKeepsThePanel) {
     EXPECT_TRUE(dialogs->Messages().isEmpty());
     w->Command1[2]->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(SelRecReport::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<SelRecReport>(), nullptr);
 }
 
 TEST_F(SelRecReportTest, EachKindRunsItsReportFromTheBoxesAsTheyStand) {
@@ -413,7 +414,7 @@ TEST_F(SelRecReportTest, PrintButtonsWaitWhileAReportFromTheWindowRuns) {
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(previews.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(SelRecReport::Instance(), w);
+    ASSERT_EQ(WindowAccess::Instance<SelRecReport>(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->ReportRunning());
     w->Command1[1]->click();

@@ -5,6 +5,7 @@
 #include "HeldFileStep.h"
 #include "Typist.h"
 #include "WaitWindowWatch.h"
+#include "WindowAccess.h"
 #include "accounting/Markpaid.h"
 #include "accounting/PaymentsFixture.h"
 #include "accounting/frmSelectInvoices.h"
@@ -43,7 +44,7 @@ struct RecordPaymentsTest : PaymentsTest {
     }
     void Load() {
         KVTGeneral::RecordPayments(1);
-        w = Markpaid::Current();
+        w = WindowAccess::Current<Markpaid>();
         ASSERT_TRUE(w);
     }
     QString Row(int r) const {
@@ -202,13 +203,13 @@ TEST_F(RecordPaymentsTest, TabGoesFromTheListToTheCheckBoxesAndTheTypedCheckPost
     EXPECT_EQ(w->Text1[0]->text(), "12/10/2026");
     dialogs->answers = {Msg::Yes};
     Typist::Chord(Qt::AltModifier, 'P');
-    Typist::Until([] { return Markpaid::Current() == nullptr; });
+    Typist::Until([] { return WindowAccess::Current<Markpaid>() == nullptr; });
     EXPECT_EQ(dialogs->Messages(),
               QStringList{"You have marked 2 invoices paid for a total of $150.00.  Are you "
                           "ready to update the databases with this information?"});
     EXPECT_EQ(Slots(2026000001).toStdString(), "100/12/10/2026/5513 0/-/- 0/-/-");
     EXPECT_EQ(Slots(2026000002).toStdString(), "50/12/10/2026/5513 0/-/- 0/-/-");
-    EXPECT_EQ(Markpaid::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<Markpaid>(), nullptr);
 }
 
 TEST_F(RecordPaymentsTest, PostRefusesWhatItCannotPostAndWritesNothing) {
@@ -309,7 +310,7 @@ TEST_F(RecordPaymentsTest, PostRefusesWhatItCannotPostAndWritesNothing) {
         w->Command1_Click(0);
         ASSERT_FALSE(dialogs->prompts.empty()) << c.name;
         EXPECT_EQ(dialogs->Last().text.toStdString(), c.last) << c.name;
-        EXPECT_EQ(Markpaid::Current(), w) << c.name;
+        EXPECT_EQ(WindowAccess::Current<Markpaid>(), w) << c.name;
         EXPECT_EQ(w->Text1[1]->text(), c.amount) << c.name;
         EXPECT_EQ(NothingWrittenSince(), before) << c.name;
     }
@@ -344,7 +345,7 @@ TEST_F(RecordPaymentsTest, PostMorePaysTopDownLeavesThePartlyPaidOneAndKeepsTheW
     EXPECT_EQ(Counter(InvoicePayments::InvoiceTable), Stored(2026000002).ChangeNumber);
     EXPECT_EQ(Counter(InvoicePayments::InvoiceTable, "SerialNum"), 0);
 
-    ASSERT_EQ(Markpaid::Current(), w);
+    ASSERT_EQ(WindowAccess::Current<Markpaid>(), w);
     ASSERT_EQ(w->vsFlexGrid1->Rows(), 5); // the paid-off invoice left the list
     EXPECT_EQ(Row(2), "Acme Legal|2026000002||50.00|30.00|12/1/2026");
     EXPECT_EQ(Row(3), "Acme Legal|2026000003||30.00|30.00|12/1/2026");
@@ -363,7 +364,7 @@ TEST_F(RecordPaymentsTest, PostMorePaysTopDownLeavesThePartlyPaidOneAndKeepsTheW
     EXPECT_FALSE(Stored(2026000002).UnPaid);
     EXPECT_FALSE(Stored(2026000003).UnPaid);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Markpaid::Current(), nullptr); // Post closes the window
+    EXPECT_EQ(WindowAccess::Current<Markpaid>(), nullptr); // Post closes the window
 }
 
 // Another workstation holds the counter file, or keeps even readers out of
@@ -400,7 +401,7 @@ TEST_F(RecordPaymentsTest,
                                        "holding the %1.\r\nNothing was written; what you typed "
                                        "is still here.  Please try again in a moment.")
                                    .arg(hold.named)}));
-        ASSERT_EQ(Markpaid::Current(), w);
+        ASSERT_EQ(WindowAccess::Current<Markpaid>(), w);
         EXPECT_EQ(w->Text1[1]->text(), "100");
         EXPECT_EQ(w->Text1[2]->text(), "5511");
         EXPECT_EQ(w->Label1[4]->text(), "$100.00");
@@ -450,7 +451,7 @@ TEST_F(RecordPaymentsTest, NoToKeepTryingGivesUpTheOpeningNamingTheHeldFile) {
                             }))
         << "the wait named the file";
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Markpaid::Current(), nullptr) << "a window was left behind";
+    EXPECT_EQ(WindowAccess::Current<Markpaid>(), nullptr) << "a window was left behind";
 
     held.reset();
     Load();
@@ -480,7 +481,7 @@ TEST_F(RecordPaymentsTest, ARefreshGivenUpKeepsTheListItShowed) {
             // Told by the menu's command, as for any step given up.
         }
     }
-    ASSERT_EQ(Markpaid::Current(), w);
+    ASSERT_EQ(WindowAccess::Current<Markpaid>(), w);
     QStringList after;
     for (int r = 0; r < w->vsFlexGrid1->Rows(); ++r)
         after << Row(r);
@@ -515,7 +516,7 @@ TEST_F(RecordPaymentsTest, AUserLevelBelowTwoCannotPost) {
 TEST_F(RecordPaymentsTest, OtherModesDoNothing) {
     for (int16_t mode : {0, 4, 2})
         KVTGeneral::RecordPayments(mode);
-    EXPECT_EQ(Markpaid::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<Markpaid>(), nullptr);
     EXPECT_TRUE(dialogs->prompts.empty());
 }
 
@@ -534,7 +535,7 @@ TEST_F(RecordPaymentsTest, EditPaymentsDuringTheWaitIsAStepOfItsOwn) {
     bool pressed = false, shownAgain = false;
     QTimer::singleShot(600, [&] {
         frmSelectInvoices::ShowWindow();
-        frmSelectInvoices *select = frmSelectInvoices::Current();
+        frmSelectInvoices *select = WindowAccess::Current<frmSelectInvoices>();
         ASSERT_TRUE(select);
         select->cmdOk_Click();
         pressed = true;
@@ -562,11 +563,11 @@ TEST_F(RecordPaymentsTest, EditPaymentsDuringTheWaitIsAStepOfItsOwn) {
     for (const QString &m : messages)
         EXPECT_FALSE(m.contains("Error 3260") || m.contains("database is locked"))
             << m.toStdString();
-    if (frmSelectInvoices *select = frmSelectInvoices::Current())
+    if (frmSelectInvoices *select = WindowAccess::Current<frmSelectInvoices>())
         select->close();
     held.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    w = Markpaid::Current();
+    w = WindowAccess::Current<Markpaid>();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Record Payments - 5 Invoices in Window");
 }

@@ -4,6 +4,7 @@
 #include "accounting/frmEditInvoice.h"
 #include "HeldElsewhere.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "WindowLayout.h"
 #include "accounting/PaymentsFixture.h"
 #include <QCheckBox>
@@ -19,7 +20,7 @@ struct frmEditInvoiceTest : PaymentsTest {
     }
     void Open(int32_t serial) {
         frmEditInvoice::Launch(serial);
-        w = frmEditInvoice::Current();
+        w = WindowAccess::Current<frmEditInvoice>();
         ASSERT_TRUE(w);
     }
     static QColor Colour(QWidget *c) { return c->palette().color(QPalette::WindowText); }
@@ -62,7 +63,7 @@ TEST_F(frmEditInvoiceTest, ShowsTheInvoiceAndColoursWhetherPaidAgreesWithTheAmou
 TEST_F(frmEditInvoiceTest, MissingInvoiceAndMissingClient) {
     frmEditInvoice::Launch(2026000009);
     EXPECT_EQ(dialogs->Messages(), QStringList{"Invoice 2026000009 not found !"});
-    EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmEditInvoice>(), nullptr);
     AddInvoice(2026000002, 77, "10");
     File("Invoices.kv3")->Execute("UPDATE Invoice SET UnPaid = NULL");
     Open(2026000002);
@@ -101,7 +102,7 @@ TEST_F(frmEditInvoiceTest, AcceptWritesWhatTheWindowShowsWithANewChangeNumber) {
     EXPECT_FALSE(Stored(2026000001).UnPaid);
     EXPECT_GT(Stored(2026000001).ChangeNumber, 1);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(frmEditInvoice::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmEditInvoice>(), nullptr);
 }
 
 TEST_F(frmEditInvoiceTest, AnAmountThatIsNoMoneyIsRefusedNotReadAsZero) {
@@ -115,7 +116,7 @@ TEST_F(frmEditInvoiceTest, AnAmountThatIsNoMoneyIsRefusedNotReadAsZero) {
                                                "amount of money.  Please correct it."});
     EXPECT_EQ(Slots(2026000001).toStdString(), "60/1/12/2026/OLD1 0/-/- 0/-/-");
     EXPECT_EQ(Stored(2026000001).ChangeNumber, 1);
-    EXPECT_EQ(frmEditInvoice::Current(), w);
+    EXPECT_EQ(WindowAccess::Current<frmEditInvoice>(), w);
 }
 
 TEST_F(frmEditInvoiceTest, AChangeFromAnotherWorkstationIsOverwrittenOnlyWhenTheUserSaysSo) {
@@ -139,7 +140,7 @@ TEST_F(frmEditInvoiceTest, AChangeFromAnotherWorkstationIsOverwrittenOnlyWhenThe
         EXPECT_EQ(dialogs->Last().text.toStdString(), question);
         EXPECT_EQ(Slots(2026000001).toStdString(), "60/1/12/2026/OLD1 15/-/THEIRS 0/-/-");
         EXPECT_EQ(Stored(2026000001).ChangeNumber, 9);
-        EXPECT_EQ(frmEditInvoice::Current(), w);
+        EXPECT_EQ(WindowAccess::Current<frmEditInvoice>(), w);
     }
 
     dialogs->answers = {Msg::Yes};
@@ -180,7 +181,7 @@ TEST_F(frmEditInvoiceTest, AcceptStoppedByAHeldFileSaysSoPlainlyAndKeepsTheTypin
         << told[0].toStdString();
     EXPECT_FALSE(told[0].contains("Error")) << told[0].toStdString();
     EXPECT_EQ(Slots(2026000001), stored);
-    ASSERT_EQ(frmEditInvoice::Current(), w);
+    ASSERT_EQ(WindowAccess::Current<frmEditInvoice>(), w);
     EXPECT_EQ(w->txtAmount[1]->text(), "40");
 }
 

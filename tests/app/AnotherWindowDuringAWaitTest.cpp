@@ -7,6 +7,7 @@
 #include "HeldElsewhere.h"
 #include "ProgramWindows.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "data/HeldFile.h"
@@ -46,7 +47,7 @@ struct AnotherWindowDuringAWaitTest : ProgramWindows::ProgramWindowsTest {
 
     // The list's row of an invoice made the current one.
     static void ListRowOf(int32_t invoice) {
-        Grid *g = frmInvoiceList::Current()->vsfgInvoices;
+        Grid *g = WindowAccess::Current<frmInvoiceList>()->vsfgInvoices;
         for (int r = 1; r < g->Rows(); ++r)
             if (g->TextMatrix(r, frmInvoiceList::ColInvoice) == QString::number(invoice)) {
                 g->SetRow(r);
@@ -56,8 +57,8 @@ struct AnotherWindowDuringAWaitTest : ProgramWindows::ProgramWindowsTest {
     }
     static void OpenTheInvoiceList(KVTMenu &menu) {
         menu.MenuItem(30, 40)->trigger();
-        frmSelectInvoices::Current()->cmdOk->click();
-        ASSERT_TRUE(frmInvoiceList::Current());
+        WindowAccess::Current<frmSelectInvoices>()->cmdOk->click();
+        ASSERT_TRUE(WindowAccess::Current<frmInvoiceList>());
     }
 };
 
@@ -84,25 +85,25 @@ TEST_F(AnotherWindowDuringAWaitTest, TheOtherWindowsStepRunsAfterTheWaitingStepO
         {"the receivables report's preview; Client Statements from the main menu",
          "Invoices.kv3",
          [](KVTMenu &menu) { menu.MenuItem(30, 120)->trigger(); },
-         [] { return SelRecReport::Instance(); },
-         [](KVTMenu &) { SelRecReport::Instance()->Command1[1]->click(); },
+         [] { return WindowAccess::Instance<SelRecReport>(); },
+         [](KVTMenu &) { WindowAccess::Instance<SelRecReport>()->Command1[1]->click(); },
          [](KVTMenu &menu) { menu.MenuItem(30, 110)->trigger(); },
-         [] { return SelRecReport::Instance()->HoldWhichReport->text(); },
+         [] { return WindowAccess::Instance<SelRecReport>()->HoldWhichReport->text(); },
          "1",
          "2",
          {}},
         {"the receivables report's preview; a client picked in the search",
          "Invoices.kv3",
          [](KVTMenu &menu) { menu.MenuItem(30, 120)->trigger(); },
-         [] { return SelRecReport::Instance(); },
-         [](KVTMenu &) { SelRecReport::Instance()->Command1[1]->click(); },
+         [] { return WindowAccess::Instance<SelRecReport>(); },
+         [](KVTMenu &) { WindowAccess::Instance<SelRecReport>()->Command1[1]->click(); },
          [acme](KVTMenu &) {
              const StartEdit::ReportSelectorBoxes boxes = StartEdit::ReportSelector(10);
              boxes.SetFirstName(acme);
              boxes.SetFirstNumber(QStringLiteral("40"));
          },
          [] {
-             const ClientSelectionPanel *panel = SelRecReport::Instance()->Panel;
+             const ClientSelectionPanel *panel = WindowAccess::Instance<SelRecReport>()->Panel;
              return panel->Text1[0]->text() + "|" + panel->HoldNum->text();
          },
          "|0",
@@ -111,10 +112,10 @@ TEST_F(AnotherWindowDuringAWaitTest, TheOtherWindowsStepRunsAfterTheWaitingStepO
         {"the driver report's preview; a driver picked in the search",
          "Drivers.kv3",
          [](KVTMenu &menu) { menu.MenuItem(30, 150)->trigger(); },
-         [] { return SelDriversReport::Instance(); },
-         [](KVTMenu &) { SelDriversReport::Instance()->cmdPrintPreview->click(); },
+         [] { return WindowAccess::Instance<SelDriversReport>(); },
+         [](KVTMenu &) { WindowAccess::Instance<SelDriversReport>()->cmdPrintPreview->click(); },
          [](KVTMenu &) { StartEdit::ReportSelector(9).SetFirstName(QStringLiteral("Zed Jr")); },
-         [] { return SelDriversReport::Instance()->txtFirstDriver->text(); },
+         [] { return WindowAccess::Instance<SelDriversReport>()->txtFirstDriver->text(); },
          "",
          "Zed Jr",
          {"No Drivers exist that match your selection criteria."}},
@@ -123,16 +124,16 @@ TEST_F(AnotherWindowDuringAWaitTest, TheOtherWindowsStepRunsAfterTheWaitingStepO
          [](KVTMenu &menu) {
              OpenTheInvoiceList(menu);
              menu.MenuItem(30, 40)->trigger();
-             frmSelectInvoices *select = frmSelectInvoices::Current();
+             frmSelectInvoices *select = WindowAccess::Current<frmSelectInvoices>();
              select->chkOneClientOnly->click();
              select->txtFirstClientName->setText(QStringLiteral("Acme"));
          },
-         [] { return frmInvoiceList::Current(); },
-         [](KVTMenu &) { frmInvoiceList::Current()->Command1[1]->click(); },
-         [](KVTMenu &) { frmSelectInvoices::Current()->cmdOk->click(); },
+         [] { return WindowAccess::Current<frmInvoiceList>(); },
+         [](KVTMenu &) { WindowAccess::Current<frmInvoiceList>()->Command1[1]->click(); },
+         [](KVTMenu &) { WindowAccess::Current<frmSelectInvoices>()->cmdOk->click(); },
          // The rows read are the first filter's: so are the labels.
          [] {
-             const frmInvoiceList *list = frmInvoiceList::Current();
+             const frmInvoiceList *list = WindowAccess::Current<frmInvoiceList>();
              return list->lblFirst->text() + list->lblClientStart->text();
          },
          "First:",
@@ -143,15 +144,15 @@ TEST_F(AnotherWindowDuringAWaitTest, TheOtherWindowsStepRunsAfterTheWaitingStepO
          [](KVTMenu &menu) {
              OpenTheInvoiceList(menu);
              ListRowOf(ProgramWindows::FixtureInvoice);
-             frmInvoiceList::Current()->Command1[0]->click();
-             frmEditInvoice::Current()->txtAmount[1]->setText(QStringLiteral("25"));
+             WindowAccess::Current<frmInvoiceList>()->Command1[0]->click();
+             WindowAccess::Current<frmEditInvoice>()->txtAmount[1]->setText(QStringLiteral("25"));
              ListRowOf(SecondInvoice);
          },
-         [] { return frmEditInvoice::Current(); },
-         [](KVTMenu &) { frmEditInvoice::Current()->cmdAccept->click(); },
-         [](KVTMenu &) { frmInvoiceList::Current()->Command1[0]->click(); },
+         [] { return WindowAccess::Current<frmEditInvoice>(); },
+         [](KVTMenu &) { WindowAccess::Current<frmEditInvoice>()->cmdAccept->click(); },
+         [](KVTMenu &) { WindowAccess::Current<frmInvoiceList>()->Command1[0]->click(); },
          [] {
-             const frmEditInvoice *editor = frmEditInvoice::Current();
+             const frmEditInvoice *editor = WindowAccess::Current<frmEditInvoice>();
              return editor && editor->isVisible() ? editor->lblInvoiceNumber->text() : QString();
          },
          QString::number(ProgramWindows::FixtureInvoice),
@@ -161,7 +162,7 @@ TEST_F(AnotherWindowDuringAWaitTest, TheOtherWindowsStepRunsAfterTheWaitingStepO
          "Invoices.kv3",
          [](KVTMenu &menu) {
              menu.MenuItem(30, 30)->trigger();
-             Markpaid *w = Markpaid::Current();
+             Markpaid *w = WindowAccess::Current<Markpaid>();
              for (int r = 1; r < w->vsFlexGrid1->Rows(); ++r)
                  if (w->RowSerial(r) == SecondInvoice) {
                      w->vsFlexGrid1->SetRow(r);
@@ -170,12 +171,12 @@ TEST_F(AnotherWindowDuringAWaitTest, TheOtherWindowsStepRunsAfterTheWaitingStepO
              w->Text1[1]->setText(QStringLiteral("40"));
              w->Text1[2]->setText(QStringLiteral("5511"));
          },
-         [] { return Markpaid::Current(); },
-         [](KVTMenu &) { Markpaid::Current()->Command1[1]->click(); },
+         [] { return WindowAccess::Current<Markpaid>(); },
+         [](KVTMenu &) { WindowAccess::Current<Markpaid>()->Command1[1]->click(); },
          [](KVTMenu &menu) { menu.MenuItem(30, 30)->trigger(); },
          [] {
-             return Markpaid::Current()->Text1[2]->text() + "|" +
-                    Markpaid::Current()->windowTitle();
+             return WindowAccess::Current<Markpaid>()->Text1[2]->text() + "|" +
+                    WindowAccess::Current<Markpaid>()->windowTitle();
          },
          "5511|Record Payments - 2 Invoices in Window",
          "|Record Payments - 1 Invoices in Window",

@@ -6,6 +6,7 @@
 // once.
 #include "AppFixture.h"
 #include "HeldFileStep.h"
+#include "WindowAccess.h"
 #include "data/CleanChgNums.h"
 #include "data/KVTIndex.h"
 #include "data/SqliteDb.h"
@@ -25,7 +26,7 @@ struct CommitKeptOutStepsTest : CreatedDataTest {
     void TearDown() override {
         HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
         if (frmEditPriority::IsLoaded())
-            frmEditPriority::Instance()->close();
+            WindowAccess::Instance<frmEditPriority>()->close();
         CreatedDataTest::TearDown();
     }
     void Exec(const QString &file, const QString &sql) const {
@@ -94,7 +95,7 @@ TEST_F(CommitKeptOutStepsTest,
         {"a new priority",
          "Prices.kv3",
          [] { frmEditPriority::ShowWindow(); },
-         [] { frmEditPriority::Instance()->Command1_Click(2); },
+         [] { WindowAccess::Instance<frmEditPriority>()->Command1_Click(2); },
          "Prices.kv3",
          "SELECT COUNT(*), COUNT(DISTINCT SerialNumber) FROM Priority",
          {"4|4"}},

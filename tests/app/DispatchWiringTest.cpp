@@ -2,6 +2,7 @@
 // answers reach it while it is open, SHORTCYCLE shortens its refresh, and
 // an exit the editor refuses leaves the board open.
 #include "AppFixture.h"
+#include "WindowAccess.h"
 #include "app/DispatchWindows.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
@@ -61,8 +62,8 @@ TEST_F(DispatchWiringTest, MenuEntryOpensTheBoardAndTheEditorsAnswersReachIt) {
     EXPECT_EQ(WindowAccess::Instance<frmExternalJobList>(), web);
     web->close();
     menu.mJob_Click(43);
-    ASSERT_NE(frmSchedJobs::Instance(), nullptr);
-    frmSchedJobs::Instance()->close();
+    ASSERT_NE(WindowAccess::Instance<frmSchedJobs>(), nullptr);
+    WindowAccess::Instance<frmSchedJobs>()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     JobOpeners::SchedJobsUpdateJob = nullptr;
     JobOpeners::ExternalJobListLocalJobUpdated = nullptr;

@@ -7,6 +7,7 @@
 #include "HeldElsewhere.h"
 #include "ProgramWindows.h"
 #include "WaitWindowWatch.h"
+#include "WindowAccess.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "platform/EndProgram.h"
@@ -46,12 +47,12 @@ TEST_F(HeldFileMessagesTest, AReadGivenUpOnAHeldFileNamesItInTheWaitTheQuestionA
         {"the receivables report", "Invoices.kv3",
          [](KVTMenu &) {
              SelRecReport::StartClientReportSelection(1);
-             SelRecReport::Instance()->Command1_Click(1);
+             WindowAccess::Instance<SelRecReport>()->Command1_Click(1);
          }},
         {"the client statements", "Invoices.kv3",
          [](KVTMenu &) {
              SelRecReport::StartClientReportSelection(2);
-             SelRecReport::Instance()->Command1_Click(1);
+             WindowAccess::Instance<SelRecReport>()->Command1_Click(1);
          }},
         {"the client search", "Clients.kv3",
          [](KVTMenu &) {

@@ -8,6 +8,7 @@
 #include "AppFixture.h"
 #include "JobWindowsFixture.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "app/DispatchWindows.h"
 #include "app/JobWindows.h"
 #include "app/KVTMenu.h"
@@ -68,7 +69,7 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
     };
     auto scheduled = []() -> QWidget * {
         frmSchedJobs::LoadJobs();
-        frmSchedJobs *list = frmSchedJobs::Instance();
+        frmSchedJobs *list = WindowAccess::Instance<frmSchedJobs>();
         list->vsfgJobs->SetRow(1);
         list->vsfgJobs->setFocus();
         return list;
@@ -117,7 +118,7 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
     }
     if (Dispatch *b = WindowAccess::Instance<Dispatch>())
         b->close();
-    if (frmSchedJobs *list = frmSchedJobs::Instance())
+    if (frmSchedJobs *list = WindowAccess::Instance<frmSchedJobs>())
         list->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     JobWindowsFixture::ForgetJobWindowWiring();

@@ -3,6 +3,7 @@
 #include "WindowAccess.h"
 #include "HeldElsewhere.h"
 #include "StandStillWatch.h"
+#include "WindowAccess.h"
 #include "app/DBWatch.h"
 #include "app/DataWindows.h"
 #include "app/KVTGeneral.h"
@@ -91,7 +92,7 @@ TEST_F(DiagnosticsTest, MenuEntryAndWordsOpenTheOneWindowOfEach) {
     KVTGeneral::RunSpecialFunction("DoLiveBacs");
     EXPECT_EQ(sfrmLiveBac::Instance(), first);
     KVTGeneral::RunSpecialFunction("DBWATCH");
-    EXPECT_TRUE(DBWatch::IsLoaded() && DBWatch::Instance()->isVisible());
+    EXPECT_TRUE(DBWatch::IsLoaded() && WindowAccess::Instance<DBWatch>()->isVisible());
     EXPECT_TRUE(dialogs->Messages().isEmpty());
 }
 
@@ -170,20 +171,25 @@ TEST_F(DiagnosticsTest, TheCountersRebuildAndTheTestBenchNeverStandStillOnAHeldF
         ->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) VALUES (2005000001, 1, "
                "'Pat')");
     FormUtilsShared::ShowHeldFileWaitsEverywhere();
-    const auto bench = [] { return frmDatabaseTestBench::Instance(); };
+    const auto bench = [] { return WindowAccess::Instance<frmDatabaseTestBench>(); };
     const struct Case {
         const char *name, *held, *mode;
         std::function<void()> prepare, step;
         QStringList told;
         QString logged;
     } cases[] = {
-        {"the counters' rebuild, the counter file held for a write", "ChgNums.kv3", "hold", [] {},
+        {"the counters' rebuild, the counter file held for a write",
+         "ChgNums.kv3",
+         "hold",
+         [] {},
          [] { KVTGeneral::RunSpecialFunction("REBUILDCHGNUMS"); },
          {HeldFile::KeepTryingText("ChgNums.kv3"),
           "REBUILDCHGNUMS was not done: another workstation is holding the counter file "
           "(ChgNums.kv3).  Please try again in a moment."},
          QString()},
-        {"the counters' rebuild, a data file kept from readers", "Jobs.kv3", "hold-exclusive",
+        {"the counters' rebuild, a data file kept from readers",
+         "Jobs.kv3",
+         "hold-exclusive",
          // The data files are open already, as the windows leave them.
          [] { KVTGeneral::RunSpecialFunction("RESETCHGNUMS"); },
          [] { KVTGeneral::RunSpecialFunction("REBUILDCHGNUMS"); },
@@ -191,20 +197,28 @@ TEST_F(DiagnosticsTest, TheCountersRebuildAndTheTestBenchNeverStandStillOnAHeldF
           "REBUILDCHGNUMS was not done: another workstation is holding the data file Jobs.kv3.  "
           "Please try again in a moment."},
          QString()},
-        {"the test bench's Open RS, the job file kept from readers", "Jobs.kv3", "hold-exclusive",
+        {"the test bench's Open RS, the job file kept from readers",
+         "Jobs.kv3",
+         "hold-exclusive",
          [bench] {
              bench()->cmdOpenConnection->click();
              bench()->cmdCreateRecordset->click();
          },
-         [bench] { bench()->cmdOpenRecordset->click(); }, {}, "OpenTestRS: 3260 "},
-        {"the test bench's Update RS, the job file held for a write", "Jobs.kv3", "hold",
+         [bench] { bench()->cmdOpenRecordset->click(); },
+         {},
+         "OpenTestRS: 3260 "},
+        {"the test bench's Update RS, the job file held for a write",
+         "Jobs.kv3",
+         "hold",
          [bench] {
              bench()->cbLockType->setCurrentIndex(2); // Optimistic
              bench()->cmdOpenRecordset->click();
              bench()->txtText->setText(QStringLiteral("Lee"));
              bench()->cmdEditRecordset->click();
          },
-         [bench] { bench()->cmdUpdateRecordset->click(); }, {}, "Update RS: 3260 "},
+         [bench] { bench()->cmdUpdateRecordset->click(); },
+         {},
+         "Update RS: 3260 "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +245,7 @@ TEST_F(DiagnosticsTest, TestBenchLogsEveryStepAndEveryFailure) {
         ->Exec("INSERT INTO Job (SerialNumber, ChangeNumber, Requestor) VALUES (2005000001, 1, "
                "'Pat')");
     WindowAccess::Instance<frmMessageLog>(); // lines logged before it is loaded go nowhere
-    frmDatabaseTestBench *w = frmDatabaseTestBench::Instance();
+    frmDatabaseTestBench *w = WindowAccess::Instance<frmDatabaseTestBench>();
     EXPECT_EQ(w->txtSerialNumber->text(), "2005000001");
     EXPECT_EQ(w->cbCursorLocation->currentText(), "Client");
     EXPECT_EQ(w->cbLockType->currentText(), "Read Only");

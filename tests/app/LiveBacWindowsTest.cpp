@@ -2,6 +2,7 @@
 // file held elsewhere) and the database watch list.
 #include "HeldElsewhere.h"
 #include "StandStillWatch.h"
+#include "WindowAccess.h"
 #include "app/DBWatch.h"
 #include "app/sfrmLiveBac.h"
 #include "data/DataGlobals.h"
@@ -46,7 +47,7 @@ struct LiveBacWindowTest : ::testing::Test {
         if (sfrmLiveBac::IsLoaded())
             sfrmLiveBac::Instance()->close();
         if (DBWatch::IsLoaded())
-            DBWatch::Instance()->close();
+            WindowAccess::Instance<DBWatch>()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
         MSAccessLayerShared::CloseAllDatabases();
@@ -269,7 +270,7 @@ TEST_F(LiveBacWindowTest, WatchListShowsWorkspacesDatabasesAndHandleTables) {
     MSAccessLayerShared::GetFreeDBHandle(own);
     MSAccessLayerShared::DBHandles(own) = SqliteDb::Open(dataPath + "LiveBac1/Jobs.kv3");
 
-    DBWatch *w = DBWatch::Instance();
+    DBWatch *w = WindowAccess::Instance<DBWatch>();
     EXPECT_EQ(w->windowTitle(), "Open Database Watchlist");
     EXPECT_EQ(w->Timer1->interval(), 5000);
     EXPECT_EQ(w->vsFlexGrid1->Rows(), 1);
@@ -298,14 +299,14 @@ TEST_F(LiveBacWindowTest, WatchListShowsWorkspacesDatabasesAndHandleTables) {
 // watch list is put back wholly on the screen once shown and framed.
 TEST_F(LiveBacWindowTest, WatchListShownInTheCornerLiesWhollyOnTheScreen) {
     DBWatch::ShowWindow();
-    DBWatch *w = DBWatch::Instance();
+    DBWatch *w = WindowAccess::Instance<DBWatch>();
     QCoreApplication::processEvents();
     ASSERT_TRUE(w->isVisible());
     const QRect area = w->screen()->availableGeometry();
     const QRect frame = w->frameGeometry();
     EXPECT_GT(frame.width(), w->width()) << "the window has its frame";
-    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
-                                      << "x" << frame.height();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     EXPECT_EQ(frame.right(), area.right()) << "still in the corner";
     EXPECT_EQ(frame.bottom(), area.bottom());
 }

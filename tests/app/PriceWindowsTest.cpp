@@ -1,6 +1,7 @@
 // The Setup and Utilities entries of the price model open their windows.
 #include "app/PriceWindows.h"
 #include "AppFixture.h"
+#include "WindowAccess.h"
 #include "app/KVTMenu.h"
 #include "masterdata/PriceListWindow.h"
 #include "masterdata/frmEditPriority.h"
@@ -26,23 +27,24 @@ TEST_F(PriceWindowsTest, SetupAndUtilitiesEntriesOpenThePriceWindows) {
 
     menu.mSetup_Click(60);
     ASSERT_TRUE(frmZoneNames::IsLoaded());
-    EXPECT_TRUE(frmZoneNames::Instance()->isVisible());
-    EXPECT_EQ(frmZoneNames::Instance()->vsFlexGrid1->TextMatrix(1, 2), "(No Zone)");
+    EXPECT_TRUE(WindowAccess::Instance<frmZoneNames>()->isVisible());
+    EXPECT_EQ(WindowAccess::Instance<frmZoneNames>()->vsFlexGrid1->TextMatrix(1, 2), "(No Zone)");
     menu.mSetup_Click(70);
     ASSERT_TRUE(frmPriceLevel::IsLoaded());
     menu.mSetup_Click(100);
     ASSERT_TRUE(frmEditPriority::IsLoaded());
-    EXPECT_EQ(frmEditPriority::Instance()->vsFlexGrid1->TextMatrix(1, 2), "Standard");
+    EXPECT_EQ(WindowAccess::Instance<frmEditPriority>()->vsFlexGrid1->TextMatrix(1, 2), "Standard");
     menu.mSetup_Click(110);
     ASSERT_TRUE(frmPriceEdits::IsLoaded());
-    EXPECT_EQ(frmPriceEdits::Instance()->vsfgPrice->TextMatrix(2, 1), "Rush");
+    EXPECT_EQ(WindowAccess::Instance<frmPriceEdits>()->vsfgPrice->TextMatrix(2, 1), "Rush");
     menu.mUtil_Click(55);
     ASSERT_TRUE(frmPriceSheet::IsLoaded());
     EXPECT_TRUE(dialogs->Messages().isEmpty()) << dialogs->Messages().join('\n').toStdString();
 
     for (QWidget *w : std::initializer_list<QWidget *>{
-             frmZoneNames::Instance(), frmPriceLevel::Instance(), frmEditPriority::Instance(),
-             frmPriceEdits::Instance(), frmPriceSheet::Instance()})
+             WindowAccess::Instance<frmZoneNames>(), WindowAccess::Instance<frmPriceLevel>(),
+             WindowAccess::Instance<frmEditPriority>(), WindowAccess::Instance<frmPriceEdits>(),
+             WindowAccess::Instance<frmPriceSheet>()})
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frmPriceEdits::IsLoaded());

@@ -10,6 +10,7 @@
 #include "WindowAccess.h"
 #include "AppFixture.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "WindowLayout.h"
 #include "accounting/Markpaid.h"
 #include "accounting/SelClientChecksReport.h"
@@ -138,10 +139,11 @@ inline void StoreOneJob() {
                   "'62701', 41), (-1, 2, 1, 2001, 'Lincoln Library', '326 S 7th St', "
                   "'Springfield', 'IL', '62701', 42)");
     const auto jobs = SqliteDb::Open(folder + "Jobs.kv3");
-    jobs->Execute("INSERT OR IGNORE INTO Job (SerialNumber, ClientNumber, Requestor, CourierNumber, "
-                  "DateTimeReceived, ReleaseDateTime, UnInvoiced, CashOnDelivery, PriorityNumber) "
-                  "VALUES (?, 40, 'Pat', 5, 46370.375, 46370.5, -1, 0, 1)",
-                  {Value::Long(FixtureJob)});
+    jobs->Execute(
+        "INSERT OR IGNORE INTO Job (SerialNumber, ClientNumber, Requestor, CourierNumber, "
+        "DateTimeReceived, ReleaseDateTime, UnInvoiced, CashOnDelivery, PriorityNumber) "
+        "VALUES (?, 40, 'Pat', 5, 46370.375, 46370.5, -1, 0, 1)",
+        {Value::Long(FixtureJob)});
     jobs->Execute("INSERT OR IGNORE INTO JobStop (SerialNumber, JobNumber, DestinationID, "
                   "DateTimeArrived, ContactPerson, SortOrder) VALUES "
                   "(901, ?, 1001, 46370.6, 'Front Desk Receptionist', 1), "
@@ -304,7 +306,7 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
         {"frmZoneNames with a zone added",
          [] {
              frmZoneNames::ShowWindow();
-             frmZoneNames *w = frmZoneNames::Instance();
+             frmZoneNames *w = WindowAccess::Instance<frmZoneNames>();
              w->Command1[0]->click();
              EXPECT_TRUE(
                  Typist::IntoCell(w->vsFlexGrid1, w->vsFlexGrid1->Rows() - 1, 2, "Lincolnshire"));
@@ -368,7 +370,7 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
         {"frmSchedJobs",
          [menu] {
              menu->MenuItem(10, 43)->trigger();
-             return static_cast<QWidget *>(frmSchedJobs::Instance());
+             return static_cast<QWidget *>(WindowAccess::Instance<frmSchedJobs>());
          }},
         {"frmExternalJobList",
          [menu] {
@@ -378,27 +380,27 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
         {"SelClientsToInvoice",
          [] {
              SelClientsToInvoice::ShowWindow();
-             return static_cast<QWidget *>(SelClientsToInvoice::Instance());
+             return static_cast<QWidget *>(WindowAccess::Instance<SelClientsToInvoice>());
          }},
         {"SelDriversReport",
          [] {
              SelDriversReport::ShowWindow();
-             return static_cast<QWidget *>(SelDriversReport::Instance());
+             return static_cast<QWidget *>(WindowAccess::Instance<SelDriversReport>());
          }},
         {"SelClientChecksReport",
          [] {
              SelClientChecksReport::ShowWindow();
-             return static_cast<QWidget *>(SelClientChecksReport::Instance());
+             return static_cast<QWidget *>(WindowAccess::Instance<SelClientChecksReport>());
          }},
         {"SelRecReport for the Review Jobs Report",
          [] {
              SelRecReport::StartClientReportSelection(3);
-             return static_cast<QWidget *>(SelRecReport::Instance());
+             return static_cast<QWidget *>(WindowAccess::Instance<SelRecReport>());
          }},
         {"SelRecReport",
          [menu] {
              menu->MenuItem(30, 120)->trigger();
-             return static_cast<QWidget *>(SelRecReport::Instance());
+             return static_cast<QWidget *>(WindowAccess::Instance<SelRecReport>());
          }},
         {"frmReleaseNotes", [] { return Show(new frmReleaseNotes()); }},
         {"frmEditText", [] { return Show(new frmEditText()); }},
@@ -446,28 +448,29 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
         {"frmWSPStatus",
          [] {
              frmWSPStatus::ShowAlert(WspMonitor::AlertText("12/14/2026 9:45:00 AM"));
-             return static_cast<QWidget *>(frmWSPStatus::Current());
+             return static_cast<QWidget *>(WindowAccess::Current<frmWSPStatus>());
          }},
         {"Markpaid",
          [menu] {
              StoreOneInvoice();
              menu->MenuItem(30, 30)->trigger();
-             EXPECT_TRUE(Markpaid::Current() && Markpaid::Current()->vsFlexGrid1->Rows() == 2);
-             return static_cast<QWidget *>(Markpaid::Current());
+             EXPECT_TRUE(WindowAccess::Current<Markpaid>() &&
+                         WindowAccess::Current<Markpaid>()->vsFlexGrid1->Rows() == 2);
+             return static_cast<QWidget *>(WindowAccess::Current<Markpaid>());
          }},
         {"frmInvoiceList",
          [] {
              StoreOneInvoice();
              frmInvoiceList::Launch("", "", "", "", -1, -1);
-             EXPECT_TRUE(frmInvoiceList::Current() &&
-                         frmInvoiceList::Current()->vsfgInvoices->Rows() == 2);
-             return static_cast<QWidget *>(frmInvoiceList::Current());
+             EXPECT_TRUE(WindowAccess::Current<frmInvoiceList>() &&
+                         WindowAccess::Current<frmInvoiceList>()->vsfgInvoices->Rows() == 2);
+             return static_cast<QWidget *>(WindowAccess::Current<frmInvoiceList>());
          }},
         {"frmEditInvoice",
          [] {
              StoreOneInvoice();
              frmEditInvoice::Launch(FixtureInvoice);
-             return static_cast<QWidget *>(frmEditInvoice::Current());
+             return static_cast<QWidget *>(WindowAccess::Current<frmEditInvoice>());
          }},
     };
 }

@@ -10,6 +10,7 @@
 #include "HeldElsewhere.h"
 #include "WindowAccess.h"
 #include "ProgramWindows.h"
+#include "WindowAccess.h"
 #include "accounting/Markpaid.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
@@ -23,8 +24,8 @@
 #include "masterdata/frmEditSalesItem.h"
 #include "platform/Twips.h"
 #include "platform/WindowSteps.h"
-#include "shared/HeldFileWait.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/HeldFileWait.h"
 #include "shared/WinWaitWin.h"
 #include "shared/frmWinWait.h"
 #include "shared/sFormUtils.h"
@@ -509,7 +510,7 @@ TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWi
     };
     const Case cases[] = {
         {"destination", 103, 0,
-         nameBox(&frmEditDestination::Instance, &frmEditDestination::txtFullName),
+         nameBox(&WindowAccess::Instance<frmEditDestination>, &frmEditDestination::txtFullName),
          "Brackenridge Lab Dock"},
         {"client", 105, 0, nameBox(&WindowAccess::Current<frmEditClient>, &frmEditClient::txtFirmName),
          "Waiting Time"},
@@ -536,7 +537,7 @@ TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWi
         QLineEdit *box = c.nameBox();
         ASSERT_TRUE(box);
         EXPECT_EQ(box->text(), typed);
-        if (frmEditDestination *destination = frmEditDestination::Instance())
+        if (frmEditDestination *destination = WindowAccess::Instance<frmEditDestination>())
             destination->cmdClose_Click();
         else
             box->window()->close();
@@ -562,7 +563,8 @@ TEST_F(RealDisplayTest, ANameTypedAsTheJobEditorOpensFromAListIsTheRequesterItOp
     const Case cases[] = {
         {"dispatch board", 50, [] { return static_cast<QWidget *>(WindowAccess::Instance<Dispatch>()); },
          "Quentin Hale Bracken"},
-        {"scheduled jobs list", 43, [] { return static_cast<QWidget *>(frmSchedJobs::Instance()); },
+        {"scheduled jobs list", 43,
+         [] { return static_cast<QWidget *>(WindowAccess::Instance<frmSchedJobs>()); },
          "ABCDEFGHIJKLMNOPQRST"},
     };
     for (const Case &c : cases) {
@@ -643,13 +645,13 @@ TEST_F(RealDisplayTest, TheStallAlertShowsOnTopAndLeavesTheKeysWhereTheyAreTyped
     keyboard.Type("Note ");
     Typist::Until([box] { return box->text() == "Note "; });
     frmWSPStatus::ShowAlert("The last WSP Update was at 12/14/2026 9:45:00 AM.");
-    frmWSPStatus *alert = frmWSPStatus::Current();
+    frmWSPStatus *alert = WindowAccess::Current<frmWSPStatus>();
     ASSERT_TRUE(alert);
     WaitShownAndFramed(alert);
     keyboard.Type("call Bob at 5");
     Typist::Until([box] { return box->text() == "Note call Bob at 5"; });
     EXPECT_EQ(box->text(), "Note call Bob at 5");
-    EXPECT_EQ(frmWSPStatus::Current(), alert);
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), alert);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_TRUE(window.isActiveWindow());
     // The screen shows the alert, not the window under it.
@@ -672,7 +674,7 @@ TEST_F(RealDisplayTest, TheStallAlertStaysThroughTheWindowManagersClose) {
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     frmWSPStatus::ShowAlert("The last WSP Update was at 12/14/2026 9:45:00 AM.");
-    QPointer<frmWSPStatus> alert = frmWSPStatus::Current();
+    QPointer<frmWSPStatus> alert = WindowAccess::Current<frmWSPStatus>();
     ASSERT_TRUE(alert);
     WaitShownAndFramed(alert);
     alert->activateWindow();
@@ -699,7 +701,7 @@ TEST_F(RealDisplayTest, TheStallAlertStaysThroughTheWindowManagersClose) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(frmWSPStatus::Current(), alert.data());
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), alert.data());
     alert->removeEventFilter(&closes);
     alert->Command1_Click(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -818,7 +820,12 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         held->ReleaseAfter(0);
     });
-    const bool opened = Typist::Until([] { return Markpaid::Current() && Markpaid::Current()->isVisible(); }, 60000);
+    const bool opened = Typist::Until(
+        [] {
+            return WindowAccess::Current<Markpaid>() &&
+                   WindowAccess::Current<Markpaid>()->isVisible();
+        },
+        60000);
     typist.join();
     watch.stop();
     held.reset();
@@ -827,7 +834,7 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
     EXPECT_FALSE(popupDuringWait) << "a menu of the waiting main window opened during its wait";
     EXPECT_TRUE(told.contains("was not taken")) << told.toStdString();
     ASSERT_TRUE(opened) << dialogs->Messages().join(" | ").toStdString();
-    Markpaid::Current()->close();
+    WindowAccess::Current<Markpaid>()->close();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     keyboard.ChordThenType('a', "");

@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "HeldElsewhere.h"
 #include "JobWindowsFixture.h"
+#include "WindowAccess.h"
 #include "accounting/Markpaid.h"
 #include "app/DispatchWindows.h"
 #include "app/JobWindows.h"
@@ -53,7 +54,7 @@ const WaitingPath Paths[] = {
      []() -> QWidget * { return EditJob::Instance(); }},
     {"Mark Invoices Paid's load", "Invoices.kv3", [](KVTMenu &menu) { menu.mAccount_Click(30); },
      [](KVTMenu &menu) { menu.mAccount_Click(30); },
-     []() -> QWidget * { return Markpaid::Current(); }},
+     []() -> QWidget * { return WindowAccess::Current<Markpaid>(); }},
 };
 
 // What the person does 1.5 s into the wait.

@@ -2,6 +2,7 @@
 // status window, the exit is refused while its loop runs, and the minute
 // check shows the stall alert until "Don't alert me!".
 #include "AppFixture.h"
+#include "WindowAccess.h"
 #include "app/KVTMenu.h"
 #include "app/MainOne.h"
 #include "platform/Seams.h"
@@ -31,11 +32,11 @@ struct WebStatusWiring : AppFolderTest {
     }
     void TearDown() override {
         if (frmWSPMain::IsLoaded()) {
-            frmWSPMain::Instance()->cmdClose->setEnabled(true);
-            delete frmWSPMain::Instance();
+            WindowAccess::Instance<frmWSPMain>()->cmdClose->setEnabled(true);
+            delete WindowAccess::Instance<frmWSPMain>();
         }
-        if (frmWSPStatus::Current())
-            delete frmWSPStatus::Current();
+        if (WindowAccess::Current<frmWSPStatus>())
+            delete WindowAccess::Current<frmWSPStatus>();
         menu.reset();
         AppFolderTest::TearDown();
     }
@@ -47,7 +48,7 @@ TEST_F(WebStatusWiring, UtilitiesEntryOpensTheWindowAndTheExitWaitsForItsLoop) {
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
     ASSERT_TRUE(frmWSPMain::IsLoaded());
-    frmWSPMain *w = frmWSPMain::Instance();
+    frmWSPMain *w = WindowAccess::Instance<frmWSPMain>();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->lblStatus->text(), "'Open for Business' update pending.");
 
@@ -66,20 +67,21 @@ TEST_F(WebStatusWiring, MinuteCheckShowsTheStallAlertUntilSilenced) {
     };
     SharedSubs::SetStatusSetting("LastWSPUpdate", stamp(10));
     menu->MonitorWSP();
-    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), nullptr);
 
     SharedSubs::SetStatusSetting("LastWSPUpdate", stamp(20));
     menu->MonitorWSP();
-    frmWSPStatus *alert = frmWSPStatus::Current();
+    frmWSPStatus *alert = WindowAccess::Current<frmWSPStatus>();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(alert->lblStatus->text(), "The last WSP Update was at " + stamp(20) +
-                                            ".  Please check the computer running the WSP updates.");
+    EXPECT_EQ(alert->lblStatus->text(),
+              "The last WSP Update was at " + stamp(20) +
+                  ".  Please check the computer running the WSP updates.");
     alert->Command1[1]->click();
     EXPECT_TRUE(KVTGlobals::WspAlertSuppressed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), nullptr);
     KVTGlobals::LastWspAlertTime = 0;
     menu->MonitorWSP();
-    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), nullptr);
 }

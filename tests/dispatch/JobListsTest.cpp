@@ -2,6 +2,7 @@
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "WindowLayout.h"
 #include "dispatch/frmExternalJobList.h"
 #include "dispatch/frmSchedJobs.h"
@@ -16,7 +17,7 @@
 
 namespace {
 void CloseAll() {
-    if (frmSchedJobs *w = frmSchedJobs::Instance())
+    if (frmSchedJobs *w = WindowAccess::Instance<frmSchedJobs>())
         w->close();
     if (frmExternalJobList *w = WindowAccess::Instance<frmExternalJobList>())
         w->close();
@@ -47,7 +48,7 @@ TEST_F(JobListsTest, ScheduledJobsListAndTheEditorsAnswers) {
                      "VALUES (901, 31, 1001, 1), (902, 31, 2001, 2), (903, 31, 1001, 3), "
                      "(904, 33, 3001, 1)");
     frmSchedJobs::LoadJobs();
-    frmSchedJobs *w = frmSchedJobs::Instance();
+    frmSchedJobs *w = WindowAccess::Instance<frmSchedJobs>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Scheduled Jobs List");
     Grid *g = w->vsfgJobs;
@@ -82,7 +83,7 @@ TEST_F(JobListsTest, ScheduledJobsListAndTheEditorsAnswers) {
 
     CloseAll();
     frmSchedJobs::UpdateJob(true, 34, "Closed", true); // no window: nothing
-    EXPECT_EQ(frmSchedJobs::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<frmSchedJobs>(), nullptr);
 }
 
 TEST_F(JobListsTest, WebJobTakenInThroughTheEditorLeavesTheListWithItsRows) {
@@ -154,7 +155,7 @@ TEST_F(JobListsTest, ScheduledJobsListsStopSummaryRule) {
                      "(914, 41, 1001, 4), (921, 42, 1001, 1), (922, 42, -5, 2), "
                      "(923, 42, 2001, 3)");
     frmSchedJobs::LoadJobs();
-    Grid *g = frmSchedJobs::Instance()->vsfgJobs;
+    Grid *g = WindowAccess::Instance<frmSchedJobs>()->vsfgJobs;
     struct Case {
         int row;
         const char *legs, *deliver;
@@ -197,17 +198,18 @@ TEST_F(JobListsTest, EnterAndEscOnTheJobLists) {
     enterOpens(board, board->vsfgJobs, "Edit Job 951");
     CloseBoard();
     frmSchedJobs::LoadJobs();
-    enterOpens(frmSchedJobs::Instance(), frmSchedJobs::Instance()->vsfgJobs,
-               "Edit Scheduled Job 52");
+    enterOpens(WindowAccess::Instance<frmSchedJobs>(),
+               WindowAccess::Instance<frmSchedJobs>()->vsfgJobs, "Edit Scheduled Job 52");
     frmExternalJobList::ShowList();
     enterOpens(WindowAccess::Instance<frmExternalJobList>(), WindowAccess::Instance<frmExternalJobList>()->vsfgJobs,
                "Edit Job Web Confirmation Number 953");
     WindowAccess::Instance<frmExternalJobList>()->close();
 
-    ASSERT_TRUE(Typist::Open(frmSchedJobs::Instance(), frmSchedJobs::Instance()->vsfgJobs));
+    ASSERT_TRUE(Typist::Open(WindowAccess::Instance<frmSchedJobs>(),
+                             WindowAccess::Instance<frmSchedJobs>()->vsfgJobs));
     Typist::Key(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(frmSchedJobs::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<frmSchedJobs>(), nullptr);
 }
 
 // Another workstation keeps every reader out of SchdJobs.kv3 while the list
@@ -229,17 +231,17 @@ TEST_F(JobListsTest, AScheduledListWhoseReadWasGivenUpIsNeverShownEmpty) {
     };
 
     givenUp([] { frmSchedJobs::LoadJobs(); });
-    const frmSchedJobs *opened = frmSchedJobs::Instance();
+    const frmSchedJobs *opened = WindowAccess::Instance<frmSchedJobs>();
     EXPECT_TRUE(!opened || !opened->isVisible()) << "an empty list was left open";
     EXPECT_FALSE(dialogs->Messages().filter("could not be listed").isEmpty())
         << dialogs->Messages().join("\n").toStdString();
 
     frmSchedJobs::LoadJobs();
-    frmSchedJobs *w = frmSchedJobs::Instance();
+    frmSchedJobs *w = WindowAccess::Instance<frmSchedJobs>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColJob), QStringList({"61", "62", "63"}));
     givenUp([w] { w->cmdRefreshList_Click(); });
-    ASSERT_EQ(frmSchedJobs::Instance(), w);
+    ASSERT_EQ(WindowAccess::Instance<frmSchedJobs>(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColJob), QStringList({"61", "62", "63"}));
     EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColReference), QStringList({"Mon", "Tue", "Wed"}));
@@ -253,7 +255,7 @@ TEST_F(JobListsTest, AScheduledListWhoseRefreshWasGivenUpSaysSoUntilAReadGetsThr
                          "(61, -1, 'Mon'), (62, 0, 'Tue')");
     DispatchBoardRows::SharedLinkedConnection()->SetBusyTimeout(300);
     frmSchedJobs::LoadJobs();
-    frmSchedJobs *w = frmSchedJobs::Instance();
+    frmSchedJobs *w = WindowAccess::Instance<frmSchedJobs>();
     ASSERT_NE(w, nullptr);
     const QLabel *note = w->findChild<QLabel *>("lblListNotRead");
     ASSERT_NE(note, nullptr);
@@ -264,7 +266,7 @@ TEST_F(JobListsTest, AScheduledListWhoseRefreshWasGivenUpSaysSoUntilAReadGetsThr
         w->cmdRefreshList_Click();
         dialogs->answers.clear();
     }
-    ASSERT_EQ(frmSchedJobs::Instance(), w);
+    ASSERT_EQ(WindowAccess::Instance<frmSchedJobs>(), w);
     EXPECT_EQ(Column(w->vsfgJobs, frmSchedJobs::ColJob), QStringList({"61", "62"}));
     EXPECT_TRUE(note->isVisibleTo(w));
     EXPECT_EQ(note->text(), "The scheduled jobs could not be listed: another workstation is "

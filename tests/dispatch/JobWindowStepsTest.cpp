@@ -7,6 +7,7 @@
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "data/HeldFile.h"
 #include "dispatch/frmExternalJobList.h"
 #include "dispatch/frmSchedJobs.h"
@@ -54,7 +55,7 @@ struct JobWindowStepsTest : DispatchTest {
     static void CloseAll() {
         if (EditJob *e = EditJob::Instance())
             e->Form_Unload();
-        if (frmSchedJobs *w = frmSchedJobs::Instance())
+        if (frmSchedJobs *w = WindowAccess::Instance<frmSchedJobs>())
             w->close();
         if (frmExternalJobList *w = WindowAccess::Instance<frmExternalJobList>())
             w->close();
@@ -114,7 +115,7 @@ struct JobWindowStepsTest : DispatchTest {
         return s;
     }
     static QString ScheduledListShows() {
-        frmSchedJobs *w = frmSchedJobs::Instance();
+        frmSchedJobs *w = WindowAccess::Instance<frmSchedJobs>();
         return w ? ListShows(w, w->vsfgJobs, frmSchedJobs::ColJob, w->lblListNotRead) : "none";
     }
     static QString WebListShows() {
@@ -163,7 +164,7 @@ TEST_F(JobWindowStepsTest, AJobAskedForWhileTheEditorLoadsAnotherIsRefusedAndTol
         Dispatch *b = OpenBoard();
         ASSERT_NE(b, nullptr);
         frmSchedJobs::LoadJobs();
-        frmSchedJobs *list = frmSchedJobs::Instance();
+        frmSchedJobs *list = WindowAccess::Instance<frmSchedJobs>();
         ASSERT_NE(list, nullptr);
         b->vsfgJobs->SetRow(b->Rows().FindRow(Job));
         list->vsfgJobs->SetRow(1);
@@ -229,8 +230,8 @@ TEST_F(JobWindowStepsTest, AnotherWindowsStepDuringAWaitRunsAfterIt) {
          "Jobs.kv3",
          [] { frmSchedJobs::LoadJobs(); },
          clickOn([] {
-             frmSchedJobs::Instance()->vsfgJobs->SetRow(1);
-             return frmSchedJobs::Instance()->cmdEditScheduledJob;
+             WindowAccess::Instance<frmSchedJobs>()->vsfgJobs->SetRow(1);
+             return WindowAccess::Instance<frmSchedJobs>()->cmdEditScheduledJob;
          }),
          [this] {
              Exec(
@@ -277,7 +278,7 @@ TEST_F(JobWindowStepsTest, AnotherWindowsStepDuringAWaitRunsAfterIt) {
              Exec("SchdJobs.kv3", "INSERT INTO ScheduledJob (SerialNumber, Active, Reference) "
                                   "VALUES (33, -1, 'New')");
          },
-         clickOn([] { return frmSchedJobs::Instance()->cmdRefreshList; }),
+         clickOn([] { return WindowAccess::Instance<frmSchedJobs>()->cmdRefreshList; }),
          [] { frmSchedJobs::UpdateJob(true, 33, "New", true); },
          ScheduledListShows,
          "shown 12 33",

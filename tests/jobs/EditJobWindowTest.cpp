@@ -3,6 +3,7 @@
 // job's header and editing line-item cells from the keyboard.
 #include "HeldElsewhere.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
 #include "jobs/EditJobWindowFixture.h"
@@ -430,7 +431,6 @@ TEST_F(EditJobWindowTest, EditingRateAndQtyCellsByKeyboardRecalculatesTheRowAndT
     EXPECT_FALSE(g->EditCell());
 }
 
-
 TEST_F(EditJobWindowTest, TextThatIsNoNumberOrDateIsRefusedAndNeverSaved) {
     EditJob *w = OpenWithWaitItem();
     ASSERT_NE(w, nullptr);
@@ -562,7 +562,7 @@ TEST_F(EditJobWindowTest, AnAnswerForARemovedStopDoesNotBringItBack) {
     dialogs->answers = {Msg::Yes, Msg::Yes};
     w->vsfgStops->SetRow(2);
     w->cmdEditStop_Click(); // the destination editor for stop B, modeless
-    frmEditDestination *editor = frmEditDestination::Instance();
+    frmEditDestination *editor = WindowAccess::Instance<frmEditDestination>();
     ASSERT_NE(editor, nullptr);
     w->vsfgStops->SetRow(2);
     w->cmdRemoveStop_Click();

@@ -1,11 +1,12 @@
 // The stop commands on a job's stops: round trip, moves, removal, the
 // question before manual prices are lost, the stop buttons, the new-job
 // prompting; and in the window, the picker's answer and Show Map.
+#include "jobs/StopCommands.h"
 #include "HeldElsewhere.h"
+#include "WindowAccess.h"
 #include "jobs/EditJob.h"
 #include "jobs/EditJobWindowFixture.h"
 #include "jobs/JobsFixture.h"
-#include "jobs/StopCommands.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmGetDestination.h"
 #include "platform/Grid.h"
@@ -176,7 +177,7 @@ TEST_F(StopWindowTest, PickerAnswersTheEditorAndShowMapUsesTheSetting) {
     EditJob *w = EditJob::Instance();
     ASSERT_NE(w, nullptr);
     w->cmdAddStop_Click();
-    frmGetDestination *picker = frmGetDestination::Instance();
+    frmGetDestination *picker = WindowAccess::Instance<frmGetDestination>();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->lblHeading->text(), "Select Destination To Add");
     picker->txtLookup[0]->setText("Gamma");
@@ -193,7 +194,8 @@ TEST_F(StopWindowTest, PickerAnswersTheEditorAndShowMapUsesTheSetting) {
 
     // Gamma Court has a city but no zip; the map page is not set yet.
     w->cmdShowStopMap_Click();
-    EXPECT_TRUE(dialogs->Last().text.contains("MapSearchPage")) << dialogs->Last().text.toStdString();
+    EXPECT_TRUE(dialogs->Last().text.contains("MapSearchPage"))
+        << dialogs->Last().text.toStdString();
     SharedSubs::SetProgramSetting("MapSearchPage", "https://maps.example.com/find");
     QUrl opened;
     sfrmWebPage::SetUrlOpener([&](const QUrl &url) {

@@ -1,5 +1,6 @@
 // Destination versions, the destination editor and the destination picker.
 #include "HeldFileStep.h"
+#include "WindowAccess.h"
 #include "masterdata/DestinationVersions.h"
 #include "masterdata/SearchFixture.h"
 #include "masterdata/frmEditDestination.h"
@@ -49,11 +50,12 @@ TEST_F(DestinationTest, ANewDestinationIsVersionOneOfANewSerial) {
     SetSerialCounter(40);
     frmEditDestination::LaunchNew(Recorder(), 0, "Harbour Freight Terminal", "12 Dock Rd", "",
                                   "Portland", "or", "97201", "5551234");
-    frmEditDestination *f = frmEditDestination::Instance();
+    frmEditDestination *f = WindowAccess::Instance<frmEditDestination>();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Add a New Destination");
     EXPECT_TRUE(f->chkActive->isChecked());
-    EXPECT_EQ(f->txtPhone->displayText(), "(___) 555-1234") << "a 7-character phone has no area code";
+    EXPECT_EQ(f->txtPhone->displayText(), "(___) 555-1234")
+        << "a 7-character phone has no area code";
     f->cmdAccept_Click();
 
     ASSERT_EQ(reported.size(), 1u);
@@ -79,7 +81,7 @@ TEST_F(DestinationTest, SavingAnEditAddsTheNextVersionAndDeactivatesTheOthers) {
     AddDestination(8, 1, "Other", true);
     // Opening the oldest version and saving still adds the highest + 1.
     frmEditDestination::Launch(Recorder(), 123, 7001);
-    frmEditDestination *f = frmEditDestination::Instance();
+    frmEditDestination *f = WindowAccess::Instance<frmEditDestination>();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Edit Destination");
     EXPECT_EQ(f->txtLookup->text(), "Acme v1");
@@ -117,7 +119,7 @@ TEST_F(DestinationTest, ASaveWhoseCommitAReadElsewhereKeepsOutGoesThroughOnceThe
     AddDestination(7, 2, "Acme v2", true);
     FormUtilsShared::ShowHeldFileWaitsEverywhere();
     frmEditDestination::Launch(Recorder(), 123, 7002);
-    frmEditDestination *f = frmEditDestination::Instance();
+    frmEditDestination *f = WindowAccess::Instance<frmEditDestination>();
     ASSERT_NE(f, nullptr);
     f->txtLookup->setText("Acme new");
     HeldFileStep::HeldForAMoment(
@@ -143,15 +145,16 @@ TEST_F(DestinationTest, ASaveWhoseCommitAReadElsewhereKeepsOutGoesThroughOnceThe
 // the lock is gone leaves exactly one active version.
 TEST_F(DestinationTest, ASaveThatCannotDeactivateTheOlderVersionWritesNothing) {
     AddDestination(7, 1, "Acme", true);
-    File("Dests.kv3")->Execute("CREATE TRIGGER Held BEFORE UPDATE ON Destination BEGIN "
-                               "SELECT RAISE(ABORT, 'database table is locked'); END");
+    File("Dests.kv3")
+        ->Execute("CREATE TRIGGER Held BEFORE UPDATE ON Destination BEGIN "
+                  "SELECT RAISE(ABORT, 'database table is locked'); END");
     frmEditDestination::Launch(Recorder(), 5, 7001);
-    frmEditDestination *f = frmEditDestination::Instance();
+    frmEditDestination *f = WindowAccess::Instance<frmEditDestination>();
     f->txtLookup->setText("Acme moved");
     f->cmdAccept_Click();
     EXPECT_TRUE(dialogs->Last().text.startsWith("The Destination was not saved"));
     EXPECT_TRUE(reported.empty());
-    EXPECT_EQ(frmEditDestination::Instance(), f);
+    EXPECT_EQ(WindowAccess::Instance<frmEditDestination>(), f);
     ASSERT_EQ(Versions(7).size(), 1u) << "no second version is left behind";
     EXPECT_TRUE(Versions(7)[0].active);
 
@@ -168,8 +171,8 @@ TEST_F(DestinationTest, ASaveThatCannotDeactivateTheOlderVersionWritesNothing) {
 TEST_F(DestinationTest, ClearingActiveStillReportsTheNewVersion) {
     AddDestination(7, 1, "Acme", true);
     frmEditDestination::Launch(Recorder(), 5, 7001);
-    frmEditDestination::Instance()->chkActive->setChecked(false);
-    frmEditDestination::Instance()->cmdAccept_Click();
+    WindowAccess::Instance<frmEditDestination>()->chkActive->setChecked(false);
+    WindowAccess::Instance<frmEditDestination>()->cmdAccept_Click();
     EXPECT_EQ(reported, (std::vector<std::pair<int32_t, int32_t>>{{5, 7002}}));
     for (const Version &v : Versions(7))
         EXPECT_FALSE(v.active) << v.sequence;
@@ -204,13 +207,13 @@ TEST_F(DestinationTest, VersionLimits) {
 TEST_F(DestinationTest, OpeningTwiceIsRefusedAndAMissingVersionIsTold) {
     frmEditDestination::Launch(Recorder(), 1, 4242);
     EXPECT_EQ(dialogs->Last().text, "Destination Sequence ID 4242 not found !");
-    EXPECT_EQ(frmEditDestination::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<frmEditDestination>(), nullptr);
 
     frmEditDestination::LaunchNew(Recorder(), 1, "First", "", "", "", "", "", "");
     frmEditDestination::LaunchNew(Recorder(), 2, "Second", "", "", "", "", "", "");
     EXPECT_EQ(dialogs->Last().text, "You're already editing a Destination!");
-    EXPECT_EQ(frmEditDestination::Instance()->txtFullName->text(), "First");
-    frmEditDestination::Instance()->cmdAccept_Click();
+    EXPECT_EQ(WindowAccess::Instance<frmEditDestination>()->txtFullName->text(), "First");
+    WindowAccess::Instance<frmEditDestination>()->cmdAccept_Click();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].first, 1) << "the first opener keeps its tag";
 }
@@ -220,9 +223,9 @@ TEST_F(DestinationTest, PickerListsActiveMatchesAndReportsTheChoice) {
     AddDestination(7, 2, "Acme Dock", true);
     AddDestination(8, 1, "Acorn", true);
     AddDestination(9, 1, "Zeta", true);
-    frmGetDestination::Launch(Recorder(), 77, "Select Destination To Add", "ac", "", "", "", "",
-                              "", "");
-    frmGetDestination *p = frmGetDestination::Instance();
+    frmGetDestination::Launch(Recorder(), 77, "Select Destination To Add", "ac", "", "", "", "", "",
+                              "");
+    frmGetDestination *p = WindowAccess::Instance<frmGetDestination>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->lblHeading->text(), "ac");
     EXPECT_TRUE(p->SearchPending());
@@ -235,13 +238,12 @@ TEST_F(DestinationTest, PickerListsActiveMatchesAndReportsTheChoice) {
     p->vsfgList->SetRow(2);
     p->cmdAccept_Click();
     EXPECT_EQ(reported, (std::vector<std::pair<int32_t, int32_t>>{{77, 8001}}));
-    EXPECT_EQ(frmGetDestination::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<frmGetDestination>(), nullptr);
 }
 
 TEST_F(DestinationTest, PickerWithoutAddressShowsThePromptAndAddNewTakesTheTypedText) {
-    frmGetDestination::Launch(Recorder(), 0, "Select FROM Destination", "", "", "", "", "", "",
-                              "");
-    frmGetDestination *p = frmGetDestination::Instance();
+    frmGetDestination::Launch(Recorder(), 0, "Select FROM Destination", "", "", "", "", "", "", "");
+    frmGetDestination *p = WindowAccess::Instance<frmGetDestination>();
     EXPECT_EQ(p->lblHeading->text(), "Select FROM Destination");
     p->tmrLookup_Timer();
     EXPECT_FALSE(p->cmdAccept->isEnabled());
@@ -250,19 +252,19 @@ TEST_F(DestinationTest, PickerWithoutAddressShowsThePromptAndAddNewTakesTheTyped
     EXPECT_EQ(p->txtLookup[0]->text(), "") << "typing in one box empties the other";
     EXPECT_EQ(p->SearchBox(), 1);
     p->cmdAddNew_Click();
-    frmEditDestination *f = frmEditDestination::Instance();
+    frmEditDestination *f = WindowAccess::Instance<frmEditDestination>();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->txtPhone->displayText(), "(___) 555-1234");
     f->cmdClose_Click();
 
     // A name given by the opener wins over the typed text.
-    frmGetDestination::Launch(Recorder(), 3, "", "Given Name", "1 Road", "", "Salem", "OR",
-                              "97301", "(503) 555-0000");
-    p = frmGetDestination::Instance();
+    frmGetDestination::Launch(Recorder(), 3, "", "Given Name", "1 Road", "", "Salem", "OR", "97301",
+                              "(503) 555-0000");
+    p = WindowAccess::Instance<frmGetDestination>();
     EXPECT_EQ(p->lblHeading->text(), "Given Name\r\n1 Road\r\nSalem, OR 97301\r\n(503) 555-0000");
     Type(p->txtLookup[0], " typed");
     p->cmdAddNew_Click();
-    f = frmEditDestination::Instance();
+    f = WindowAccess::Instance<frmEditDestination>();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->txtFullName->text(), "Given Name");
     EXPECT_EQ(f->txtCity->text(), "Salem");

@@ -12,7 +12,7 @@
 namespace {
 struct EditorFieldLengthTest : EditorTest {
     void TearDown() override {
-        if (frmEditDestination *f = frmEditDestination::Instance())
+        if (frmEditDestination *f = WindowAccess::Instance<frmEditDestination>())
             f->close();
         Flush();
         EditorTest::TearDown();
@@ -77,16 +77,16 @@ const EditorBox Boxes[] = {
      [] {
          frmEditDestination::LaunchNew([](int32_t, int32_t) {}, 0, "Harbour", "12 Dock Rd", "",
                                        "Portland", "OR", "97201", "");
-         return frmEditDestination::Instance()->txtFullName;
+         return WindowAccess::Instance<frmEditDestination>()->txtFullName;
      },
-     [] { frmEditDestination::Instance()->cmdAccept_Click(); }},
+     [] { WindowAccess::Instance<frmEditDestination>()->cmdAccept_Click(); }},
     {"destination's lookup", "Dests.kv3", "Destination", "Lookup",
      [] {
          frmEditDestination::LaunchNew([](int32_t, int32_t) {}, 0, "Harbour", "12 Dock Rd", "",
                                        "Portland", "OR", "97201", "");
-         return frmEditDestination::Instance()->txtLookup;
+         return WindowAccess::Instance<frmEditDestination>()->txtLookup;
      },
-     [] { frmEditDestination::Instance()->cmdAccept_Click(); }},
+     [] { WindowAccess::Instance<frmEditDestination>()->cmdAccept_Click(); }},
     {"sales item's name", "Jobs.kv3", "SalesItem", "Name",
      [] {
          StartEdit::NewSalesItem(false, 2, "Fuel", "");

@@ -52,13 +52,13 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
         };
     };
     const auto destination =
-        nameBox(&frmEditDestination::Instance, &frmEditDestination::txtFullName);
+        nameBox(&WindowAccess::Instance<frmEditDestination>, &frmEditDestination::txtFullName);
     const auto salesItem = nameBox(&WindowAccess::Current<frmEditSalesItem>, &frmEditSalesItem::txtName);
     const Case cases[] = {
         {"destination from the picker",
          []() -> QWidget * {
              frmGetDestination::Launch(nullptr, 0, "Pick", "", "", "", "", "", "", "");
-             return frmGetDestination::Instance();
+             return WindowAccess::Instance<frmGetDestination>();
          },
          destination},
         {"destination from its search", search(103, 0), destination},
@@ -93,7 +93,7 @@ TEST_F(EditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheNameItOpensWith) {
         EXPECT_EQ(box->text(), "Bracken Dock");
         EXPECT_EQ(menuBox->text(), "");
         box->window()->close();
-        if (frmEditDestination *d = frmEditDestination::Instance())
+        if (frmEditDestination *d = WindowAccess::Instance<frmEditDestination>())
             d->cmdClose_Click();
         Flush();
     }

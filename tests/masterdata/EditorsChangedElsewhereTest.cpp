@@ -2,6 +2,7 @@
 // this one has it open in its editor. The test program runs itself again as
 // that workstation: the worker test works only when it is given the write
 // in its environment.
+#include "WindowAccess.h"
 #include "data/SqliteDb.h"
 #include "WindowAccess.h"
 #include "masterdata/EditorFixture.h"
@@ -56,7 +57,7 @@ struct EditorsChangedElsewhere : EditorTest {
             SetCounter(table, 60);
     }
     void TearDown() override {
-        if (frmEditDestination *w = frmEditDestination::Instance())
+        if (frmEditDestination *w = WindowAccess::Instance<frmEditDestination>())
             w->close();
         EditorTest::TearDown();
     }
@@ -110,7 +111,7 @@ TEST_F(EditorsChangedElsewhere, TheLaterAcceptAsksBeforeOverwriting) {
         {"destination",
          [] {
              frmEditDestination::Launch(nullptr, 0, 3001);
-             return frmEditDestination::Instance();
+             return WindowAccess::Instance<frmEditDestination>();
          },
          [](QWidget *w) { return static_cast<frmEditDestination *>(w)->txtFullName; },
          [](QWidget *w) { static_cast<frmEditDestination *>(w)->cmdAccept_Click(); },
@@ -180,7 +181,8 @@ TEST_F(EditorsChangedElsewhere, ASecondAcceptDuringTheQuestionDoesNothing) {
     boxes->answers = {Msg::Yes};
     Dialogs::Install(boxes);
     w->cmdAccept_Click();
-    Dialogs::Install(std::shared_ptr<ScriptedDialogs>(std::shared_ptr<ScriptedDialogs>(), &*dialogs));
+    Dialogs::Install(
+        std::shared_ptr<ScriptedDialogs>(std::shared_ptr<ScriptedDialogs>(), &*dialogs));
     Flush();
     ASSERT_EQ(boxes->prompts.size(), 1u);
     EXPECT_TRUE(boxes->prompts[0].text.startsWith("This sales item was changed"));
@@ -235,7 +237,7 @@ TEST_F(EditorsChangedElsewhere, ASaveThatFailsTakesNoNumber) {
         {"destination",
          [] {
              frmEditDestination::Launch(nullptr, 0, 3001);
-             return frmEditDestination::Instance();
+             return WindowAccess::Instance<frmEditDestination>();
          },
          [](QWidget *w) {
              static_cast<frmEditDestination *>(w)->txtFullName->setText("Renamed");

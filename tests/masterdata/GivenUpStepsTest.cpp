@@ -3,6 +3,7 @@
 // need, and the person answers No to "keep trying?". Once the file is free
 // the window's save stores exactly what it would have stored had the step
 // never been asked for.
+#include "WindowAccess.h"
 #include "WindowLayout.h"
 #include "WindowAccess.h"
 #include "WindowTick.h"
@@ -59,14 +60,14 @@ struct GivenUpStepsTest : EditorTest {
     void TearDown() override {
         if (GetAny *search = WindowAccess::Instance<GetAny>())
             search->close();
-        if (frmGetDestination *picker = frmGetDestination::Instance())
+        if (frmGetDestination *picker = WindowAccess::Instance<frmGetDestination>())
             picker->close();
         if (PriceOnePair::IsLoaded())
-            PriceOnePair::Instance()->close();
-        if (frmEditDestination *f = frmEditDestination::Instance())
+            WindowAccess::Instance<PriceOnePair>()->close();
+        if (frmEditDestination *f = WindowAccess::Instance<frmEditDestination>())
             f->close();
         if (frmEditPriority::IsLoaded())
-            frmEditPriority::Instance()->close();
+            WindowAccess::Instance<frmEditPriority>()->close();
         Flush();
         EditorTest::TearDown();
     }
@@ -123,10 +124,10 @@ const Case Cases[] = {
     {"ThePricingOfOnePairWhosePriceWasNotRead", Nothing, "Prices.kv3",
      [](GivenUpStepsTest &) { PriceOnePair::Launch(9, 5, 1, 77); },
      [](GivenUpStepsTest &) {
-         if (!PriceOnePair::IsLoaded() || !PriceOnePair::Instance()->isVisible())
+         if (!PriceOnePair::IsLoaded() || !WindowAccess::Instance<PriceOnePair>()->isVisible())
              return;
-         PriceOnePair::Instance()->Text1[0]->setText("12");
-         PriceOnePair::Instance()->Command1_Click(0);
+         WindowAccess::Instance<PriceOnePair>()->Text1[0]->setText("12");
+         WindowAccess::Instance<PriceOnePair>()->Command1_Click(0);
      },
      "Prices.kv3",
      "SELECT Z.ZoneGrid, Z.Priority, L.Price, L.RTPrice FROM ZonePriorityPrice Z JOIN "
@@ -139,7 +140,7 @@ const Case Cases[] = {
      [](GivenUpStepsTest &) {
          frmEditDestination::LaunchNew(nullptr, 0, "Harbour Freight Terminal", "12 Dock Rd", "",
                                        "Portland", "OR", "97201", "");
-         frmEditDestination::Instance()->cmdAccept_Click();
+         WindowAccess::Instance<frmEditDestination>()->cmdAccept_Click();
      },
      "Dests.kv3", "SELECT FullName, Lookup FROM Destination ORDER BY IDSequence",
      QStringList{"Acme Dock ACME DOCK", "Harbour Freight Terminal Harbour Freight 12 Dock R"},
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(MasterData, GivenUpStep, ::testing::ValuesIn(Cases),
 namespace {
 // The window of a kind that is loaded, shown or not; null when none is.
 template <class Window> QWidget *Loaded() {
-    return Window::IsLoaded() ? Window::Instance() : nullptr;
+    return Window::IsLoaded() ? WindowAccess::Instance<Window>() : nullptr;
 }
 } // namespace
 
@@ -211,7 +212,7 @@ TEST_F(GivenUpStepsTest, AListWindowWhoseFirstReadWasGivenUpDoesNotOpen) {
 TEST_F(GivenUpStepsTest, TheDestinationListFirstReadWhileItsFileIsHeldNamesIt) {
     frmGetDestination::Launch(nullptr, 0, "Select Destination To Add", "HFD", "", "", "", "", "",
                               "");
-    frmGetDestination *picker = frmGetDestination::Instance();
+    frmGetDestination *picker = WindowAccess::Instance<frmGetDestination>();
     ASSERT_NE(picker, nullptr);
     GivenUp::WhileHeld(dataPath, "Dests.kv3", *dialogs, [&] {
         WindowTick::Run(picker, picker->tmrLookup, &frmGetDestination::tmrLookup_Timer);

@@ -1,6 +1,7 @@
 // The zone-pair price editor: the prices of the pair chosen in the two zone
 // lists, written when the selection leaves the pair or the window closes.
 #include "CellClicks.h"
+#include "WindowAccess.h"
 #include "masterdata/GivenUpFixture.h"
 #include "masterdata/PriceFixture.h"
 #include "masterdata/frmPriceEdits.h"
@@ -19,7 +20,7 @@ struct PriceEditsTest : PriceTest {
     void SetUp() override {
         PriceTest::SetUp();
         frmPriceEdits::Launch();
-        w = frmPriceEdits::Instance();
+        w = WindowAccess::Instance<frmPriceEdits>();
     }
     void TearDown() override {
         if (frmPriceEdits::IsLoaded())
@@ -439,8 +440,7 @@ struct MoveFromNoZone {
     Grid *frmPriceEdits::*other;   // on Central
     const char *pair;              // the pair as the message names it
 };
-struct PriceEditsMoveFromNoZone : PriceEditsTest, ::testing::WithParamInterface<MoveFromNoZone> {
-};
+struct PriceEditsMoveFromNoZone : PriceEditsTest, ::testing::WithParamInterface<MoveFromNoZone> {};
 } // namespace
 
 // A pair with "(No Zone)" has nothing stored to write, so a move away from

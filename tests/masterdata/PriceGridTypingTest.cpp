@@ -3,6 +3,7 @@
 // the price typed there at a typist's pace, the first key a moment after
 // the click. Every key reaches the cell, and the pair stores both prices.
 #include "CellClicks.h"
+#include "WindowAccess.h"
 #include "masterdata/PriceFixture.h"
 #include "masterdata/frmPriceEdits.h"
 #include <QPushButton>
@@ -13,7 +14,7 @@ enum { Base = 2, Leg = 3 };
 struct PriceGridTypingTest : PriceTest {
     void TearDown() override {
         if (frmPriceEdits::IsLoaded())
-            frmPriceEdits::Instance()->close();
+            WindowAccess::Instance<frmPriceEdits>()->close();
         ReleaseClosedWindows();
         PriceTest::TearDown();
     }
@@ -22,7 +23,7 @@ struct PriceGridTypingTest : PriceTest {
 
 TEST_F(PriceGridTypingTest, KeysTypedRightAfterAClickOnThePriceRowAllReachTheCell) {
     frmPriceEdits::Launch();
-    frmPriceEdits *w = frmPriceEdits::Instance();
+    frmPriceEdits *w = WindowAccess::Instance<frmPriceEdits>();
     // The pair West and Central, as a user picks it in the zone lists.
     w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
     w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "3"));

@@ -2,6 +2,7 @@
 // priorities, edited in place, rows added with serials from the counters,
 // priorities reordered.
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "data/DataGlobals.h"
 #include "data/MSAccessLayerKVTLookups.h"
 #include "masterdata/PriceFixture.h"
@@ -17,11 +18,11 @@ template <class W> struct WindowTest : PriceTest {
     W *w = nullptr;
     void Open() {
         W::ShowWindow();
-        w = W::Instance();
+        w = WindowAccess::Instance<W>();
     }
     void TearDown() override {
         if (W::IsLoaded())
-            W::Instance()->close();
+            WindowAccess::Instance<W>()->close();
         ReleaseClosedWindows();
         PriceTest::TearDown();
     }

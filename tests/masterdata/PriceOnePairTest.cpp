@@ -1,7 +1,8 @@
 // The one-pair pricing dialog: the pair's present fees, Accept storing them
 // through find-or-create and calling the job editor back.
-#include "Typist.h"
 #include "masterdata/PriceOnePair.h"
+#include "Typist.h"
+#include "WindowAccess.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/PriceFixture.h"
 #include "shared/SHARED_StringUtilities.h"
@@ -17,13 +18,13 @@ struct PriceOnePairTest : PriceTest {
     void TearDown() override {
         EditJobLink::PriceZonePairComplete = nullptr;
         if (PriceOnePair::IsLoaded())
-            PriceOnePair::Instance()->close();
+            WindowAccess::Instance<PriceOnePair>()->close();
         ReleaseClosedWindows();
         PriceTest::TearDown();
     }
     PriceOnePair *Open(int32_t a, int32_t b, int32_t priority, int32_t tag = 77) {
         PriceOnePair::Launch(a, b, priority, tag);
-        return PriceOnePair::Instance();
+        return WindowAccess::Instance<PriceOnePair>();
     }
     // Accept with the fee boxes as given; the dialog is then released.
     void Accept(PriceOnePair *w, const QString &base, const QString &leg) {

@@ -15,7 +15,7 @@ struct PriceSheetTest : PriceTest {
         PriceTest::SetUp();
         frmPriceSheet::CompanyName = [] { return QString("Acme Couriers"); };
         frmPriceSheet::ShowWindow();
-        w = frmPriceSheet::Instance();
+        w = WindowAccess::Instance<frmPriceSheet>();
     }
     void TearDown() override {
         frmPriceSheet::CompanyName = nullptr;

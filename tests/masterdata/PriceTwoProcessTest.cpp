@@ -3,6 +3,7 @@
 // row each. The test program runs itself twice as the two workstations;
 // the worker test below does the work only when it is given a data folder
 // in its environment.
+#include "WindowAccess.h"
 #include "masterdata/EditJobLink.h"
 #include "masterdata/PriceFixture.h"
 #include "masterdata/PriceOnePair.h"
@@ -37,7 +38,7 @@ TEST_F(PriceTwoProcesses, Worker) {
             PriceOnePair::Launch(i + 100, i, 1, i);
         else
             PriceOnePair::Launch(i, i + 100, 1, i);
-        PriceOnePair *w = PriceOnePair::Instance();
+        PriceOnePair *w = WindowAccess::Instance<PriceOnePair>();
         w->Text1[0]->setText(QString::number(i));
         w->Text1[1]->setText("2");
         w->Command1_Click(0);

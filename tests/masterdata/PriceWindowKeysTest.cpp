@@ -4,6 +4,7 @@
 // grid cell refuses stays in the cell for correction.
 #include "CellClicks.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "masterdata/PriceFixture.h"
 #include "masterdata/PriceListWindow.h"
 #include "masterdata/frmEditPriority.h"
@@ -25,7 +26,7 @@ struct PriceKeysTest : PriceTest {
     // Shows a window's single instance with the focus in its grid.
     template <class W> W *Show() {
         W::ShowWindow();
-        W *w = W::Instance();
+        W *w = WindowAccess::Instance<W>();
         EXPECT_TRUE(Typist::Open(w, w->vsFlexGrid1));
         return w;
     }
@@ -34,7 +35,7 @@ struct PriceKeysTest : PriceTest {
     // focus on the base price of Priority.
     frmPriceEdits *ShowPairPrice(const char *priority) {
         frmPriceEdits::Launch();
-        frmPriceEdits *w = frmPriceEdits::Instance();
+        frmPriceEdits *w = WindowAccess::Instance<frmPriceEdits>();
         Grid *price = w->vsfgPrice;
         EXPECT_TRUE(Typist::Open(w, price));
         w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "7"));
@@ -53,7 +54,8 @@ TEST_F(PriceKeysTest, EscInTheGridClosesTheWindowsWithACloseButton) {
         std::function<void()> show;
         std::function<bool()> loaded;
     } cases[] = {
-        {"price sheet", [this] { Show<frmPriceSheet>(); }, [] { return frmPriceSheet::IsLoaded(); }},
+        {"price sheet", [this] { Show<frmPriceSheet>(); },
+         [] { return frmPriceSheet::IsLoaded(); }},
         {"zone names", [this] { Show<frmZoneNames>(); }, [] { return frmZoneNames::IsLoaded(); }},
         {"price levels", [this] { Show<frmPriceLevel>(); },
          [] { return frmPriceLevel::IsLoaded(); }},
@@ -105,7 +107,7 @@ TEST_F(PriceKeysTest, TheZonePairEditorAnswersEnterTabAndItsAccessKeys) {
 // window, Yes drops the edit and stores nothing.
 TEST_F(PriceKeysTest, EscInTheZonePairEditorClosesItOrCancelsItsEdits) {
     frmPriceEdits::Launch();
-    ASSERT_TRUE(Typist::Open(frmPriceEdits::Instance()));
+    ASSERT_TRUE(Typist::Open(WindowAccess::Instance<frmPriceEdits>()));
     Typist::Press(Qt::Key_Escape);
     ReleaseClosedWindows();
     EXPECT_FALSE(frmPriceEdits::IsLoaded()) << "Esc just after opening";
@@ -205,9 +207,10 @@ TEST_F(PriceKeysTest, ARefusedCellKeepsItsTextAndTheNextTypingCorrectsIt) {
                       "The Base Price \"five\" is not an amount of money.  Type an amount "
                       "such as 12.50.",
                       4, "12");
-    EXPECT_DOUBLE_EQ(
-        File("Prices.kv3")->Scalar("SELECT Price FROM PriceLevel WHERE SerialNumber = 11").ToDouble(),
-        12.0);
+    EXPECT_DOUBLE_EQ(File("Prices.kv3")
+                         ->Scalar("SELECT Price FROM PriceLevel WHERE SerialNumber = 11")
+                         .ToDouble(),
+                     12.0);
     EXPECT_EQ(levels->vsFlexGrid1->TextMatrix(2, 2), "$12.00");
 }
 
@@ -268,10 +271,12 @@ TEST_F(PriceKeysTest, AnAmountCellRefusesTextAndStoresNothingForIt) {
 // Down): the message comes once, the cell shows the stored amount again and
 // the stored level is unchanged.
 TEST_F(PriceKeysTest, ARefusedAmountLeftWithDownShowsTheStoredAmount) {
-    File("Prices.kv3")->Exec("UPDATE PriceLevel SET Price = 27.4, RTPrice = 3.5 WHERE "
-                             "SerialNumber = 13");
-    File("Prices.kv3")->Exec("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, "
-                             "RTPrice) VALUES (14, 1, 40, 10)"); // a row below it
+    File("Prices.kv3")
+        ->Exec("UPDATE PriceLevel SET Price = 27.4, RTPrice = 3.5 WHERE "
+               "SerialNumber = 13");
+    File("Prices.kv3")
+        ->Exec("INSERT INTO PriceLevel (SerialNumber, ChangeNumber, Price, "
+               "RTPrice) VALUES (14, 1, 40, 10)"); // a row below it
     frmPriceLevel *levels = Show<frmPriceLevel>();
     Grid *g = levels->vsFlexGrid1;
     const int row = levels->Data1->RowOfKey(Value::Long(13));

@@ -1,11 +1,13 @@
 // The search window: what typed text finds, where an accepted row goes for
 // each caller, and the window's own steps (timer, boxes, Accept, Add New).
+#include "Typist.h"
+#include "WindowAccess.h"
 #include "data/MSAccessLayerKVT.h"
 #include "data/MSAccessLayerShared.h"
 #include "masterdata/GetAny.h"
 #include "masterdata/GetAnySearch.h"
-#include "masterdata/SearchFixture.h"
 #include "masterdata/LookupQueries.h"
+#include "masterdata/SearchFixture.h"
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmGetDestination.h"
 #include "platform/Grid.h"
@@ -31,9 +33,9 @@ QStringList Found(const GetAnySearch::Request &r, int box, const QString &text) 
 } // namespace
 
 TEST_F(SearchTest, TypedTextMatchesWhatItSaysAndNothingElse) {
-    const char *clients[] = {"Smith & Co", "Smithers", "SMITTY", "Samson", "Sm%rt", "Sm_ll",
-                             "Smxll", "O'Brien", "Say \"Hi\"", "[Bracket] Inc", "Back\\slash",
-                             "Backxslash"};
+    const char *clients[] = {"Smith & Co", "Smithers",      "SMITTY",      "Samson",
+                             "Sm%rt",      "Sm_ll",         "Smxll",       "O'Brien",
+                             "Say \"Hi\"", "[Bracket] Inc", "Back\\slash", "Backxslash"};
     int32_t serial = 1;
     for (const char *name : clients)
         AddClient(serial++, name);
@@ -128,16 +130,16 @@ TEST_F(SearchTest, AcceptRoutesByTheCallersCode) {
 TEST_F(SearchTest, SetupAndAddNewOfADestinationOpenTheDestinationEditor) {
     AddDestination(5, 2, "Depot");
     GetAnySearch::RouteAccept({GetAnySearch::DestinationTable, 2, 0}, 5002, "Depot", "");
-    ASSERT_NE(frmEditDestination::Instance(), nullptr);
-    EXPECT_EQ(frmEditDestination::Instance()->EditIDSequence(), 5002);
-    EXPECT_EQ(frmEditDestination::Instance()->txtLookup->text(), "Depot");
-    frmEditDestination::Instance()->cmdClose_Click();
+    ASSERT_NE(WindowAccess::Instance<frmEditDestination>(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<frmEditDestination>()->EditIDSequence(), 5002);
+    EXPECT_EQ(WindowAccess::Instance<frmEditDestination>()->txtLookup->text(), "Depot");
+    WindowAccess::Instance<frmEditDestination>()->cmdClose_Click();
 
     GetAnySearch::RouteAddNew({GetAnySearch::DestinationTable, 2, 0}, "New Place", "");
-    ASSERT_NE(frmEditDestination::Instance(), nullptr);
-    EXPECT_EQ(frmEditDestination::Instance()->windowTitle(), "Add a New Destination");
-    EXPECT_EQ(frmEditDestination::Instance()->txtFullName->text(), "New Place");
-    frmEditDestination::Instance()->cmdClose_Click();
+    ASSERT_NE(WindowAccess::Instance<frmEditDestination>(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<frmEditDestination>()->windowTitle(), "Add a New Destination");
+    EXPECT_EQ(WindowAccess::Instance<frmEditDestination>()->txtFullName->text(), "New Place");
+    WindowAccess::Instance<frmEditDestination>()->cmdClose_Click();
 
     const GetAnySearch::Request others[] = {{105, 4, 0}, {106, 9, 2}, {120, 18, 1}};
     for (const auto &r : others)
@@ -304,9 +306,9 @@ TEST_F(SearchTest, ThePickerTakesTheFirstMatchOfWhatWasTypedOnEnter) {
     AddDestination(7, 1, "Acme Dock");
     AddDestination(8, 1, "Bolt Yard");
     std::vector<int32_t> chosen;
-    frmGetDestination::Launch([&](int32_t, int32_t id) { chosen.push_back(id); }, 5, "Pick", "",
-                              "", "", "", "", "", "");
-    frmGetDestination *p = frmGetDestination::Instance();
+    frmGetDestination::Launch([&](int32_t, int32_t id) { chosen.push_back(id); }, 5, "Pick", "", "",
+                              "", "", "", "", "");
+    frmGetDestination *p = WindowAccess::Instance<frmGetDestination>();
     ASSERT_NE(p, nullptr);
     Typist::Activate(p);
     p->txtLookup[0]->setFocus();
@@ -317,10 +319,11 @@ TEST_F(SearchTest, ThePickerTakesTheFirstMatchOfWhatWasTypedOnEnter) {
     Typist::Text("ac");
     Typist::Enter();
     Typist::Chord(Qt::AltModifier, u'a');
-    Typist::Until([&] { return !chosen.empty() && frmGetDestination::Instance() == nullptr; });
+    Typist::Until(
+        [&] { return !chosen.empty() && WindowAccess::Instance<frmGetDestination>() == nullptr; });
     EXPECT_EQ(chosen, std::vector<int32_t>{7001});
-    EXPECT_EQ(frmGetDestination::Instance(), nullptr);
-    EXPECT_EQ(frmEditDestination::Instance(), nullptr) << "Alt+A pressed no Add New";
+    EXPECT_EQ(WindowAccess::Instance<frmGetDestination>(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<frmEditDestination>(), nullptr) << "Alt+A pressed no Add New";
 }
 
 // Client and destination phones are stored in the mask, driver phones as
@@ -365,13 +368,18 @@ TEST_F(SearchTest, TypedSearchesIgnoreCaseBeyondAscii) {
     AddClient(1, QString::fromUtf8("\xc3\x89mile Caf\xc3\xa9"));
     AddClient(2, "Emma");
     AddDestination(7, 1, QString::fromUtf8("\xc3\x89mile Caf\xc3\xa9"));
-    AddSalesItem(4, QString::fromUtf8("\xc3\x9c" "berweight"), false);
-    File("Jobs.kv3")->Execute("INSERT INTO Job (SerialNumber, Reference) VALUES (9, ?)",
-                              {Value(QString::fromUtf8("\xc3\x89MI-7"))});
+    AddSalesItem(4,
+                 QString::fromUtf8("\xc3\x9c"
+                                   "berweight"),
+                 false);
+    File("Jobs.kv3")
+        ->Execute("INSERT INTO Job (SerialNumber, Reference) VALUES (9, ?)",
+                  {Value(QString::fromUtf8("\xc3\x89MI-7"))});
     const QString emi = QString::fromUtf8("\xc3\xa9mi");
     EXPECT_EQ(Found({GetAnySearch::ClientTable, 2, 0}, 0, emi).size(), 1);
     EXPECT_EQ(Found({GetAnySearch::DestinationTable, 2, 0}, 0, emi).size(), 1);
-    EXPECT_EQ(Found({GetAnySearch::SalesItemTable, 2, 0}, 0, QString::fromUtf8("\xc3\xbc")).size(), 1);
+    EXPECT_EQ(Found({GetAnySearch::SalesItemTable, 2, 0}, 0, QString::fromUtf8("\xc3\xbc")).size(),
+              1);
     frmGetDestination::Search s = frmGetDestination::SearchFor(0, emi);
     Recordset picked;
     MSAccessLayerShared::OpenLinkedRS(picked, s.Sql, s.Params);

@@ -248,14 +248,25 @@ TEST_F(WaitingWindowStepsTest, AShowAskedDuringAListsFirstReadRunsAfterIt) {
     const ListWindow windows[] = {
         {"Priority Setup", &frmEditPriority::ShowWindow,
          [] {
-             return frmEditPriority::IsLoaded() ? (QWidget *)frmEditPriority::Instance() : nullptr;
+             return frmEditPriority::IsLoaded()
+                        ? (QWidget *)WindowAccess::Instance<frmEditPriority>()
+                        : nullptr;
          }},
         {"Zone Names", &frmZoneNames::ShowWindow,
-         [] { return frmZoneNames::IsLoaded() ? (QWidget *)frmZoneNames::Instance() : nullptr; }},
+         [] {
+             return frmZoneNames::IsLoaded() ? (QWidget *)WindowAccess::Instance<frmZoneNames>()
+                                             : nullptr;
+         }},
         {"Price Level", &frmPriceLevel::ShowWindow,
-         [] { return frmPriceLevel::IsLoaded() ? (QWidget *)frmPriceLevel::Instance() : nullptr; }},
+         [] {
+             return frmPriceLevel::IsLoaded() ? (QWidget *)WindowAccess::Instance<frmPriceLevel>()
+                                              : nullptr;
+         }},
         {"zone-pair prices", &frmPriceEdits::Launch,
-         [] { return frmPriceEdits::IsLoaded() ? (QWidget *)frmPriceEdits::Instance() : nullptr; }},
+         [] {
+             return frmPriceEdits::IsLoaded() ? (QWidget *)WindowAccess::Instance<frmPriceEdits>()
+                                              : nullptr;
+         }},
     };
     // As the program shows them: a read that meets a held file waits with
     // the wait window naming it.

@@ -48,7 +48,7 @@ struct WrittenWholeTest : EditorTest {
     }
     void TearDown() override {
         if (frmEditPriority::IsLoaded())
-            frmEditPriority::Instance()->close();
+            WindowAccess::Instance<frmEditPriority>()->close();
         EditorTest::TearDown();
     }
 
@@ -95,14 +95,14 @@ struct WrittenWholeTest : EditorTest {
                   "NEW.SerialNumber = 4",
                   [] {
                       frmEditPriority::ShowWindow();
-                      frmEditPriority::Instance()->vsFlexGrid1->SetRow(3);
+                      WindowAccess::Instance<frmEditPriority>()->vsFlexGrid1->SetRow(3);
                   },
-                  [] { frmEditPriority::Instance()->Command1_Click(3); },
+                  [] { WindowAccess::Instance<frmEditPriority>()->Command1_Click(3); },
                   [this] { return Priorities(); },
                   [] {
                       if (!frmEditPriority::IsLoaded())
                           return QStringList{"closed"};
-                      const Grid *g = frmEditPriority::Instance()->vsFlexGrid1;
+                      const Grid *g = WindowAccess::Instance<frmEditPriority>()->vsFlexGrid1;
                       QStringList names;
                       for (int r = 1; r < g->Rows(); ++r)
                           names << g->TextMatrix(r, 2);

@@ -2,6 +2,7 @@
 // alert reuses the window shown; it opens without taking the keyboard.
 #include "webstatus/frmWSPStatus.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "WindowLayout.h"
 #include "webstatus/WSPShell.h"
 #include <QCloseEvent>
@@ -24,7 +25,7 @@ TEST(frmWSPStatus, ButtonsCloseAndTheSecondSilencesAlerts) {
     for (const Case c : {Case{0, true, false}, Case{1, true, true}, Case{2, false, false}}) {
         suppressed = false;
         frmWSPStatus::ShowAlert("The last WSP Update was at x.");
-        frmWSPStatus *w = frmWSPStatus::Current();
+        frmWSPStatus *w = WindowAccess::Current<frmWSPStatus>();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), "Web Services Pack Status");
         EXPECT_EQ(w->lblStatus->text(), "The last WSP Update was at x.");
@@ -32,13 +33,13 @@ TEST(frmWSPStatus, ButtonsCloseAndTheSecondSilencesAlerts) {
         EXPECT_EQ(w->Command1[1]->text(), "Don't alert me!");
         w->Command1_Click(c.index);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(frmWSPStatus::Current() == nullptr, c.closes) << c.index;
+        EXPECT_EQ(WindowAccess::Current<frmWSPStatus>() == nullptr, c.closes) << c.index;
         EXPECT_EQ(suppressed, c.silences) << c.index;
     }
     // Shown again while open: the same window takes the newer message.
-    frmWSPStatus *w = frmWSPStatus::Current();
+    frmWSPStatus *w = WindowAccess::Current<frmWSPStatus>();
     frmWSPStatus::ShowAlert("second");
-    EXPECT_EQ(frmWSPStatus::Current(), w);
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), w);
     EXPECT_EQ(w->lblStatus->text(), "second");
     w->Command1_Click(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -51,7 +52,7 @@ TEST(frmWSPStatus, TheWholeMessageAndCaptionsShowAtALargerFont) {
     WindowLayout::ScopedFontSize larger(14);
     frmWSPStatus::ShowAlert("The last WSP Update was at 12/14/2026 9:45:00 AM.  Please check the "
                             "computer running the WSP updates.");
-    frmWSPStatus *w = frmWSPStatus::Current();
+    frmWSPStatus *w = WindowAccess::Current<frmWSPStatus>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(WindowLayout::Problems("frmWSPStatus", w), QStringList());
     w->Command1_Click(0);
@@ -67,7 +68,7 @@ TEST(frmWSPStatus, OpensOnTopWithoutTakingTheKeysOfTheWindowTypedIn) {
     ASSERT_TRUE(Typist::Open(&window, box));
     Typist::TextAt(&window, "Note: ");
     frmWSPStatus::ShowAlert("The last WSP Update was at x.");
-    frmWSPStatus *alert = frmWSPStatus::Current();
+    frmWSPStatus *alert = WindowAccess::Current<frmWSPStatus>();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -76,14 +77,14 @@ TEST(frmWSPStatus, OpensOnTopWithoutTakingTheKeysOfTheWindowTypedIn) {
     // to show that it takes none of them and stays.
     Typist::Settle();
     EXPECT_EQ(box->text(), "Note: call Bob at 5");
-    EXPECT_EQ(frmWSPStatus::Current(), alert);
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), alert);
     EXPECT_TRUE(alert->isVisible());
 
     // Gone to, the alert answers a Space with its first button.
     ASSERT_TRUE(Typist::Open(alert));
     Typist::Text(" ");
-    Typist::Until([] { return frmWSPStatus::Current() == nullptr; });
-    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
+    Typist::Until([] { return WindowAccess::Current<frmWSPStatus>() == nullptr; });
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), nullptr);
     EXPECT_EQ(box->text(), "Note: call Bob at 5");
 }
 
@@ -93,7 +94,7 @@ TEST(frmWSPStatus, OpensOnTopWithoutTakingTheKeysOfTheWindowTypedIn) {
 // exit) still closes it.
 TEST(frmWSPStatus, OnlyItsButtonsDismissIt) {
     frmWSPStatus::ShowAlert("The last WSP Update was at x.");
-    QPointer<frmWSPStatus> alert = frmWSPStatus::Current();
+    QPointer<frmWSPStatus> alert = WindowAccess::Current<frmWSPStatus>();
     ASSERT_TRUE(alert);
     for (const Qt::WindowType hint : {Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint})
         EXPECT_FALSE(alert->windowFlags().testFlag(hint)) << int(hint);
@@ -105,10 +106,10 @@ TEST(frmWSPStatus, OnlyItsButtonsDismissIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(frmWSPStatus::Current(), alert.data());
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), alert.data());
 
     alert->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alert);
-    EXPECT_EQ(frmWSPStatus::Current(), nullptr);
+    EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), nullptr);
 }
