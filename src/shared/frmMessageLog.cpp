@@ -30,8 +30,9 @@ void frmMessageLog::Log(const QString &Entry, bool Show) {
         return;
     if (Show && !Instance()->isVisible())
         s_instance->show();
-    if (KVTGlobals::MessageLogLoaded && s_instance)
-        s_instance->Add(Entry);
+    // A log unloaded meanwhile is loaded again for the entry.
+    if (KVTGlobals::MessageLogLoaded)
+        Instance()->Add(Entry);
 }
 
 void frmMessageLog::Unload() {
