@@ -16,8 +16,6 @@ class Grid;
 class sfrmLiveBac : public QWidget {
     Q_OBJECT
   public:
-    // The shared window, created and loaded when there is none.
-    static sfrmLiveBac *Instance();
     static bool IsLoaded() { return s_instance != nullptr; }
     // Shows the shared window modeless and brings it to the front (the menu
     // entry and the DOLIVEBACS, DOLIVEBAC and DLB commands).
@@ -44,6 +42,9 @@ class sfrmLiveBac : public QWidget {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    friend struct WindowAccess;
+    // The shared window, created and loaded when there is none.
+    static sfrmLiveBac *Instance();
     sfrmLiveBac();
     ~sfrmLiveBac() override;
     void Form_Load();

@@ -204,8 +204,8 @@ void Dispatch::UpdateOpenBoard(int32_t SerialNumber, int16_t Status, int32_t Pri
                                double ReleaseDateTime, int32_t CourierNumber,
                                bool IsSpecialInstructions, const QString &SpecialInstructions) {
     if (s_instance)
-        s_instance->UpdateJob(SerialNumber, Status, PriorityNumber, ReleaseDateTime,
-                              CourierNumber, IsSpecialInstructions, SpecialInstructions);
+        s_instance->UpdateJob(SerialNumber, Status, PriorityNumber, ReleaseDateTime, CourierNumber,
+                              IsSpecialInstructions, SpecialInstructions);
 }
 
 void Dispatch::CompleteOpenBoardsEdit() {
@@ -541,12 +541,7 @@ void Dispatch::OpenEditor(int32_t JobSerialNumber, int16_t EditJobMode) {
     // and runs again once it is gone, however it closed. An opening refused
     // (another editor is open), given up or failed leaves none of the
     // board's open: the board goes on following the office at once.
-    EditJob *editor = EditJob::Instance();
-    if (editor && editor->isVisible() && editor->State.FromWhere() == FromDispatch)
-        connect(editor, &QObject::destroyed, this, &Dispatch::ResumeRefreshAfterEdit,
-                Qt::UniqueConnection);
-    else
-        ResumeRefreshAfterEdit();
+    EditJob::WhenClosed(FromDispatch, this, [this] { ResumeRefreshAfterEdit(); });
 }
 
 void Dispatch::ResumeRefreshAfterEdit() {

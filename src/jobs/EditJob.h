@@ -33,6 +33,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -54,8 +55,6 @@ class QTimer;
 class EditJob : public QWidget, public CloseQuery {
     Q_OBJECT
   public:
-    // The open editor, or nullptr.
-    static EditJob *Instance();
     // EditJob.LoadEditJob on the one editor: loads the window when there is
     // none. Failing openings leave no window behind.
     static void Launch(int32_t JobSerialNumber, int32_t FromWhere, int32_t EditJobMode);
@@ -63,6 +62,14 @@ class EditJob : public QWidget, public CloseQuery {
     // (DestinationComplete): held while a step of it waits, and told when
     // that step closed it.
     static void AnswerDestination(EditJob *Aimed, int32_t CallbackTag, int32_t DestinationID);
+    // An answer for the open editor (a client, a sales item, a zone pair's
+    // price), given as a step of its own once a waiting step of the editor
+    // has returned; NotDone tells the person what was not put into the job
+    // when that step closed the editor.
+    static void AnswerOpen(const QString &NotDone, std::function<void(EditJob *)> Answer);
+    // Then runs once the editor opened by FromWhere has closed, however it
+    // closed; at once when no editor of FromWhere is open.
+    static void WhenClosed(int32_t FromWhere, QObject *Context, std::function<void()> Then);
 
     ~EditJob() override;
 
@@ -281,6 +288,9 @@ class EditJob : public QWidget, public CloseQuery {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    friend struct WindowAccess;
+    // The open editor, or nullptr.
+    static EditJob *Instance();
     EditJob();
     void Form_Load();
     void BuildControls();

@@ -45,6 +45,19 @@ void EditJob::AnswerDestination(EditJob *Aimed, int32_t CallbackTag, int32_t Des
         [=](EditJob *w) { w->DestinationComplete(CallbackTag, DestinationID); });
 }
 
+void EditJob::AnswerOpen(const QString &NotDone, std::function<void(EditJob *)> Answer) {
+    EditorWindows::CallInto<EditJob>(Instance(), &EditJob::Instance,
+                                     NotDone + ": the job's editor has closed.", std::move(Answer));
+}
+
+void EditJob::WhenClosed(int32_t FromWhere, QObject *Context, std::function<void()> Then) {
+    EditJob *editor = Instance();
+    if (editor && editor->isVisible() && editor->State.FromWhere() == FromWhere)
+        connect(editor, &QObject::destroyed, Context, std::move(Then));
+    else
+        Then();
+}
+
 void EditJob::cmdAddStop_Click() {
     if (State.EraseMode || !Model.IsOkToUpdateRunPricing())
         return;

@@ -3,42 +3,32 @@
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
 #include "masterdata/EditJobLink.h"
-#include "masterdata/EditorWindows.h"
 #include "masterdata/PriceOnePair.h"
 #include "masterdata/StartEdit.h"
 #include <functional>
 
 namespace EditJobWiring {
 
-namespace {
-// A picker's answer reaches the open editor as a step of its own: while a
-// step of the editor waits (its load, its save, or a command of its own),
-// the answer is given once that step has returned; should that step have
-// closed the editor (a save), NotDone tells what was not put into the job.
-void ToEditor(const QString &NotDone, const std::function<void(EditJob *)> &Answer) {
-    EditorWindows::CallInto<EditJob>(EditJob::Instance(), &EditJob::Instance,
-                                     NotDone + ": the job's editor has closed.", Answer);
-}
-} // namespace
-
 void Wire() {
     EditJobLink::LoadEditJob = [](int32_t serial, int16_t fromWhere, int16_t mode) {
         EditJob::Launch(serial, fromWhere, mode);
     };
     EditJobLink::SetClient = [](int32_t client) {
-        ToEditor("The client chosen was not put into the job",
-                 [client](EditJob *w) { w->SetClient(client); });
+        EditJob::AnswerOpen("The client chosen was not put into the job",
+                            [client](EditJob *w) { w->SetClient(client); });
     };
     EditJobLink::AddSalesItem = [](int32_t item, Currency quantity) {
-        ToEditor("The sales item chosen was not added to the job",
-                 [item, quantity](EditJob *w) { w->AddSalesItem(item, quantity); });
+        EditJob::AnswerOpen("The sales item chosen was not added to the job",
+                            [item, quantity](EditJob *w) { w->AddSalesItem(item, quantity); });
     };
     EditJobLink::DestinationComplete = [](int32_t tag, int32_t destination) {
-        EditJob::AnswerDestination(EditJob::Instance(), tag, destination);
+        EditJob::AnswerOpen(
+            "The destination chosen was not put into the job",
+            [tag, destination](EditJob *w) { w->DestinationComplete(tag, destination); });
     };
     EditJobLink::PriceZonePairComplete = [](int32_t tag) {
-        ToEditor("The job was not priced again by the zone pair's new price",
-                 [tag](EditJob *w) { w->PriceZonePairComplete(tag); });
+        EditJob::AnswerOpen("The job was not priced again by the zone pair's new price",
+                            [tag](EditJob *w) { w->PriceZonePairComplete(tag); });
     };
     EditJobCalls::StartFind = [](int16_t table, int16_t fromWhere, int16_t whichOne) {
         StartEdit::StartFind(table, fromWhere, whichOne);

@@ -16,9 +16,6 @@ class QPushButton;
 class LookupList : public QDialog {
     Q_OBJECT
   public:
-    // The open window; nullptr when none.
-    static LookupList *Current() { return s_instance; }
-
     // Asks for a release-date range (modal), then lists the jobs of the
     // row (103 a destination version, 105 a client, 106 a driver) released
     // within it. A cancelled picker lists nothing and leaves an open list
@@ -70,6 +67,9 @@ class LookupList : public QDialog {
     void reject() override { cmdClose_Click(); }
 
   private:
+    friend struct WindowAccess;
+    // The open window; nullptr when none.
+    static LookupList *Current() { return s_instance; }
     LookupList();
     ~LookupList() override;
     static LookupList *Instance();

@@ -13,7 +13,6 @@
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "platform/Grid.h"
-#include "WindowAccess.h"
 #include <QAction>
 #include <QTimer>
 
@@ -83,7 +82,7 @@ TEST_F(DispatchWiringTest, ExitRefusedByTheEditorLeavesTheBoardOpen) {
     ASSERT_NE(WindowAccess::Instance<Dispatch>(), nullptr);
     WindowAccess::Instance<Dispatch>()->tmrRefreshChanges->stop();
     WindowAccess::Instance<Dispatch>()->cmdAddJob_Click();
-    EditJob *editor = EditJob::Instance();
+    EditJob *editor = WindowAccess::Instance<EditJob>();
     ASSERT_NE(editor, nullptr);
     editor->State.JobChanged = true;
 
@@ -93,7 +92,7 @@ TEST_F(DispatchWiringTest, ExitRefusedByTheEditorLeavesTheBoardOpen) {
         dialogs->answers = answers;
         menu.MenuItem(10, 90)->trigger(); // Exit KVT (Ctrl+X)
         EXPECT_EQ(dialogs->Messages().mid(asked), QStringList({"Abandon Changes?"}));
-        EXPECT_EQ(EditJob::Instance(), editor);
+        EXPECT_EQ(WindowAccess::Instance<EditJob>(), editor);
         EXPECT_TRUE(editor->isVisible());
         ASSERT_NE(WindowAccess::Instance<Dispatch>(), nullptr);
         EXPECT_TRUE(WindowAccess::Instance<Dispatch>()->isVisible());

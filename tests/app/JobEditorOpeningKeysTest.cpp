@@ -19,7 +19,6 @@
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "platform/Grid.h"
-#include "WindowAccess.h"
 #include <QLineEdit>
 #include <QSet>
 
@@ -101,11 +100,11 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
         Typist::TypeAhead(c.key, c.modifiers);
         Typist::TypeAhead("Quentin Hale Bracken");
         Typist::Until([] {
-            EditJob *opened = EditJob::Instance();
+            EditJob *opened = WindowAccess::Instance<EditJob>();
             return opened && opened->isVisible() &&
                    opened->txtRequester->text() == "Quentin Hale Bracken";
         });
-        EditJob *editor = EditJob::Instance();
+        EditJob *editor = WindowAccess::Instance<EditJob>();
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(editor->isVisible());
         EXPECT_EQ(editor->windowTitle(), c.caption);
@@ -114,7 +113,7 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
         editor->State.JobChanged = false;
         editor->cmdCancel_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(EditJob::Instance(), nullptr);
+        ASSERT_EQ(WindowAccess::Instance<EditJob>(), nullptr);
     }
     if (Dispatch *b = WindowAccess::Instance<Dispatch>())
         b->close();

@@ -1,6 +1,5 @@
 // The shell's way into the live backup and diagnostic windows, the
 // CLEANCHGNUMS command with its wait window, and the locks test bench.
-#include "WindowAccess.h"
 #include "HeldElsewhere.h"
 #include "StandStillWatch.h"
 #include "WindowAccess.h"
@@ -86,11 +85,11 @@ TEST_F(DiagnosticsTest, MenuEntryAndWordsOpenTheOneWindowOfEach) {
     EXPECT_FALSE(menu.UnwiredMenuEntries().join('\n').contains("LiveBac Central"));
     KVTGeneral::RunSpecialFunction("dlb");
     ASSERT_TRUE(sfrmLiveBac::IsLoaded());
-    sfrmLiveBac *first = sfrmLiveBac::Instance();
+    sfrmLiveBac *first = WindowAccess::Instance<sfrmLiveBac>();
     EXPECT_TRUE(first->isVisible());
     menu.mUtil_Click(40);
     KVTGeneral::RunSpecialFunction("DoLiveBacs");
-    EXPECT_EQ(sfrmLiveBac::Instance(), first);
+    EXPECT_EQ(WindowAccess::Instance<sfrmLiveBac>(), first);
     KVTGeneral::RunSpecialFunction("DBWATCH");
     EXPECT_TRUE(DBWatch::IsLoaded() && WindowAccess::Instance<DBWatch>()->isVisible());
     EXPECT_TRUE(dialogs->Messages().isEmpty());

@@ -45,7 +45,7 @@ struct LiveBacWindowTest : ::testing::Test {
     }
     void TearDown() override {
         if (sfrmLiveBac::IsLoaded())
-            sfrmLiveBac::Instance()->close();
+            WindowAccess::Instance<sfrmLiveBac>()->close();
         if (DBWatch::IsLoaded())
             WindowAccess::Instance<DBWatch>()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -70,7 +70,7 @@ struct LiveBacWindowTest : ::testing::Test {
 
 TEST_F(LiveBacWindowTest, PassesOfAHundredAndTheSetSwitchAfterTheCompletePass) {
     AddJobs(250);
-    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    sfrmLiveBac *w = WindowAccess::Instance<sfrmLiveBac>();
     Grid *g = w->vsFlexGrid1;
     EXPECT_EQ(w->windowTitle(), "LiveBac Central");
     EXPECT_EQ(g->Rows(), 3);
@@ -113,7 +113,7 @@ TEST_F(LiveBacWindowTest, PassesOfAHundredAndTheSetSwitchAfterTheCompletePass) {
 
 TEST_F(LiveBacWindowTest, NoDelaysLiftsTheLimitForOnePass) {
     AddJobs(250);
-    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    sfrmLiveBac *w = WindowAccess::Instance<sfrmLiveBac>();
     w->Command1_Click(2);
     EXPECT_EQ(w->RowLimit, 10000000);
     EXPECT_FALSE(w->Command1[2]->isEnabled());
@@ -126,7 +126,7 @@ TEST_F(LiveBacWindowTest, NoDelaysLiftsTheLimitForOnePass) {
 
 TEST_F(LiveBacWindowTest, CancelOrCloseDuringAPassStopsItAndClosesTheWindow) {
     for (bool byClose : {false, true}) {
-        sfrmLiveBac *w = sfrmLiveBac::Instance();
+        sfrmLiveBac *w = WindowAccess::Instance<sfrmLiveBac>();
         AddJobs(5);
         dialogs->prompts.clear();
         // The first yield of the pass lets the click (or the close) through.
@@ -144,14 +144,14 @@ TEST_F(LiveBacWindowTest, CancelOrCloseDuringAPassStopsItAndClosesTheWindow) {
         EXPECT_LT(BackedUp(1), 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // A new window starts again with set 1.
-        EXPECT_EQ(sfrmLiveBac::Instance()->CurrentSet, 0);
-        sfrmLiveBac::Instance()->close();
+        EXPECT_EQ(WindowAccess::Instance<sfrmLiveBac>()->CurrentSet, 0);
+        WindowAccess::Instance<sfrmLiveBac>()->close();
         SqliteDb::Open(dataPath + "Jobs.kv3")->Exec("DELETE FROM Job");
     }
 }
 
 TEST_F(LiveBacWindowTest, CancelDuringAPassWithNothingToCopyClosesTheWindow) {
-    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    sfrmLiveBac *w = WindowAccess::Instance<sfrmLiveBac>();
     QTimer::singleShot(0, w, [w] { w->Command1_Click(4); });
     w->DoLivebac();
     EXPECT_EQ(dialogs->Messages(), QStringList{"LiveBacs were Cancelled by User - Not Complete!"});
@@ -162,7 +162,7 @@ TEST_F(LiveBacWindowTest, AFailureStopsThePassesUntilTheWindowIsOpenedAgain) {
     AddJobs(3);
     SqliteDb::Open(dataPath + "LiveBac1/Jobs.kv3")
         ->Exec("ALTER TABLE Job RENAME COLUMN Requestor TO Other");
-    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    sfrmLiveBac *w = WindowAccess::Instance<sfrmLiveBac>();
     w->DoLivebac();
     EXPECT_EQ(dialogs->Messages(),
               QStringList{
@@ -219,7 +219,7 @@ TEST_F(LiveBacWindowTest, AFileHeldElsewhereLeavesThePassIncompleteAndNamedAndTh
                 SqliteDb::Open(dataPath + LiveBackup::SetFolder(int16_t(set)) + file)
                     ->Exec(QString("DELETE FROM ") + (file[0] == 'C' ? "Client" : "Job"));
         sfrmLiveBac::ShowWindow();
-        sfrmLiveBac *w = sfrmLiveBac::Instance();
+        sfrmLiveBac *w = WindowAccess::Instance<sfrmLiveBac>();
         Grid *g = w->vsFlexGrid1;
         dialogs->prompts.clear();
         // Were the pass to ask whether to keep trying, No.
@@ -241,7 +241,8 @@ TEST_F(LiveBacWindowTest, AFileHeldElsewhereLeavesThePassIncompleteAndNamedAndTh
         QObject::disconnect(reached);
         ASSERT_TRUE(still.has_value()) << "the pass reached the Client table";
         EXPECT_LT(still->Longest(), 1000) << "the window's thread stood still";
-        EXPECT_EQ(dialogs->Messages(), QStringList()) << dialogs->Messages().join(" | ").toStdString();
+        EXPECT_EQ(dialogs->Messages(), QStringList())
+            << dialogs->Messages().join(" | ").toStdString();
         EXPECT_TRUE(shown(g).contains("Clients.kv3")) << shown(g).toStdString();
         EXPECT_EQ(g->TextMatrix(1, 3), "No");
         EXPECT_EQ(rows(1, "Jobs.kv3", "Job"), 3) << "the other files went on";

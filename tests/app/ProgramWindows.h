@@ -7,7 +7,6 @@
 // and how to open it, e.g.
 //     {"Dispatch", [] { Dispatch::ShowWindow(); return static_cast<QWidget
 //     *>(Dispatch::Instance()); }},
-#include "WindowAccess.h"
 #include "AppFixture.h"
 #include "Typist.h"
 #include "WindowAccess.h"
@@ -64,7 +63,6 @@
 #include "shared/sfrmWebPage.h"
 #include "webstatus/frmWSPMain.h"
 #include "webstatus/frmWSPStatus.h"
-#include "WindowAccess.h"
 #include <QMessageBox>
 #include <functional>
 #include <memory>
@@ -179,7 +177,7 @@ inline sfrmPPreview *PreviewOfADocument() {
 }
 
 inline void CloseJob(QWidget *) {
-    if (EditJob *job = EditJob::Instance())
+    if (EditJob *job = WindowAccess::Instance<EditJob>())
         job->Form_Unload();
 }
 
@@ -195,7 +193,7 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
         {"EditJob with its pricing",
          [] {
              EditJob::Launch(-1, 3, 2);
-             EditJob::Instance()->cmdShowPricing->click();
+             WindowAccess::Instance<EditJob>()->cmdShowPricing->click();
              return Shown<EditJob>();
          },
          CloseJob},
@@ -203,7 +201,8 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
          [] {
              StoreOneJob();
              EditJob::Launch(FixtureJob, 3, 1);
-             EXPECT_TRUE(EditJob::Instance() && EditJob::Instance()->vsfgStops->Rows() == 3);
+             EXPECT_TRUE(WindowAccess::Instance<EditJob>() &&
+                         WindowAccess::Instance<EditJob>()->vsfgStops->Rows() == 3);
              return Shown<EditJob>();
          },
          CloseJob},
@@ -211,8 +210,9 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
          [] {
              StoreOneJob();
              EditJob::Launch(FixtureJob, 3, 1);
-             EXPECT_TRUE(EditJob::Instance() && EditJob::Instance()->vsfgLineItem->Rows() == 2);
-             EditJob::Instance()->cmdShowPricing->click();
+             EXPECT_TRUE(WindowAccess::Instance<EditJob>() &&
+                         WindowAccess::Instance<EditJob>()->vsfgLineItem->Rows() == 2);
+             WindowAccess::Instance<EditJob>()->cmdShowPricing->click();
              return Shown<EditJob>();
          },
          CloseJob},
@@ -220,7 +220,7 @@ inline std::vector<WindowLayout::Opener> EveryWindow(KVTMenu *menu) {
          [] {
              StoreOneJob();
              EditJob::Launch(FixtureJob, 3, 1);
-             EditJob *job = EditJob::Instance();
+             EditJob *job = WindowAccess::Instance<EditJob>();
              EXPECT_TRUE(job && job->vsfgLineItem->Rows() == 2);
              job->cmdShowPricing->click();
              EXPECT_TRUE(Typist::IntoCell(job->vsfgLineItem, 1, job->Model.LC.Rate, "1,234.50"));

@@ -8,7 +8,6 @@
 // and window manager (openbox), runs its own body again in a program of
 // its own on that display (QT_QPA_PLATFORM=xcb), and stops both.
 #include "HeldElsewhere.h"
-#include "WindowAccess.h"
 #include "ProgramWindows.h"
 #include "WindowAccess.h"
 #include "accounting/Markpaid.h"
@@ -30,7 +29,6 @@
 #include "shared/frmWinWait.h"
 #include "shared/sFormUtils.h"
 #include "webstatus/frmWSPStatus.h"
-#include "WindowAccess.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -500,7 +498,8 @@ TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWi
             return editor && editor->isVisible() ? editor->*box : nullptr;
         };
     };
-    const auto salesItem = nameBox(&WindowAccess::Current<frmEditSalesItem>, &frmEditSalesItem::txtName);
+    const auto salesItem =
+        nameBox(&WindowAccess::Current<frmEditSalesItem>, &frmEditSalesItem::txtName);
     struct Case {
         const char *name;
         int16_t table;
@@ -512,7 +511,8 @@ TEST_F(RealDisplayTest, ANameTypedAsAnEditorOpensFromItsSearchIsTheNameItOpensWi
         {"destination", 103, 0,
          nameBox(&WindowAccess::Instance<frmEditDestination>, &frmEditDestination::txtFullName),
          "Brackenridge Lab Dock"},
-        {"client", 105, 0, nameBox(&WindowAccess::Current<frmEditClient>, &frmEditClient::txtFirmName),
+        {"client", 105, 0,
+         nameBox(&WindowAccess::Current<frmEditClient>, &frmEditClient::txtFirmName),
          "Waiting Time"},
         {"driver", 106, 0, nameBox(&WindowAccess::Current<frmEditDriver>, &frmEditDriver::txtName),
          "Waiting Time"},
@@ -561,7 +561,8 @@ TEST_F(RealDisplayTest, ANameTypedAsTheJobEditorOpensFromAListIsTheRequesterItOp
         const char *typed;
     };
     const Case cases[] = {
-        {"dispatch board", 50, [] { return static_cast<QWidget *>(WindowAccess::Instance<Dispatch>()); },
+        {"dispatch board", 50,
+         [] { return static_cast<QWidget *>(WindowAccess::Instance<Dispatch>()); },
          "Quentin Hale Bracken"},
         {"scheduled jobs list", 43,
          [] { return static_cast<QWidget *>(WindowAccess::Instance<frmSchedJobs>()); },
@@ -576,12 +577,12 @@ TEST_F(RealDisplayTest, ANameTypedAsTheJobEditorOpensFromAListIsTheRequesterItOp
         ASSERT_TRUE(QTest::qWaitForWindowActive(list));
         std::thread typist([&] { keyboard.ChordThenType('a', QString::fromLatin1(c.typed)); });
         Typist::Until([&] {
-            EditJob *opened = EditJob::Instance();
+            EditJob *opened = WindowAccess::Instance<EditJob>();
             return opened && opened->isVisible() &&
                    opened->txtRequester->text() == QLatin1String(c.typed);
         });
         typist.join();
-        EditJob *editor = EditJob::Instance();
+        EditJob *editor = WindowAccess::Instance<EditJob>();
         ASSERT_TRUE(editor && editor->isVisible());
         EXPECT_EQ(editor->txtRequester->text().toStdString(), c.typed);
         editor->State.JobChanged = false;
@@ -752,9 +753,8 @@ TEST_F(RealDisplayTest, AWaitingStepsQuestionLeavesTheKeysWhereTheyAreTyped) {
         stillAsked = question->isVisible();
         keptTheKeyboard = window.isActiveWindow();
         const QRect inside = question->windowHandle()->geometry();
-        const QImage shown = question->screen()
-                                 ->grabWindow(0, inside.x(), inside.y(), 4, 4)
-                                 .toImage();
+        const QImage shown =
+            question->screen()->grabWindow(0, inside.x(), inside.y(), 4, 4).toImage();
         inFront = shown.pixelColor(2, 2) == question->palette().color(QPalette::Window);
         QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
     });

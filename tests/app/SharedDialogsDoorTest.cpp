@@ -8,6 +8,7 @@
 #include "HeldElsewhere.h"
 #include "ProgramWindows.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "platform/PrintDocument.h"
 #include "platform/WindowSteps.h"
@@ -39,7 +40,7 @@ sfrmPickDates *ModalPicker() {
     return nullptr;
 }
 QString ListTitle() {
-    LookupList *list = LookupList::Current();
+    LookupList *list = WindowAccess::Current<LookupList>();
     return list && list->isVisible() ? list->windowTitle() : QString();
 }
 QString FirstPage(const sfrmPPreview *preview) {
@@ -161,8 +162,8 @@ TEST_F(SharedDialogsDoorTest, ALookupAskedDuringThePickersWaitingAcceptAsksAfter
     AcceptWaitsWhile([] { StartEdit::StartLookup(105, 40); });
     EXPECT_TRUE(Typist::Until([] { return ListTitle() == ByClient; }))
         << ListTitle().toStdString() << ": the lookup by client was not carried out after";
-    ASSERT_TRUE(LookupList::Current());
-    EXPECT_EQ(LookupList::Current()->vsfgJobs->TextMatrix(1, LookupList::ColJob),
+    ASSERT_TRUE(WindowAccess::Current<LookupList>());
+    EXPECT_EQ(WindowAccess::Current<LookupList>()->vsfgJobs->TextMatrix(1, LookupList::ColJob),
               QString::number(ProgramWindows::FixtureJob));
 }
 
@@ -217,7 +218,7 @@ TEST_F(SharedDialogsDoorTest, APrintAskedWhileThePreviewIsShownForAnotherCallerS
     ASSERT_EQ(ListTitle(), ByDate);
     QString during;
     PrintInvoiceModule::ShowPreview = [&](sfrmPPreview *preview) {
-        QTest::mouseClick(LookupList::Current()->cmdPrintList, Qt::LeftButton);
+        QTest::mouseClick(WindowAccess::Current<LookupList>()->cmdPrintList, Qt::LeftButton);
         during = FirstPage(preview);
     };
     dialogs->texts = {QString::number(ProgramWindows::FixtureInvoice)};

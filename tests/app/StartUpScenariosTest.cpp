@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "FolderSnapshot.h"
 #include "ScopedImmutable.h"
+#include "WindowAccess.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/MainOne.h"
@@ -37,7 +38,7 @@ struct StartUpScenariosTest : AppFolderTest {
     }
     void TearDown() override {
         if (sfrmLiveBac::IsLoaded())
-            sfrmLiveBac::Instance()->close();
+            WindowAccess::Instance<sfrmLiveBac>()->close();
         menu.reset();
         AppFolderTest::TearDown();
     }
@@ -402,7 +403,7 @@ TEST_F(StartUpScenariosTest, LiveBacCentralOnAWorkingDataFolder) {
     ASSERT_EQ(Start(), "");
     menu->MenuItem(50, 40)->trigger();
     ASSERT_TRUE(sfrmLiveBac::IsLoaded());
-    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    sfrmLiveBac *w = WindowAccess::Instance<sfrmLiveBac>();
     auto backedUp = [this](int set, const QString &file, const QString &sql) -> int64_t {
         const QString path = dataPath + "LiveBac" + QString::number(set) + "/" + file;
         return QFileInfo::exists(path) ? SqliteDb::Open(path)->Scalar(sql).ToInt64() : -1;

@@ -20,7 +20,6 @@
 #include "platform/EndProgram.h"
 #include "platform/HeldCloses.h"
 #include "shared/HeldFileWait.h"
-#include "WindowAccess.h"
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -51,7 +50,7 @@ const WaitingPath Paths[] = {
      []() -> QWidget * { return WindowAccess::Instance<Dispatch>(); }},
     {"the job editor's opening", "Jobs.kv3", [](KVTMenu &) {},
      [](KVTMenu &) { KVTTargets::LoadEditJob(11, 3, 1); },
-     []() -> QWidget * { return EditJob::Instance(); }},
+     []() -> QWidget * { return WindowAccess::Instance<EditJob>(); }},
     {"Mark Invoices Paid's load", "Invoices.kv3", [](KVTMenu &menu) { menu.mAccount_Click(30); },
      [](KVTMenu &menu) { menu.mAccount_Click(30); },
      []() -> QWidget * { return WindowAccess::Current<Markpaid>(); }},

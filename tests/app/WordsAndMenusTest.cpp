@@ -4,8 +4,8 @@
 // sound (no error escaping, no window left disabled, no wait window or busy
 // cursor left behind, no data file left locked) and ready for the same word
 // again.
-#include "WindowAccess.h"
 #include "AppFixture.h"
+#include "WindowAccess.h"
 #include "app/KVTGeneral.h"
 #include "app/KVTMenu.h"
 #include "app/MainOne.h"
@@ -16,16 +16,15 @@
 #include "data/MSAccessLayerShared.h"
 #include "data/SqliteDb.h"
 #include "masterdata/LookupList.h"
-#include "platform/Grid.h"
 #include "platform/DataError.h"
 #include "platform/EndProgram.h"
+#include "platform/Grid.h"
 #include "shared/SHARED_DebugLogModule.h"
 #include "shared/SharedSubs.h"
 #include "shared/WinWaitWin.h"
 #include "shared/frmMessageLog.h"
 #include "shared/frmWinWait.h"
 #include "shared/sfrmPickDates.h"
-#include "WindowAccess.h"
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
@@ -404,7 +403,7 @@ TEST_F(WordsAndMenus, CleanChangeNumbersRenumbersRepeatsAndBlanks) {
 TEST_F(WordsAndMenus, LiveBackupWindowMakesAndFillsTheFirstSet) {
     DataFolderWithRows();
     Run("DLB");
-    sfrmLiveBac *w = sfrmLiveBac::Instance();
+    sfrmLiveBac *w = WindowAccess::Instance<sfrmLiveBac>();
     ASSERT_TRUE(w->isVisible());
     w->Command1_Click(0);
     ExpectSound("a live backup pass making the set");
@@ -417,9 +416,9 @@ TEST_F(WordsAndMenus, LiveBackupWindowMakesAndFillsTheFirstSet) {
     EXPECT_EQ(Run("VALIDATELIVEBAC1"),
               QStringList({Expand("Data Path = %DLiveBac1/\r\n\r\nThe database appears valid!")}));
     Run("DOLIVEBACS");
-    EXPECT_EQ(sfrmLiveBac::Instance(), w);
+    EXPECT_EQ(WindowAccess::Instance<sfrmLiveBac>(), w);
     w->Command1_Click(4);
-    EXPECT_FALSE(sfrmLiveBac::IsLoaded() && sfrmLiveBac::Instance()->isVisible());
+    EXPECT_FALSE(sfrmLiveBac::IsLoaded() && WindowAccess::Instance<sfrmLiveBac>()->isVisible());
     ExpectSound("the live backup window closed");
 }
 
@@ -498,11 +497,12 @@ TEST_F(WordsAndMenus, LookupsListTheJobsTheyFind) {
                   {Value::Date(DayCount::FromParts(2026, 3, 2, 10, 0))});
     dialogs->texts = {"po"};
     menu->MenuItem(20, 40)->trigger();
-    ASSERT_TRUE(LookupList::Current());
-    EXPECT_EQ(LookupList::Current()->windowTitle(),
+    ASSERT_TRUE(WindowAccess::Current<LookupList>());
+    EXPECT_EQ(WindowAccess::Current<LookupList>()->windowTitle(),
               "Jobs where Client Reference Number starts with 'po'");
-    EXPECT_EQ(LookupList::Current()->vsfgJobs->TextMatrix(1, LookupList::ColJob), "2026000007");
-    LookupList::Current()->close();
+    EXPECT_EQ(WindowAccess::Current<LookupList>()->vsfgJobs->TextMatrix(1, LookupList::ColJob),
+              "2026000007");
+    WindowAccess::Current<LookupList>()->close();
 
     menu->MenuItem(20, 50)->trigger();
     sfrmPickDates *picker = WindowAccess::Instance<sfrmPickDates>();
@@ -510,10 +510,10 @@ TEST_F(WordsAndMenus, LookupsListTheJobsTheyFind) {
     picker->Text1[0]->setText("3/2/2026");
     picker->Text1[1]->setText("3/2/2026");
     picker->Command1[0]->click();
-    ASSERT_TRUE(LookupList::Current());
-    EXPECT_EQ(LookupList::Current()->windowTitle(),
+    ASSERT_TRUE(WindowAccess::Current<LookupList>());
+    EXPECT_EQ(WindowAccess::Current<LookupList>()->windowTitle(),
               "Jobs where Release Date is from 3/2/2026 through 3/2/2026");
-    EXPECT_EQ(LookupList::Current()->vsfgJobs->Rows(), 2);
+    EXPECT_EQ(WindowAccess::Current<LookupList>()->vsfgJobs->Rows(), 2);
     EXPECT_TRUE(dialogs->Messages().isEmpty());
     ExpectSound("lookups");
 }

@@ -1,8 +1,8 @@
 // The dispatch board: its load, the background refresh's row rules, the
 // remembered sort, the web-jobs warning and the job editor's answers.
 #include "DispatchFixture.h"
-#include "jobs/EditJob.h"
 #include "WindowAccess.h"
+#include "jobs/EditJob.h"
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -365,8 +365,8 @@ TEST_F(DispatchTest, TheJobEditorsAnswersAndTheInfoLabel) {
     g->SetRow(r);
     b->cmdEditJob_Click();
     EXPECT_FALSE(b->tmrRefreshChanges->isActive());
-    ASSERT_NE(EditJob::Instance(), nullptr);
-    EXPECT_EQ(EditJob::Instance()->windowTitle(), "Edit Job 601");
-    EditJob::Instance()->close();
+    ASSERT_NE(WindowAccess::Instance<EditJob>(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<EditJob>()->windowTitle(), "Edit Job 601");
+    WindowAccess::Instance<EditJob>()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -5,6 +5,7 @@
 // opens whole, names and all, once the file is free.
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
+#include "WindowAccess.h"
 #include "WindowLayout.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
@@ -15,7 +16,6 @@
 #include "platform/OpenWrites.h"
 #include "shared/HeldFileWait.h"
 #include "shared/WinWaitWin.h"
-#include "WindowAccess.h"
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
@@ -283,11 +283,11 @@ TEST_F(DispatchHeldFileTest, TheBoardFollowsTheOfficeAgainAfterAnEditThatDidNotH
         {"Add Job refused", "20",
          [this](Dispatch *b) {
              EditJob::Launch(-1, 3, 2);
-             ASSERT_NE(EditJob::Instance(), nullptr);
-             EditJob::Instance()->txtRequester->setText("Typed by hand");
+             ASSERT_NE(WindowAccess::Instance<EditJob>(), nullptr);
+             WindowAccess::Instance<EditJob>()->txtRequester->setText("Typed by hand");
              b->cmdAddJob_Click();
              EXPECT_EQ(boxes->Messages().last(), "You're already editing a Job!");
-             EXPECT_EQ(EditJob::Instance()->txtRequester->text(), "Typed by hand");
+             EXPECT_EQ(WindowAccess::Instance<EditJob>()->txtRequester->text(), "Typed by hand");
          }},
         {"Edit Job given up on a held Jobs.kv3", "30",
          [this](Dispatch *b) {
@@ -300,16 +300,16 @@ TEST_F(DispatchHeldFileTest, TheBoardFollowsTheOfficeAgainAfterAnEditThatDidNotH
              b->cmdEditJob_Click();
              boxes->onBox = nullptr;
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-             EXPECT_EQ(EditJob::Instance(), nullptr);
+             EXPECT_EQ(WindowAccess::Instance<EditJob>(), nullptr);
          }},
         {"Add Job cancelled", "40",
          [](Dispatch *b) {
              b->cmdAddJob_Click();
-             ASSERT_NE(EditJob::Instance(), nullptr);
-             ASSERT_TRUE(EditJob::Instance()->isVisible());
-             EditJob::Instance()->cmdCancel_Click();
+             ASSERT_NE(WindowAccess::Instance<EditJob>(), nullptr);
+             ASSERT_TRUE(WindowAccess::Instance<EditJob>()->isVisible());
+             WindowAccess::Instance<EditJob>()->cmdCancel_Click();
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-             EXPECT_EQ(EditJob::Instance(), nullptr);
+             EXPECT_EQ(WindowAccess::Instance<EditJob>(), nullptr);
          }},
     };
     Dispatch::ShortCycle = [] { return true; };
@@ -341,7 +341,7 @@ TEST_F(DispatchHeldFileTest, TheBoardFollowsTheOfficeAgainAfterAnEditThatDidNotH
         EXPECT_EQ(Cell(b, 701, ColCourier), "5");
         EXPECT_TRUE(b->tmrRefreshChanges->isActive());
 
-        if (EditJob *e = EditJob::Instance())
+        if (EditJob *e = WindowAccess::Instance<EditJob>())
             e->Form_Unload();
         CloseBoard();
     }

@@ -10,7 +10,6 @@
 #include "jobs/JobOpeners.h"
 #include "jobs/JobSaveFlow.h"
 #include "jobs/SampleJob.h"
-#include "WindowAccess.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -21,7 +20,7 @@ void CloseAll() {
         w->close();
     if (frmExternalJobList *w = WindowAccess::Instance<frmExternalJobList>())
         w->close();
-    if (EditJob *e = EditJob::Instance())
+    if (EditJob *e = WindowAccess::Instance<EditJob>())
         e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -72,14 +71,14 @@ TEST_F(JobListsTest, ScheduledJobsListAndTheEditorsAnswers) {
     EXPECT_EQ(g->Rows(), 4);
 
     w->cmdAddScheduledJob_Click();
-    ASSERT_NE(EditJob::Instance(), nullptr);
-    EXPECT_EQ(EditJob::Instance()->windowTitle(), "Add a New Scheduled Job");
-    EditJob::Instance()->close();
+    ASSERT_NE(WindowAccess::Instance<EditJob>(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<EditJob>()->windowTitle(), "Add a New Scheduled Job");
+    WindowAccess::Instance<EditJob>()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g->SetRow(1);
     w->cmdEditScheduledJob_Click();
-    ASSERT_NE(EditJob::Instance(), nullptr);
-    EXPECT_EQ(EditJob::Instance()->windowTitle(), "Edit Scheduled Job 31");
+    ASSERT_NE(WindowAccess::Instance<EditJob>(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<EditJob>()->windowTitle(), "Edit Scheduled Job 31");
 
     CloseAll();
     frmSchedJobs::UpdateJob(true, 34, "Closed", true); // no window: nothing
@@ -107,9 +106,10 @@ TEST_F(JobListsTest, WebJobTakenInThroughTheEditorLeavesTheListWithItsRows) {
 
     g->SetRow(1);
     w->cmdEditJob_Click();
-    ASSERT_NE(EditJob::Instance(), nullptr);
-    EXPECT_EQ(EditJob::Instance()->windowTitle(), "Edit Job Web Confirmation Number 900");
-    EditJob::Instance()->close();
+    ASSERT_NE(WindowAccess::Instance<EditJob>(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<EditJob>()->windowTitle(),
+              "Edit Job Web Confirmation Number 900");
+    WindowAccess::Instance<EditJob>()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The editor's save of the local job, opened from the list, then from
@@ -188,9 +188,9 @@ TEST_F(JobListsTest, EnterAndEscOnTheJobLists) {
         grid->SetRow(1);
         ASSERT_TRUE(Typist::Open(window, grid));
         Typist::Enter();
-        ASSERT_NE(EditJob::Instance(), nullptr);
-        EXPECT_EQ(EditJob::Instance()->windowTitle(), caption);
-        EditJob::Instance()->close();
+        ASSERT_NE(WindowAccess::Instance<EditJob>(), nullptr);
+        EXPECT_EQ(WindowAccess::Instance<EditJob>()->windowTitle(), caption);
+        WindowAccess::Instance<EditJob>()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     Dispatch *board = OpenBoard();
@@ -201,7 +201,8 @@ TEST_F(JobListsTest, EnterAndEscOnTheJobLists) {
     enterOpens(WindowAccess::Instance<frmSchedJobs>(),
                WindowAccess::Instance<frmSchedJobs>()->vsfgJobs, "Edit Scheduled Job 52");
     frmExternalJobList::ShowList();
-    enterOpens(WindowAccess::Instance<frmExternalJobList>(), WindowAccess::Instance<frmExternalJobList>()->vsfgJobs,
+    enterOpens(WindowAccess::Instance<frmExternalJobList>(),
+               WindowAccess::Instance<frmExternalJobList>()->vsfgJobs,
                "Edit Job Web Confirmation Number 953");
     WindowAccess::Instance<frmExternalJobList>()->close();
 

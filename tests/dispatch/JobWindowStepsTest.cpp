@@ -14,7 +14,6 @@
 #include "jobs/EditJob.h"
 #include "jobs/EditJobCalls.h"
 #include "masterdata/EditJobLink.h"
-#include "WindowAccess.h"
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,7 +52,7 @@ struct JobWindowStepsTest : DispatchTest {
     }
 
     static void CloseAll() {
-        if (EditJob *e = EditJob::Instance())
+        if (EditJob *e = WindowAccess::Instance<EditJob>())
             e->Form_Unload();
         if (frmSchedJobs *w = WindowAccess::Instance<frmSchedJobs>())
             w->close();
@@ -130,7 +129,7 @@ struct JobWindowStepsTest : DispatchTest {
     }
     // The job editor: shown or not, its client and its active stops.
     static QString EditorShows() {
-        EditJob *e = EditJob::Instance();
+        EditJob *e = WindowAccess::Instance<EditJob>();
         if (!e)
             return "none";
         return QString("%1 client %2 %3, %4 stops")
@@ -182,7 +181,7 @@ TEST_F(JobWindowStepsTest, AJobAskedForWhileTheEditorLoadsAnotherIsRefusedAndTol
         const QStringList told = Told();
         EXPECT_EQ(told.count("You're already editing a Job!"), 1) << told.join("\n").toStdString();
         const QStringList notOpened = told.filter(QRegularExpression("^The job was not opened: "));
-        EditJob *editor = EditJob::Instance();
+        EditJob *editor = WindowAccess::Instance<EditJob>();
         if (c.letGo) {
             EXPECT_EQ(told.size(), 1) << told.join("\n").toStdString();
             EXPECT_TRUE(editor && editor->isVisible()) << "the first job is not shown";
@@ -262,7 +261,10 @@ TEST_F(JobWindowStepsTest, AnotherWindowsStepDuringAWaitRunsAfterIt) {
          "Dests.kv3",
          [] { OpenBoard(); },
          clickOn([] { return WindowAccess::Instance<Dispatch>()->cmdFullRefresh; }),
-         [] { WindowAccess::Instance<Dispatch>()->UpdateJob(Job, 30, Hot, Now(), 6, true, "Side door"); },
+         [] {
+             WindowAccess::Instance<Dispatch>()->UpdateJob(Job, 30, Hot, Now(), 6, true,
+                                                           "Side door");
+         },
          [] {
              Dispatch *b = WindowAccess::Instance<Dispatch>();
              return QStringList{Cell(b, Job, ColStatus), Cell(b, Job, ColCourier),
@@ -348,8 +350,7 @@ TEST_F(JobWindowStepsTest, AnAnswerHeldForASaveThatClosesTheEditorIsTold) {
     const Case cases[] = {
         {"a client chosen", [] { EditJobLink::SetClient(41); },
          "The client chosen was not put into the job: the job's editor has closed."},
-        {"a sales item chosen",
-         [] { EditJobLink::AddSalesItem(1, Currency::FromLong(1)); },
+        {"a sales item chosen", [] { EditJobLink::AddSalesItem(1, Currency::FromLong(1)); },
          "The sales item chosen was not added to the job: the job's editor has closed."},
         {"a destination picked", [] { EditJobLink::DestinationComplete(0, A); },
          "The destination chosen was not put into the job: the job's editor has closed."},
@@ -369,15 +370,15 @@ TEST_F(JobWindowStepsTest, AnAnswerHeldForASaveThatClosesTheEditorIsTold) {
         SCOPED_TRACE(c.name);
         const QString typed = QString("R-%1").arg(++n);
         EditJob::Launch(Job, 3, 1);
-        EditJob *w = EditJob::Instance();
+        EditJob *w = WindowAccess::Instance<EditJob>();
         ASSERT_NE(w, nullptr);
         w->txtReference->setText(typed);
         boxes->prompts.clear();
         DuringTheWait(
-            "Jobs.kv3", true, [w] { QTest::mouseClick(w->cmdAccept, Qt::LeftButton); },
-            c.answer);
+            "Jobs.kv3", true, [w] { QTest::mouseClick(w->cmdAccept, Qt::LeftButton); }, c.answer);
         Typist::Until([&] { return !Told().isEmpty(); });
-        EXPECT_EQ(EditJob::Instance(), nullptr) << "the save did not close the editor";
+        EXPECT_EQ(WindowAccess::Instance<EditJob>(), nullptr)
+            << "the save did not close the editor";
         EXPECT_EQ(reference(), typed);
         EXPECT_EQ(Told(), QStringList{c.told}) << Told().join("\n").toStdString();
         CloseAll();

@@ -4,6 +4,7 @@
 // whole.
 #include "EditJobWindowFixture.h"
 #include "Typist.h"
+#include "WindowAccess.h"
 #include "platform/Grid.h"
 #include "shared/TextFieldLength.h"
 #include <QApplication>
@@ -78,7 +79,8 @@ TEST_F(EditJobFieldLengthTest, ABoxTakesNoMoreThanItsFieldStoresAndTheJobHoldsWh
         const QString shown = TextOf(box);
         dialogs->answers.clear();
         w->cmdAccept_Click();
-        EXPECT_EQ(EditJob::Instance(), nullptr) << dialogs->Messages().join(" | ").toStdString();
+        EXPECT_EQ(WindowAccess::Instance<EditJob>(), nullptr)
+            << dialogs->Messages().join(" | ").toStdString();
         const SqliteResult r = Rows("Jobs.kv3", QString("SELECT %1 FROM Job").arg(b.field));
         ASSERT_EQ(r.rows.size(), 1u);
         EXPECT_EQ(r.rows[0][0].ToText(), shown);
@@ -142,7 +144,8 @@ TEST_F(EditJobFieldLengthTest, ATextCellTakesNoMoreThanItsFieldStores) {
         EXPECT_EQ(g->TextMatrix(1, c.col(w)), LongText(size, false));
         dialogs->answers.clear();
         w->cmdAccept_Click();
-        EXPECT_EQ(EditJob::Instance(), nullptr) << dialogs->Messages().join(" | ").toStdString();
+        EXPECT_EQ(WindowAccess::Instance<EditJob>(), nullptr)
+            << dialogs->Messages().join(" | ").toStdString();
         const SqliteResult r = Rows("Jobs.kv3", c.stored);
         ASSERT_EQ(r.rows.size(), 1u);
         EXPECT_EQ(r.rows[0][0].ToText(), LongText(size, false));

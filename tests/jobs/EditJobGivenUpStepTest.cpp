@@ -4,13 +4,14 @@
 // step never been tried.
 #include "EditJobWindowFixture.h"
 #include "HeldElsewhere.h"
+#include "Typist.h"
+#include "WindowAccess.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
 #include "masterdata/DataCombo.h"
 #include "platform/Grid.h"
 #include "shared/HeldFileWait.h"
 #include "shared/WinWaitWin.h"
-#include "Typist.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -85,7 +86,8 @@ struct EditJobGivenUpStepTest : EditJobWindowFixture {
     QString Accept(EditJob *w) {
         dialogs->answers.clear();
         w->cmdAccept_Click();
-        EXPECT_EQ(EditJob::Instance(), nullptr) << dialogs->Messages().join(" | ").toStdString();
+        EXPECT_EQ(WindowAccess::Instance<EditJob>(), nullptr)
+            << dialogs->Messages().join(" | ").toStdString();
         return Stored();
     }
 
@@ -269,7 +271,7 @@ TEST_F(EditJobGivenUpStepTest, EveryStepGivenUpLeavesWhatAcceptStores) {
                 ADD_FAILURE() << "not told: " << e.Description.toStdString();
             }
         }
-        ASSERT_EQ(EditJob::Instance(), w);
+        ASSERT_EQ(WindowAccess::Instance<EditJob>(), w);
         ASSERT_FALSE(dialogs->prompts.empty());
         EXPECT_TRUE(dialogs->Last().text.endsWith(
             " was not done: another workstation is holding the data file " + QString(c.file) +
@@ -313,7 +315,8 @@ TEST_F(EditJobGivenUpStepTest, ADriverChangeGivenUpTakesItsDispatchStampBack) {
     const SqliteResult job = Rows("Jobs.kv3", "SELECT CourierNumber, DateTimeDispatched FROM Job");
     EXPECT_EQ(job.At(0, "CourierNumber").ToLong(), 0);
     const Value dispatched = job.At(0, "DateTimeDispatched");
-    EXPECT_TRUE(dispatched.IsNull() || dispatched.ToDouble() == 0) << dispatched.ToText().toStdString();
+    EXPECT_TRUE(dispatched.IsNull() || dispatched.ToDouble() == 0)
+        << dispatched.ToText().toStdString();
 }
 
 // A second command of the editor started while its Change Client waits on
@@ -327,7 +330,7 @@ struct StepDuringAWait {
     const char *name;
     int clientsHeldMs; // 0: held until the client change is given up
     int jobsHeldMs;    // 0: Jobs.kv3 free
-    int answer; // to every question: keep trying, remove the stop
+    int answer;        // to every question: keep trying, remove the stop
     // The second command, started 0.6 s into the wait.
     std::function<void(EditJob *)> second;
     // The second command alone, with every file free.
@@ -338,9 +341,7 @@ struct StepDuringAWait {
 
 TEST_F(EditJobGivenUpStepTest, ACommandStartedDuringAStepsWaitIsAStepOfItsOwn) {
     const auto addStop = [](EditJob *w) { w->DestinationComplete(0, JobsTest::A); };
-    const auto removeStop = [](EditJob *w) {
-        QTest::mouseClick(w->cmdRemoveStop, Qt::LeftButton);
-    };
+    const auto removeStop = [](EditJob *w) { QTest::mouseClick(w->cmdRemoveStop, Qt::LeftButton); };
     const auto removeStopAlone = [](EditJob *w) {
         w->vsfgStops->SetRow(2);
         w->cmdRemoveStop_Click();
@@ -460,14 +461,15 @@ TEST_F(EditJobGivenUpStepTest, KeysAndClicksDuringAStepsWaitAreRefusedAndTold) {
             });
         });
         w->SetClient(41);
-        EXPECT_EQ(EditJob::Instance(), w) << "the editor stays open";
+        EXPECT_EQ(WindowAccess::Instance<EditJob>(), w) << "the editor stays open";
         EXPECT_EQ(Stored(), before) << "nothing saved inside the wait";
     }
     Typist::Settle(400);
-    EXPECT_EQ(EditJob::Instance(), w);
+    EXPECT_EQ(WindowAccess::Instance<EditJob>(), w);
     EXPECT_EQ(Stored(), before) << "nothing kept to run after the wait";
     EXPECT_EQ(w->Model.CountActiveStops(), stops);
-    EXPECT_TRUE(told.contains("Clients.kv3") && told.contains("was not taken")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Clients.kv3") && told.contains("was not taken"))
+        << told.toStdString();
     EXPECT_TRUE(inFront) << "the wait window is not kept in front of the editor";
     EXPECT_EQ(Accept(w), clientOnly);
 }

@@ -1,6 +1,7 @@
 // The job editor's Accept, Erase and web intake, offscreen, on the stored
 // job and price model of the jobs fixture.
 #include "HeldFileStep.h"
+#include "WindowAccess.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
 #include "jobs/JobsFixture.h"
@@ -25,8 +26,8 @@ struct EditJobSaveWindowTest : JobsTest {
         JobsTest::SetUp();
         sFormUtils::SetPositionStoreFile(positions.filePath("positions.ini"));
         Seams::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 15), Qt::UTC); });
-        JobOpeners::DispatchUpdateJob = [this](int32_t s, int16_t st, int32_t, double, int32_t, bool,
-                                               const QString &) {
+        JobOpeners::DispatchUpdateJob = [this](int32_t s, int16_t st, int32_t, double, int32_t,
+                                               bool, const QString &) {
             told << QString("board %1 %2").arg(s).arg(st);
         };
         JobOpeners::DispatchEditJobComplete = [this] { told << "complete"; };
@@ -35,7 +36,7 @@ struct EditJobSaveWindowTest : JobsTest {
         };
     }
     void TearDown() override {
-        if (EditJob *w = EditJob::Instance())
+        if (EditJob *w = WindowAccess::Instance<EditJob>())
             w->Form_Unload();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         JobOpeners::DispatchUpdateJob = nullptr;
@@ -48,11 +49,11 @@ struct EditJobSaveWindowTest : JobsTest {
     static EditJob *Open(int32_t serial, int32_t fromWhere, int32_t mode) {
         EditJob::Launch(serial, fromWhere, mode);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return EditJob::Instance();
+        return WindowAccess::Instance<EditJob>();
     }
     static bool Closed() {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return EditJob::Instance() == nullptr;
+        return WindowAccess::Instance<EditJob>() == nullptr;
     }
     // Web job 58 of client 40 from Alpha to Beta, waiting to be taken in.
     void StoreWebJob() {
@@ -79,7 +80,8 @@ TEST_F(EditJobSaveWindowTest, AcceptSavesTheEditedJobTellsTheBoardAndCloses) {
     w->txtRequester->setText("Pat");
     w->cmdAccept_Click();
     EXPECT_TRUE(Closed());
-    SqliteResult row = Rows("Jobs.kv3", "SELECT Reference, ChangeNumber, ExternalJobNumber FROM Job");
+    SqliteResult row =
+        Rows("Jobs.kv3", "SELECT Reference, ChangeNumber, ExternalJobNumber FROM Job");
     EXPECT_EQ(row.At(0, "Reference").ToText(), "R-18");
     EXPECT_GT(row.At(0, "ChangeNumber").ToLong(), 0);
     EXPECT_EQ(row.At(0, "ExternalJobNumber").ToLong(), 57);
@@ -96,8 +98,11 @@ TEST_F(EditJobSaveWindowTest, EraseModeErasesTheShownJob) {
     dialogs->answers = {Msg::Yes};
     w->cmdErase_Click();
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(Rows("Jobs.kv3", "SELECT Reference FROM Job").rows[0][0].ToText(), "ERASED 12/14/2026");
-    EXPECT_EQ(Rows("Jobs.kv3", "SELECT COUNT(*) FROM JobStop WHERE SortOrder = 999").rows[0][0].ToLong(), 4);
+    EXPECT_EQ(Rows("Jobs.kv3", "SELECT Reference FROM Job").rows[0][0].ToText(),
+              "ERASED 12/14/2026");
+    EXPECT_EQ(
+        Rows("Jobs.kv3", "SELECT COUNT(*) FROM JobStop WHERE SortOrder = 999").rows[0][0].ToLong(),
+        4);
 }
 
 TEST_F(EditJobSaveWindowTest, AWebJobIsTakenInAsANewLocalJob) {
@@ -110,7 +115,8 @@ TEST_F(EditJobSaveWindowTest, AWebJobIsTakenInAsANewLocalJob) {
     w->cmdAccept_Click();
     EXPECT_TRUE(Closed());
     EXPECT_EQ(dialogs->Messages().filter("New Job Serialnumber is ").size(), 1);
-    SqliteResult row = Rows("Jobs.kv3", "SELECT SerialNumber, ExternalJobNumber, Reference FROM Job");
+    SqliteResult row =
+        Rows("Jobs.kv3", "SELECT SerialNumber, ExternalJobNumber, Reference FROM Job");
     ASSERT_EQ(row.rows.size(), 1u);
     EXPECT_EQ(row.At(0, "ExternalJobNumber").ToLong(), 58);
     EXPECT_EQ(told, QStringList({"web 58"}));
@@ -124,8 +130,9 @@ TEST_F(EditJobSaveWindowTest, AWebJobIsTakenInAsANewLocalJob) {
     dialogs->answers = {Msg::Yes};
     w = Open(58, 21, 6);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(dialogs->Last().text, "Local job " + row.At(0, "SerialNumber").ToText() +
-                                        " already exists for this external job!  Edit the local job?");
+    EXPECT_EQ(dialogs->Last().text,
+              "Local job " + row.At(0, "SerialNumber").ToText() +
+                  " already exists for this external job!  Edit the local job?");
     EXPECT_EQ(w->State.lblHoldJobNumber, row.At(0, "SerialNumber").ToText());
 }
 
@@ -160,7 +167,8 @@ TEST_F(EditJobSaveWindowTest, AScheduledReleaseTimeWithoutADateSurvivesReopening
     w->txtRequester->setText("Lee Ann");
     w->cmdAccept_Click();
     ASSERT_TRUE(Closed());
-    const SqliteResult row = Rows("SchdJobs.kv3", "SELECT Requestor, ReleaseTime FROM ScheduledJob");
+    const SqliteResult row =
+        Rows("SchdJobs.kv3", "SELECT Requestor, ReleaseTime FROM ScheduledJob");
     EXPECT_EQ(row.At(0, "Requestor").ToText(), "Lee Ann");
     EXPECT_DOUBLE_EQ(row.At(0, "ReleaseTime").ToDate(), 8.0 / 24);
 }
@@ -332,8 +340,7 @@ TEST_F(EditJobSaveWindowTest, EveryQuestionThatThrowsWorkAwayKeepsItOnItsDefault
         {"a round trip over a manual price", storedJob(1, 1, false),
          [](EditJob *w) { w->cmdMakeRoundTrip_Click(); },
          "Manual pricing will be lost.  Continue anyway?", "Pat"},
-        {"erase", storedJob(3, 3, false), erase,
-         "Are you sure you want to erase this job?", "Pat"},
+        {"erase", storedJob(3, 3, false), erase, "Are you sure you want to erase this job?", "Pat"},
         {"erase an invoiced job", storedJob(3, 3, true), erase,
          "This job has already been invoiced.  Are you really sure you want to erase this job?",
          "Pat"},
@@ -370,7 +377,7 @@ TEST_F(EditJobSaveWindowTest, EveryQuestionThatThrowsWorkAwayKeepsItOnItsDefault
         EXPECT_EQ(Msg::DefaultButton(dialogs->prompts[0].style), Msg::DefaultButton2);
         EXPECT_EQ(stored(), before);
         EXPECT_FALSE(Closed());
-        if (EditJob::Instance() == w) {
+        if (WindowAccess::Instance<EditJob>() == w) {
             EXPECT_EQ(w->txtRequester->text(), c.requester);
             EXPECT_EQ(w->CountActiveStops(), stops);
             w->Form_Unload();

@@ -2,6 +2,7 @@
 // The job editor's window offscreen, over the jobs fixture: scripted
 // message boxes, window positions in a folder of the test's own, and the
 // clock at 12/14/2026 10:15 am; the editor is unloaded after each test.
+#include "WindowAccess.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobsFixture.h"
 #include "platform/Seams.h"
@@ -27,14 +28,14 @@ struct EditJobWindowFixture : JobsTest {
         JobsTest::TearDown();
     }
     static void CloseEditor() {
-        if (EditJob *w = EditJob::Instance())
+        if (EditJob *w = WindowAccess::Instance<EditJob>())
             w->Form_Unload();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static EditJob *Open(int32_t serial, int32_t fromWhere, int32_t mode) {
         EditJob::Launch(serial, fromWhere, mode);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return EditJob::Instance();
+        return WindowAccess::Instance<EditJob>();
     }
     // The stored job open for editing, one of item 9 (Wait, $3.00) added
     // and the pricing shown; null when it did not open.

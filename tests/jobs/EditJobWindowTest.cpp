@@ -124,7 +124,7 @@ TEST_F(EditJobWindowTest, EachModeOpensWithItsCaptionLayoutAndStoredSerial) {
         // Cancel right after opening closes at once.
         w->cmdCancel_Click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(EditJob::Instance(), nullptr);
+        EXPECT_EQ(WindowAccess::Instance<EditJob>(), nullptr);
     }
     EXPECT_TRUE(dialogs->Messages().contains("No Job numbered 99 exists!"));
 }
@@ -163,7 +163,7 @@ TEST_F(EditJobWindowTest, AStoredJobLoadsItsFieldsStopsLineItemsAndTotals) {
     // A second opening is refused and leaves the job as it is.
     EditJob::Launch(-1, 3, 2);
     EXPECT_EQ(dialogs->Last().text, "You're already editing a Job!");
-    EXPECT_EQ(EditJob::Instance(), w);
+    EXPECT_EQ(WindowAccess::Instance<EditJob>(), w);
     EXPECT_EQ(w->State.lblHoldJobNumber, "2026000001");
 }
 
@@ -347,11 +347,11 @@ TEST_F(EditJobWindowTest, TypingANewJobsHeaderStampsTheTimesAndCancelAsksFirst) 
     Key(w->cbDriver, Qt::Key_Escape);
     EXPECT_EQ(dialogs->Last().text, "Abandon Changes?");
     EXPECT_EQ(Msg::Icon(dialogs->Last().style), Msg::Question);
-    ASSERT_EQ(EditJob::Instance(), w);
+    ASSERT_EQ(WindowAccess::Instance<EditJob>(), w);
     dialogs->answers = {Msg::Yes};
     w->cmdCancel->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(EditJob::Instance(), nullptr);
+    EXPECT_EQ(WindowAccess::Instance<EditJob>(), nullptr);
 }
 
 // Esc on a typed new job, then a reflex Enter (the question's default
@@ -370,7 +370,7 @@ TEST_F(EditJobWindowTest, EscThenTheDefaultAnswerKeepsATypedNewJob) {
     w->vsfgLineItem->setFocus();
     Key(w->vsfgLineItem, Qt::Key_Escape); // no cell is being edited: the window takes it
     EXPECT_EQ(dialogs->Messages(), QStringList{"Abandon Changes?"});
-    ASSERT_EQ(EditJob::Instance(), w);
+    ASSERT_EQ(WindowAccess::Instance<EditJob>(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->txtRequester->text(), "Pat");
     EXPECT_EQ(w->txtReference->text(), "PO 7");
@@ -384,7 +384,7 @@ TEST_F(EditJobWindowTest, TheHooksReachTheOpenEditorAndACallToAClosedOneIsIgnore
     EditJobLink::SetClient(40); // nothing open
     EditJobLink::DestinationComplete(0, A);
     EditJobLink::LoadEditJob(-1, 3, 2);
-    EditJob *w = EditJob::Instance();
+    EditJob *w = WindowAccess::Instance<EditJob>();
     ASSERT_NE(w, nullptr);
     EditJobLink::SetClient(40);
     EXPECT_EQ(w->State.lblHoldClientNumber, "40");
@@ -460,7 +460,7 @@ TEST_F(EditJobWindowTest, TextThatIsNoNumberOrDateIsRefusedAndNeverSaved) {
     EXPECT_EQ(dialogs->Last().text, "This date doesn't make sense!");
     EXPECT_EQ(w->vsfgStops->Row(), 3);
     EXPECT_EQ(w->vsfgStops->Col(), dateCol);
-    ASSERT_EQ(EditJob::Instance(), w);
+    ASSERT_EQ(WindowAccess::Instance<EditJob>(), w);
     EXPECT_TRUE(Rows("Jobs.kv3", "SELECT ChangeNumber FROM Job").rows[0][0].IsNull());
 }
 
@@ -539,7 +539,7 @@ TEST_F(EditJobWindowTest, ARefusedEntryChangesNothingOnItsRowAndIsNeverStored) {
                        driverAmt = money("DriverAmt");
         w->cmdAccept_Click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(EditJob::Instance(), nullptr);
+        ASSERT_EQ(WindowAccess::Instance<EditJob>(), nullptr);
         const auto stored = Rows("Jobs.kv3", "SELECT Rate, Quantity, Amount, IsManualPrice, "
                                              "DriverAmt, IsManualDriverAmt FROM JobLineItem "
                                              "WHERE SalesItemNumber = 9");
@@ -572,7 +572,7 @@ TEST_F(EditJobWindowTest, AnAnswerForARemovedStopDoesNotBringItBack) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(w->Model.CountActiveStops(), 2);
     w->cmdAccept_Click();
-    ASSERT_EQ(EditJob::Instance(), nullptr);
+    ASSERT_EQ(WindowAccess::Instance<EditJob>(), nullptr);
     const SqliteResult stop =
         Rows("Jobs.kv3", "SELECT DestinationID, SortOrder FROM JobStop WHERE SerialNumber = 502");
     EXPECT_EQ(stop.At(0, "DestinationID").ToLong(), 0);

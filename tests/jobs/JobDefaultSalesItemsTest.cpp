@@ -1,7 +1,7 @@
 // The job default sales items kept by their setup window are added to a new
 // job by the job editor.
-#include "jobs/EditJob.h"
 #include "WindowAccess.h"
+#include "jobs/EditJob.h"
 #include "jobs/JobsFixture.h"
 #include "masterdata/frmEditPriceDefaults.h"
 #include "platform/Grid.h"
@@ -20,7 +20,7 @@ struct JobDefaultSalesItemsTest : JobsTest {
         sFormUtils::SetPositionStoreFile(positions.filePath("positions.ini"));
     }
     void TearDown() override {
-        if (EditJob *w = EditJob::Instance())
+        if (EditJob *w = WindowAccess::Instance<EditJob>())
             w->Form_Unload();
         if (frmEditPriceDefaults *w = WindowAccess::Current<frmEditPriceDefaults>())
             w->close();
@@ -42,7 +42,7 @@ TEST_F(JobDefaultSalesItemsTest, TheItemsSavedAsJobDefaultsAreAddedToANewJob) {
 
     EditJob::Launch(-1, 1, 2);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EditJob *w = EditJob::Instance();
+    EditJob *w = WindowAccess::Instance<EditJob>();
     ASSERT_NE(w, nullptr);
     QStringList lines;
     const JobGridRows &li = w->Model.LineItems;

@@ -4,6 +4,7 @@
 // ends the edit (it never presses Accept), and Accept stores the rate.
 // Keys typed on a cell that refuses editing change no line.
 #include "CellClicks.h"
+#include "WindowAccess.h"
 #include "jobs/EditJobWindowFixture.h"
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -27,10 +28,10 @@ TEST_F(LineItemTypingTest, KeysTypedRightAfterAClickOnTheRateAllReachTheCell) {
         SCOPED_TRACE(QString("%1 ms after the click").arg(wait).toStdString());
         const QString shown = i % 2 ? "$6.75" : "$24.35";
         CellClicks::ClickThenType(g, row, rate, wait, i % 2 ? "6.75" : "24.35", [&] {
-            return EditJob::Instance() != w ||
+            return WindowAccess::Instance<EditJob>() != w ||
                    (g->TextMatrix(row, rate) == shown && !g->IsEditing());
         });
-        ASSERT_EQ(EditJob::Instance(), w) << "the Enter pressed Accept";
+        ASSERT_EQ(WindowAccess::Instance<EditJob>(), w) << "the Enter pressed Accept";
         EXPECT_EQ(g->TextMatrix(row, rate), shown);
         EXPECT_EQ(w->Model.LineItems.Text(row, "Rate"), shown);
         EXPECT_FALSE(g->IsEditing());
@@ -42,7 +43,7 @@ TEST_F(LineItemTypingTest, KeysTypedRightAfterAClickOnTheRateAllReachTheCell) {
 
     w->cmdAccept_Click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(EditJob::Instance(), nullptr);
+    ASSERT_EQ(WindowAccess::Instance<EditJob>(), nullptr);
     const auto stored = Rows("Jobs.kv3", "SELECT Rate FROM JobLineItem WHERE SalesItemNumber = 9");
     ASSERT_EQ(stored.rows.size(), 1u);
     EXPECT_EQ(stored.rows[0][0].ToCurrency(), Currency::FromDouble(6.75));
@@ -72,10 +73,10 @@ TEST_F(LineItemTypingTest, KeysTypedOnARefusedCellChangeNoLine) {
     ASSERT_TRUE(Typist::Open(w, g));
     CellClicks::ClickThenType(g, leg2, w->Model.LC.Qty, 150, "1.5");
     // The Enter on a closed cell is the window's: it may have pressed Accept.
-    if (EditJob *still = EditJob::Instance())
+    if (EditJob *still = WindowAccess::Instance<EditJob>())
         still->cmdAccept_Click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(EditJob::Instance(), nullptr);
+    ASSERT_EQ(WindowAccess::Instance<EditJob>(), nullptr);
 
     const auto stored = Rows("Jobs.kv3", "SELECT Description, Quantity, Amount FROM JobLineItem "
                                          "WHERE Description <> '' ORDER BY SortOrder");

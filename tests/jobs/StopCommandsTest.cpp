@@ -164,7 +164,7 @@ namespace {
 struct StopWindowTest : EditJobWindowFixture {
     void TearDown() override {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != EditJob::Instance())
+            if (w != WindowAccess::Instance<EditJob>())
                 w->close();
         EditJobWindowFixture::TearDown();
     }
@@ -174,7 +174,7 @@ struct StopWindowTest : EditJobWindowFixture {
 TEST_F(StopWindowTest, PickerAnswersTheEditorAndShowMapUsesTheSetting) {
     Exec("Dests.kv3", "UPDATE Destination SET Lookup = FullName");
     EditJob::Launch(-1, 1, 2);
-    EditJob *w = EditJob::Instance();
+    EditJob *w = WindowAccess::Instance<EditJob>();
     ASSERT_NE(w, nullptr);
     w->cmdAddStop_Click();
     frmGetDestination *picker = WindowAccess::Instance<frmGetDestination>();

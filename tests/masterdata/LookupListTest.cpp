@@ -138,7 +138,7 @@ struct LookupTest : SearchTest {
     // The job numbers listed, top to bottom; empty when no window is open.
     static QStringList Listed() {
         QStringList jobs;
-        if (LookupList *w = LookupList::Current())
+        if (LookupList *w = WindowAccess::Current<LookupList>())
             for (int r = 1; r < w->vsfgJobs->Rows(); ++r)
                 jobs << w->vsfgJobs->TextMatrix(r, LookupList::ColJob);
         return jobs;
@@ -246,8 +246,8 @@ TEST_F(LookupTest, EachLookupSelectsItsJobs) {
         SCOPED_TRACE(c.lookup.Caption.toStdString());
         LookupList::LoadJobs(c.lookup.Selection, c.lookup.Caption);
         EXPECT_EQ(Listed(), c.jobs);
-        ASSERT_TRUE(LookupList::Current());
-        EXPECT_EQ(LookupList::Current()->windowTitle(), c.lookup.Caption);
+        ASSERT_TRUE(WindowAccess::Current<LookupList>());
+        EXPECT_EQ(WindowAccess::Current<LookupList>()->windowTitle(), c.lookup.Caption);
     }
     EXPECT_FALSE(LookupQueries::ByTable(105, 7, 0, 0));
     EXPECT_FALSE(LookupQueries::ByTable(120, 7, jan1, jan31));
@@ -263,7 +263,7 @@ TEST_F(LookupTest, EachLookupSelectsItsJobs) {
 TEST_F(LookupTest, ListShowsStatusNamesAndStops) {
     Jobs();
     LookupList::LoadJobs(LookupQueries::ByClientReference("*").Selection);
-    LookupList *w = LookupList::Current();
+    LookupList *w = WindowAccess::Current<LookupList>();
     ASSERT_TRUE(w);
     EXPECT_FALSE(WinWaitWin::Instance(false));
     Grid *g = w->vsfgJobs;
@@ -298,13 +298,13 @@ TEST_F(LookupTest, LookupByClientAsksForTheReleaseRange) {
     Jobs();
     AnswerPicker("1/1/2026", "1/31/2026", false);
     LookupList::StartLookup(105, 7);
-    EXPECT_FALSE(LookupList::Current());
+    EXPECT_FALSE(WindowAccess::Current<LookupList>());
 
     AnswerPicker("1/1/2026", "1/31/2026", true);
     LookupList::StartLookup(105, 7);
     EXPECT_EQ(Listed(), Jobs({J2, J1}));
-    ASSERT_TRUE(LookupList::Current());
-    EXPECT_EQ(LookupList::Current()->windowTitle(), "Lookup by Client");
+    ASSERT_TRUE(WindowAccess::Current<LookupList>());
+    EXPECT_EQ(WindowAccess::Current<LookupList>()->windowTitle(), "Lookup by Client");
     EXPECT_EQ(KVTGlobals::ReportStartDate, 0);
 
     AnswerPicker("1/1/2026", "1/31/2026", false);
@@ -327,17 +327,17 @@ TEST_F(LookupTest, LookupByClientAsksForTheReleaseRange) {
     EXPECT_EQ(dialogs->Messages(), QStringList{"This date doesn't make sense!"});
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(Listed(), Jobs({J2, J1}));
-    EXPECT_EQ(LookupList::Current()->windowTitle(), "Lookup by Client");
+    EXPECT_EQ(WindowAccess::Current<LookupList>()->windowTitle(), "Lookup by Client");
 }
 
 // No job: the message, and an open list goes.
 TEST_F(LookupTest, NothingFoundClosesTheList) {
     Jobs();
     LookupList::StartLookupByClientRefrence("O'Brien");
-    ASSERT_TRUE(LookupList::Current());
+    ASSERT_TRUE(WindowAccess::Current<LookupList>());
     LookupList::StartLookupByClientRefrence("Nobody");
     EXPECT_EQ(dialogs->Messages(), QStringList{"No Jobs fit the search criteria."});
-    EXPECT_FALSE(LookupList::Current());
+    EXPECT_FALSE(WindowAccess::Current<LookupList>());
     EXPECT_FALSE(WinWaitWin::Instance(false));
 }
 
@@ -347,7 +347,7 @@ TEST_F(LookupTest, EditTripInfoAndPrint) {
     Jobs();
     LookupList::StartLookupByDateReleased(DayCount::FromParts(2026, 1, 1),
                                           DayCount::FromParts(2026, 1, 31));
-    LookupList *w = LookupList::Current();
+    LookupList *w = WindowAccess::Current<LookupList>();
     ASSERT_TRUE(w);
     w->vsfgJobs->SetRow(3);
     emit w->vsfgJobs->DblClick();
