@@ -12,9 +12,14 @@
 #include "WindowAccess.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/RecordPayments.h"
+#include "dispatch/DispatchBoardRows.h"
+#include "masterdata/LookupQueries.h"
 #include "platform/WindowSteps.h"
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -87,14 +92,60 @@ struct WindowDoorsTest : ProgramWindows::ProgramWindowsTest {
             ->Execute("INSERT INTO Invoice (SerialNumber, DateTimeInvoiced, ClientNumber, Total, "
                       "UnPaid, ChangeNumber) VALUES (?, ?, 40, 40, -1, 1)",
                       {Value::Long(SecondInvoice), Value::Date(DayCount::FromParts(2026, 12, 2))});
+        // The job not yet done, so that it is on the board.
+        SqliteDb::Open(dataPath + "Jobs.kv3")
+            ->Execute("UPDATE Job SET UnDone = 1 WHERE SerialNumber = ?",
+                      {Value::Long(ProgramWindows::FixtureJob)});
     }
     void CloseAll() {
+        // The job editor closes without asking about a job left unsaved.
+        ProgramWindows::CloseJob(nullptr);
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != menu.get())
                 w->close();
+        // The shared windows only hide on close; the next case starts
+        // without them.
+        frmMessageLog::Unload();
+        sfrmPPreview::Unload();
+        sfrmWebPage::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
+// The main menu, the window a list's Print is shown for.
+QWidget *Menu() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<KVTMenu *>(w))
+            return menu;
+    return nullptr;
+}
+
+// A local help page of the data folder, written when first asked for.
+QString HelpPage(const QString &name) {
+    const QString path = KVTGlobals::DataPath + name;
+    QFile page(path);
+    if (!page.exists() && page.open(QIODevice::WriteOnly))
+        page.write(("<html><body><h1>" + name + "</h1></body></html>").toUtf8());
+    return path;
+}
+
+// A document of one line, as a list's Print lays it out.
+std::function<void(PrintDocument &)> OneLine(const QString &name) {
+    return [name](PrintDocument &doc) {
+        doc.SetDocName(name);
+        doc.StartDoc();
+        doc.Paragraph(name);
+        doc.EndDoc();
+    };
+}
+
+// Whether a row of the grid holds Text in column Col.
+bool HasRow(const Grid *g, int col, const QString &text) {
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, col) == text)
+            return true;
+    return false;
+}
 
 std::vector<Door> Doors() {
     using A = WindowAccess;
@@ -208,12 +259,7 @@ std::vector<Door> Doors() {
          },
          [] {
              auto *w = A::Instance<frmSchedJobs>();
-             if (!w)
-                 return false;
-             for (int r = 1; r < w->vsfgJobs->Rows(); ++r)
-                 if (w->vsfgJobs->TextMatrix(r, frmSchedJobs::ColReference) == "Saturdays")
-                     return true;
-             return false;
+             return w && HasRow(w->vsfgJobs, frmSchedJobs::ColReference, "Saturdays");
          },
          true},
         {"the price of one zone pair, asked for another pair",
@@ -255,6 +301,158 @@ std::vector<Door> Doors() {
              auto *w = A::Instance<frmEditDestination>();
              return w && w->isVisible() && w->windowTitle() == "Edit Destination";
          }},
+        {"the date picker, asked for another range",
+         [] {
+             sfrmPickDates::AskForRange("Select the first range", "", "");
+             return Shown<sfrmPickDates>();
+         },
+         [] { sfrmPickDates::AskForRange("Select the second range", "", ""); },
+         [] {
+             auto *w = A::Instance<sfrmPickDates>();
+             return w->isVisible() && w->Label2->text() == "Select the second range";
+         }},
+        {"the print preview, asked for another list's print",
+         [] {
+             sfrmPPreview::ShowDocument(Menu(), "the first list", OneLine("First List"));
+             return Shown<sfrmPPreview>();
+         },
+         [] { sfrmPPreview::ShowDocument(Menu(), "the second list", OneLine("Second List")); },
+         [] {
+             auto *w = A::Instance<sfrmPPreview>();
+             return w->isVisible() && w->VSPrinter1->Doc().DocName() == "Second List";
+         }},
+        ShownAgain<frmMessageLog>("the message log, shown again", &frmMessageLog::ShowWindow),
+        {"the message log, given an entry", OpenedBy<frmMessageLog>(&frmMessageLog::ShowWindow),
+         [] { frmMessageLog::Log("Clients.kv3 was held by another workstation", false); },
+         [] {
+             return !A::Instance<frmMessageLog>()
+                         ->theMessages->findItems("Clients.kv3 was held", Qt::MatchContains)
+                         .isEmpty();
+         }},
+        {"the web page, asked for another page",
+         [] {
+             sfrmWebPage::Open(HelpPage("first.html"));
+             return Shown<sfrmWebPage>();
+         },
+         [] { sfrmWebPage::Open(HelpPage("second.html")); },
+         [] {
+             auto *w = A::Instance<sfrmWebPage>();
+             return w->isVisible() &&
+                    w->WebBrowser1->source().toLocalFile() == HelpPage("second.html");
+         }},
+        {"the client editor, asked for a stored client",
+         OpenedBy<frmEditClient>([] { frmEditClient::New(2, ""); }),
+         [] { frmEditClient::Edit(40, 2); },
+         [] {
+             auto *w = A::Current<frmEditClient>();
+             return w && w->isVisible() &&
+                    w->txtFirmName->text() == "Acme Legal Services of Springfield";
+         }},
+        {"the driver editor, asked for a stored driver",
+         OpenedBy<frmEditDriver>([] { frmEditDriver::New(""); }), [] { frmEditDriver::Edit(5); },
+         [] {
+             auto *w = A::Current<frmEditDriver>();
+             return w && w->isVisible() && w->txtName->text() == "Chidi Okonkwo-Barrington";
+         }},
+        {"the driver editor, given another driver's rates",
+         OpenedBy<frmEditDriver>([] { frmEditDriver::New(""); }),
+         [] { frmEditDriver::CopyRateTableToOpen(5); },
+         [] {
+             auto *w = A::Current<frmEditDriver>();
+             return w && w->vsfgRate->Rows() > w->vsfgRate->FixedRows();
+         }},
+        {"the driver editor, given a sales item's rate",
+         OpenedBy<frmEditDriver>([] { frmEditDriver::New(""); }),
+         [] { frmEditDriver::AddSalesItemToOpen(41, 1, Currency::FromDouble(7.5)); },
+         [] {
+             auto *w = A::Current<frmEditDriver>();
+             return w && w->vsfgRate->Rows() > w->vsfgRate->FixedRows();
+         }},
+        {"the sales item editor, asked for a stored item",
+         OpenedBy<frmEditSalesItem>([] { frmEditSalesItem::New(false, 2, "", ""); }),
+         [] { frmEditSalesItem::Edit(41, 2); },
+         [] {
+             auto *w = A::Current<frmEditSalesItem>();
+             return w && w->isVisible() && w->txtName->text() == "Waiting Time";
+         }},
+        ShownAgain<frmEditPriceDefaults>("the job default sales items, shown again",
+                                         &frmEditPriceDefaults::ShowWindow),
+        {"the job default sales items, given a sales item",
+         OpenedBy<frmEditPriceDefaults>(&frmEditPriceDefaults::ShowWindow),
+         [] {
+             frmEditPriceDefaults::AddSalesItemToOpen("Waiting Time",
+                                                      "Each quarter hour waited at a stop", 41);
+         },
+         [] {
+             auto *w = A::Current<frmEditPriceDefaults>();
+             if (!w)
+                 return false;
+             const Grid *g = w->vsfgSalesItemDefaults;
+             for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                 for (int c = 0; c < g->Cols(); ++c)
+                     if (g->TextMatrix(r, c) == "Waiting Time")
+                         return true;
+             return false;
+         }},
+        ShownAgain<frmEditTaxDefaults>("the tax defaults, shown again",
+                                       &frmEditTaxDefaults::ShowWindow),
+        {"the search, asked for by another caller", OpenedBy<GetAny>([] {
+             GetAny::Find({105, 2, 0});
+         }),
+         [] {
+             GetAny::Find({105, 4, 0});
+         },
+         [] {
+             auto *w = A::Instance<GetAny>();
+             return w && w->isVisible() && w->CurrentRequest().FromWhere == 4;
+         }},
+        ShownAgain<Dispatch>("the board, asked for from the main menu", &Dispatch::OpenFromMenu),
+        {"the board, given a job its editor saved", OpenedBy<Dispatch>(&Dispatch::OpenFromMenu),
+         [] {
+             Dispatch::UpdateOpenBoard(ProgramWindows::FixtureJob, 1, 1, 46370.5, 5, true,
+                                       "Call the front desk");
+         },
+         [] {
+             auto *w = A::Instance<Dispatch>();
+             return w && HasRow(w->vsfgJobs, DispatchBoardRows::ColSpecialInst, "Call the front desk");
+         },
+         true},
+        ShownAgain<frmExternalJobList>("the web-entered jobs, asked for from the main menu",
+                                       &frmExternalJobList::ShowList),
+        ShownAgain<frmOwnerDat>("the Licensee Data, asked for from the main menu",
+                                &StartEdit::StartEditOwnerData),
+        {"the job editor, asked for another job",
+         OpenedBy<EditJob>([] { EditJob::Launch(-1, 3, 2); }),
+         [] { EditJob::Launch(ProgramWindows::FixtureJob, 3, 1); },
+         [] {
+             auto *w = A::Instance<EditJob>();
+             return w && w->isVisible() && w->txtRequester->text() == "Pat";
+         }},
+        {"the job editor, given a client picked in the search",
+         OpenedBy<EditJob>([] { EditJob::Launch(-1, 3, 2); }),
+         [] {
+             EditJob::AnswerOpen("The client chosen was not put into the job",
+                                 [](EditJob *w) { w->SetClient(40); });
+         },
+         [] {
+             auto *w = A::Instance<EditJob>();
+             return w && w->txtClient->toPlainText().contains("Acme");
+         }},
+        {"the lookup list, filled for another lookup",
+         [] {
+             LookupList::LoadJobs(LookupQueries::ByDateReleased(46000, 47000).Selection,
+                                  "The first lookup");
+             return Shown<LookupList>();
+         },
+         [] {
+             LookupList::LoadJobs(LookupQueries::ByDateReleased(46000, 47000).Selection,
+                                  "The second lookup");
+         },
+         [] {
+             auto *w = A::Current<LookupList>();
+             return w && w->isVisible() && w->windowTitle() == "The second lookup";
+         }},
+        ShownAgain<sfrmLiveBac>("LiveBac Central, shown again", &sfrmLiveBac::ShowWindow),
     };
 }
 
