@@ -440,6 +440,8 @@ class Keyboard {
         Press("Alt_L", [&] { Tap(QString(QChar(letter))); });
         Type(text);
     }
+    // A key named as X names it ("Return").
+    void Named(const QString &key) { Tap(key); }
     // A key every 30 ms.
     void Type(const QString &text) {
         for (QChar ch : text) {
@@ -842,6 +844,85 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
         << "the main menu does not answer after the wait";
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+// The client editor's save waits on Clients.kv3, which another workstation
+// holds for a write; meanwhile the person turns to the main menu and types
+// Setup > Add/Edit Client, "Varga" and Enter at the keyboard. Every key
+// lands where it was typed: the menu's in the menu, the name in the
+// search, and Enter accepts the search. Varga's editor, asked for while
+// the editor's save waits, opens once the save is over.
+TEST_F(RealDisplayTest, KeysTypedAfterAMenuCommandDuringAnotherWindowsWaitReachItsWindow) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    StartProgram();
+    SqliteDb::Open(dataPath + "Clients.kv3")
+        ->Execute("INSERT INTO Client (SerialNumber, FirmName) VALUES (62, 'Varga Textiles'), "
+                  "(40, 'Acme Legal Services of Springfield')");
+    KVTMenu *main = menu.get();
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    dialogs->answers.assign(20, Msg::Yes);
+    main->show();
+    WaitShownAndFramed(main);
+    StartEdit::EditClient(40, 2);
+    frmEditClient *editor = WindowAccess::Current<frmEditClient>();
+    ASSERT_TRUE(editor);
+    WaitShownAndFramed(editor);
+    editor->txtFirmName->setText(editor->txtFirmName->text() + " Inc");
+
+    std::optional<HeldElsewhere> held;
+    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold");
+    std::atomic<bool> atTheMenu{false}, nameInTheSearch{false};
+    bool waited = false;
+    std::thread typist;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!waited && WindowSteps::StepWaits(editor)) {
+            waited = true;
+            // The person clicks the main menu, then types.
+            main->activateWindow();
+            typist = std::thread([&] {
+                for (int i = 0; i < 400 && !atTheMenu; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                keyboard.ChordThenType('s', "c");
+                keyboard.Type("Varga");
+                for (int i = 0; i < 400 && !nameInTheSearch; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                keyboard.Named("Return");
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                held->ReleaseAfter(0);
+            });
+        }
+        atTheMenu = atTheMenu || main->isActiveWindow();
+        if (GetAny *search = WindowAccess::Instance<GetAny>(); search && search->isVisible())
+            for (const QLineEdit *box : search->Text1)
+                nameInTheSearch = nameInTheSearch || box->text() == "Varga";
+    });
+    watch.start();
+    QMetaObject::invokeMethod(
+        editor, [editor] { QTest::mouseClick(editor->cmdAccept, Qt::LeftButton); },
+        Qt::QueuedConnection);
+    const bool opened = Typist::Until(
+        [] {
+            frmEditClient *w = WindowAccess::Current<frmEditClient>();
+            return w && w->isVisible() && w->txtFirmName->text() == "Varga Textiles";
+        },
+        60000);
+    if (typist.joinable())
+        typist.join();
+    watch.stop();
+    held.reset();
+    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+    EXPECT_TRUE(waited) << "the client's save never waited";
+    EXPECT_TRUE(nameInTheSearch) << "the name typed did not reach the search";
+    EXPECT_TRUE(opened) << "told: " << dialogs->Messages().join(" | ").toStdString();
+    EXPECT_EQ(SqliteDb::Open(dataPath + "Clients.kv3")
+                  ->Scalar("SELECT FirmName FROM Client WHERE SerialNumber = 40")
+                  .ToText(),
+              "Acme Legal Services of Springfield Inc");
 }
 
 } // namespace
