@@ -1,5 +1,6 @@
 #include "accounting/PrintInvoiceReprint.h"
 #include "accounting/PrintInvoiceModule.h"
+#include "accounting/ReportRun.h"
 #include "data/DataGlobals.h"
 #include "data/HeldFile.h"
 #include "data/MSAccessLayerShared.h"
@@ -49,15 +50,17 @@ Outcome ReprintOne(const SqliteResult &invoices, size_t i, const QString &messag
         return invoices.rows[i][invoices.ColumnIndex(QString::fromLatin1(name))];
     };
     const int32_t number = field("SerialNumber").ToLong();
-    const int32_t clientNumber = field("ClientNumber").IsNull() ? 0 : field("ClientNumber").ToLong();
+    const int32_t clientNumber =
+        field("ClientNumber").IsNull() ? 0 : field("ClientNumber").ToLong();
     FormUtilsShared::UpdateWaitWindow(QStringLiteral("Gathering Information for Invoice ") +
                                       QString::number(number));
     SqliteDb &db = LinkedConnection();
-    const SqliteResult clients = db.Query(QStringLiteral("SELECT * FROM Client WHERE SerialNumber = ?"),
-                                          {Value::Long(clientNumber)});
+    const SqliteResult clients = db.Query(
+        QStringLiteral("SELECT * FROM Client WHERE SerialNumber = ?"), {Value::Long(clientNumber)});
     if (clients.rows.empty()) {
         FormUtilsShared::CloseWaitWindow();
-        Dialogs::MsgBox(QStringLiteral("Can't find the Client for this Invoice!"), Msg::Exclamation);
+        Dialogs::MsgBox(QStringLiteral("Can't find the Client for this Invoice!"),
+                        Msg::Exclamation);
         return Outcome::Stop;
     }
     const InvoiceClient client = ClientFromRow(clients, 0);
@@ -161,6 +164,10 @@ void ReprintInvoices() {
     static bool running = false;
     CommandGuard guard(running);
     if (!guard.Entered())
+        return;
+    // The invoices are drawn into the one preview document a report may be using.
+    const ReportRun::Turn turn(QStringLiteral("reprint of invoices"));
+    if (!turn.Held())
         return;
     const QString answer = Dialogs::InputBox(
         QStringLiteral("Enter the Invoice Number(s) to reprint as shown in the examples below:\r\n"

@@ -22,7 +22,17 @@ ReportRun::ReportRun(bool preview, const QString &documentName, Documents kind)
 ReportRun::~ReportRun() {
     Abandon();
     Close();
-    if (m_turn)
+}
+
+ReportRun::Turn::Turn(const QString &Name) {
+    if (Busy())
+        return;
+    g_running = Name;
+    m_held = true;
+}
+
+ReportRun::Turn::~Turn() {
+    if (m_held)
         g_running.clear();
 }
 
@@ -40,10 +50,9 @@ bool ReportRun::Busy() {
 }
 
 bool ReportRun::Start(const QString &text) {
-    if (Busy())
+    m_turn.emplace(m_name);
+    if (!m_turn->Held())
         return false;
-    g_running = m_name;
-    m_turn = true;
     if (m_kind == Documents::PerItem && !m_preview && Printers::Names().isEmpty()) {
         m_folder = sfrmPPreview::ChoosePdfFolder(
             QStringLiteral("No printer is set up: the folder for the PDF files of the ") + m_name +

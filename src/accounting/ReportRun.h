@@ -32,6 +32,23 @@ class ReportRun {
     // The report under way; empty when none.
     static QString Running();
 
+    // The turn of a run that draws into the one print-preview document
+    // without being a report run (invoicing, reprinting invoices): held
+    // while it lives, so that neither a report nor another such run draws
+    // over its document. Held() is false when another run had the turn,
+    // the user having been told which.
+    class Turn {
+      public:
+        explicit Turn(const QString &Name);
+        ~Turn();
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+        bool Held() const { return m_held; }
+
+      private:
+        bool m_held = false;
+    };
+
     // Takes the run's turn (refused while another report runs), asks for
     // the PDF folder when the run needs one ("Report Aborted by User" when
     // it is refused), then opens the wait window with Text; false when the
@@ -78,7 +95,7 @@ class ReportRun {
     QString m_name;
     Documents m_kind;
     QString m_folder; // set when the documents become PDF files
-    bool m_turn = false;
+    std::optional<Turn> m_turn;
     std::optional<FormUtilsShared::ScopedWaitWindow> m_wait;
     bool m_documentOpen = false;
     bool m_cancelled = false;

@@ -2,12 +2,13 @@
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/InvoicingLock.h"
 #include "accounting/PrintInvoiceCreate.h"
-#include "shared/GivenUpStep.h"
+#include "accounting/ReportRun.h"
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Value.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SHARED_DateUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/Subs.h"
@@ -135,6 +136,11 @@ void SelClientsToInvoice::StartInvoicing(int16_t preview) {
     try {
         InvoicingLock::Guard marker;
         if (!marker.Taken())
+            return;
+        // The invoices are drawn into the one preview document a report may
+        // be using.
+        const ReportRun::Turn turn(QStringLiteral("invoicing"));
+        if (!turn.Held())
             return;
         const ClientFilter::Condition where = ClientFilter::Build(Panel->State());
         try {
