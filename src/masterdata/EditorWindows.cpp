@@ -77,6 +77,13 @@ void RunOpening(QObject *Editor, const QString &Step, const std::function<void()
     }
 }
 
+void ReadAsOwnStep(QObject *Window, const std::function<void()> &Load) {
+    // The caller (the main menu) goes on meanwhile: asked again, it finds
+    // the window's door shut.
+    const WindowSteps::Running reading(Window, WindowSteps::Running::Caller::GoesOn);
+    Load();
+}
+
 bool OpensAfter(QObject *Open, std::function<void()> Again) {
     return GivenUpStep::OpensAfterWaitingStep(Open, std::move(Again));
 }

@@ -53,6 +53,28 @@ void OpenEditor(W *Open, std::function<void()> Again, W *(*Make)(), const QStrin
     RunOpening(editor, Step, [&] { Launch(editor); });
 }
 
+// The one window of a kind that reads its data as it opens (the tax and
+// the sales-item defaults): Make builds it into Slot, then Load reads as the
+// window's own step, so that a request for it while the read waits finds
+// the window's door shut and is carried out after, on this window. A read
+// that fails leaves no window.
+void ReadAsOwnStep(QObject *Window, const std::function<void()> &Load);
+template <class W> W *MadeAndRead(W *&Slot, W *(*Make)(), void (W::*Load)()) {
+    if (!Slot) {
+        W *made = Make();
+        Slot = made;
+        try {
+            ReadAsOwnStep(made, [made, Load] { (made->*Load)(); });
+        } catch (...) {
+            if (Slot == made)
+                Slot = nullptr;
+            delete static_cast<QObject *>(made); // the window's own destructor is private
+            throw;
+        }
+    }
+    return Slot;
+}
+
 // A call-back into Aimed, the editor Open gives when another window calls
 // (a rate table copied, a destination picked): Into runs on it as a step of
 // the editor's own; nothing when no editor is open (the person closed it).

@@ -34,9 +34,8 @@ QString LeadingNumberText(const QString &text) {
 } // namespace
 
 frmEditPriceDefaults *frmEditPriceDefaults::Instance() {
-    if (!g_defaults)
-        g_defaults = new frmEditPriceDefaults;
-    return g_defaults;
+    return EditorWindows::MadeAndRead<frmEditPriceDefaults>(
+        g_defaults, [] { return new frmEditPriceDefaults; }, &frmEditPriceDefaults::Load);
 }
 
 frmEditPriceDefaults *frmEditPriceDefaults::Current() {
@@ -98,6 +97,9 @@ frmEditPriceDefaults::frmEditPriceDefaults() : QDialog(nullptr) {
     resize(520, 320);
 
     sFormUtils::SetupGrid(vsfgSalesItemDefaults, true, false);
+}
+
+void frmEditPriceDefaults::Load() {
     LoadDefaults();
     vsfgSalesItemDefaults->SetColHidden(ColSerial, true);
     UpdateButtons();

@@ -43,6 +43,8 @@ class frmEditPriceDefaults : public QDialog {
     static frmEditPriceDefaults *Current();
     frmEditPriceDefaults();
     ~frmEditPriceDefaults() override;
+    // The stored defaults read into the grid, the window made ready.
+    void Load();
     void LoadDefaults();
     void Unload();
 };

@@ -19,9 +19,8 @@ frmEditTaxDefaults *g_tax = nullptr;
 }
 
 frmEditTaxDefaults *frmEditTaxDefaults::Instance() {
-    if (!g_tax)
-        g_tax = new frmEditTaxDefaults;
-    return g_tax;
+    return EditorWindows::MadeAndRead<frmEditTaxDefaults>(
+        g_tax, [] { return new frmEditTaxDefaults; }, &frmEditTaxDefaults::LoadDefaults);
 }
 
 frmEditTaxDefaults *frmEditTaxDefaults::Current() {
@@ -69,7 +68,9 @@ frmEditTaxDefaults::frmEditTaxDefaults() : QDialog(nullptr) {
     layout->addLayout(form);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void frmEditTaxDefaults::LoadDefaults() {
     chkApplyTaxOnInvoice->setChecked(SharedFormats::Val(sfrmCalcC2::GetDefault("TaxOnInvoi")) != 0);
     m_loadedRate = sfrmCalcC2::GetDefault("TaxRate");
     txtTaxRate->setText(m_loadedRate);
@@ -79,7 +80,7 @@ frmEditTaxDefaults::frmEditTaxDefaults() : QDialog(nullptr) {
         box->setCursorPosition(0);
     // Centred at the size the layout gives the window, not the size it has
     // before its layout first runs.
-    layout->activate();
+    layout()->activate();
     FormUtilsShared::CenterForm(this);
 }
 
@@ -114,7 +115,8 @@ void frmEditTaxDefaults::cmdAccept_Click() {
         {txtTaxDescription->text(), "TaxLabel", 0}};
     if (rateEdited)
         settings.push_back({rate.Stored, "TaxRate", 0});
-    if (EditorWindows::SaveOrTell(this, "tax setup", [&settings] { sfrmCalcC2::SetDefaults(settings); }))
+    if (EditorWindows::SaveOrTell(this, "tax setup",
+                                  [&settings] { sfrmCalcC2::SetDefaults(settings); }))
         Unload();
 }
 

@@ -34,6 +34,8 @@ class frmEditTaxDefaults : public QDialog {
     static frmEditTaxDefaults *Current();
     frmEditTaxDefaults();
     ~frmEditTaxDefaults() override;
+    // Reads the stored settings into the boxes.
+    void LoadDefaults();
     void Unload();
     QString m_loadedRate; // the stored rate as loaded
 };

@@ -93,12 +93,11 @@ struct WindowAskedAgainTest : ProgramWindows::ProgramWindowsTest {
     }
 };
 
-// The board, the list of web-entered jobs and the Licensee Data editor,
-// asked for from the main menu while they load (their file held): the menu
-// takes the person's second request, and once the load is over the window
-// answers it as it does when it is open: in its own words where it has
-// them, else by coming to the front. The wait says nothing of input not
-// taken.
+// The board, the list of web-entered jobs, the Licensee Data editor and
+// the two defaults windows, asked for from the main menu while they load (their file held): the
+// menu takes the person's second request, and once the load is over the window answers it as it
+// does when it is open: in its own words where it has them, else by coming to the front. The wait
+// says nothing of input not taken.
 TEST_F(WindowAskedAgainTest, AWindowAskedForAgainWhileItLoadsAnswersInItsOwnWords) {
     const struct Case {
         const char *name;
@@ -109,21 +108,49 @@ TEST_F(WindowAskedAgainTest, AWindowAskedForAgainWhileItLoadsAnswersInItsOwnWord
         std::function<int()> open;      // how many such windows are shown
         QStringList told;
     } cases[] = {
-        {"the dispatch board", "Jobs.kv3", 10, 50,
+        {"the dispatch board",
+         "Jobs.kv3",
+         10,
+         50,
          [] { return WindowAccess::Instance<Dispatch>(); },
-         [] { Typist::Key(Qt::Key_F4, Qt::ShiftModifier); }, &OpenOf<Dispatch>,
+         [] { Typist::Key(Qt::Key_F4, Qt::ShiftModifier); },
+         &OpenOf<Dispatch>,
          {"The Dispatch Window is already in use.  You must close it first."}},
-        {"the web-entered jobs", "ExternalJobs.kv3", 10, 55,
+        {"the web-entered jobs",
+         "ExternalJobs.kv3",
+         10,
+         55,
          [] { return WindowAccess::Instance<frmExternalJobList>(); },
-         [] { Typist::Key(Qt::Key_F4, Qt::ControlModifier); }, &OpenOf<frmExternalJobList>,
+         [] { Typist::Key(Qt::Key_F4, Qt::ControlModifier); },
+         &OpenOf<frmExternalJobList>,
          {}},
-        {"the Licensee Data", "Defaults.kv3", 40, 150,
+        {"the Licensee Data",
+         "Defaults.kv3",
+         40,
+         150,
          [] { return WindowAccess::Instance<frmOwnerDat>(); },
          [] {
              Typist::Chord(Qt::AltModifier, u's');
              Typist::Text(QStringLiteral("e"));
          },
-         &OpenOf<frmOwnerDat>, {"You're already editing the Licensee Data!"}},
+         &OpenOf<frmOwnerDat>,
+         {"You're already editing the Licensee Data!"}},
+        {"the tax defaults",
+         "Defaults.kv3",
+         40,
+         115,
+         [] { return WindowAccess::Current<frmEditTaxDefaults>(); },
+         [this] { menu->MenuItem(40, 115)->trigger(); },
+         &OpenOf<frmEditTaxDefaults>,
+         {}},
+        {"the job default sales items",
+         "Defaults.kv3",
+         40,
+         120,
+         [] { return WindowAccess::Current<frmEditPriceDefaults>(); },
+         [this] { menu->MenuItem(40, 120)->trigger(); },
+         &OpenOf<frmEditPriceDefaults>,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +175,8 @@ TEST_F(WindowAskedAgainTest, AWindowAskedForAgainWhileItLoadsAnswersInItsOwnWord
         EXPECT_EQ(refused, 0) << "the menu refused the second request";
         EXPECT_TRUE(Typist::Until([&] { return c.open() == 1 && Told() == c.told; }))
             << Told().join(" | ").toStdString();
+        // The second request, held for after the load, has been answered.
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(c.open(), 1);
         EXPECT_EQ(Told(), c.told) << Told().join(" | ").toStdString();
         if (QWidget *w = c.window())
@@ -207,7 +236,8 @@ TEST_F(WindowAskedAgainTest, KeysTypedAfterAMenuCommandDuringAnotherWindowsWaitR
     EXPECT_TRUE(Typist::Until([] {
         frmEditClient *opened = WindowAccess::Current<frmEditClient>();
         return opened && opened->isVisible() && opened->txtFirmName->text() == "Varga Textiles";
-    })) << "the typed client was not opened; told: " << Told().join(" | ").toStdString();
+    })) << "the typed client was not opened; told: "
+        << Told().join(" | ").toStdString();
 }
 
 } // namespace
