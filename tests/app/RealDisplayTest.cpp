@@ -837,11 +837,17 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
     EXPECT_TRUE(told.contains("was not taken")) << told.toStdString();
     ASSERT_TRUE(opened) << dialogs->Messages().join(" | ").toStdString();
     WindowAccess::Current<Markpaid>()->close();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    keyboard.ChordThenType('a', "");
-    EXPECT_TRUE(Typist::Until([] { return QApplication::activePopupWidget() != nullptr; }))
-        << "the main menu does not answer after the wait";
+    // The window manager may still move the focus as the payments window
+    // goes: the person clicks the main window again and presses Alt+A again.
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        keyboard.ChordThenType('a', "");
+        answered =
+            Typist::Until([] { return QApplication::activePopupWidget() != nullptr; }, 10000);
+    }
+    EXPECT_TRUE(answered) << "the main menu does not answer after the wait";
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
 }
