@@ -62,6 +62,8 @@ class EditJob : public QWidget, public CloseQuery {
     // (DestinationComplete): held while a step of it waits, and told when
     // that step closed it.
     static void AnswerDestination(EditJob *Aimed, int32_t CallbackTag, int32_t DestinationID);
+    static inline const QString DestinationNotPut =
+        QStringLiteral("The destination chosen was not put into the job");
     // An answer for the open editor (a client, a sales item, a zone pair's
     // price), given as a step of its own once a waiting step of the editor
     // has returned; NotDone tells the person what was not put into the job
@@ -291,6 +293,9 @@ class EditJob : public QWidget, public CloseQuery {
     friend struct WindowAccess;
     // The open editor, or nullptr.
     static EditJob *Instance();
+    // An answer given to Aimed as a step of its own (AnswerOpen, AnswerDestination).
+    static void AnswerAimed(EditJob *Aimed, const QString &NotDone,
+                            std::function<void(EditJob *)> Answer);
     EditJob();
     void Form_Load();
     void BuildControls();

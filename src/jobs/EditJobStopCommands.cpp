@@ -38,16 +38,19 @@ bool DestinationWindowShowing() {
 }
 } // namespace
 
+void EditJob::AnswerAimed(EditJob *Aimed, const QString &NotDone,
+                          std::function<void(EditJob *)> Answer) {
+    EditorWindows::CallInto<EditJob>(Aimed, &EditJob::Instance,
+                                     NotDone + ": the job's editor has closed.", std::move(Answer));
+}
+
 void EditJob::AnswerDestination(EditJob *Aimed, int32_t CallbackTag, int32_t DestinationID) {
-    EditorWindows::CallInto<EditJob>(
-        Aimed, &EditJob::Instance,
-        "The destination chosen was not put into the job: the job's editor has closed.",
-        [=](EditJob *w) { w->DestinationComplete(CallbackTag, DestinationID); });
+    AnswerAimed(Aimed, DestinationNotPut,
+                [=](EditJob *w) { w->DestinationComplete(CallbackTag, DestinationID); });
 }
 
 void EditJob::AnswerOpen(const QString &NotDone, std::function<void(EditJob *)> Answer) {
-    EditorWindows::CallInto<EditJob>(Instance(), &EditJob::Instance,
-                                     NotDone + ": the job's editor has closed.", std::move(Answer));
+    AnswerAimed(Instance(), NotDone, std::move(Answer));
 }
 
 void EditJob::WhenClosed(int32_t FromWhere, QObject *Context, std::function<void()> Then) {

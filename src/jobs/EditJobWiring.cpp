@@ -22,9 +22,9 @@ void Wire() {
                             [item, quantity](EditJob *w) { w->AddSalesItem(item, quantity); });
     };
     EditJobLink::DestinationComplete = [](int32_t tag, int32_t destination) {
-        EditJob::AnswerOpen(
-            "The destination chosen was not put into the job",
-            [tag, destination](EditJob *w) { w->DestinationComplete(tag, destination); });
+        EditJob::AnswerOpen(EditJob::DestinationNotPut, [tag, destination](EditJob *w) {
+            w->DestinationComplete(tag, destination);
+        });
     };
     EditJobLink::PriceZonePairComplete = [](int32_t tag) {
         EditJob::AnswerOpen("The job was not priced again by the zone pair's new price",

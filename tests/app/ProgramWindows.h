@@ -72,7 +72,7 @@ namespace ProgramWindows {
 // The visible top-level window of the class, once opened.
 template <class W> QWidget *Shown() {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<W *>(w); found && found->isVisible())
+        if (auto *found = dynamic_cast<W *>(w); found && found->isVisible())
             return found;
     return nullptr;
 }

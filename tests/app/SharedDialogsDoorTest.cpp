@@ -6,6 +6,7 @@
 // request is never closed without a word, and a document shown for one
 // caller is never drawn over by another.
 #include "HeldElsewhere.h"
+#include "OtherWindowsStep.h"
 #include "ProgramWindows.h"
 #include "Typist.h"
 #include "WindowAccess.h"
@@ -50,30 +51,6 @@ QString FirstPage(const sfrmPPreview *preview) {
 
 // The file another workstation holds through a waiting Accept, while it does.
 HeldElsewhere *g_held = nullptr;
-
-// Another window: each tick of its timer is an event of its own, so what a
-// tick runs is a step of that window.
-class OtherWindow {
-  public:
-    // Runs Step once, as a step of this window, as soon as When holds.
-    OtherWindow(std::function<bool()> When, std::function<void()> Step) {
-        m_tick.setInterval(20);
-        QObject::connect(&m_tick, &QTimer::timeout, &m_window,
-                         [this, When = std::move(When), Step = std::move(Step)] {
-                             if (m_ran || !When())
-                                 return;
-                             m_ran = true;
-                             Step();
-                         });
-        m_tick.start();
-    }
-    bool Ran() const { return m_ran; }
-
-  private:
-    QWidget m_window;
-    QTimer m_tick{&m_window};
-    bool m_ran = false;
-};
 
 // The person at the date-range window: a modal one shown while no step
 // waits is answered with the fixture job's day and Accept. One shown modally
@@ -140,11 +117,12 @@ struct SharedDialogsDoorTest : ProgramWindows::ProgramWindowsTest {
         {
             HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
             g_held = &held;
-            OtherWindow other([picker] { return picker && WindowSteps::WaitingWindow() == picker; },
-                              [&] {
-                                  Other();
-                                  held.Release();
-                              });
+            OtherWindowsStep other(
+                [picker] { return picker && WindowSteps::WaitingWindow() == picker; },
+                [&] {
+                    Other();
+                    held.Release();
+                });
             QTest::mouseClick(picker->Command1[0], Qt::LeftButton);
             EXPECT_TRUE(other.Ran()) << "the Accept never waited";
             g_held = nullptr;
@@ -184,12 +162,12 @@ TEST_F(SharedDialogsDoorTest, TheDateRangeAskedAgainDuringItsWaitingAcceptIsShow
 // jobs, and the date range is asked for after.
 TEST_F(SharedDialogsDoorTest, TheDateRangeAskedWhileThePickerIsShownForALookupIsShownAfter) {
     PersonAtThePicker person;
-    std::unique_ptr<OtherWindow> other;
+    std::unique_ptr<OtherWindowsStep> other;
     QString during;
     person.BeforeAnswering = [&](sfrmPickDates *picker) {
         if (!other)
-            other = std::make_unique<OtherWindow>([] { return true; },
-                                                  [this] { menu->MenuItem(20, 50)->trigger(); });
+            other = std::make_unique<OtherWindowsStep>(
+                [] { return true; }, [this] { menu->MenuItem(20, 50)->trigger(); });
         if (!other->Ran())
             return false;
         during = picker->Label2->text();

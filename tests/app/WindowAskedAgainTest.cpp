@@ -6,6 +6,7 @@
 // clicks given to the main menu meanwhile are the menu's, not refused as if
 // they were aimed at the window that waits.
 #include "HeldElsewhere.h"
+#include "OtherWindowsStep.h"
 #include "ProgramWindows.h"
 #include "Typist.h"
 #include "WindowAccess.h"
@@ -61,22 +62,18 @@ struct WindowAskedAgainTest : ProgramWindows::ProgramWindowsTest {
                        const std::function<QWidget *()> &Waits, const std::function<void()> &Step,
                        const std::function<void()> &Meanwhile) {
         HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, File, Mode);
-        QWidget other;
-        QTimer watch(&other);
-        watch.setInterval(20);
-        bool ran = false;
-        QObject::connect(&watch, &QTimer::timeout, &other, [&] {
-            QWidget *waits = Waits();
-            if (ran || !waits || !WindowSteps::StepWaits(waits))
-                return;
-            ran = true;
-            Meanwhile();
-            held.Release();
-        });
-        watch.start();
+        const OtherWindowsStep other(
+            [&] {
+                QWidget *waits = Waits();
+                return waits && WindowSteps::StepWaits(waits);
+            },
+            [&] {
+                Meanwhile();
+                held.Release();
+            });
         Step();
-        EXPECT_TRUE(Typist::Until([&] { return ran; })) << "the step never waited";
-        return ran;
+        EXPECT_TRUE(Typist::Until([&] { return other.Ran(); })) << "the step never waited";
+        return other.Ran();
     }
 
     // The person turns to the main menu, as a click on it does.

@@ -30,13 +30,7 @@ namespace {
 constexpr int32_t SecondInvoice = 2026000002;
 constexpr int32_t SavedScheduledJob = 77;
 
-// The visible window of the class.
-template <class W> QWidget *Shown() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = dynamic_cast<W *>(w); found && found->isVisible())
-            return found;
-    return nullptr;
-}
+using ProgramWindows::Shown;
 
 template <class W> std::function<QWidget *()> OpenedBy(void (*open)()) {
     return [open] {

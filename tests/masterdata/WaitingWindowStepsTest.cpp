@@ -9,6 +9,7 @@
 // left as it was, and no question claims that another workstation changed it. Another editor's
 // own save meanwhile is a whole step of its own: it stores, never swallowed by the wait.
 #include "HeldElsewhere.h"
+#include "OtherWindowsStep.h"
 #include "Typist.h"
 #include "WindowAccess.h"
 #include "data/sfrmCalcC2.h"
@@ -28,27 +29,19 @@ namespace {
 // Another window whose timer ticks while a step waits: once the wait has
 // begun below Waiting (the window whose step waits), its step runs Step
 // once, as an event of its own window, then lets Held go.
-class AnotherWindowsStep {
+class AnotherWindowsStep : public OtherWindowsStep {
   public:
     AnotherWindowsStep(const std::function<QWidget *()> &Waiting, std::function<void()> Step,
-                       HeldElsewhere &Held) {
-        m_tick.setInterval(20);
-        QObject::connect(&m_tick, &QTimer::timeout, &m_other, [=, &Held, this] {
-            QWidget *waiting = WindowSteps::WaitingWindow();
-            if (m_ran || !waiting || waiting != Waiting())
-                return;
-            m_ran = true;
-            Step();
-            Held.Release();
-        });
-        m_tick.start();
-    }
-    bool Ran() const { return m_ran; }
-
-  private:
-    QWidget m_other;
-    QTimer m_tick{&m_other};
-    bool m_ran = false;
+                       HeldElsewhere &Held)
+        : OtherWindowsStep(
+              [Waiting] {
+                  QWidget *waiting = WindowSteps::WaitingWindow();
+                  return waiting && waiting == Waiting();
+              },
+              [Step = std::move(Step), &Held] {
+                  Step();
+                  Held.Release();
+              }) {}
 };
 
 struct WaitingWindowStepsTest : EditorTest {
@@ -105,7 +98,8 @@ const Act OpenFenwick = [] {
 };
 const Act OpenCalder = [] { StartEdit::EditClient(2, 0); };
 const auto ShowsCalder = [] {
-    return WindowAccess::Current<frmEditClient>() && WindowAccess::Current<frmEditClient>()->isVisible() &&
+    return WindowAccess::Current<frmEditClient>() &&
+           WindowAccess::Current<frmEditClient>()->isVisible() &&
            WindowAccess::Current<frmEditClient>()->txtFirmName->text() == "Calder Print Works";
 };
 const Act OpenZed = [] {
@@ -127,14 +121,16 @@ const Case Cases[] = {
     {"the driver editor opened on another driver", "Drivers.kv3", "hold", OpenZed, Driver,
      [] { StartEdit::EditDriver(6); }, "Drivers.kv3", DriverRows, DriversStored,
      [] {
-         return WindowAccess::Current<frmEditDriver>() && WindowAccess::Current<frmEditDriver>()->isVisible() &&
+         return WindowAccess::Current<frmEditDriver>() &&
+                WindowAccess::Current<frmEditDriver>()->isVisible() &&
                 WindowAccess::Current<frmEditDriver>()->txtName->text() == "Amy";
      }},
     // The copy reaches the editor only once the save is over, and the saved
     // editor has closed by then.
     {"another driver's rates copied into the driver editor", "Drivers.kv3", "hold", OpenZed, Driver,
      [] { StartEdit::DriverCopyRateTable(6); }, "Drivers.kv3", DriverRows, DriversStored,
-     [] { return WindowAccess::Current<frmEditDriver>() == nullptr; }, "The rates copied from driver 6"},
+     [] { return WindowAccess::Current<frmEditDriver>() == nullptr; },
+     "The rates copied from driver 6"},
     {"the sales-item editor opened on another item",
      "Jobs.kv3",
      "hold",
@@ -148,7 +144,8 @@ const Case Cases[] = {
      "SELECT SerialNumber, Name, Description FROM SalesItem ORDER BY SerialNumber",
      {"1|Service Fee|Service Fee", "9|Wait Time|Waiting"},
      [] {
-         return WindowAccess::Current<frmEditSalesItem>() && WindowAccess::Current<frmEditSalesItem>()->isVisible() &&
+         return WindowAccess::Current<frmEditSalesItem>() &&
+                WindowAccess::Current<frmEditSalesItem>()->isVisible() &&
                 WindowAccess::Current<frmEditSalesItem>()->txtName->text() == "Service Fee";
      }},
     // Another editor's save is no step of the waiting editor: it stores at
@@ -166,21 +163,26 @@ const Case Cases[] = {
          return !WindowAccess::Current<frmEditTaxDefaults>() &&
                 sfrmCalcC2::GetDefault("TaxLabel") == "VAT";
      }},
-    {"Tax Defaults shown again from the menu while its own save waits", "Defaults.kv3", "hold",
+    {"Tax Defaults shown again from the menu while its own save waits",
+     "Defaults.kv3",
+     "hold",
      [] {
          frmEditTaxDefaults::ShowWindow();
          WindowAccess::Current<frmEditTaxDefaults>()->txtTaxDescription->setText("VAT");
      },
      [] { return (QWidget *)WindowAccess::Current<frmEditTaxDefaults>(); },
-     [] { frmEditTaxDefaults::ShowWindow(); }, "Defaults.kv3",
-     "SELECT Text FROM [Default] WHERE Keyword = 'TaxLabel'", {"VAT"},
+     [] { frmEditTaxDefaults::ShowWindow(); },
+     "Defaults.kv3",
+     "SELECT Text FROM [Default] WHERE Keyword = 'TaxLabel'",
+     {"VAT"},
      [] {
          frmEditTaxDefaults *tax = WindowAccess::Current<frmEditTaxDefaults>();
          return tax && tax->isVisible() && tax->txtTaxDescription->text() == "VAT";
      }},
     // The new item is stored by its own editor's save, a step of its own;
     // the job defaults it was made for closed with their save.
-    {"a new sales item for the job defaults accepted while their save waits", "Defaults.kv3",
+    {"a new sales item for the job defaults accepted while their save waits",
+     "Defaults.kv3",
      "hold",
      [] {
          frmEditPriceDefaults::ShowWindow();
@@ -190,7 +192,8 @@ const Case Cases[] = {
      [] {
          QTest::mouseClick(WindowAccess::Current<frmEditSalesItem>()->cmdAccept, Qt::LeftButton);
      },
-     "Jobs.kv3", "SELECT Name, Description FROM SalesItem WHERE Name = 'Pallet'",
+     "Jobs.kv3",
+     "SELECT Name, Description FROM SalesItem WHERE Name = 'Pallet'",
      {"Pallet|Pallet wrap"},
      [] {
          return !WindowAccess::Current<frmEditPriceDefaults>() &&
@@ -223,8 +226,9 @@ TEST_F(WaitingWindowStepsTest, AnotherWindowsStepDuringTheSavesWaitRunsAfterIt) 
         const QStringList told = dialogs->Messages();
         for (const QString &text : told)
             EXPECT_FALSE(text.contains("another workstation since")) << text.toStdString();
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(told.filter(c.told).size(), 1) << told.join("\n").toStdString();
+        }
         for (QWidget *w : std::initializer_list<QWidget *>{
                  Client(), Driver(), SalesItem(), WindowAccess::Current<frmEditPriceDefaults>(),
                  WindowAccess::Current<frmEditTaxDefaults>()})
