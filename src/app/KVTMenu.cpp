@@ -1,4 +1,5 @@
 #include "app/KVTMenu.h"
+#include "platform/WindowSteps.h"
 #include "app/AppVars.h"
 #include "app/DataSteps.h"
 #include "app/KVTGeneral.h"
@@ -78,6 +79,7 @@ KVTMenu::KVTMenu(QWidget *parent) : QMainWindow(parent) {
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
     Timer1->setInterval(1);
+    WindowSteps::StepsMayAsk(Timer1);
     connect(Timer1, &QTimer::timeout, this, &KVTMenu::Timer1_Timer);
     MinuteTimer = new QTimer(this);
     MinuteTimer->setObjectName("MinuteTimer");

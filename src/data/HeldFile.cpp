@@ -2,6 +2,7 @@
 #include "data/OpenConnections.h"
 #include "data/SqliteDb.h"
 #include "platform/Dialogs.h"
+#include "platform/HeldWords.h"
 #include "platform/OpenWrites.h"
 #include "platform/Seams.h"
 #include "platform/WindowSteps.h"
@@ -41,8 +42,7 @@ DefaultWay &Default() {
 // held file's name (empty when none was held any more): an error carrying
 // both is one already named, whoever copied it since.
 QString NamedDescription(const QString &name) {
-    return "Another workstation is holding " + Describe(name) +
-           ".  Nothing was written.  Please try again in a moment.";
+    return HeldWords::Named(name);
 }
 
 // Whether db waits the program's own busy time: a connection opened to
@@ -86,6 +86,15 @@ bool HeldNow(const QString &path, Probe probe = Probe::Write) {
         // workstation holds; its own error is the caller's to report.
         return IsHeld(e);
     }
+}
+
+// Whether a step on the window thread makes one quick try of a held file
+// and is given up when it is still held: a step run by a window event
+// during another wait (the outer wait does the waiting and the asking), or
+// a step of a window's own timer, which asks nobody and tries again at its
+// next tick.
+bool OneQuickTry() {
+    return t_waitingOut > 0 || WindowSteps::TimerStep();
 }
 
 } // namespace
@@ -162,12 +171,7 @@ bool NamesFile(const DataError &e) {
 }
 
 QString Describe(const QString &File) {
-    const QString name = QFileInfo(File).fileName();
-    if (name.isEmpty())
-        return QStringLiteral("a data file");
-    if (name.compare(QStringLiteral("ChgNums.kv3"), Qt::CaseInsensitive) == 0)
-        return "the counter file (" + name + ")";
-    return "the data file " + name;
+    return HeldWords::Describe(File);
 }
 
 QString Message(const QString &NotDone, const DataError &e) {
@@ -246,7 +250,7 @@ void Begin(SqliteDb &db, const std::function<void()> &begin, const QStringList &
         // or where no step said how to show a wait, the write waits its
         // connection's busy time; inside another wait it is one quick try
         // (WaitOut), a step of its own.
-        const bool shows = t_show || Default().show || t_waitingOut > 0;
+        const bool shows = t_show || Default().show || OneQuickTry();
         if (!WindowThread::IsCurrent() || !shows || !WaitsTheProgramsTime(db) ||
             !OpenWrites::InTransaction().isEmpty()) {
             begin();
@@ -294,15 +298,16 @@ void YieldingDelay(int ms) {
 // keep trying. No, or the wait window's Cancel, gives up: false.
 bool WaitFor(const QString &File, const std::function<bool()> &Free) {
     // A step run by an event during another wait gives up at once: the
-    // outer wait is the one that waits and asks.
-    if (t_polling > 0)
+    // outer wait is the one that waits and asks; so does a timer's step,
+    // which asks nobody.
+    if (t_polling > 0 || WindowSteps::TimerStep())
         return false;
     const Waiting waiting;
     ++t_polling;
     const auto polled = qScopeGuard([] { --t_polling; });
     // Below the wait, the windows of the steps now running start no other
     // step until these have returned.
-    const WindowSteps::Waiting stepsWait;
+    const WindowSteps::Waiting stepsWait(File);
     const std::shared_ptr<void> shown = ShowWait(File);
     int polls = 0;
     for (;;) {
@@ -329,9 +334,10 @@ void WaitOut(const std::function<void(int BusyMs)> &Step,
         return;
     }
     // A step inside another wait (run by a window event during it, or part
-    // of the waiting step's own try) tries once, quickly; a file still held
-    // is named, and the step is given up as a step of its own.
-    if (t_waitingOut > 0) {
+    // of the waiting step's own try), or a timer's step, tries once,
+    // quickly; a file still held is named, and the step is given up as a
+    // step of its own.
+    if (OneQuickTry()) {
         try {
             Step(QuickTryMs);
         } catch (const DataError &e) {
@@ -419,7 +425,7 @@ int CommitBusyMs(const SqliteDb &db) {
     // A commit that waited with its write open would hold the window
     // thread, and every other workstation's write, for as long.
     // Inside another wait a write is one quick try, its commit too.
-    if ((t_runsAgain > 0 || t_waitingOut > 0) && WindowThread::IsCurrent())
+    if ((t_runsAgain > 0 || OneQuickTry()) && WindowThread::IsCurrent())
         return std::min(db.BusyTimeout(), QuickTryMs);
     return db.BusyTimeout();
 }
@@ -444,7 +450,7 @@ void RunWrite(const std::function<void()> &Write) {
     // Inside a transaction its owner runs it again; a worker waits its
     // busy time; a step inside another wait is given up as a step of its
     // own.
-    if (!WindowThread::IsCurrent() || !OpenWrites::InTransaction().isEmpty() || t_waitingOut > 0) {
+    if (!WindowThread::IsCurrent() || !OpenWrites::InTransaction().isEmpty() || OneQuickTry()) {
         Write();
         return;
     }

@@ -106,6 +106,8 @@ class EditJob : public QWidget, public CloseQuery {
     void DisableClientCmdButtons();
     void DisableClientCmdButtonsSoon();
     void ShowClientPopupMenu(QWidget *Ctl);
+    // Pops Menu up at the mouse, Ctl disabled until it is gone.
+    void PopUpMenu(QMenu *Menu, QWidget *Ctl);
     void cmdReselect_Click();
     void cmdEdit_Click();
     void mClient_Click(int Index);

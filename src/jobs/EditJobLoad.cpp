@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -293,10 +294,25 @@ void EditJob::mClient_Click(int Index) {
 // The box's own context menu is replaced by the client menu (the box asks
 // for a custom one); the box stays disabled while the menu is up.
 void EditJob::ShowClientPopupMenu(QWidget *Ctl) {
+    PopUpMenu(mClientMain, Ctl);
+}
+
+// The menu runs no loop of its own: shown while another window's step
+// waits on a held file, a modal loop here would stand over that step, which
+// could not return until the menu was closed. Its items are commands of
+// this window, run as it delivers their clicks.
+void EditJob::PopUpMenu(QMenu *Menu, QWidget *Ctl) {
     Ctl->setEnabled(false);
     OpenWrites::RunWindowEvents();
-    mClientMain->exec(QCursor::pos());
-    Ctl->setEnabled(true);
+    const QPointer<QWidget> ctl(Ctl);
+    connect(
+        Menu, &QMenu::aboutToHide, this,
+        [ctl] {
+            if (ctl)
+                ctl->setEnabled(true);
+        },
+        Qt::SingleShotConnection);
+    Menu->popup(QCursor::pos());
 }
 
 void EditJob::FillEditJobStops(int32_t JobSerialNumber, bool UseExternalJobStops) {

@@ -176,10 +176,7 @@ void EditJob::ShowStopPopupMenu(QWidget *GridCtl) {
     // A job shown for erasing cannot be changed.
     if (State.EraseMode)
         return;
-    GridCtl->setEnabled(false);
-    OpenWrites::RunWindowEvents();
-    mStopMain->exec(QCursor::pos());
-    GridCtl->setEnabled(true);
+    PopUpMenu(mStopMain, GridCtl);
 }
 
 void EditJob::UpdateStopCmdButtons() {

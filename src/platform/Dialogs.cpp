@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include "platform/DataError.h"
 #include "platform/HeldCloses.h"
+#include "platform/HeldWords.h"
 #include "platform/OpenWrites.h"
 #include "platform/Twips.h"
 #include "platform/WindowSteps.h"
@@ -12,6 +14,8 @@
 #include <QMessageBox>
 #include <QWindow>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QKeyEvent>
 
 namespace {
 std::shared_ptr<IDialogs> g_current;
@@ -28,6 +32,17 @@ int DefaultAnswer(int style)
     if (b > 5) b = 0;
     int a = table[b][def < 3 ? def : 0];
     return a ? a : table[b][0];
+}
+
+// Another window's step asks while a step waits: a box that only tells
+// shows without a modal loop; anything that needs an answer gives the
+// asking step up, named for the file the wait is for, as a step of another
+// window that meets that file is given up.
+void RefuseAskingOverAWait()
+{
+    if (!WindowSteps::WaitingStepBelow()) return;
+    const QString held = QFileInfo(WindowSteps::WaitedFile()).fileName();
+    throw DataError(ErrNo::TableLocked, HeldWords::Named(held), held);
 }
 } // namespace
 
@@ -55,24 +70,35 @@ int MsgBox(const QString &text, int style, const QString &title)
         return DefaultAnswer(style);
     }
     OpenWrites::Check("message box \"" + text + "\"");
+    // A timer's step asks nothing and starts no modal loop: what it tells
+    // shows by itself.
+    if ((WindowSteps::WaitingStepBelow() || WindowSteps::TimerStep()) &&
+        Msg::Buttons(style) == Msg::OKOnly) {
+        Current().Tell(text, style, TitleOr(title));
+        return Msg::OK;
+    }
+    RefuseAskingOverAWait();
     const HeldCloses::EventsRun asking; // the asker's code waits below the box
     return Current().MsgBox(text, style, TitleOr(title));
 }
 QString InputBox(const QString &prompt, const QString &title, const QString &deflt)
 {
     OpenWrites::Check("input box \"" + prompt + "\"");
+    RefuseAskingOverAWait();
     const HeldCloses::EventsRun asking;
     return Current().InputBox(prompt, TitleOr(title), deflt);
 }
 QString ChooseFolder(const QString &title, const QString &start)
 {
     OpenWrites::Check("folder choice \"" + title + "\"");
+    RefuseAskingOverAWait();
     const HeldCloses::EventsRun asking;
     return Current().ChooseFolder(TitleOr(title), start);
 }
 QString ChooseFile(const QString &title, const QString &preset, const QString &filter, bool mustExist)
 {
     OpenWrites::Check("file choice \"" + title + "\"");
+    RefuseAskingOverAWait();
     const HeldCloses::EventsRun asking;
     return Current().ChooseFile(TitleOr(title), preset, filter, mustExist);
 }
@@ -80,6 +106,7 @@ QString ChooseFileToUse(const QString &title, const QString &preset, const QStri
                         bool mustExist, const QString &acceptLabel)
 {
     OpenWrites::Check("file choice \"" + title + "\"");
+    RefuseAskingOverAWait();
     const HeldCloses::EventsRun asking;
     return Current().ChooseFileToUse(TitleOr(title), preset, filter, mustExist, acceptLabel);
 }
@@ -137,38 +164,44 @@ namespace {
 bool AtAnotherWindow(const QWidget *owner)
 {
     const QWidget *active = QApplication::activeWindow();
-    if (!active || !owner->windowHandle()) return false;
+    if (!active || !owner || !owner->windowHandle()) return active != nullptr;
     for (const QWindow *w = active->windowHandle(); w; w = w->transientParent())
         if (w == owner->windowHandle()) return false;
     return true;
 }
-} // namespace
 
-int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
+// Whether a modal window open now keeps the person from Window.
+bool BlockedByModal(const QWidget *window, const QWidget *modal)
 {
-    // A waiting step's question ("keep trying?") is its window's own: it
-    // stands in front of the window that waits, wherever the person has
-    // clicked meanwhile, and keeps no other window from the person (the
-    // window that waits refuses its input anyway), so the other windows go
-    // on taking their keys and clicks as they did through the wait. Raised
-    // by the program while the person is at another window, it leaves the
-    // keyboard there: the keys typed there land there, none of them answers
-    // it, and the person answers it by going to it. Not modal: a window
-    // manager gives the keyboard to a modal box as it maps it.
-    QWidget *owner = WindowSteps::AskingWaitingWindow();
-    QMessageBox box(owner ? owner : QApplication::activeWindow());
-    Prepare(box, text, style, title);
-    if (owner) {
-        box.setProperty(Dialogs::WaitingStepsQuestion, true);
-        box.setWindowModality(Qt::NonModal);
-        box.setAttribute(Qt::WA_ShowWithoutActivating, AtAnotherWindow(owner));
-        QEventLoop answered;
-        QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
-        box.show();
-        answered.exec(QEventLoop::DialogExec);
-    } else {
-        box.exec();
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (w == modal) return false;
+    return true;
+}
+
+// The question of a waiting step. Keys typed ahead never answer it: a bare
+// letter (which a message box takes as its button's access key) and Escape
+// are not taken; its answers are a click, Enter or Space on the button that
+// has the focus (Tab and the arrow keys move it), and Alt with a button's
+// letter.
+class WaitingStepsQuestion : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const bool bare = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+        if (e->key() == Qt::Key_Escape || (bare && !e->text().trimmed().isEmpty())) {
+            e->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
     }
+};
+
+int AnswerOf(const QMessageBox &box, int style)
+{
     const std::vector<BoxButton> buttons = ButtonsOf(style);
     auto clicked = box.standardButton(box.clickedButton());
     for (const BoxButton &b : buttons)
@@ -177,6 +210,59 @@ int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
     for (const BoxButton &b : buttons)
         if (b.answer == Msg::Cancel) return Msg::Cancel;
     return buttons.back().answer;
+}
+
+// A waiting step's question ("keep trying?") is its window's own: it stands
+// in front of the window that waits (or, for a window not shown yet, the
+// window its step was started from), wherever the person has clicked
+// meanwhile, and keeps no other window from the person (the window that
+// waits refuses its input anyway), so the other windows go on taking their
+// keys and clicks as they did through the wait. Raised while the person is
+// at another window, it leaves the keyboard there: the keys typed there land
+// there, none of them answers it, and the person answers it by going to it
+// (a key or click refused by the window that waits gives it the keyboard).
+// Not modal: a window manager gives the keyboard to a modal box as it maps
+// it. Whatever modal window is open, the question stands in front of it,
+// so that it can always be answered.
+int AskForWaitingStep(const QString &text, int style, const QString &title)
+{
+    QWidget *owner = WindowSteps::AskingWaitingWindow();
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *parent = owner ? owner : QApplication::activeWindow();
+    if (modal && BlockedByModal(parent, modal)) parent = modal;
+    WaitingStepsQuestion box(parent);
+    QtDialogs::Prepare(box, text, style, title);
+    box.setProperty(Dialogs::WaitingStepsQuestion, true);
+    box.setWindowModality(Qt::NonModal);
+    box.setAttribute(Qt::WA_ShowWithoutActivating, AtAnotherWindow(parent));
+    QEventLoop answered;
+    QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+    box.show();
+    box.raise();
+    answered.exec(QEventLoop::DialogExec);
+    return AnswerOf(box, style);
+}
+} // namespace
+
+int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
+{
+    if (WindowSteps::AskingForWaitingStep()) return AskForWaitingStep(text, style, title);
+    QMessageBox box(QApplication::activeWindow());
+    Prepare(box, text, style, title);
+    box.exec();
+    return AnswerOf(box, style);
+}
+
+void QtDialogs::Tell(const QString &text, int style, const QString &title)
+{
+    auto *box = new QMessageBox(QApplication::activeWindow());
+    Prepare(*box, text, style, title);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    // Shown by a window's timer, it leaves the keyboard where the person types.
+    box->setAttribute(Qt::WA_ShowWithoutActivating, WindowSteps::TimerStep());
+    box->show();
+    box->raise();
 }
 
 QString QtDialogs::InputBox(const QString &prompt, const QString &title, const QString &deflt)
@@ -220,6 +306,12 @@ QString QtDialogs::ChooseFileToUse(const QString &title, const QString &preset,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
+}
+
+void ScriptedDialogs::Tell(const QString &text, int style, const QString &title)
+{
+    prompts.push_back({Prompt::Message, text, style, title, {}});
+    prompts.back().told = true;
 }
 
 int ScriptedDialogs::MsgBox(const QString &text, int style, const QString &title)

@@ -29,6 +29,12 @@ class IDialogs {
 public:
     virtual ~IDialogs() = default;
     virtual int MsgBox(const QString &text, int style, const QString &title) = 0;
+    // A message that only tells (one OK button), shown without waiting for
+    // its OK: asked by another window's step while a step waits, a modal
+    // box would stand over the waiting step.
+    virtual void Tell(const QString &text, int style, const QString &title) {
+        MsgBox(text, style, title);
+    }
     // Cancel gives the empty text.
     virtual QString InputBox(const QString &prompt, const QString &title, const QString &deflt) = 0;
     // The chosen folder, or "" on Cancel.
@@ -56,6 +62,13 @@ inline constexpr char WaitingStepsQuestion[] = "waitingStepsQuestion";
 std::shared_ptr<IDialogs> Install(std::shared_ptr<IDialogs> d);
 
 // Conveniences over Current(); an empty title becomes "Quorvane".
+//
+// Asked by another window's step while a step waits (see
+// WindowSteps::WaitingStepBelow), a message that only tells is shown without
+// a modal loop (Tell) and answers OK at once; a question, an input box or a
+// file choice is not asked: a modal box would stand over the waiting step,
+// which could not return until it was answered. The asking step is given up
+// instead, with the lock error named for the file the wait is for.
 int MsgBox(const QString &text, int style = Msg::OKOnly, const QString &title = QString());
 QString InputBox(const QString &prompt, const QString &title = QString(),
                  const QString &deflt = QString());
@@ -75,6 +88,7 @@ public:
     // button, room for the title) without showing it.
     static void Prepare(QMessageBox &box, const QString &text, int style, const QString &title);
     int MsgBox(const QString &text, int style, const QString &title) override;
+    void Tell(const QString &text, int style, const QString &title) override;
     QString InputBox(const QString &prompt, const QString &title, const QString &deflt) override;
     QString ChooseFolder(const QString &title, const QString &start) override;
     QString ChooseFile(const QString &title, const QString &preset, const QString &filter,
@@ -93,12 +107,14 @@ public:
         int style = 0;   // message box style
         QString title;
         QString deflt;   // input default, folder start or file preset
+        bool told = false; // shown without waiting for its OK (Tell)
     };
     std::vector<Prompt> prompts;
     std::deque<int> answers;        // message box answers (Msg::Yes, ...)
     std::deque<QString> texts;      // input, folder and file answers
 
     int MsgBox(const QString &text, int style, const QString &title) override;
+    void Tell(const QString &text, int style, const QString &title) override;
     QString InputBox(const QString &prompt, const QString &title, const QString &deflt) override;
     QString ChooseFolder(const QString &title, const QString &start) override;
     QString ChooseFile(const QString &title, const QString &preset, const QString &filter,

@@ -22,7 +22,7 @@ void GuardedApplication::SetPlainWords(PlainWords words) {
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     const HeldCloses::Dispatching delivering;
-    const WindowSteps::Delivering step(receiver);
+    const WindowSteps::Delivering step(receiver, event);
     try {
         if (HeldCloses::Hold(receiver, event))
             return true;

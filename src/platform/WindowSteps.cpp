@@ -25,6 +25,8 @@ struct Entry {
     bool running = false;        // a command run as a step (else a delivery)
     bool waited = false;         // a wait began while it was on the stack
     bool callerGoesOn = false;   // the steps below it do not wait with it
+    bool timer = false;          // a tick of a window's own timer
+    uint64_t begun = 0;          // when it began, in the order steps begin
     std::vector<HeldEvent> held; // timer ticks, one per timer
     std::vector<std::function<void()>> later;
 };
@@ -34,13 +36,19 @@ std::vector<Entry> &Stack() {
     return stack;
 }
 
-// The windows taken for a caller now (Taken), innermost last; Depth is the
-// step stack's size when it was taken, so that a step begun above it by an
-// event of another window is told from the taker's own code.
+// Steps begun so far: each step's number tells whether it began before or
+// after a window was taken.
+uint64_t g_stepsBegun = 0;
+
+// The windows taken for a caller now (Taken), innermost last; Since is the
+// number of steps begun when it was taken, so that a step begun since by an
+// event of another window is told from the taker's own code, also when the
+// taking outlives the taker's step (a window shown for its caller until it
+// is answered).
 struct TakenWindow {
     const Taken *taker = nullptr;
     QPointer<QWidget> window;
-    size_t depth = 0;
+    uint64_t since = 0;
     std::vector<std::function<void()>> later;
 };
 
@@ -59,8 +67,8 @@ int ShutTaking(const QWidget *window) {
     for (size_t t = 0; t < taken.size(); ++t) {
         if (taken[t].window != window)
             continue;
-        for (size_t i = taken[t].depth; i < stack.size(); ++i)
-            if (!stack[i].running && stack[i].window != window)
+        for (const Entry &e : stack)
+            if (e.begun > taken[t].since && !e.running && e.window != window)
                 return int(t);
     }
     return -1;
@@ -70,6 +78,52 @@ int ShutTaking(const QWidget *window) {
 // code, so every input that reaches their windows comes from the person.
 int g_waitsAlive = 0;
 int g_refusals = 0;
+// The files the waits alive now wait for, outermost first.
+std::vector<QString> &WaitedFiles() {
+    static std::vector<QString> files;
+    return files;
+}
+
+// Ticks of windows' timers that came while a modal window stood open: a
+// step begun by one would run inside a modal loop it did not open (and a
+// question it asked could not be answered past the modal window). Each
+// timer ticks once after the modal window is gone.
+std::vector<HeldEvent> &HeldForModal() {
+    static std::vector<HeldEvent> held;
+    return held;
+}
+
+// Whether Window is the modal window open now, or lies in front of it (a
+// box it opened): its own timers go on.
+bool PartOfModal(const QWidget *window, const QWidget *modal) {
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (w == modal)
+            return true;
+    return false;
+}
+
+// The property of a timer whose ticks begin steps that may ask.
+constexpr char MayAsk[] = "windowStepsMayAsk";
+
+// A tick of a timer that belongs to a window (a refresh, a type-ahead
+// lookup): not Qt's own timers nor the program's deferred calls, which
+// belong to no window.
+QWidget *TimersWindow(const QObject *receiver, const QEvent *event) {
+    if (!event || event->type() != QEvent::Timer || !qobject_cast<const QTimer *>(receiver) ||
+        receiver->property(MayAsk).toBool())
+        return nullptr;
+    return WindowOf(receiver);
+}
+
+// Keeps a timer's tick in Held, once per timer.
+void Keep(std::vector<HeldEvent> &held, QObject *receiver, QEvent *event) {
+    const int timerId = static_cast<QTimerEvent *>(event)->timerId();
+    for (const HeldEvent &h : held)
+        if (h.receiver == receiver &&
+            static_cast<QTimerEvent *>(h.event.get())->timerId() == timerId)
+            return;
+    held.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+}
 
 // The outermost step of Window that waited: where what Window's other steps
 // started meanwhile is kept until it returns. -1 for none.
@@ -83,11 +137,13 @@ int WaitingStepOf(const QWidget *window) {
     return -1;
 }
 
-void Push(QObject *object, bool running, bool callerGoesOn = false) {
+void Push(QObject *object, bool running, bool callerGoesOn = false, bool timer = false) {
     Entry e;
     e.window = WindowOf(object);
     e.running = running;
     e.callerGoesOn = callerGoesOn;
+    e.timer = timer;
+    e.begun = ++g_stepsBegun;
     Stack().push_back(std::move(e));
 }
 
@@ -174,9 +230,9 @@ QWidget *WindowOf(const QObject *object) {
     return window;
 }
 
-Delivering::Delivering(QObject *receiver) {
+Delivering::Delivering(QObject *receiver, const QEvent *event) {
     if (WindowThread::IsCurrent())
-        Push(receiver, false);
+        Push(receiver, false, false, TimersWindow(receiver, event) != nullptr);
     else
         m_counted = false;
 }
@@ -203,11 +259,12 @@ std::vector<std::function<void()>> Running::TakeLater() {
     return std::exchange(Stack()[m_index].later, {});
 }
 
-Waiting::Waiting() {
+Waiting::Waiting(const QString &File) {
     if (!WindowThread::IsCurrent())
         return;
     m_counted = true;
     ++g_waitsAlive;
+    WaitedFiles().push_back(File);
     // The steps below a window opened for its caller are the caller's: they
     // do not wait with it.
     std::vector<Entry> &stack = Stack();
@@ -223,8 +280,10 @@ Waiting::Waiting() {
 }
 
 Waiting::~Waiting() {
-    if (m_counted)
-        --g_waitsAlive;
+    if (!m_counted)
+        return;
+    --g_waitsAlive;
+    WaitedFiles().pop_back();
 }
 
 bool StepWaits(const QObject *owner) {
@@ -265,7 +324,7 @@ Taken::Taken(QObject *window) {
     if (!WindowThread::IsCurrent() || !WindowOf(window))
         return;
     m_counted = true;
-    TakenWindows().push_back({this, WindowOf(window), Stack().size(), {}});
+    TakenWindows().push_back({this, WindowOf(window), g_stepsBegun, {}});
 }
 
 Taken::~Taken() {
@@ -307,6 +366,18 @@ bool Hold(QObject *receiver, QEvent *event) {
     const bool input = IsInput(type);
     if ((!input && type != QEvent::Timer) || !WindowThread::IsCurrent())
         return false;
+    // The ticks kept while a modal window stood open tick once it is gone.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!modal && !HeldForModal().empty())
+        for (HeldEvent &h : std::exchange(HeldForModal(), {}))
+            if (h.receiver)
+                QCoreApplication::postEvent(h.receiver, h.event.release());
+    if (modal)
+        if (const QWidget *timers = TimersWindow(receiver, event);
+            timers && !PartOfModal(timers, modal)) {
+            Keep(HeldForModal(), receiver, event);
+            return true;
+        }
     // The popups of other windows (a menu of a window that goes on) keep
     // their own input; the wait's own windows belong to no waiting step.
     const int waiting = WaitingStepOf(WindowOf(receiver));
@@ -325,14 +396,8 @@ bool Hold(QObject *receiver, QEvent *event) {
         event->accept();
         return true;
     }
-    std::vector<HeldEvent> &held = Stack()[size_t(waiting)].held;
     // A timer that ticked several times meanwhile ticks once afterwards.
-    const int timerId = static_cast<QTimerEvent *>(event)->timerId();
-    for (const HeldEvent &h : held)
-        if (h.receiver == receiver &&
-            static_cast<QTimerEvent *>(h.event.get())->timerId() == timerId)
-            return true;
-    held.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+    Keep(Stack()[size_t(waiting)].held, receiver, event);
     return true;
 }
 
@@ -348,18 +413,67 @@ QWidget *WaitingWindow() {
     return nullptr;
 }
 
-QWidget *AskingWaitingWindow() {
+bool AskingForWaitingStep() {
     if (!WindowThread::IsCurrent())
-        return nullptr;
-    const std::vector<Entry> &stack = Stack();
+        return false;
     // A step begun during the wait sits above the waiting ones: then the
     // code running is that step's.
-    if (stack.empty() || !stack.back().waited)
+    const std::vector<Entry> &stack = Stack();
+    return !stack.empty() && stack.back().waited;
+}
+
+QWidget *AskingWaitingWindow() {
+    if (!AskingForWaitingStep())
         return nullptr;
+    const std::vector<Entry> &stack = Stack();
     for (auto e = stack.rbegin(); e != stack.rend(); ++e)
         if (e->waited && e->window && e->window->isVisible())
             return e->window;
+    // A window being opened or loaded is not shown yet: the question stands
+    // in front of the window its step was started from.
+    for (auto e = stack.rbegin(); e != stack.rend(); ++e)
+        if (e->window && e->window->isVisible())
+            return e->window;
     return nullptr;
+}
+
+bool WaitingStepBelow() {
+    if (!WindowThread::IsCurrent() || g_waitsAlive == 0)
+        return false;
+    const std::vector<Entry> &stack = Stack();
+    return !stack.empty() && !stack.back().waited &&
+           std::any_of(stack.begin(), stack.end(), [](const Entry &e) { return e.waited; });
+}
+
+QString WaitedFile() {
+    return WaitedFiles().empty() ? QString() : WaitedFiles().front();
+}
+
+void AfterWaitingSteps(std::function<void()> command) {
+    std::vector<Entry> &stack = Stack();
+    if (WindowThread::IsCurrent() && g_waitsAlive > 0)
+        for (Entry &e : stack)
+            if (e.waited) {
+                e.later.push_back(std::move(command));
+                return;
+            }
+    QTimer::singleShot(0, qApp, std::move(command));
+}
+
+void StepsMayAsk(QTimer *timer) {
+    timer->setProperty(MayAsk, true);
+}
+
+bool TimerStep() {
+    if (!WindowThread::IsCurrent())
+        return false;
+    // The step of the code running: the innermost event delivered, with
+    // the commands it runs as steps above it.
+    const std::vector<Entry> &stack = Stack();
+    for (auto e = stack.rbegin(); e != stack.rend(); ++e)
+        if (!e->running)
+            return e->timer;
+    return false;
 }
 
 } // namespace WindowSteps

@@ -32,19 +32,22 @@
 // Windows of other steps go on: a step of theirs is a whole step of its own
 // (HeldFile tries its files once, without a second wait).
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <vector>
 
 class QEvent;
 class QObject;
+class QTimer;
 class QWidget;
 
 namespace WindowSteps {
 
-// For as long as it lives, the application delivers an event to Receiver.
+// For as long as it lives, the application delivers Event to Receiver. A
+// tick of a window's own timer begins a timer's step (TimerStep).
 class Delivering {
   public:
-    explicit Delivering(QObject *receiver);
+    explicit Delivering(QObject *receiver, const QEvent *event = nullptr);
     ~Delivering();
     Delivering(const Delivering &) = delete;
     Delivering &operator=(const Delivering &) = delete;
@@ -80,10 +83,11 @@ class Running {
 };
 
 // For as long as it lives, the window thread waits below the steps now on
-// its stack: each of them is a waiting step until it returns.
+// its stack, for File (a data file another workstation holds; empty when
+// not named): each of them is a waiting step until it returns.
 class Waiting {
   public:
-    Waiting();
+    explicit Waiting(const QString &File = QString());
     ~Waiting();
     Waiting(const Waiting &) = delete;
     Waiting &operator=(const Waiting &) = delete;
@@ -148,11 +152,42 @@ int Refusals();
 // The window of the outermost step that waits now; null for none.
 QWidget *WaitingWindow();
 
-// The window a question asked now stands in front of, when the code asking
-// is a waiting step's own ("keep trying?"): the shown window of that step
-// nearest the code running. Null when the code running now is no waiting
-// step's (another window's step run during a wait asks over its own).
+// Whether the code running now is a waiting step's own, asking its question
+// ("keep trying?"): the step on top waited. Another window's step run
+// during the wait is not.
+bool AskingForWaitingStep();
+
+// The window the waiting step's question stands in front of (see
+// AskingForWaitingStep): the shown window of the waiting steps nearest the
+// code running; where none is shown yet (a window being opened or loaded),
+// the shown window nearest below that started the step. Null when the code
+// running now is no waiting step's, or no window of its steps is shown.
 QWidget *AskingWaitingWindow();
+
+// Whether a step waits now below the code running, which is another step
+// begun during that wait: a modal loop started now (a box, an input box, a
+// file choice, a popup menu, a modal window) would stand over the waiting
+// step, which could not return until it was answered.
+bool WaitingStepBelow();
+
+// The file the outermost wait alive now waits for; empty for none.
+QString WaitedFile();
+
+// Runs Command once every step waiting now has returned, as a step of its
+// own; at once (posted) when none waits. For a modal window another
+// window's step would show during a wait.
+void AfterWaitingSteps(std::function<void()> command);
+
+// Whether the code running now is the step of a tick of a window's own
+// timer (a refresh, a type-ahead lookup, an automatic start): such a step
+// asks nobody anything. It tries a held file once, quickly, and is given up
+// as a step of its own; the window says so where it shows its rows and
+// tries again at its next tick.
+bool TimerStep();
+
+// The ticks of Timer begin steps that wait and ask as a command does: the
+// start-up, run from a tick once the main window shows, is no timer's step.
+void StepsMayAsk(QTimer *timer);
 
 // The window Object belongs to: itself or its nearest widget ancestor's
 // window, an action's that of a widget it is shown in; a popup (a menu, a

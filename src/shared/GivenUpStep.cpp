@@ -126,6 +126,14 @@ bool OpensAfterWaitingStep(QObject *Window, std::function<void()> Open) {
     return Door(Window, std::move(Open), true);
 }
 
+bool OpensModalAfterWaitingSteps(QObject *Window, std::function<void()> Open) {
+    if (WindowSteps::WaitingStepBelow()) {
+        WindowSteps::AfterWaitingSteps(std::move(Open));
+        return true;
+    }
+    return Door(Window, std::move(Open), true);
+}
+
 void TellNotDone(const QString &Step, const DataError &e) {
     if (HeldFile::NamesFile(e)) {
         Dialogs::MsgBox(Step + " was not done: " + HeldFile::Reason(e) +

@@ -95,6 +95,13 @@ bool HeldForWaitingStep(QObject *Window, std::function<void()> Again, QString If
 // when the step closed Window (Open finds or opens its window anew).
 bool OpensAfterWaitingStep(QObject *Window, std::function<void()> Open);
 
+// An opener that shows Window modally: as OpensAfterWaitingStep, and also
+// held while a step of any window waits below the code running now (see
+// WindowSteps::WaitingStepBelow): the modal loop would stand over that step,
+// which could not return until it was answered. Open runs once every step
+// waiting now has returned.
+bool OpensModalAfterWaitingSteps(QObject *Window, std::function<void()> Open);
+
 // Tells that Step ("Copy Rates", "Price the job") was not done: for a held
 // file, "<Step> was not done: another workstation is holding the data file
 // Jobs.kv3.  Please try again in a moment."; any other error with its

@@ -59,11 +59,15 @@ class HeldFileWait {
                 }
                 // The question of the waiting step is no modal box (it
                 // leaves the keyboard where the person types): found as the
-                // box standing in front of the window that waits.
+                // box standing in front of the window that waits. The
+                // person is at that window now, so the question takes the
+                // keyboard: answered there by keyboard too.
                 for (QWidget *question : QApplication::topLevelWidgets())
                     if (qobject_cast<QMessageBox *>(question) && question->isVisible() &&
-                        question->property(Dialogs::WaitingStepsQuestion).toBool())
+                        question->property(Dialogs::WaitingStepsQuestion).toBool()) {
                         question->raise();
+                        question->activateWindow();
+                    }
             }
             const WinWaitWin *w = WinWaitWin::Instance(false);
             if (w && w->isVisible())

@@ -39,13 +39,15 @@ void sfrmPickDates::AskForRange(const QString &Prompt, const QString &FromWhere,
     picker->Label2->setText(Prompt);
     picker->HoldFromWhere->setText(FromWhere);
     picker->HoldWhichReport->setText(WhichReport);
+    if (!picker->ShownFor)
+        picker->ShownFor = std::make_unique<WindowSteps::Taken>(picker);
     picker->show();
     picker->raise();
 }
 
 void sfrmPickDates::PickRange(const QString &Prompt,
                               std::function<void(bool Accepted, double Start, double End)> Then) {
-    if (GivenUpStep::OpensAfterWaitingStep(g_instance, [=] { PickRange(Prompt, Then); }))
+    if (GivenUpStep::OpensModalAfterWaitingSteps(g_instance, [=] { PickRange(Prompt, Then); }))
         return;
     sfrmPickDates *picker = Instance();
     picker->Label2->setText(Prompt);
@@ -130,6 +132,8 @@ sfrmPickDates::~sfrmPickDates() {
 void sfrmPickDates::Form_Unload() {
     if (g_instance == this)
         g_instance = nullptr;
+    // Requests held meanwhile run now, on a window loaded anew.
+    ShownFor.reset();
 }
 
 void sfrmPickDates::closeEvent(QCloseEvent *event) {

@@ -6,13 +6,20 @@
 //
 // One window serves every caller, so other windows reach it only through
 // AskForRange and PickRange: asked while a step of the window waits (its
-// Accept reading a held file) or while it is shown modally for another
-// caller, either runs once that is over, as a step of its own, on the
-// window found or opened anew then. Never inside the waiting step, where
-// the window takes no answer and a modal loop on it could never end.
+// Accept reading a held file) or while it is shown for another caller
+// (modally, or modeless until it is answered), either runs once that is
+// over, as a step of its own, on the window found or opened anew then.
+// Never inside the waiting step, where the window takes no answer and a
+// modal loop on it could never end; nor, for PickRange, while a step of
+// any window waits below, which a modal loop would stand over.
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <memory>
+
+namespace WindowSteps {
+class Taken;
+}
 
 class QLabel;
 class QLineEdit;
@@ -60,4 +67,7 @@ class sfrmPickDates : public QDialog {
     void Form_Load();
     // The next opener gets a freshly loaded window, even before this one is deleted.
     void Form_Unload();
+    // Shown by AskForRange, the window is its caller's until it is answered:
+    // another request runs after.
+    std::unique_ptr<WindowSteps::Taken> ShownFor;
 };

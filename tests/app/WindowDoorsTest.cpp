@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <functional>
@@ -54,6 +57,10 @@ struct Door {
     // Once the window's own step has closed it, the call has nothing left
     // to do and nothing to tell (a row of a closed list).
     bool nothingToDoOnceClosed = false;
+    // For a window shown for its caller until it is answered: that caller's
+    // answer, given once the door has opened, after which the call is
+    // carried out.
+    std::function<void()> answeredByItsCaller = {};
 };
 
 // A window opened, and shown again, by the same operation.
@@ -303,7 +310,13 @@ std::vector<Door> Doors() {
          [] { sfrmPickDates::AskForRange("Select the second range", "", ""); },
          [] {
              auto *w = A::Instance<sfrmPickDates>();
-             return w->isVisible() && w->Label2->text() == "Select the second range";
+             return w && w->isVisible() && w->Label2->text() == "Select the second range";
+         },
+         false,
+         [] {
+             auto *w = A::Instance<sfrmPickDates>();
+             if (w && w->isVisible() && w->Label2->text() == "Select the first range")
+                 QTest::mouseClick(w->Command1[1], Qt::LeftButton);
          }},
         {"the print preview, asked for another list's print",
          [] {
@@ -498,6 +511,10 @@ TEST_F(WindowDoorsTest, ACallIntoAWindowWhoseDoorIsShutIsCarriedOutAfterOrTold) 
                 }
             }
             EXPECT_FALSE(inside) << "the call ran inside the window's step";
+            if (door.answeredByItsCaller) {
+                Typist::Settle();
+                door.answeredByItsCaller();
+            }
             if (shut == Shut::StepWaitsAndClosesTheWindow && door.nothingToDoOnceClosed) {
                 Typist::Settle();
             } else {
@@ -507,6 +524,181 @@ TEST_F(WindowDoorsTest, ACallIntoAWindowWhoseDoorIsShutIsCarriedOutAfterOrTold) 
             CloseAll();
         }
     }
+}
+
+// The date picker shown for one caller (All Jobs for Date Range, not yet
+// answered) is that caller's: a range asked for meanwhile by another
+// window's step (a client's jobs for a range) is shown once the first is
+// answered, never in its place.
+TEST_F(WindowDoorsTest, TheDatePickerShownForOneCallerIsNotTakenOverByAnother) {
+    using A = WindowAccess;
+    sfrmPickDates::AskForRange("Select the range for all jobs", "", "");
+    QPointer<sfrmPickDates> first = static_cast<sfrmPickDates *>(Shown<sfrmPickDates>());
+    ASSERT_TRUE(first);
+    std::optional<bool> secondAccepted;
+    bool returned = false;
+    QMetaObject::invokeMethod(
+        menu.get(),
+        [&] {
+            sfrmPickDates::PickRange("Select the range for the client's jobs",
+                                     [&](bool accepted, double, double) {
+                                         secondAccepted = accepted;
+                                     });
+            returned = true;
+        },
+        Qt::QueuedConnection);
+    // A picker shown modally in place of the first would not return here.
+    QTimer rescue;
+    bool tookOver = false;
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        auto *w = A::Instance<sfrmPickDates>();
+        if (!returned && w && w->isModal() && w->isVisible()) {
+            tookOver = true;
+            w->Command1[1]->click();
+        }
+    });
+    rescue.start(50);
+    ASSERT_TRUE(Typist::Until([&] { return returned; }));
+    EXPECT_FALSE(tookOver) << "the second request took the picker over";
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Label2->text(), "Select the range for all jobs");
+    EXPECT_FALSE(secondAccepted.has_value());
+    // The first caller's answer; then the second request shows.
+    rescue.stop();
+    QTest::mouseClick(first->Command1[1], Qt::LeftButton);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *w = A::Instance<sfrmPickDates>();
+        if (w && w->isVisible() && w->Label2->text() == "Select the range for the client's jobs")
+            w->Command1[1]->click();
+    });
+    answer.start(50);
+    EXPECT_TRUE(Typist::Until([&] { return secondAccepted.has_value(); }))
+        << "the second request was dropped";
+}
+
+// While a step of a window waits for a held file, another window's step
+// starts no modal loop over it (a box, an input box, a file choice, the
+// date picker, a popup menu): the waiting step could not return until that
+// was answered. What only tells shows by itself, a modal window asked for
+// shows once the wait is over, a question is not asked (the step is given
+// up, named for the held file), and a popup menu shows without a loop.
+TEST_F(WindowDoorsTest, NoModalLoopOfAnotherWindowStandsOverAWaitingStep) {
+    using A = WindowAccess;
+    struct Ask {
+        const char *name;
+        std::function<void()> ask;
+        // Whose step asks; the main menu's where none is given.
+        std::function<QWidget *()> asker;
+        // What shows, during the wait or once it is over; none where the
+        // ask is refused.
+        std::function<bool()> shown;
+    };
+    const auto pickerShown = [] {
+        auto *w = A::Instance<sfrmPickDates>();
+        return w && w->isVisible() && w->Label2->text() == "Select the range";
+    };
+    const auto boxShown = [](const QString &text) {
+        return [text] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w);
+                    box && box->isVisible() && box->text() == text)
+                    return true;
+            return false;
+        };
+    };
+    const Ask asks[] = {
+        {"the date picker", [] { sfrmPickDates::PickRange("Select the range", [](bool, double, double) {}); },
+         {}, pickerShown},
+        {"a message", [] { Dialogs::MsgBox("The list was printed.", Msg::OKOnly); }, {},
+         boxShown("The list was printed.")},
+        {"a question", [] { Dialogs::MsgBox("Print the list?", Msg::YesNo); }, {}, {}},
+        {"an input box", [] { Dialogs::InputBox("How many copies?"); }, {}, {}},
+        {"a file choice", [] { Dialogs::ChooseFile("Save the list", "", "", false); }, {}, {}},
+        {"the job editor's client menu",
+         [] {
+             auto *w = A::Instance<EditJob>();
+             emit w->txtClient->customContextMenuRequested(QPoint());
+         },
+         [] {
+             EditJob::Launch(-1, 3, 2);
+             return static_cast<QWidget *>(Shown<EditJob>());
+         },
+         [] {
+             auto *w = A::Instance<EditJob>();
+             return w && w->mClientMain->isVisible();
+         }},
+    };
+    const auto previous = Dialogs::Install(std::make_shared<QtDialogs>());
+    for (const Ask &a : asks) {
+        SCOPED_TRACE(a.name);
+        QWidget *asker = a.asker ? a.asker() : menu.get();
+        ASSERT_TRUE(asker);
+        QWidget waiting;
+        waiting.show();
+        bool returned = false, stoodOver = false;
+        std::optional<DataError> refused;
+        // A modal loop begun by the ask would never let the call return:
+        // closed here, and told.
+        QTimer rescue;
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            if (returned)
+                return;
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                stoodOver = true;
+                modal->close();
+            }
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                stoodOver = true;
+                popup->close();
+            }
+        });
+        rescue.start(50);
+        {
+            WindowSteps::Running step(&waiting);
+            const WindowSteps::Waiting wait(dataPath + "Clients.kv3");
+            QMetaObject::invokeMethod(
+                asker,
+                [&] {
+                    try {
+                        a.ask();
+                    } catch (const DataError &e) {
+                        refused = e;
+                    }
+                    returned = true;
+                },
+                Qt::QueuedConnection);
+            EXPECT_TRUE(Typist::Until([&] { return returned; }));
+        }
+        rescue.stop();
+        EXPECT_FALSE(stoodOver) << "a modal loop stood over the waiting step";
+        // What shows is seen, and closed, also inside its own modal loop.
+        bool seen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!seen && a.shown && a.shown())
+                seen = true;
+            if (!seen)
+                return;
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        watch.start(20);
+        if (a.shown) {
+            EXPECT_FALSE(refused.has_value());
+            EXPECT_TRUE(Typist::Until([&] { return seen; })) << "not shown";
+        } else {
+            ASSERT_TRUE(refused.has_value()) << "asked over the waiting step";
+            EXPECT_EQ(refused->Source, "Clients.kv3");
+        }
+        Typist::Settle();
+        watch.stop();
+        CloseAll();
+        Typist::Settle();
+    }
+    Dialogs::Install(previous);
 }
 
 } // namespace
