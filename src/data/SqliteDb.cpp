@@ -756,19 +756,34 @@ int SqliteDb::WindowThreadBusyWaits() { return g_windowThreadBusyWaits.load(); }
 int SqliteDb::PollWhileBusy(void *self, int count)
 {
     if (count >= static_cast<SqliteDb *>(self)->m_busyTimeoutMs) return 0;
-    if (count == 0 && WindowThread::IsCurrent()) ++g_windowThreadBusyWaits;
     sqlite3_sleep(1);
     return 1;
 }
 
-void SqliteDb::SetBusyTimeout(int ms)
-{
+// Every busy handler of a connection is asked through here, so a wait of
+// the window thread is counted whoever decides how long it lasts.
+int SqliteDb::OnBusy(void *self, int count) {
+    const auto *db = static_cast<SqliteDb *>(self);
+    const int again = db->m_busyHandler(db->m_busyArg, count);
+    if (again && count == 0 && WindowThread::IsCurrent())
+        ++g_windowThreadBusyWaits;
+    return again;
+}
+
+void SqliteDb::SetBusyHandler(BusyHandler handler, void *arg) {
     RequireConnection(m_db);
-    m_busyTimeoutMs = ms;
-    if (ms > 0)
-        sqlite3_busy_handler(m_db, &SqliteDb::PollWhileBusy, this);
+    m_busyHandler = handler;
+    m_busyArg = arg;
+    if (handler)
+        sqlite3_busy_handler(m_db, &SqliteDb::OnBusy, this);
     else
         sqlite3_busy_handler(m_db, nullptr, nullptr);
+}
+
+void SqliteDb::SetBusyTimeout(int ms) {
+    RequireConnection(m_db);
+    m_busyTimeoutMs = ms;
+    SetBusyHandler(ms > 0 ? &SqliteDb::PollWhileBusy : nullptr, this);
 }
 
 bool SqliteDb::TableExists(const QString &table, const QString &schema)

@@ -69,6 +69,7 @@ public:
     SqliteDb(const SqliteDb &) = delete;
     SqliteDb &operator=(const SqliteDb &) = delete;
 
+    // A busy handler goes through SetBusyHandler, never onto the handle.
     sqlite3 *Handle() const { return m_db; }
     // Closes the connection; every later call raises DataError 3420.
     void Close();
@@ -112,10 +113,19 @@ public:
     // growing to 100 ms) lets busy writers starve a waiting connection.
     void SetBusyTimeout(int ms);
     int BusyTimeout() const { return m_busyTimeoutMs; }
+    // How the connection waits for a file another connection holds: the
+    // engine asks handler(arg, tries so far) each time it finds the file
+    // busy, and tries again while it answers nonzero; none gives the lock
+    // error at once. Every wait of a connection is installed here
+    // (SetBusyTimeout's too), never on the handle, so that each one is
+    // seen by WindowThreadBusyWaits.
+    using BusyHandler = int (*)(void *arg, int tries);
+    void SetBusyHandler(BusyHandler handler, void *arg);
     // How many times, since the program started, a statement run on the
-    // window thread met another connection's lock and waited for it: a wait
-    // there stops every window, so a step that must never wait can be
-    // watched for one, however short it was.
+    // window thread met another connection's lock and waited for it,
+    // whichever handler the connection waits with: a wait there stops every
+    // window, so a step that must never wait can be watched for one,
+    // however short it was.
     static int WindowThreadBusyWaits();
 
     // How many prepared statements the connection keeps (the least recently
@@ -150,7 +160,10 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_busyTimeoutMs = 0;
+    BusyHandler m_busyHandler = nullptr;
+    void *m_busyArg = nullptr;
     static int PollWhileBusy(void *self, int count);
+    static int OnBusy(void *self, int count);
     // Inside a read transaction, the files held before a statement; after
     // it, a file taken that ranks below one held fails (see DataFileRank.h).
     struct Held {

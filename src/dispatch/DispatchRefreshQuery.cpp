@@ -42,7 +42,7 @@ struct DispatchRefreshQuery::Read {
     // Every wait and every long step of the connection asks this read
     // whether to go on, and a cancel can interrupt it.
     void Watch(SqliteDb &conn) {
-        sqlite3_busy_handler(conn.Handle(), &Read::OnBusy, this);
+        conn.SetBusyHandler(&Read::OnBusy, this);
         sqlite3_progress_handler(conn.Handle(), 1000, &Read::OnProgress, this);
         std::lock_guard<std::mutex> lock(mutex);
         handle = conn.Handle();
@@ -55,7 +55,7 @@ struct DispatchRefreshQuery::Read {
             handle = nullptr;
         }
         if (db && db->IsOpen()) {
-            sqlite3_busy_handler(db->Handle(), nullptr, nullptr);
+            db->SetBusyHandler(nullptr, nullptr);
             sqlite3_progress_handler(db->Handle(), 0, nullptr, nullptr);
         }
     }

@@ -44,7 +44,7 @@ int WSPCycleFiles::OnBusy(void *self, int count) {
 }
 
 void WSPCycleFiles::Watch(SqliteDb &db) {
-    sqlite3_busy_handler(db.Handle(), &WSPCycleFiles::OnBusy, this);
+    db.SetBusyHandler(&WSPCycleFiles::OnBusy, this);
 }
 
 const std::shared_ptr<SqliteDb> &WSPCycleFiles::Defaults() {

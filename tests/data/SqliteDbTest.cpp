@@ -184,3 +184,63 @@ TEST_F(SqliteDbTest, AskingWithAWriteOpenIsReportedWithTheFileHeld) {
                            "message box \"Keep trying?\" @ Clients.kv3",
                            "input box \"Number?\" @ Clients.kv3", "window events @ Clients.kv3"}));
 }
+
+// Whichever handler a connection waits with, a wait of the window's thread
+// on another connection's lock is counted, once for the whole wait; a try
+// that gives up without waiting, or a wait on another thread, is not. The
+// handler still decides: it is asked with its own argument and the tries so
+// far, and the statement fails once it answers no more.
+TEST_F(SqliteDbTest, EveryWaitOfTheWindowThreadOnALockIsCounted) {
+    auto holder = SqliteDb::Open(File("Jobs.kv3"), SqliteDb::OpenMode::Create);
+    holder->Exec("CREATE TABLE T (N LONG)");
+    holder->Begin(true);
+    holder->Execute("INSERT INTO T VALUES (1)");
+
+    struct Tries {
+        int giveUpAt;
+        int asked = 0;
+    };
+    const SqliteDb::BusyHandler giveUpAt = [](void *arg, int tries) -> int {
+        auto *own = static_cast<Tries *>(arg);
+        EXPECT_EQ(tries, own->asked++);
+        return tries < own->giveUpAt ? 1 : 0;
+    };
+    struct Case {
+        const char *what;
+        bool windowThread;
+        int giveUpAt;
+        int counted;
+    } cases[] = {
+        {"a wait of the window thread", true, 3, 1},
+        {"a try of the window thread that gives up at once", true, 0, 0},
+        {"a wait of another thread", false, 3, 0},
+    };
+    for (const Case &c : cases) {
+        auto waiting = SqliteDb::Open(File("Jobs.kv3"));
+        Tries tries{c.giveUpAt};
+        waiting->SetBusyHandler(giveUpAt, &tries);
+        const int before = SqliteDb::WindowThreadBusyWaits();
+        int error = 0;
+        const auto write = [&] {
+            try {
+                waiting->Begin(true);
+            } catch (const DataError &e) {
+                error = e.Number;
+            }
+        };
+        if (c.windowThread)
+            write();
+        else
+            std::thread(write).join();
+        EXPECT_EQ(error, ErrNo::TableLocked) << c.what;
+        EXPECT_EQ(tries.asked, c.giveUpAt + 1) << c.what;
+        EXPECT_EQ(SqliteDb::WindowThreadBusyWaits() - before, c.counted) << c.what;
+    }
+
+    // The connection's own busy time is a wait like any other.
+    auto timed = SqliteDb::Open(File("Jobs.kv3"), SqliteDb::OpenMode::Existing, 20);
+    const int before = SqliteDb::WindowThreadBusyWaits();
+    EXPECT_THROW(timed->Begin(true), DataError);
+    EXPECT_EQ(SqliteDb::WindowThreadBusyWaits() - before, 1);
+    holder->Rollback();
+}
