@@ -33,6 +33,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -932,3 +936,203 @@ TEST_F(RealDisplayTest, KeysTypedAfterAMenuCommandDuringAnotherWindowsWaitReachI
 }
 
 } // namespace
+
+namespace {
+// The waiting step's question shown now, if any.
+QMessageBox *ShownWaitingStepsQuestion() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<QMessageBox *>(w);
+            b && b->isVisible() && b->property(Dialogs::WaitingStepsQuestion).toBool())
+            return b;
+    return nullptr;
+}
+
+// Left and right halves of the screen's available area.
+QRect Half(int which) {
+    const QRect area =
+        QGuiApplication::primaryScreen()->availableGeometry().adjusted(10, 40, -10, -10);
+    return QRect(which == 0 ? area.x() : area.center().x() + 20, area.y(), area.width() / 2 - 20,
+                 area.height());
+}
+} // namespace
+
+// A window being opened (the client editor from its search, Enter pressed)
+// waits on a held Clients.kv3; meanwhile the person types at another window
+// (the job editor's Requester). The question that comes up stands in front
+// of the search and takes no key: "Hanley n" lands in the Requester. Gone
+// to, it takes no bare letter nor Escape; Alt+N answers it.
+TEST_F(RealDisplayTest, TheQuestionOfAWindowBeingOpenedTakesNoKeyTypedElsewhereNorALetter) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    QWidget search;
+    search.setGeometry(Half(0));
+    search.show();
+    WaitShownAndFramed(&search);
+    QWidget editor;
+    editor.setGeometry(Half(1));
+    QLineEdit *requester = OpenTypingWindow(editor);
+    ASSERT_TRUE(requester);
+    QWidget opening; // the client editor, not shown before its read
+
+    QString typedWhileAsked;
+    bool inFrontOfTheSearch = false, keptTheKeyboard = false, answeredByLetters = false;
+    QTimer person;
+    person.setInterval(50);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        QMessageBox *question = ShownWaitingStepsQuestion();
+        if (!question)
+            return;
+        person.stop();
+        WaitShownAndFramed(question);
+        inFrontOfTheSearch = question->parentWidget() == &search;
+        keyboard.Type("Hanley n");
+        Typist::Until([&] { return requester->text() == "Hanley n"; });
+        Typist::Settle();
+        typedWhileAsked = requester->text();
+        keptTheKeyboard = editor.isActiveWindow();
+        // The person goes to the question.
+        question->activateWindow();
+        QTest::qWaitForWindowActive(question);
+        keyboard.Type("yn");
+        keyboard.Named("Escape");
+        Typist::Settle();
+        answeredByLetters = !question->isVisible();
+        keyboard.Alt("n");
+    });
+    person.start();
+    int answered = 0;
+    bool returned = false;
+    QMetaObject::invokeMethod(
+        &search,
+        [&] {
+            WindowSteps::Running load(&opening, WindowSteps::Running::Caller::GoesOn);
+            const WindowSteps::Waiting wait(dataPath + "Clients.kv3");
+            answered =
+                QtDialogs().MsgBox(HeldFile::KeepTryingText("Clients.kv3"), Msg::YesNo, "KVT");
+            returned = true;
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(Typist::Until([&] { return returned; }, 60000));
+    EXPECT_TRUE(inFrontOfTheSearch);
+    EXPECT_EQ(typedWhileAsked, "Hanley n");
+    EXPECT_TRUE(keptTheKeyboard);
+    EXPECT_FALSE(answeredByLetters) << "answered by a key typed ahead";
+    EXPECT_EQ(answered, Msg::No);
+}
+
+// A save's question comes up while the person is at another window: it
+// leaves the keyboard there. A click on the window that waits is refused
+// and gives the question the keyboard: a letter answers nothing, Return
+// answers it with its focused button.
+TEST_F(RealDisplayTest, ASavesQuestionIsReachedByKeyboardFromTheWindowThatWaits) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    QWidget waiting;
+    waiting.setGeometry(Half(0));
+    auto *refused = new QPushButton(QStringLiteral("Accept"), &waiting);
+    waiting.show();
+    WaitShownAndFramed(&waiting);
+    QWidget window;
+    window.setGeometry(Half(1));
+    QLineEdit *box = OpenTypingWindow(window);
+    ASSERT_TRUE(box);
+
+    bool keptTheKeyboard = false, tookTheKeyboard = false, answeredByLetter = false;
+    QTimer person;
+    person.setInterval(50);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        QMessageBox *question = ShownWaitingStepsQuestion();
+        if (!question)
+            return;
+        person.stop();
+        WaitShownAndFramed(question);
+        keyboard.Type("ab");
+        Typist::Until([&] { return box->text() == "ab"; });
+        keptTheKeyboard = window.isActiveWindow();
+        // The person clicks the window that waits.
+        waiting.activateWindow();
+        QTest::mouseClick(refused, Qt::LeftButton);
+        tookTheKeyboard = Typist::Until([&] { return question->isActiveWindow(); }, 10000);
+        keyboard.Type("n");
+        Typist::Settle();
+        answeredByLetter = !question->isVisible();
+        keyboard.Named("Return");
+    });
+    person.start();
+    int answered = 0;
+    {
+        WindowSteps::Running step(&waiting);
+        const WindowSteps::Waiting wait(dataPath + "Clients.kv3");
+        const std::shared_ptr<void> shown = HeldFile::ShowWait(dataPath + "Clients.kv3");
+        answered = QtDialogs().MsgBox(HeldFile::KeepTryingText("Clients.kv3"), Msg::YesNo, "KVT");
+    }
+    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+    EXPECT_EQ(box->text(), "ab");
+    EXPECT_TRUE(keptTheKeyboard);
+    EXPECT_TRUE(tookTheKeyboard) << "the question was not given the keyboard";
+    EXPECT_FALSE(answeredByLetter) << "answered by a letter";
+    EXPECT_EQ(answered, Msg::Yes);
+}
+
+// The dispatch board loads (Shift+F4) while Jobs.kv3 is held: its question
+// stands in front of the main window and keeps nothing from the person. A
+// click on the main window and Alt+L open the Lookups menu; Escape there
+// answers nothing.
+TEST_F(RealDisplayTest, ALoadsQuestionLeavesTheMainMenuToThePerson) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    QMainWindow main;
+    QMenu *lookups = main.menuBar()->addMenu(QStringLiteral("&Lookups"));
+    lookups->addAction(QStringLiteral("By &Client"));
+    main.setCentralWidget(new QLineEdit(&main));
+    main.setGeometry(Half(0));
+    main.show();
+    WaitShownAndFramed(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QWidget board; // not shown before its load
+
+    bool menuOpened = false, stillAsked = false;
+    QTimer person;
+    person.setInterval(50);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        QMessageBox *question = ShownWaitingStepsQuestion();
+        if (!question)
+            return;
+        person.stop();
+        WaitShownAndFramed(question);
+        main.activateWindow();
+        QTest::qWaitForWindowActive(&main);
+        keyboard.ChordThenType('l', "");
+        menuOpened = Typist::Until([&] { return QApplication::activePopupWidget() == lookups; },
+                                   10000);
+        keyboard.Named("Escape");
+        Typist::Settle();
+        stillAsked = question->isVisible();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+    });
+    person.start();
+    int answered = 0;
+    bool returned = false;
+    QMetaObject::invokeMethod(
+        &main,
+        [&] {
+            WindowSteps::Running load(&board, WindowSteps::Running::Caller::GoesOn);
+            const WindowSteps::Waiting wait(dataPath + "Jobs.kv3");
+            answered = QtDialogs().MsgBox(HeldFile::KeepTryingText("Jobs.kv3"), Msg::YesNo, "KVT");
+            returned = true;
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(Typist::Until([&] { return returned; }, 60000));
+    EXPECT_TRUE(menuOpened) << "the main menu was kept from the person by the question";
+    EXPECT_TRUE(stillAsked) << "Escape answered the question";
+    EXPECT_EQ(answered, Msg::No);
+}
