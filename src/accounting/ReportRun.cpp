@@ -12,41 +12,12 @@
 #include "shared/sfrmPPreview.h"
 #include <QDir>
 
-namespace {
-QString g_running; // the report whose run has the turn
-} // namespace
-
 ReportRun::ReportRun(bool preview, const QString &documentName, Documents kind)
     : m_preview(preview), m_name(documentName), m_kind(kind) {}
 
 ReportRun::~ReportRun() {
     Abandon();
     Close();
-}
-
-ReportRun::Turn::Turn(const QString &Name) {
-    if (Busy())
-        return;
-    g_running = Name;
-    m_held = true;
-}
-
-ReportRun::Turn::~Turn() {
-    if (m_held)
-        g_running.clear();
-}
-
-QString ReportRun::Running() {
-    return g_running;
-}
-
-bool ReportRun::Busy() {
-    if (g_running.isEmpty())
-        return false;
-    Dialogs::MsgBox(QStringLiteral("The ") + g_running +
-                    QStringLiteral(" is still running. Only one report can run at a time: start "
-                                   "this one when it has finished."));
-    return true;
 }
 
 bool ReportRun::Start(const QString &text) {

@@ -8,6 +8,7 @@
 // writes over another; a run of one document asks for its file as the
 // print preview's Print does.
 #include "shared/FormUtilsShared.h"
+#include "shared/sfrmPPreview.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -26,28 +27,18 @@ class ReportRun {
     ReportRun &operator=(const ReportRun &) = delete;
 
     // Every report draws into the one print-preview document, and a run's
-    // wait window lets other windows' events through: while a report runs,
-    // this says so, naming it, and answers true.
-    static bool Busy();
+    // wait window lets other windows' events through: while a report runs
+    // or a list's preview is shown, this says so, naming it, and answers
+    // true.
+    static bool Busy() { return sfrmPPreview::Busy(); }
     // The report under way; empty when none.
-    static QString Running();
+    static QString Running() { return sfrmPPreview::Running(); }
 
     // The turn of a run that draws into the one print-preview document
     // without being a report run (invoicing, reprinting invoices): held
-    // while it lives, so that neither a report nor another such run draws
-    // over its document. Held() is false when another run had the turn,
-    // the user having been told which.
-    class Turn {
-      public:
-        explicit Turn(const QString &Name);
-        ~Turn();
-        Turn(const Turn &) = delete;
-        Turn &operator=(const Turn &) = delete;
-        bool Held() const { return m_held; }
-
-      private:
-        bool m_held = false;
-    };
+    // while it lives, so that neither a report, a list's Print nor another
+    // such run draws over its document.
+    using Turn = sfrmPPreview::Turn;
 
     // Takes the run's turn (refused while another report runs), asks for
     // the PDF folder when the run needs one ("Report Aborted by User" when

@@ -16,9 +16,45 @@
 namespace {
 // The run that has taken the window, until the window is unloaded.
 std::optional<WindowSteps::Taken> g_taken;
+// What has the turn at the window ("" none), and whether that is a list's
+// preview, which keeps it until the window is unloaded.
+QString g_running;
+bool g_listHasTurn = false;
+
+void EndListTurn() {
+    if (!g_listHasTurn)
+        return;
+    g_listHasTurn = false;
+    g_running.clear();
+}
 } // namespace
 
 sfrmPPreview *sfrmPPreview::s_instance = nullptr;
+
+sfrmPPreview::Turn::Turn(const QString &Name) {
+    if (Busy())
+        return;
+    g_running = Name;
+    m_held = true;
+}
+
+sfrmPPreview::Turn::~Turn() {
+    if (m_held)
+        g_running.clear();
+}
+
+bool sfrmPPreview::Busy() {
+    if (g_running.isEmpty())
+        return false;
+    Dialogs::MsgBox(QStringLiteral("The ") + g_running +
+                    QStringLiteral(" is still running. Only one report can run at a time: start "
+                                   "this one when it has finished."));
+    return true;
+}
+
+QString sfrmPPreview::Running() {
+    return g_running;
+}
 
 sfrmPPreview *sfrmPPreview::Instance() {
     if (!s_instance) {
@@ -37,12 +73,16 @@ void sfrmPPreview::Unload() {
         w->done(QDialog::Rejected);
     w->hide();
     w->deleteLater();
+    EndListTurn();
     // What was held for the taker runs now, on a window loaded anew.
     g_taken.reset();
 }
 
 void sfrmPPreview::ShowDocument(QWidget *For, const QString &What,
                                 std::function<void(::PrintDocument &)> Draw) {
+    // Another list's preview gives way to this one; a run's documents never do.
+    if (!g_listHasTurn && Busy())
+        return;
     const QPointer<QWidget> caller(For);
     if (GivenUpStep::OpensAfterWaitingStep(s_instance, [caller, What, Draw] {
             if (caller)
@@ -57,6 +97,8 @@ void sfrmPPreview::ShowDocument(QWidget *For, const QString &What,
     w->VSPrinter1->setVisible(true);
     ::PrintDocument &doc = w->VSPrinter1->Doc();
     doc.SetPreview(true);
+    g_running = QStringLiteral("Print Preview of ") + What;
+    g_listHasTurn = true;
     Draw(doc);
     sFormUtils::ShowInFront(w);
 }
@@ -126,8 +168,10 @@ sfrmPPreview::sfrmPPreview() : QDialog(nullptr, Qt::Window) {
 }
 
 sfrmPPreview::~sfrmPPreview() {
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (s_instance != this)
+        return;
+    s_instance = nullptr;
+    EndListTurn();
 }
 
 void sfrmPPreview::Form_Load() {

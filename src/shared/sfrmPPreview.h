@@ -9,11 +9,17 @@
 // Close does not.
 //
 // One window serves every printer, so other windows reach it only through
-// the operations below. A run that lays out a document and then shows,
-// prints or files it takes the window for itself (TakeDocument) until
-// Unload; a list's or a sheet's Print asked meanwhile, or while a step of
-// the window waits, is drawn and shown once that is over, never over the
-// document being laid out or shown.
+// the operations below, and it belongs to one run at a time (its Turn): a
+// run (a report, the invoicing, a reprint) holds the turn while it lives,
+// a list's or a sheet's Print while its preview stays loaded. Asked for
+// meanwhile, either is told which run has the window. So a run draws only
+// into a window it opened, hidden until the document is laid out, which no
+// Close of the person's can take away under it (what it records as printed
+// went out whole), and no list is shown between, or drawn over, a run's
+// documents. Within its turn a run takes the window for each document it
+// lays out and then shows, prints or files (TakeDocument) until Unload; a
+// list's or a sheet's Print asked while a step of the window waits is
+// drawn and shown once that step is over.
 #include "platform/DocumentView.h"
 #include <QDialog>
 #include <QFrame>
@@ -25,20 +31,44 @@ class sfrmPPreview : public QDialog {
     Q_OBJECT
   public:
     static bool IsLoaded() { return s_instance != nullptr; }
-    // Releases the window, and a caller's taking of it; the next document
-    // starts empty.
+
+    // The turn of a run at the window, held while it lives. Held() is false
+    // when another run or a list's preview had the turn, the person having
+    // been told which (Busy).
+    class Turn {
+      public:
+        explicit Turn(const QString &Name);
+        ~Turn();
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+        bool Held() const { return m_held; }
+
+      private:
+        bool m_held = false;
+    };
+    // While a run or a list's preview has the turn, says so, naming it, and
+    // answers true.
+    static bool Busy();
+    // What has the turn; empty when none.
+    static QString Running();
+
+    // Releases the window, a caller's taking of it and a list's turn; the
+    // next document starts empty.
     static void Unload();
 
     // A list's or a sheet's Print: Draw lays its document out in the window,
-    // which is then shown, modeless, in front. Held while a step of the
-    // window waits or while another caller has taken it; should For have
-    // closed by then, the person is told that What was not shown.
+    // which is then shown, modeless, in front, and keeps the turn (in place
+    // of another list's) until it is unloaded. Told (Busy) while a run has
+    // the turn; held while a step of the window waits or while it is taken
+    // for another caller, and should For have closed by then, the person is
+    // told that What was not shown.
     static void ShowDocument(QWidget *For, const QString &What,
                              std::function<void(::PrintDocument &)> Draw);
 
-    // A run's document: the window, loaded hidden when needed, is taken for
-    // the caller until Unload; its document is set to wait for the output
-    // (the preview switch on, so that a missing printer becomes a PDF file).
+    // A run's document, for the run that has the turn: the window, loaded
+    // hidden when needed, is taken for the caller until Unload; its document
+    // is set to wait for the output (the preview switch on, so that a
+    // missing printer becomes a PDF file).
     static ::PrintDocument &TakeDocument();
     // The taken document shown modally: by Show when given (the program's
     // stand-in for the person in tests), else by the window's own loop.

@@ -2,9 +2,10 @@
 // several windows ask for. Asked while a step of the dialog waits on a data
 // file another workstation holds, or while it is shown modally for another
 // caller, the request runs once that step or that caller is done, as a step
-// of its own: the program never enters a modal loop it cannot leave, a
-// request is never closed without a word, and a document shown for one
-// caller is never drawn over by another.
+// of its own (a list's Print asked while a run has the preview is told so):
+// the program never enters a modal loop it cannot leave, a request is never
+// closed without a word, and a document shown for one caller is never drawn
+// over by another.
 #include "HeldElsewhere.h"
 #include "OtherWindowsStep.h"
 #include "ProgramWindows.h"
@@ -185,9 +186,11 @@ TEST_F(SharedDialogsDoorTest, TheDateRangeAskedWhileThePickerIsShownForALookupIs
 }
 
 // The lookup list's Print List pressed while an invoice is shown in the
-// print preview for its reprint: the invoice stays in the preview; the list
-// is shown in it once the invoice's preview is closed.
-TEST_F(SharedDialogsDoorTest, APrintAskedWhileThePreviewIsShownForAnotherCallerShowsAfter) {
+// print preview for its reprint: the invoice stays in the preview, and the
+// person is told that the reprint has the preview (the list is never drawn
+// between or over the reprint's invoices); once the reprint has ended, the
+// list's Print shows it.
+TEST_F(SharedDialogsDoorTest, APrintAskedWhileThePreviewIsShownForAReprintIsToldAndShownAfter) {
     ProgramWindows::StoreOneInvoice();
     SqliteDb::Open(dataPath + "Jobs.kv3")
         ->Execute("UPDATE Job SET InvoiceNumber = ?",
@@ -203,6 +206,12 @@ TEST_F(SharedDialogsDoorTest, APrintAskedWhileThePreviewIsShownForAnotherCallerS
     menu->MenuItem(30, 55)->trigger();
     EXPECT_TRUE(during.contains("INVOICE")) << during.toStdString();
     EXPECT_FALSE(during.contains(ByDate)) << "the list was drawn over the invoice being shown";
+    EXPECT_EQ(dialogs->Messages(),
+              QStringList{"The reprint of invoices is still running. Only one report can run at "
+                          "a time: start this one when it has finished."});
+    EXPECT_FALSE(ProgramWindows::Shown<sfrmPPreview>()) << "the list was shown after all";
+
+    QTest::mouseClick(WindowAccess::Current<LookupList>()->cmdPrintList, Qt::LeftButton);
     EXPECT_TRUE(Typist::Until([] {
         const auto *preview = static_cast<sfrmPPreview *>(ProgramWindows::Shown<sfrmPPreview>());
         return preview && FirstPage(preview).contains(ByDate);

@@ -7,6 +7,7 @@
 #include "masterdata/frmPriceSheet.h"
 #include "platform/PrintDocument.h"
 #include "shared/sfrmPPreview.h"
+#include <QTest>
 
 namespace {
 struct PriceSheetTest : PriceTest {
@@ -104,6 +105,37 @@ TEST_F(PriceSheetTest, PrintShowsTheSheetUnderTheCompanyHeaderInThePreview) {
     for (const char *text : {"Acme Couriers Price Sheet", "for Zone Harbor", "Zone A", "Overnight",
                              "Airport", "$22.50", "$.00"})
         EXPECT_TRUE(texts.contains(text)) << text;
+}
+
+// The one preview belongs to one run at a time, the sheet's Print
+// included: pressed while a run has the preview, it is told which; shown,
+// the sheet keeps the preview from a run until its Close.
+TEST_F(PriceSheetTest, PrintTakesTheOnePreviewOrIsToldWhichRunHasIt) {
+    const QString told = " is still running. Only one report can run at a time: start this one "
+                         "when it has finished.";
+    Refresh(5);
+    {
+        const sfrmPPreview::Turn statements("Client Statement");
+        QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+        EXPECT_EQ(dialogs->Messages(), QStringList{"The Client Statement" + told});
+        EXPECT_FALSE(sfrmPPreview::IsLoaded());
+    }
+    dialogs->prompts.clear();
+    QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+    ASSERT_TRUE(sfrmPPreview::IsLoaded());
+    sfrmPPreview *preview = WindowAccess::Instance<sfrmPPreview>();
+    ASSERT_TRUE(preview->isVisible());
+    {
+        const sfrmPPreview::Turn statements("Client Statement");
+        EXPECT_FALSE(statements.Held());
+        EXPECT_EQ(
+            dialogs->Messages(),
+            QStringList{"The Print Preview of Price Sheet for One Zone to All Others" + told});
+        EXPECT_TRUE(preview->isVisible());
+    }
+    QTest::mouseClick(preview->Command1[4], Qt::LeftButton);
+    const sfrmPPreview::Turn statements("Client Statement");
+    EXPECT_TRUE(statements.Held());
 }
 
 TEST(PriceSheetDocument, TheGridAsOneTableWithZonesLeftAndPricesRight) {
