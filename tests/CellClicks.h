@@ -1,8 +1,9 @@
 #pragma once
 // A grid cell clicked with the mouse and then typed into at a typist's
-// pace: the click goes to the grid's viewport as the window system gives
-// it, and between keys the program's timers run as they do on the screen
-// (the view's wait for a double click among them).
+// pace: the click goes through the window system to whatever lies under
+// the pointer (the grid's viewport, or an editor open over the cell), and
+// between keys the program's timers run as they do on the screen (the
+// view's wait for a double click among them).
 #include "Typist.h"
 #include "platform/Grid.h"
 #include <QTest>
@@ -16,9 +17,16 @@ inline QPoint CellCenter(Grid *grid, int row, int col) {
     return grid->visualRect(grid->model()->index(grid->ModelRow(row), col)).center();
 }
 
+// A left click at a point of the grid's viewport.
+inline void ClickAt(Grid *grid, QPoint at) {
+    QWidget *window = grid->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      grid->viewport()->mapTo(window, at));
+}
+
 // A left click on the cell at Row, Col (grid rows: the heading row is 0).
 inline void Click(Grid *grid, int row, int col) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(grid, row, col));
+    ClickAt(grid, CellCenter(grid, row, col));
 }
 
 // A double click as the window system gives it: a click, then a press that

@@ -28,7 +28,10 @@
 // A click on a cell of the selected row opens its editor once it is sure
 // no double click follows; a key typed before then opens it at once. Every
 // key typed reaches the editor in order, and the first replaces the cell's
-// text however the editor was opened (see GridEditing.cpp). In a grid that
+// text however the editor was opened (see GridEditing.cpp). A click on a
+// cell whose editor is open but not yet typed in (the editor Tab opens on
+// the next cell, or one an earlier click opened) is a click on the cell
+// too: its text stays whole for the first key to replace. In a grid that
 // edits, a key typed on a cell that refuses editing goes nowhere: it neither
 // searches the list nor moves to another row.
 //
@@ -274,6 +277,10 @@ class Grid : public QTableWidget {
     // Delete opens the editor here and goes into it (true); any other key
     // is left to the view, which opens the editor with a typed text.
     bool TypeIntoClickedCell(QKeyEvent *e);
+    // A mouse event on the open editor before a key has reached it: the
+    // click is the cell's, and the editor keeps its whole text selected
+    // (true: the event is taken).
+    bool ClickOnUntypedEditor(QEvent *event);
     void UpdateStretch();
     int LastVisibleCol() const; // the column ExtendLastCol widens; -1 when none
     // The pixels a shown column takes of the grid's width: for the last
@@ -361,6 +368,10 @@ class Grid : public QTableWidget {
     int m_editRow = -1;
     int m_editCol = -1;
     bool m_editRefused = false; // the open editor's text was just refused
+    // A key has reached the open editor; a click on it that began before
+    // then is still under way (its moves and release are the cell's too).
+    bool m_editTyped = false;
+    bool m_clickOnCell = false;
     // The grid's links to the last editor it opened (its signals, its
     // key filter), dropped when it closes or the grid goes.
     std::vector<QMetaObject::Connection> m_editorLinks;

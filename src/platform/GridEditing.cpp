@@ -6,6 +6,24 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <utility>
+
+namespace {
+// A key that only comes with another: the other decides what it does.
+bool IsModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
 
 void Grid::SetUpEditing() {
     m_clickEdit.setSingleShot(true);
@@ -84,18 +102,8 @@ void Grid::OpenClickedCell() {
 }
 
 bool Grid::TypeIntoClickedCell(QKeyEvent *e) {
-    if (!m_clickEdit.isActive())
+    if (!m_clickEdit.isActive() || IsModifierKey(e->key()))
         return false;
-    switch (e->key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-        return false; // the key that comes with it decides
-    default:
-        break;
-    }
     // The wait is over. A key that types text now opens the editor through
     // the view, as it does on any cell, and goes into it; other keys (Enter,
     // Esc, Tab, arrows, shortcuts) act as they do without the click. The
@@ -119,6 +127,8 @@ void Grid::EditorOpened(QWidget *editor, int row, int col) {
     m_editRow = row;
     m_editCol = col;
     m_editRefused = false;
+    m_editTyped = false;
+    m_clickOnCell = false;
     m_linkedEditor = editor;
     editor->installEventFilter(this);
     // An editor the view drops without closing it (its row removed while a
@@ -145,9 +155,41 @@ void Grid::DropEditorLinks() {
     m_linkedEditor = nullptr;
 }
 
+bool Grid::ClickOnUntypedEditor(QEvent *event) {
+    // An editor the grid opened without a key (Tab's on the next cell, a
+    // click's once its wait ran out) still stands for the cell as shown,
+    // its whole text selected. A click on it would place the caret inside
+    // that text, and the typing would land in the middle of the old value;
+    // until a key reaches the editor, the click is the cell's, as on a cell
+    // without an editor, and the first key replaces the text. Once the
+    // person types, clicks place the caret for a correction.
+    auto *line = qobject_cast<QLineEdit *>(m_editor);
+    if (!line)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (m_editTyped || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        m_clickOnCell = true;
+        line->selectAll();
+        return true;
+    case QEvent::MouseMove:
+        // A hand's slight move while pressing would select part of the text.
+        return m_clickOnCell;
+    case QEvent::MouseButtonRelease:
+        return std::exchange(m_clickOnCell, false);
+    default:
+        return false;
+    }
+}
+
 bool Grid::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_editor && ClickOnUntypedEditor(event))
+        return true;
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
+        m_editTyped = m_editTyped || !IsModifierKey(ke->key());
         int code = VbKeyCode(ke);
         if (code != 0) {
             emit KeyDownEdit(m_editRow, m_editCol, &code, VbShift(ke));

@@ -401,10 +401,11 @@ TEST_F(RealDisplayTest, AWaitWindowPaintsItsTextBeforeItsCallerGoesOn) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A typist at the keyboard of the display: keys reach the window the
-// window system gives them to, as they are typed, whether or not the
-// program is busy. Through the X server's test extension, on a connection
-// of its own; empty Error when it could be opened.
+// A typist at the keyboard of the display, the mouse at hand: keys and
+// clicks reach the window the window system gives them to, as they are
+// typed, whether or not the program is busy. Through the X server's test
+// extension, on a connection of its own; empty Error when it could be
+// opened.
 class Keyboard {
   public:
     explicit Keyboard(const QString &display) {
@@ -422,7 +423,11 @@ class Keyboard {
             dlsym(m_x11, "XKeysymToKeycode"));
         fake = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
             dlsym(m_xtst, "XTestFakeKeyEvent"));
-        if (!open || !close || !flush || !keysym || !keycode || !fake ||
+        move = reinterpret_cast<int (*)(void *, int, int, int, unsigned long)>(
+            dlsym(m_xtst, "XTestFakeMotionEvent"));
+        button = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
+            dlsym(m_xtst, "XTestFakeButtonEvent"));
+        if (!open || !close || !flush || !keysym || !keycode || !fake || !move || !button ||
             !(m_display = open(display.toLocal8Bit().constData())))
             m_error = "the display's keyboard could not be reached";
     }
@@ -446,15 +451,24 @@ class Keyboard {
     }
     // A key named as X names it ("Return").
     void Named(const QString &key) { Tap(key); }
-    // A key every 30 ms.
+    // A key every 30 ms, on a US keyboard.
     void Type(const QString &text) {
         for (QChar ch : text) {
             if (ch.isUpper())
                 Press("Shift_L", [&] { Tap(ch.toLower()); });
+            else if (ch == ':')
+                Press("Shift_L", [&] { Tap("semicolon"); });
             else
-                Tap(ch == ' ' ? QString("space") : QString(ch));
+                Tap(ch == ' ' ? QString("space") : ch == '/' ? QString("slash") : QString(ch));
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
+    }
+    // A left click at a point of the screen.
+    void Click(QPoint onScreen) {
+        move(m_display, -1, onScreen.x(), onScreen.y(), 0);
+        button(m_display, 1, true, 0);
+        button(m_display, 1, false, 0);
+        flush(m_display);
     }
 
   private:
@@ -479,6 +493,8 @@ class Keyboard {
     unsigned long (*keysym)(const char *) = nullptr;
     unsigned char (*keycode)(void *, unsigned long) = nullptr;
     int (*fake)(void *, unsigned, int, unsigned long) = nullptr;
+    int (*move)(void *, int, int, int, unsigned long) = nullptr;
+    int (*button)(void *, unsigned, int, unsigned long) = nullptr;
     QString m_error;
 };
 
@@ -672,6 +688,17 @@ TEST_F(RealDisplayTest, TheStallAlertShowsOnTopAndLeavesTheKeysWhereTheyAreTyped
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Whether an event of one type has reached what it watches.
+struct SeesEvent : QObject {
+    explicit SeesEvent(QEvent::Type type) : type(type) {}
+    const QEvent::Type type;
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *e) override {
+        seen = seen || e->type() == type;
+        return false;
+    }
+};
+
 // The stall alert is answered with its buttons alone: the window manager's
 // close, Alt+F4 on the alert (as its close box, where it draws one), leaves
 // it shown; its first button then closes it.
@@ -686,13 +713,7 @@ TEST_F(RealDisplayTest, TheStallAlertStaysThroughTheWindowManagersClose) {
     WaitShownAndFramed(alert);
     alert->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
-    struct SeesClose : QObject {
-        bool seen = false;
-        bool eventFilter(QObject *, QEvent *e) override {
-            seen = seen || e->type() == QEvent::Close;
-            return false;
-        }
-    } closes;
+    SeesEvent closes(QEvent::Close);
     alert->installEventFilter(&closes);
     // The window manager closes the window it has seen take the focus,
     // which it may learn of after the program does: Alt+F4 is pressed again
@@ -933,6 +954,71 @@ TEST_F(RealDisplayTest, KeysTypedAfterAMenuCommandDuringAnotherWindowsWaitReachI
                   ->Scalar("SELECT FirmName FROM Client WHERE SerialNumber = 40")
                   .ToText(),
               "Acme Legal Services of Springfield Inc");
+}
+
+// A job of two stops, the second arrived at 9:15 am: the person clicks its
+// Date Arrived, types 12/18/2026 and Tab, which opens the Time Arrived
+// cell's editor; then clicks that cell, types 10:20 am and Tab. The cell
+// keeps the time typed, never mixed into the 9:15 am it showed, and takes
+// it without a word.
+TEST_F(RealDisplayTest, ATimeTypedAfterAClickOnTheCellTabOpenedIsTheTimeItKeeps) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    StartProgram();
+    ProgramWindows::StoreOneJob();
+    SqliteDb::Open(dataPath + "Jobs.kv3")
+        ->Execute("UPDATE JobStop SET DateTimeArrived = ? WHERE SerialNumber = 902",
+                  {Value::Date(DayCount::FromParts(2026, 12, 14, 9, 15))});
+    EditJob::Launch(ProgramWindows::FixtureJob, 3, 1);
+    EditJob *editor = WindowAccess::Instance<EditJob>();
+    ASSERT_TRUE(editor);
+    WaitShownAndFramed(editor);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    Grid *stops = editor->vsfgStops;
+    ASSERT_EQ(stops->Rows(), 3);
+    const int date = editor->Model.SC.DateArrived, time = editor->Model.SC.TimeArrived;
+    ASSERT_EQ(stops->TextMatrix(2, time), "9:15 am");
+    auto onScreen = [stops](int col) {
+        return stops->viewport()->mapToGlobal(
+            stops->visualRect(stops->model()->index(stops->ModelRow(2), col)).center());
+    };
+
+    dialogs->prompts.clear(); // the start-up's
+    keyboard.Click(onScreen(date));
+    ASSERT_TRUE(Typist::Until([&] { return stops->Row() == 2 && stops->Col() == date; }));
+    std::thread typist([&] {
+        keyboard.Type("12/18/2026");
+        keyboard.Named("Tab");
+    });
+    const bool opened = Typist::Until([&] { return stops->IsEditing() && stops->Col() == time; });
+    typist.join();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(stops->TextMatrix(2, date), "12/18/2026");
+
+    // The person types once the click is done: its release has reached the
+    // program. (The window manager holds a click a moment before passing it
+    // on; keys sent at the same instant would overtake it, as no hand can.)
+    SeesEvent click(QEvent::MouseButtonRelease);
+    qApp->installEventFilter(&click);
+    keyboard.Click(onScreen(time));
+    const bool clicked = Typist::Until([&] { return click.seen; });
+    qApp->removeEventFilter(&click);
+    ASSERT_TRUE(clicked);
+    typist = std::thread([&] {
+        keyboard.Type("10:20 am");
+        keyboard.Named("Tab");
+    });
+    Typist::Until(
+        [&] { return stops->TextMatrix(2, time) != "9:15 am" || !dialogs->prompts.empty(); });
+    typist.join();
+    EXPECT_EQ(stops->TextMatrix(2, time).toStdString(), "10:20 am");
+    EXPECT_EQ(dialogs->Messages().join(" | ").toStdString(), "");
+    editor->State.JobChanged = false;
+    editor->cmdCancel_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

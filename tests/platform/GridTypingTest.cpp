@@ -223,3 +223,79 @@ TEST(GridTyping, ABackspaceRightAfterAClickClearsTheCell) {
     EXPECT_EQ(d.grid->TextMatrix(1, 1), "7");
     EXPECT_EQ(d.okClicks, 0);
 }
+
+// A click on a cell whose editor is already open, then typing: the typing
+// replaces what the cell shows, as it does on a cell with no editor open,
+// whatever the cell holds. The editor was opened by Tab from the cell
+// before (the name typed, then Tab, as a person fills a row) or by an
+// earlier click on the cell; the click lands on the editor, as it does on
+// the screen, at the middle of the cell's text.
+TEST(GridTyping, AClickOnACellsOpenEditorThenTypingReplacesItsText) {
+    enum Opened { ByTab, ByAnEarlierClick };
+    struct Kind {
+        const char *name;
+        const char *shown, *typed;
+        Qt::Alignment align;
+    } kinds[] = {
+        {"time", "9:15 am", "10:20 am", Qt::AlignLeft},
+        {"time still required", "REQUIRED", "11:40 am", Qt::AlignLeft},
+        {"date", "12/14/2026", "12/18/2026", Qt::AlignLeft},
+        {"text", "Front Desk", "Loading Dock", Qt::AlignLeft},
+        {"money", "$3.00", "6.75", Qt::AlignRight},
+    };
+    for (Opened opened : {ByTab, ByAnEarlierClick})
+        for (const Kind &k : kinds) {
+            SCOPED_TRACE(QString("%1, opened %2")
+                             .arg(k.name, opened == ByTab ? "by Tab" : "by an earlier click")
+                             .toStdString());
+            QDialog window;
+            auto *grid = new Grid(&window);
+            grid->SetSelectionModeValue(Grid::SelByRow);
+            grid->SetAllowSelection(false);
+            grid->SetEditable(Grid::EditKbdMouse);
+            grid->SetCols(2);
+            grid->SetRows(2);
+            grid->SetColAlignment(1, k.align | Qt::AlignVCenter);
+            grid->SetTextMatrix(1, 0, "Lincoln Library");
+            grid->SetTextMatrix(1, 1, k.shown);
+            grid->setGeometry(0, 0, 400, 120);
+            grid->AutoSize(0, 1);
+            window.resize(420, 140);
+            ASSERT_TRUE(Typist::Open(&window, grid));
+            grid->SetRow(1);
+            if (opened == ByTab) {
+                grid->SetCol(0);
+                Typist::Text("Lincoln Lib");
+                Typist::Press(Qt::Key_Tab);
+            } else {
+                grid->SetCol(1);
+                CellClicks::Click(grid, 1, 1);
+                Typist::Until([&] { return grid->IsEditing(); });
+            }
+            ASSERT_TRUE(grid->IsEditing());
+            ASSERT_EQ(grid->Col(), 1);
+            ASSERT_EQ(grid->EditText(), k.shown);
+            CellClicks::ClickThenType(grid, 1, 1, CellClicks::KeyGapMs, k.typed, [&] {
+                return !grid->IsEditing() && grid->TextMatrix(1, 1) != k.shown;
+            });
+            EXPECT_EQ(grid->TextMatrix(1, 1).toStdString(), k.typed);
+            EXPECT_FALSE(grid->IsEditing());
+        }
+}
+
+// Once the person has typed into a cell, a click in its editor places the
+// caret, for a correction: a click past the end of "10:20", then " am".
+TEST(GridTyping, AClickInAnEditorTypedInPlacesTheCaret) {
+    PriceDialog d;
+    ASSERT_TRUE(Typist::Open(&d.window, d.grid));
+    d.grid->SetRow(1);
+    d.grid->SetCol(1);
+    Typist::Text("10:20");
+    ASSERT_TRUE(d.grid->IsEditing());
+    const QRect cell = d.grid->visualRect(d.grid->model()->index(d.grid->ModelRow(1), 1));
+    CellClicks::ClickAt(d.grid, QPoint(cell.right() - 4, cell.center().y()));
+    CellClicks::TypeAtPace(" am");
+    Typist::Enter();
+    Typist::Until([&] { return !d.grid->IsEditing(); });
+    EXPECT_EQ(d.grid->TextMatrix(1, 1).toStdString(), "10:20 am");
+}
