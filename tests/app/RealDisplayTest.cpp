@@ -1193,11 +1193,16 @@ TEST_F(RealDisplayTest, ALoadsQuestionLeavesTheMainMenuToThePerson) {
             return;
         person.stop();
         WaitShownAndFramed(question);
-        main.activateWindow();
-        QTest::qWaitForWindowActive(&main);
-        keyboard.ChordThenType('l', "");
-        menuOpened = Typist::Until([&] { return QApplication::activePopupWidget() == lookups; },
-                                   10000);
+        // The person goes to the main window and presses Alt+L; the window
+        // manager may take a moment to give it the keyboard: pressed again.
+        for (int attempt = 0; attempt < 5 && !menuOpened; ++attempt) {
+            main.activateWindow();
+            QTest::qWaitForWindowActive(&main);
+            Typist::Settle();
+            keyboard.ChordThenType('l', "");
+            menuOpened = Typist::Until(
+                [&] { return QApplication::activePopupWidget() == lookups; }, 4000);
+        }
         keyboard.Named("Escape");
         Typist::Settle();
         stillAsked = question->isVisible();
