@@ -1,6 +1,7 @@
 #include "shared/MyMessageBox.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "platform/WindowThread.h"
 #include "shared/FormUtilsShared.h"
 #include <QApplication>
@@ -62,6 +63,17 @@ namespace FormUtilsShared {
 void ShowMessageBox(const QString &text) {
     // Off the window thread the box is shown there, and the caller goes on.
     WindowThread::Run([text] {
+        // It only tells: asked by another window's step while a step waits,
+        // it shows by itself, since a modal loop would stand over the
+        // waiting step.
+        if (WindowSteps::WaitingStepBelow()) {
+            auto *box = new MyMessageBox(QApplication::activeWindow());
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setModal(false);
+            box->Prepare(text);
+            box->show();
+            return;
+        }
         MyMessageBox box(QApplication::activeWindow());
         box.Prepare(text);
         box.exec();

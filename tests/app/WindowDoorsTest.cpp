@@ -612,6 +612,13 @@ TEST_F(WindowDoorsTest, NoModalLoopOfAnotherWindowStandsOverAWaitingStep) {
          {}, pickerShown},
         {"a message", [] { Dialogs::MsgBox("The list was printed.", Msg::OKOnly); }, {},
          boxShown("The list was printed.")},
+        {"the About box", [] { FormUtilsShared::ShowMessageBox("Quorvane for couriers"); }, {},
+         [] {
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (w->objectName() == "MyMessageBox" && w->isVisible())
+                     return true;
+             return false;
+         }},
         {"a question", [] { Dialogs::MsgBox("Print the list?", Msg::YesNo); }, {}, {}},
         {"an input box", [] { Dialogs::InputBox("How many copies?"); }, {}, {}},
         {"a file choice", [] { Dialogs::ChooseFile("Save the list", "", "", false); }, {}, {}},
