@@ -1,14 +1,15 @@
 #pragma once
 // A tick of a window's timer, run by a test instead of waiting for it, as
-// the program runs it: delivered to the timer as an event, so that it is a
-// step of the timer's window (a wait inside it holds that window's other
-// steps, its ticks among them, as a tick of the program does), with the
-// timer stopped first, so that its own tick cannot come inside the test's
-// wait and run there as another step of the window.
+// the program runs it: delivered to the timer as a timer event, so that it
+// is a timer's step of the timer's window (it asks nobody anything, and a
+// held file is tried once; see WindowSteps::TimerStep), with the timer
+// stopped first, so that its own tick cannot come inside the test's wait
+// and run there as another step of the window.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
+#include <QTimerEvent>
 #include <functional>
 #include <utility>
 
@@ -18,12 +19,8 @@ namespace Detail {
 class Delivery : public QObject {
   public:
     explicit Delivery(std::function<void()> handler) : m_handler(std::move(handler)) {}
-    static QEvent::Type Tick() {
-        static const auto type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
     bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() != Tick())
+        if (event->type() != QEvent::Timer)
             return false;
         m_handler();
         return true;
@@ -39,7 +36,7 @@ template <class Window, class Handler> void Run(Window *window, QTimer *timer, H
     timer->stop();
     Detail::Delivery delivery([window, handler] { (window->*handler)(); });
     timer->installEventFilter(&delivery);
-    QEvent tick(Detail::Delivery::Tick());
+    QTimerEvent tick(0);
     QCoreApplication::sendEvent(timer, &tick);
     timer->removeEventFilter(&delivery);
 }

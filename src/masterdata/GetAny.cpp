@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/OpeningFocus.h"
 #include "platform/Grid.h"
+#include "platform/WindowSteps.h"
 #include "shared/GivenUpStep.h"
 #include "shared/BoundGrid.h"
 #include "shared/sWebBrowserCode.h"
@@ -169,14 +170,13 @@ void GetAny::Text1_Change(int index) {
     // Emptying the other box is no search edit of its own.
     Text1[1 - index]->clear();
     m_searchPending = true;
-    m_searchGivenUp = false;
     Timer1->start();
 }
 
 void GetAny::Timer1_Timer() {
-    // A search given up would otherwise wait again at the next tick, and
-    // ask again, for as long as the file is held.
-    if (m_searchPending && !m_searchGivenUp)
+    // A search whose read met a held file stays pending: each tick tries it
+    // again, once and asking nothing, until a read gets through.
+    if (m_searchPending)
         FillGAList();
 }
 
@@ -187,15 +187,15 @@ void GetAny::FillGAList() {
         return;
     Data1->SetSource(q.DatabaseNumber, q.Sql, q.KeyField, 0, q.Params);
     m_highlightedRow = -1;
-    if (!Data1->Refresh()) {
+    // A tick of the type-ahead says it on the banner alone: a box at every
+    // tick would stand in the person's way while the file is held.
+    if (!Data1->Refresh(!WindowSteps::TimerStep())) {
         // An empty list, or an earlier search's, would read as "no such
         // client".
-        m_searchGivenUp = true;
         ListBanner::ShowNotRead(lblListNotRead, "The list could not be read",
                                 *Data1->ReadFailure());
         return;
     }
-    m_searchGivenUp = false;
     lblListNotRead->hide();
     const int found = Data1->RecordCount();
     vsFlexGrid1->SetColHidden(0, true);

@@ -69,9 +69,6 @@ class GetAny : public QDialog {
     void MoveHighlight();
 
     bool m_searchPending = false;
-    // The search of what was typed was given up (a held file): the timer
-    // leaves it until the person types on or asks for the list.
-    bool m_searchGivenUp = false;
     int m_activeSearchBox = 0;
     int m_highlightedRow = -1;
 };

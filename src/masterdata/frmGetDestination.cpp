@@ -4,9 +4,11 @@
 #include "platform/Grid.h"
 #include "platform/OpeningFocus.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include "shared/BoundGrid.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/GivenUpStep.h"
+#include "shared/ListBanner.h"
 #include "shared/SHARED_FieldUtilities.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedSubs.h"
@@ -79,6 +81,8 @@ frmGetDestination::frmGetDestination() {
         lblLookup.append(label);
     }
     layout->addLayout(boxes);
+    lblListNotRead = ListBanner::Make(this, "lblListNotRead");
+    layout->addWidget(lblListNotRead);
     vsfgList = new Grid(this);
     vsfgList->setObjectName("vsfgList");
     sFormUtils::SetupGrid(vsfgList, false, false);
@@ -176,27 +180,35 @@ void frmGetDestination::txtLookup_Change(int index) {
 
 void frmGetDestination::tmrLookup_Timer() {
     tmrLookup->stop();
-    if (m_searchPending) {
-        m_searchPending = false;
+    // A search whose read met a held file stays pending: each tick tries it
+    // again, once and asking nothing, until a read gets through.
+    if (m_searchPending)
         FillList();
-    }
     tmrLookup->start();
 }
 
-void frmGetDestination::FillList() {
+bool frmGetDestination::FillList() {
     const QString text = txtLookup[m_searchBox]->text();
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) {
+        m_searchPending = false;
+        return true;
+    }
     Search search = SearchFor(m_searchBox, text);
     // The linked tables, as every workstation's lists read them.
     constexpr int16_t LinkedDb = 119;
     ListSource->SetSource(LinkedDb, search.Sql, "IDSequence", 0, search.Params);
-    if (!ListSource->Refresh()) {
-        // The list still shows an older search: nothing may be taken from it.
+    // A tick of the type-ahead says it on the banner alone: a box at every
+    // tick would stand in the person's way while the file is held.
+    if (!ListSource->Refresh(!WindowSteps::TimerStep())) {
+        // The list still shows an older search, under the banner that says
+        // so: nothing may be taken from it.
         cmdAccept->setEnabled(false);
-        vsfgList->SetRows(1);
-        return;
+        ListBanner::ShowNotRead(lblListNotRead, "The list could not be read",
+                                *ListSource->ReadFailure());
+        return false;
     }
+    m_searchPending = false;
+    lblListNotRead->hide();
     vsfgList->SetColHidden(0, true);
     FormUtilsShared::FitGridColumns(vsfgList);
     if (vsfgList->Rows() > 1) {
@@ -206,14 +218,13 @@ void frmGetDestination::FillList() {
     } else {
         cmdAccept->setEnabled(false);
     }
+    return true;
 }
 
 void frmGetDestination::cmdAccept_Click() {
     // The row chosen is one of the list of what was typed.
-    if (m_searchPending) {
-        m_searchPending = false;
-        FillList();
-    }
+    if (m_searchPending && !FillList())
+        return;
     int row = vsfgList->Row();
     int32_t idSequence =
         row >= 1 && row < vsfgList->Rows() ? int32_t(vsfgList->TextMatrix(row, 0).toLongLong()) : 0;
@@ -249,10 +260,8 @@ bool frmGetDestination::eventFilter(QObject *watched, QEvent *event) {
         // Type-ahead: Enter and the keys that move into the list act on
         // the list of what was typed, however soon after the typing.
         const bool toList = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
-        if (index >= 0 && toList && m_searchPending) {
-            m_searchPending = false;
+        if (index >= 0 && toList && m_searchPending)
             FillList();
-        }
         if (index >= 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             cmdAccept_Click();
             return true;

@@ -41,6 +41,9 @@ class frmGetDestination : public QDialog {
     QList<QLineEdit *> txtLookup;
     QList<QLabel *> lblLookup;
     QLabel *lblHeading = nullptr;
+    // Over the list while its last read was given up: the rows shown are an
+    // earlier search's, not what was typed.
+    QLabel *lblListNotRead = nullptr;
     Grid *vsfgList = nullptr;
     BoundGrid *ListSource = nullptr; // the search's rows in vsfgList
     QPushButton *cmdAccept = nullptr;
@@ -51,7 +54,9 @@ class frmGetDestination : public QDialog {
     int SearchBox() const { return m_searchBox; }
     bool SearchPending() const { return m_searchPending; }
 
-    void FillList();
+    // Reads the list of what was typed; false when it could not be read
+    // (the search stays pending, the banner says why).
+    bool FillList();
     void tmrLookup_Timer();
     void cmdAccept_Click();
     void cmdAddNew_Click();

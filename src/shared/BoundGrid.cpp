@@ -60,14 +60,15 @@ void BoundGrid::SetSource(int16_t DatabaseNumber, const QString &RecordSource,
     m_params = Params;
 }
 
-bool BoundGrid::Refresh() {
+bool BoundGrid::Refresh(bool Tell) {
     Recordset rs;
     try {
         rs.Open(Database(m_database), m_sql, m_params, Recordset::CursorType::Static,
                 Recordset::LockType::ReadOnly);
     } catch (const DataError &e) {
         m_readFailure = e;
-        ReportDataError("The list could not be read.", e);
+        if (Tell)
+            ReportDataError("The list could not be read.", e);
         return false;
     }
     m_readFailure.reset();

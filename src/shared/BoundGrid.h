@@ -58,9 +58,10 @@ class BoundGrid : public QObject {
                    const QString &KeyField = QStringLiteral("SerialNumber"),
                    int16_t ChangeTable = 0, const std::vector<Value> &Params = {});
     // Runs the query again and shows its rows; the grid's shape, headings
-    // and formats are set anew. False (after a message) when the data file
-    // cannot be read: the grid keeps what it showed.
-    bool Refresh();
+    // and formats are set anew. False (after a message, unless Tell is
+    // false: the window says so itself) when the data file cannot be read:
+    // the grid keeps what it showed.
+    bool Refresh(bool Tell = true);
     // Why the last Refresh could not read its rows; empty after one that
     // could.
     const std::optional<DataError> &ReadFailure() const { return m_readFailure; }

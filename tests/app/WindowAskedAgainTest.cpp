@@ -10,7 +10,6 @@
 #include "ProgramWindows.h"
 #include "Typist.h"
 #include "WindowAccess.h"
-#include "WindowTick.h"
 #include "data/HeldFile.h"
 #include "masterdata/GetAnySearch.h"
 #include "platform/WindowSteps.h"
@@ -183,10 +182,11 @@ TEST_F(WindowAskedAgainTest, AWindowAskedForAgainWhileItLoadsAnswersInItsOwnWord
 }
 
 // The search the person types in for Setup waits for its list (Clients.kv3
-// kept from readers); meanwhile the job editor asks the one search window
-// to find its client. The Setup search is not taken over: the job editor's
-// find is told not started, and Enter in the search opens the client
-// editor on the client found, as Setup asked.
+// kept from readers), the Down arrow asking for the list of what was typed;
+// meanwhile the job editor asks the one search window to find its client.
+// The Setup search is not taken over: the job editor's find is told not
+// started, and Enter in the search opens the client editor on the client
+// found, as Setup asked.
 TEST_F(WindowAskedAgainTest, TheSearchTypedInIsNotTakenOverByAnotherWindowsFind) {
     menu->MenuItem(40, 10)->trigger();
     QPointer<GetAny> search = WindowAccess::Instance<GetAny>();
@@ -196,8 +196,7 @@ TEST_F(WindowAskedAgainTest, TheSearchTypedInIsNotTakenOverByAnotherWindowsFind)
     dialogs->prompts.clear();
     DuringTheWait(
         "Clients.kv3", "hold-exclusive", [&] { return search.data(); },
-        [&] { WindowTick::Run(search.data(), search->Timer1, &GetAny::Timer1_Timer); },
-        [] { StartEdit::StartFind(105, 4, 0); });
+        [] { Typist::Press(Qt::Key_Down); }, [] { StartEdit::StartFind(105, 4, 0); });
     const QString notStarted = GetAnySearch::InUseText({105, 2, 0}, {105, 4, 0});
     EXPECT_TRUE(Typist::Until([&] { return Told().contains(notStarted); }))
         << Told().join(" | ").toStdString();

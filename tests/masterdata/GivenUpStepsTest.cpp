@@ -1,6 +1,7 @@
 // Master-data window steps given up on a held data file: each step runs
 // while another workstation keeps every reader out of the file its reads
-// need, and the person answers No to "keep trying?". Once the file is free
+// need, and the person answers No to "keep trying?" (a tick of a window's
+// own timer asks nothing and is given up at once). Once the file is free
 // the window's save stores exactly what it would have stored had the step
 // never been asked for.
 #include "WindowAccess.h"
@@ -205,10 +206,11 @@ TEST_F(GivenUpStepsTest, AListWindowWhoseFirstReadWasGivenUpDoesNotOpen) {
     }
 }
 
-// The destination list of a job's stop read for the first time while
-// another workstation keeps every reader out of Dests.kv3: the list's
-// connection is first opened then, and what the person is told of the
-// list names the file, as every later read does.
+// The destination list of a job's stop read for the first time, by its
+// type-ahead tick, while another workstation keeps every reader out of
+// Dests.kv3: the list's connection is first opened then, and what the
+// picker says of the list names the file, as every later read does. The
+// tick asks nobody anything: the picker says it over the list.
 TEST_F(GivenUpStepsTest, TheDestinationListFirstReadWhileItsFileIsHeldNamesIt) {
     frmGetDestination::Launch(nullptr, 0, "Select Destination To Add", "HFD", "", "", "", "", "",
                               "");
@@ -217,18 +219,21 @@ TEST_F(GivenUpStepsTest, TheDestinationListFirstReadWhileItsFileIsHeldNamesIt) {
     GivenUp::WhileHeld(dataPath, "Dests.kv3", *dialogs, [&] {
         WindowTick::Run(picker, picker->tmrLookup, &frmGetDestination::tmrLookup_Timer);
     });
-    const QStringList said = dialogs->Messages();
-    ASSERT_FALSE(said.filter("could not be read").isEmpty()) << said.join("\n").toStdString();
-    for (const QString &text : said)
-        EXPECT_TRUE(text.contains("Dests.kv3")) << text.toStdString();
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join("\n").toStdString();
+    ASSERT_TRUE(picker->lblListNotRead->isVisibleTo(picker));
+    EXPECT_EQ(picker->lblListNotRead->text(),
+              "The list could not be read: another workstation is holding the data file "
+              "Dests.kv3.");
+    EXPECT_EQ(WindowLayout::ProblemsOf("frmGetDestination", picker, picker->lblListNotRead),
+              QStringList());
     EXPECT_FALSE(picker->cmdAccept->isEnabled());
 }
 
-// The client finder whose read was given up stands under the typed text
+// The client finder whose tick met a held file stands under the typed text
 // with no rows: it says that the list could not be read, naming the file,
-// so that no one takes it for "no such client". Its timer does not begin
-// the search given up again by itself; once the person types on, a read
-// that gets through drops the note.
+// so that no one takes it for "no such client", and asks nobody anything.
+// Each tick tries the search again; once the file is free, the next one
+// reads it, without another key typed, and drops the note.
 TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough) {
     StartEdit::StartFind(105, 2, 0);
     GetAny *search = WindowAccess::Instance<GetAny>();
@@ -239,17 +244,11 @@ TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough
     };
     type("A");
     GivenUp::WhileHeld(dataPath, "Clients.kv3", *dialogs, [&] {
-        // No to every question, should more come.
-        dialogs->answers = std::deque<int>(8, Msg::No);
         WindowTick::Run(search, search->Timer1, &GetAny::Timer1_Timer);
         // The timer's next tick, the file still held.
         WindowTick::Run(search, search->Timer1, &GetAny::Timer1_Timer);
     });
-    // One wait, one question, one search told given up.
-    EXPECT_EQ(dialogs->Messages(),
-              QStringList({HeldFile::KeepTryingText("Clients.kv3"),
-                           "The list could not be read.\n\nAnother workstation is holding the "
-                           "data file Clients.kv3.  Please try again in a moment."}));
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join("\n").toStdString();
     ASSERT_EQ(WindowAccess::Instance<GetAny>(), search);
     const QLabel *note = search->findChild<QLabel *>("lblListNotRead");
     ASSERT_NE(note, nullptr);
@@ -260,7 +259,6 @@ TEST_F(GivenUpStepsTest, TheFinderWhoseReadWasGivenUpSaysSoUntilAReadGetsThrough
     EXPECT_EQ(WindowLayout::ProblemsOf("GetAny", search, note), QStringList());
     EXPECT_EQ(search->Data1->RecordCount(), 0);
 
-    type("Ac");
     WindowTick::Run(search, search->Timer1, &GetAny::Timer1_Timer);
     EXPECT_FALSE(note->isVisibleTo(search));
     EXPECT_EQ(search->Data1->RecordCount(), 1);

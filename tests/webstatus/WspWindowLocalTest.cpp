@@ -76,8 +76,9 @@ TEST_F(WspWindowLocal, AClickThatNeedsAHeldFileSaysSoAndChangesNothing) {
 
 // The setting the load could not write, another workstation holding the
 // counter file, goes first in the first cycle; still held, that cycle fails
-// at once, naming the file in its history, alert line and log, and the loop
-// counts down with the back-off. Stop ends it.
+// at once, naming the file in its history, alert line and log, and asking
+// nobody anything (the timer's tick is no command of the person's), and the
+// loop counts down with the back-off. Stop ends it.
 TEST_F(WspWindowLocal, ACycleThatCannotWriteTheSettingNamesTheHeldFile) {
     KVTGlobals::LogToFile = true;
     const auto logOff = qScopeGuard([] { KVTGlobals::LogToFile = false; });
@@ -101,6 +102,7 @@ TEST_F(WspWindowLocal, ACycleThatCannotWriteTheSettingNamesTheHeldFile) {
         "Cycle failed: Another workstation is holding the counter file (ChgNums.kv3).";
     EXPECT_EQ(status(), failed);
     EXPECT_EQ(w.lblStatus->text(), failed);
+    EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join(" | ").toStdString();
     QFile log(dataPath + "MessageLog.txt");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("WSP " + failed));
