@@ -37,6 +37,14 @@ class MessageBoxAnswerer {
     QTimer m_timer;
 };
 
+// After the main window's exit: the exit asked the application to quit,
+// which with no event loop running would end every later modal loop of
+// this test program at once. A loop of its own takes that request.
+inline void TakeTheExitsQuit() {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 struct AppFolderTest : ::testing::Test {
     QTemporaryDir programDir;
     QTemporaryDir dataDir;

@@ -303,9 +303,5 @@ TEST_F(KVTMenuCommands, ExitAnsweredNoByAnOpenEditorKeepsTheProgramRunning) {
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(KVTGlobals::MainForm, nullptr);
-    // The exit asked the application to quit, which with no event loop
-    // running would end every later modal loop of this test program at
-    // once: a loop of its own takes that request.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    TakeTheExitsQuit();
 }

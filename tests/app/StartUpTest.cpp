@@ -188,6 +188,7 @@ TEST_F(StartUpTest, StoredPositionNeedsBothKeysAndIsNotStoredWhenMinimised) {
     EXPECT_FALSE(cancel);
     EXPECT_FALSE(ReadSettings().contains("MainTop")) << ReadSettings().toStdString();
     EXPECT_FALSE(ReadSettings().contains("MainLeft"));
+    TakeTheExitsQuit();
 }
 
 TEST_F(StartUpTest, ExitIsRefusedWhileTheWebStatusCycleRuns) {
