@@ -102,6 +102,14 @@ QString ChooseFile(const QString &title, const QString &preset, const QString &f
     const HeldCloses::EventsRun asking;
     return Current().ChooseFile(TitleOr(title), preset, filter, mustExist);
 }
+QMessageBox *ShownWaitingStepsQuestion()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w);
+            box && box->isVisible() && box->property(WaitingStepsQuestion).toBool())
+            return box;
+    return nullptr;
+}
 QString ChooseFileToUse(const QString &title, const QString &preset, const QString &filter,
                         bool mustExist, const QString &acceptLabel)
 {
@@ -170,14 +178,6 @@ bool AtAnotherWindow(const QWidget *owner)
     return true;
 }
 
-// Whether a modal window open now keeps the person from Window.
-bool BlockedByModal(const QWidget *window, const QWidget *modal)
-{
-    for (const QWidget *w = window; w; w = w->parentWidget())
-        if (w == modal) return false;
-    return true;
-}
-
 // The question of a waiting step. Keys typed ahead never answer it: a bare
 // letter (which a message box takes as its button's access key) and Escape
 // are not taken; its answers are a click, Enter or Space on the button that
@@ -229,7 +229,7 @@ int AskForWaitingStep(const QString &text, int style, const QString &title)
     QWidget *owner = WindowSteps::AskingWaitingWindow();
     QWidget *modal = QApplication::activeModalWidget();
     QWidget *parent = owner ? owner : QApplication::activeWindow();
-    if (modal && BlockedByModal(parent, modal)) parent = modal;
+    if (modal && !WindowSteps::PartOfModal(parent, modal)) parent = modal;
     WaitingStepsQuestion box(parent);
     QtDialogs::Prepare(box, text, style, title);
     box.setProperty(Dialogs::WaitingStepsQuestion, true);

@@ -52,12 +52,16 @@ public:
     }
 };
 
+class QMessageBox;
+
 namespace Dialogs {
 IDialogs &Current();
 // The property set on the question a waiting step asks ("keep trying?"): a
 // box that leaves the keyboard where the person types, so the wait finds it
 // by this mark to bring it to the front again.
 inline constexpr char WaitingStepsQuestion[] = "waitingStepsQuestion";
+// The waiting step's question shown now; null for none.
+QMessageBox *ShownWaitingStepsQuestion();
 // Installs a service; returns the previous one (nullptr means the Qt one).
 std::shared_ptr<IDialogs> Install(std::shared_ptr<IDialogs> d);
 

@@ -93,15 +93,6 @@ std::vector<HeldEvent> &HeldForModal() {
     return held;
 }
 
-// Whether Window is the modal window open now, or lies in front of it (a
-// box it opened): its own timers go on.
-bool PartOfModal(const QWidget *window, const QWidget *modal) {
-    for (const QWidget *w = window; w; w = w->parentWidget())
-        if (w == modal)
-            return true;
-    return false;
-}
-
 // The property of a timer whose ticks begin steps that may ask.
 constexpr char MayAsk[] = "windowStepsMayAsk";
 
@@ -204,6 +195,13 @@ void ClosePopupsOfWaitingWindows() {
     }
 }
 } // namespace
+
+bool PartOfModal(const QWidget *window, const QWidget *modal) {
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (w == modal)
+            return true;
+    return false;
+}
 
 QWidget *WindowOf(const QObject *object) {
     const QWidget *widget = nullptr;

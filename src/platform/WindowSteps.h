@@ -195,4 +195,9 @@ void StepsMayAsk(QTimer *timer);
 // none.
 QWidget *WindowOf(const QObject *object);
 
+// Whether Window is the modal window Modal or lies in front of it (a box it
+// opened): the person can reach it while Modal is open, and its own timers
+// go on.
+bool PartOfModal(const QWidget *window, const QWidget *modal);
+
 } // namespace WindowSteps

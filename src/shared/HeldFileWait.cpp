@@ -62,12 +62,10 @@ class HeldFileWait {
                 // box standing in front of the window that waits. The
                 // person is at that window now, so the question takes the
                 // keyboard: answered there by keyboard too.
-                for (QWidget *question : QApplication::topLevelWidgets())
-                    if (qobject_cast<QMessageBox *>(question) && question->isVisible() &&
-                        question->property(Dialogs::WaitingStepsQuestion).toBool()) {
-                        question->raise();
-                        question->activateWindow();
-                    }
+                if (QMessageBox *question = Dialogs::ShownWaitingStepsQuestion()) {
+                    question->raise();
+                    question->activateWindow();
+                }
             }
             const WinWaitWin *w = WinWaitWin::Instance(false);
             if (w && w->isVisible())

@@ -1024,14 +1024,6 @@ TEST_F(RealDisplayTest, ATimeTypedAfterAClickOnTheCellTabOpenedIsTheTimeItKeeps)
 } // namespace
 
 namespace {
-// The waiting step's question shown now, if any.
-QMessageBox *ShownWaitingStepsQuestion() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *b = qobject_cast<QMessageBox *>(w);
-            b && b->isVisible() && b->property(Dialogs::WaitingStepsQuestion).toBool())
-            return b;
-    return nullptr;
-}
 
 // Left and right halves of the screen's available area.
 QRect Half(int which) {
@@ -1067,7 +1059,7 @@ TEST_F(RealDisplayTest, TheQuestionOfAWindowBeingOpenedTakesNoKeyTypedElsewhereN
     QTimer person;
     person.setInterval(50);
     QObject::connect(&person, &QTimer::timeout, [&] {
-        QMessageBox *question = ShownWaitingStepsQuestion();
+        QMessageBox *question = Dialogs::ShownWaitingStepsQuestion();
         if (!question)
             return;
         person.stop();
@@ -1132,7 +1124,7 @@ TEST_F(RealDisplayTest, ASavesQuestionIsReachedByKeyboardFromTheWindowThatWaits)
     QTimer person;
     person.setInterval(50);
     QObject::connect(&person, &QTimer::timeout, [&] {
-        QMessageBox *question = ShownWaitingStepsQuestion();
+        QMessageBox *question = Dialogs::ShownWaitingStepsQuestion();
         if (!question)
             return;
         person.stop();
@@ -1188,7 +1180,7 @@ TEST_F(RealDisplayTest, ALoadsQuestionLeavesTheMainMenuToThePerson) {
     QTimer person;
     person.setInterval(50);
     QObject::connect(&person, &QTimer::timeout, [&] {
-        QMessageBox *question = ShownWaitingStepsQuestion();
+        QMessageBox *question = Dialogs::ShownWaitingStepsQuestion();
         if (!question)
             return;
         person.stop();

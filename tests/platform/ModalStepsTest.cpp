@@ -45,14 +45,6 @@ bool RunAsStepOf(QWidget *w, const std::function<void()> &step) {
     return Typist::Until([&] { return returned; });
 }
 
-// The question a waiting step shows now, if any.
-QMessageBox *ShownQuestion() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(w);
-            box && box->isVisible() && box->property(Dialogs::WaitingStepsQuestion).toBool())
-            return box;
-    return nullptr;
-}
 } // namespace
 
 TEST(ModalStepsTest, AWindowsTimerTicksOnlyOnceAModalWindowItDidNotOpenHasClosed) {
@@ -171,7 +163,7 @@ TEST(ModalStepsTest, AWaitingStepsQuestionIsNeverAnsweredByLettersTypedAhead) {
     typist.setInterval(20);
     int stage = 0;
     QObject::connect(&typist, &QTimer::timeout, [&] {
-        QMessageBox *question = ShownQuestion();
+        QMessageBox *question = Dialogs::ShownWaitingStepsQuestion();
         if (!question)
             return;
         Typist::Activate(question);
