@@ -43,8 +43,6 @@ class DocumentView : public QWidget {
     // Whether the last PrintDoc (also the one at the end of a document drawn
     // with the preview switch off) reached the printer.
     bool Printed() const { return m_printed; }
-    // Writes the finished document as a PDF file.
-    bool SavePdf(const QString &path);
 
   signals:
     void PageCountChanged(int count);

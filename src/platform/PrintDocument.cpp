@@ -364,7 +364,8 @@ bool Render(const PrintDocument &doc, QPagedPaintDevice &device) {
     return p.end();
 }
 
-bool WritePdf(const PrintDocument &doc, const QString &path) {
+bool WritePdf(const PrintDocument &doc, const QString &path, QString &why) {
+    why.clear();
     QPdfWriter writer(path);
     writer.setResolution(1440);
     writer.setTitle(doc.DocName());

@@ -203,8 +203,9 @@ class PrintDocument : public QObject {
 namespace DocumentPainter {
 // Draws every page (device pages follow the document's page size).
 bool Render(const PrintDocument &doc, QPagedPaintDevice &device);
-// Writes the document as a PDF file; false when the file cannot be written.
-bool WritePdf(const PrintDocument &doc, const QString &path);
+// Writes the document as a PDF file; false when the file cannot be written,
+// Why then saying why.
+bool WritePdf(const PrintDocument &doc, const QString &path, QString &why);
 // Sends the document to the named printer ("" the default) with Copies
 // copies and paper tray Bin (0 the printer's own); false when no such
 // printer can be opened.
