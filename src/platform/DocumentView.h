@@ -38,7 +38,8 @@ class DocumentView : public QWidget {
     void SetPaperBin(int bin) { m_bin = bin; }
 
     // Sends the finished document to the printer; false (and PrinterError
-    // with ErrPrinterNotAvailable) when there is no such printer.
+    // with ErrPrinterNotAvailable) when there is no such printer or it did
+    // not take the job.
     bool PrintDoc();
     // Whether the last PrintDoc (also the one at the end of a document drawn
     // with the preview switch off) reached the printer.

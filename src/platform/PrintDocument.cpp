@@ -421,7 +421,7 @@ bool WriteWhole(const QByteArray &bytes, const QString &path, QString &why) {
         return false;
     }
     // A disk that fills, or a share that fails, may say so only when the
-    // data is flushed; the commit does not report that.
+    // data goes to the disk, which the commit does without checking.
     if (::fsync(file.handle()) != 0 && errno != EINVAL) {
         why = QString::fromLocal8Bit(std::strerror(errno));
         return false;

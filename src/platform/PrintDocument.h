@@ -206,7 +206,8 @@ bool Render(const PrintDocument &doc, QPagedPaintDevice &device);
 // Writes the document as a PDF file, whole or not at all: true only when
 // every byte reached the file. Otherwise false, Why saying why in the
 // system's words ("No space left on device"), no part-written file left
-// behind and a file already at Path left as it was.
+// behind and a file already at Path left as it was. A device at Path (or
+// where its link leads) is written to as it is.
 bool WritePdf(const PrintDocument &doc, const QString &path, QString &why);
 // Sends the document to the named printer ("" the default) with Copies
 // copies and paper tray Bin (0 the printer's own); false when no such

@@ -202,8 +202,8 @@ TEST_F(ClientStatementsTest, AStatementNotWrittenWholeStopsTheRunUnstamped) {
     dialogs->texts.push_back(pdfDir.path());
     ClientStatements::PrintStatements(ClientFilter::Build({}), Always, "1/1/1989", "3/10/2026",
                                       false);
-    EXPECT_EQ(dialogs->Messages(),
-              QStringList{"The file " + linked + " could not be written: No space left on device."});
+    EXPECT_EQ(dialogs->Messages(), QStringList{"The file " + linked +
+                                               " could not be written: No space left on device."});
     EXPECT_FALSE(QFileInfo::exists(pdfDir.filePath("Client Statement 3 2026-03-10.pdf")));
     EXPECT_EQ(SharedSubs::GetStatusSetting("LastStatements"), "");
     EXPECT_FALSE(sfrmPPreview::IsLoaded());

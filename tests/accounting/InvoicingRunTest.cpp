@@ -196,7 +196,9 @@ TEST_F(InvoicingTest, AnInvoiceThatDidNotGoOutStopsTheRunUnrecorded) {
         QString why;
     };
     const Case cases[] = {
-        {"no printer: the first PDF file cannot take the invoice", {}, {pdfDir.path()},
+        {"no printer: the first PDF file cannot take the invoice",
+         {},
+         {pdfDir.path()},
          "The file " + linked + " could not be written: No space left on device."},
         {"a printer that does not take the job", {"Laser"}, {}, "The printer is not available."},
     };
@@ -217,9 +219,10 @@ TEST_F(InvoicingTest, AnInvoiceThatDidNotGoOutStopsTheRunUnrecorded) {
         EXPECT_EQ(Recorded(), 0);
         for (const auto &row : Marks().rows)
             EXPECT_TRUE(row[1].IsNull());
-        EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                                QDir::NoDotAndDotDot),
-                  QStringList{QFileInfo(linked).fileName()});
+        EXPECT_EQ(
+            QDir(pdfDir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QFileInfo(linked).fileName()});
     }
     // Every job is still to bill.
     Printers::SetListForTests({}, QString());

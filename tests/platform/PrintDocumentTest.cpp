@@ -212,8 +212,8 @@ namespace {
 std::map<std::string, std::string> Everything(const QString &folder) {
     std::map<std::string, std::string> out;
     const QDir dir(folder);
-    for (const QFileInfo &f : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &f :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         QFile file(f.filePath());
         out[f.fileName().toStdString()] =
             f.isSymLink() ? "-> " + f.symLinkTarget().toStdString()
@@ -280,8 +280,8 @@ TEST(DocumentPainter, APdfNotWrittenWholeIsReportedAndLeavesNothingBehind) {
          "No space left on device"},
         {"a third of it fits",
          [&] {
-             return UnderFileSizeLimit(rlim_t(size / 3),
-                                       [&] { return DocumentPainter::WritePdf(doc, earlier, why); });
+             return UnderFileSizeLimit(
+                 rlim_t(size / 3), [&] { return DocumentPainter::WritePdf(doc, earlier, why); });
          },
          "File too large"},
     };
