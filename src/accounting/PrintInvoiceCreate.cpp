@@ -153,6 +153,17 @@ RunSummary CreateInvoices(const ClientFilter::Condition &clientWhere, double cut
                                              : QDir(pdfFolder).filePath(texts.DocName +
                                                                         QStringLiteral(".pdf")));
             ++run.Invoices;
+            if (preview == 0 && !KVTGlobals::InvoicePrinted && !run.Cancelled) {
+                // Sent to the printer or its file, it did not go out whole
+                // (the printer or the file has said why): nothing is
+                // recorded for it, and the run stops here rather than meet
+                // the same failure with every client after it.
+                run.Message = InvoiceNamed(inv.SerialNumber, client.FirmName) +
+                              QStringLiteral(" did not go out, so it was not recorded: its jobs "
+                                             "stay billable.\r\n\r\nInvoicing stopped.");
+                Dialogs::MsgBox(run.Message, Msg::OKOnly | Msg::Exclamation);
+                return run;
+            }
             if (KVTGlobals::InvoicePrinted) {
                 const std::optional<InvoiceRecord::Outcome> recorded =
                     RecordPrinted(inv, jobs, client.FirmName);

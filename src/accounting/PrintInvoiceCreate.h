@@ -34,7 +34,10 @@ struct RunSummary {
 // directly, -1 shows each in the print preview. The caller holds the
 // invoicing marker. A printed invoice whose recording fails is offered again
 // (Retry/Cancel, naming it); on Cancel the run stops there, with Message
-// telling that the invoice went out unrecorded and must be destroyed. Any
+// telling that the invoice went out unrecorded and must be destroyed. An
+// invoice printed directly that did not go out whole (the printer did not
+// take it, its PDF file could not be written) stops the run there too,
+// unrecorded, Message saying so after the printer or the file said why. Any
 // other read or write failure raises DataError; invoices recorded before it
 // stay recorded whole.
 RunSummary CreateInvoices(const ClientFilter::Condition &ClientWhere, double CutOff,

@@ -3,7 +3,6 @@
 #include "data/RowChangeCheck.h"
 #include "data/SqliteDb.h"
 #include "data/sfrmCalcC2.h"
-#include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "platform/Seams.h"
 #include "shared/FormUtilsShared.h"
@@ -472,9 +471,6 @@ void PrintInvoice(const InvoiceClient &client, const std::vector<InvoiceJob> &jo
         pollCancel();
     } else if (!pdfFile.isEmpty()) {
         KVTGlobals::InvoicePrinted = sfrmPPreview::SaveTakenPdf(pdfFile);
-        if (!KVTGlobals::InvoicePrinted)
-            Dialogs::MsgBox(QStringLiteral("The file ") + pdfFile +
-                            QStringLiteral(" could not be written."));
     } else {
         // Print, or without a printer a PDF file the user names.
         sfrmPPreview::PrintTaken();

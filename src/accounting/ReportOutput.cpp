@@ -1,6 +1,5 @@
 #include "accounting/ReportOutput.h"
 #include "accounting/PrintInvoiceModule.h"
-#include "platform/Dialogs.h"
 #include "platform/PrintDocument.h"
 #include "shared/sfrmPPreview.h"
 
@@ -23,8 +22,6 @@ void Finish(bool preview) {
 bool FinishToPdf(const QString &path) {
     const bool written = sfrmPPreview::SaveTakenPdf(path);
     sfrmPPreview::Unload();
-    if (!written)
-        Dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" could not be written."));
     return written;
 }
 

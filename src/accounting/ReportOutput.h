@@ -12,8 +12,8 @@ PrintDocument &BeginDocument();
 // Shows (Preview) or prints the ended document, then releases the window.
 void Finish(bool Preview);
 // Writes the ended document to the PDF file Path (a run without a printer
-// that chose its folder once), then releases the window; false, after
-// saying so, when the file cannot be written.
+// that chose its folder once), then releases the window; false, the person
+// having been told which file and why, when it could not be written whole.
 bool FinishToPdf(const QString &Path);
 // Drops a document that was begun but is not to go out.
 void Abandon();

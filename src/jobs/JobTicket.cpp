@@ -119,12 +119,7 @@ bool OfferPdf(const PrintDocument &doc, const QString &why) {
                         Msg::YesNo | Msg::Exclamation) != Msg::Yes)
         return false;
     const QString path = sfrmPPreview::ChoosePdfFile(doc.DocName());
-    if (path.isEmpty())
-        return false;
-    if (DocumentPainter::WritePdf(doc, path))
-        return true;
-    Dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" could not be written."));
-    return false;
+    return !path.isEmpty() && sfrmPPreview::WritePdf(doc, path);
 }
 } // namespace
 

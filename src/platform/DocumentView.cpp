@@ -56,7 +56,3 @@ bool DocumentView::PrintDoc() {
         emit PrinterError(ErrPrinterNotAvailable);
     return m_printed;
 }
-
-bool DocumentView::SavePdf(const QString &path) {
-    return DocumentPainter::WritePdf(*m_doc, path);
-}

@@ -38,13 +38,12 @@ class DocumentView : public QWidget {
     void SetPaperBin(int bin) { m_bin = bin; }
 
     // Sends the finished document to the printer; false (and PrinterError
-    // with ErrPrinterNotAvailable) when there is no such printer.
+    // with ErrPrinterNotAvailable) when there is no such printer or it did
+    // not take the job.
     bool PrintDoc();
     // Whether the last PrintDoc (also the one at the end of a document drawn
     // with the preview switch off) reached the printer.
     bool Printed() const { return m_printed; }
-    // Writes the finished document as a PDF file.
-    bool SavePdf(const QString &path);
 
   signals:
     void PageCountChanged(int count);

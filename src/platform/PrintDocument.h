@@ -203,11 +203,15 @@ class PrintDocument : public QObject {
 namespace DocumentPainter {
 // Draws every page (device pages follow the document's page size).
 bool Render(const PrintDocument &doc, QPagedPaintDevice &device);
-// Writes the document as a PDF file; false when the file cannot be written.
-bool WritePdf(const PrintDocument &doc, const QString &path);
+// Writes the document as a PDF file, whole or not at all: true only when
+// every byte reached the file. Otherwise false, Why saying why in the
+// system's words ("No space left on device"), no part-written file left
+// behind and a file already at Path left as it was. A device at Path (or
+// where its link leads) is written to as it is.
+bool WritePdf(const PrintDocument &doc, const QString &path, QString &why);
 // Sends the document to the named printer ("" the default) with Copies
 // copies and paper tray Bin (0 the printer's own); false when no such
-// printer can be opened.
+// printer can be opened or the printer did not take the job.
 bool Print(const PrintDocument &doc, const QString &printerName, int copies = 1, int bin = 0);
 } // namespace DocumentPainter
 

@@ -126,7 +126,17 @@ void sfrmPPreview::PrintTaken() {
 }
 
 bool sfrmPPreview::SaveTakenPdf(const QString &Path) {
-    return Instance()->VSPrinter1->SavePdf(Path);
+    return WritePdf(Instance()->VSPrinter1->Doc(), Path);
+}
+
+bool sfrmPPreview::WritePdf(const ::PrintDocument &Doc, const QString &Path) {
+    QString why;
+    if (DocumentPainter::WritePdf(Doc, Path, why))
+        return true;
+    Dialogs::MsgBox(QStringLiteral("The file ") + Path + QStringLiteral(" could not be written: ") +
+                        why + QLatin1Char('.'),
+                    Msg::OKOnly | Msg::Exclamation);
+    return false;
 }
 
 sfrmPPreview::sfrmPPreview() : QDialog(nullptr, Qt::Window) {
@@ -290,10 +300,7 @@ void sfrmPPreview::PrintDocument() {
         const QString path = ChoosePdfFile(VSPrinter1->Doc().DocName());
         if (path.isEmpty())
             return;
-        printed = VSPrinter1->SavePdf(path);
-        if (!printed)
-            Dialogs::MsgBox(QStringLiteral("The file ") + path +
-                            QStringLiteral(" could not be written."));
+        printed = WritePdf(VSPrinter1->Doc(), path);
     }
     if (!printed)
         return;

@@ -5,8 +5,8 @@
 // or ends the document with the preview switch off to print directly.
 //
 // Print records in KVTGlobals::InvoicePrinted that the document really went
-// to the printer (or, without a printer, into a PDF file the user chose);
-// Close does not.
+// to the printer (or, without a printer, whole into a PDF file the user
+// chose); Close does not.
 //
 // One window serves every printer, so other windows reach it only through
 // the operations below, and it belongs to one run at a time (its Turn): a
@@ -76,8 +76,12 @@ class sfrmPPreview : public QDialog {
     // The taken document printed, or without a printer filed as a PDF file
     // the person names (the window's Print).
     static void PrintTaken();
-    // The taken document written to the PDF file Path; false when it cannot be.
+    // The taken document written to the PDF file Path, as WritePdf writes it.
     static bool SaveTakenPdf(const QString &Path);
+    // Writes Doc to the PDF file Path, whole or not at all; when it cannot,
+    // tells the person which file could not be written and why, and
+    // answers false. Every document filed as a PDF goes through here.
+    static bool WritePdf(const ::PrintDocument &Doc, const QString &Path);
     // Where PDF files go when there is no printer: one remembered folder
     // for every document's "Save as PDF" and every run that writes a file
     // per document. Each dialog starts in the folder used last (while it

@@ -7,6 +7,8 @@
 #include "shared/SharedSubs.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -141,6 +143,20 @@ TEST_F(ClientReportsTest, JobsDeliveredWithoutAPrinterWritesAFileAClientInAFolde
     EXPECT_EQ(dialogs->Messages(), QStringList{"Report Aborted by User"});
     EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(previews.isEmpty());
+
+    // The first client's file cannot take its document (its name linked to
+    // a full device): the person is told which file and why, and the run
+    // stops there, writing no later client's file.
+    QTemporaryDir full;
+    const QString linked = full.filePath("Client Jobs Delivered Report 1 2026-03-10.pdf");
+    ASSERT_TRUE(QFile::link("/dev/full", linked));
+    dialogs->prompts.clear();
+    dialogs->texts.push_back(full.path());
+    ClientJobsDelivered::PrintClientJobsDelivered(ClientFilter::Build({}), February, false);
+    EXPECT_EQ(dialogs->Messages(), QStringList{"The file " + linked +
+                                               " could not be written: No space left on device."});
+    EXPECT_EQ(QDir(full.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(linked).fileName()});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "shared/SharedSubs.h"
 #include "shared/WinWaitWin.h"
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -185,6 +186,27 @@ TEST_F(ClientStatementsTest, RunGivesEachClientWithUnpaidInvoicesAStatementThenS
     EXPECT_TRUE(QFileInfo::exists(pdfDir.filePath("Client Statement 3 2026-03-10.pdf")));
     EXPECT_FALSE(QFileInfo::exists(pdfDir.filePath("Client Statement 2 2026-03-10.pdf")));
     EXPECT_EQ(previews.size(), 2);
+}
+
+// A statement whose PDF file cannot take it (its name linked to a full
+// device) stops the run there: the person is told which file and why, no
+// later client's statement is written, and the run is not stamped done.
+TEST_F(ClientStatementsTest, AStatementNotWrittenWholeStopsTheRunUnstamped) {
+    AddClient(1, "Alpha");
+    AddClient(3, "Gamma");
+    AddInvoice(301, 1, Today - 3, "10");
+    AddInvoice(303, 3, Today - 100, "-4.25");
+    SharedSubs::SetStatusSetting("LastStatements", "");
+    const QString linked = pdfDir.filePath("Client Statement 1 2026-03-10.pdf");
+    ASSERT_TRUE(QFile::link("/dev/full", linked));
+    dialogs->texts.push_back(pdfDir.path());
+    ClientStatements::PrintStatements(ClientFilter::Build({}), Always, "1/1/1989", "3/10/2026",
+                                      false);
+    EXPECT_EQ(dialogs->Messages(), QStringList{"The file " + linked +
+                                               " could not be written: No space left on device."});
+    EXPECT_FALSE(QFileInfo::exists(pdfDir.filePath("Client Statement 3 2026-03-10.pdf")));
+    EXPECT_EQ(SharedSubs::GetStatusSetting("LastStatements"), "");
+    EXPECT_FALSE(sfrmPPreview::IsLoaded());
 }
 
 TEST_F(ClientStatementsTest, RunEndingsWithoutStamp) {

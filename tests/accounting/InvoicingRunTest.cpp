@@ -183,6 +183,54 @@ TEST_F(InvoicingTest, DirectPrintingRecordsEveryInvoiceOnce) {
               "No Clients exist that match your selection criteria.");
 }
 
+// An invoice that did not go out whole (its PDF file's name linked to a
+// full device; a printer that does not take the job) is neither recorded
+// nor billed: the person is told why and that the run stopped there, and
+// the clients after it are left for the next run.
+TEST_F(InvoicingTest, AnInvoiceThatDidNotGoOutStopsTheRunUnrecorded) {
+    const QString linked = pdfDir.filePath("KVT Invoice 2026000001.pdf");
+    ASSERT_TRUE(QFile::link("/dev/full", linked));
+    struct Case {
+        const char *what;
+        QStringList printers, answers;
+        QString why;
+    };
+    const Case cases[] = {
+        {"no printer: the first PDF file cannot take the invoice",
+         {},
+         {pdfDir.path()},
+         "The file " + linked + " could not be written: No space left on device."},
+        {"a printer that does not take the job", {"Laser"}, {}, "The printer is not available."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Printers::SetListForTests(c.printers, c.printers.value(0));
+        dialogs->prompts.clear();
+        dialogs->texts.assign(c.answers.begin(), c.answers.end());
+        const int32_t number = std::max(InvoiceCounter(), 2026000000) + 1;
+        const RunSummary run = Run(0);
+        const QString stopped =
+            QString("Invoice %1 (Acme Legal) did not go out, so it was not recorded: its jobs "
+                    "stay billable.\r\n\r\nInvoicing stopped.")
+                .arg(number);
+        EXPECT_EQ(dialogs->Messages(), QStringList({c.why, stopped}));
+        EXPECT_EQ(run.Message, stopped);
+        EXPECT_EQ(run.Invoices, 1);
+        EXPECT_EQ(Recorded(), 0);
+        for (const auto &row : Marks().rows)
+            EXPECT_TRUE(row[1].IsNull());
+        EXPECT_EQ(
+            QDir(pdfDir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QFileInfo(linked).fileName()});
+    }
+    // Every job is still to bill.
+    Printers::SetListForTests({}, QString());
+    QTemporaryDir other;
+    dialogs->texts = {other.path()};
+    EXPECT_EQ(Run(0).Recorded, 3);
+}
+
 // Without a printer every PDF dialog starts where the last PDF files went:
 // the receivables report's file after the invoices' folder, the next run's
 // folder after that file.

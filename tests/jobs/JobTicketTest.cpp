@@ -3,6 +3,7 @@
 #include "PrintedTexts.h"
 #include "jobs/JobSaveFixture.h"
 #include "shared/SharedSubs.h"
+#include <QFile>
 #include <QFileInfo>
 
 using namespace JobTicket;
@@ -144,6 +145,16 @@ TEST_F(JobSaveTest, ATicketForAMissingPrinterIsNeverReportedAsPrinted) {
     dialogs->texts = {pdf};
     EXPECT_EQ(Print(t), PrintOutcome::SavedAsPdf);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // A file that cannot take the ticket (its name linked to a full
+    // device) is no ticket either, and the person is told which and why.
+    const QString full = programDir.filePath("full.pdf");
+    ASSERT_TRUE(QFile::link("/dev/full", full));
+    dialogs->answers = {Msg::Yes};
+    dialogs->texts = {full};
+    EXPECT_EQ(Print(t), PrintOutcome::NotPrinted);
+    EXPECT_EQ(dialogs->Last().text,
+              "The file " + full + " could not be written: No space left on device.");
 
     Printers::SetListForTests({}, QString());
     SharedSubs::SetProgramSetting("Printer0", "");

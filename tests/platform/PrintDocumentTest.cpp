@@ -1,11 +1,18 @@
 #include "platform/PrintDocument.h"
 #include "platform/DocumentView.h"
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 // Letter paper, 1-inch margins, 10-point text: 100 twips a character, 240 a
@@ -191,9 +198,104 @@ TEST(DocumentPainter, PdfHasThePagesOfTheDocument) {
     }
     doc.EndDoc();
     const QString path = dir.filePath("statements.pdf");
-    ASSERT_TRUE(DocumentPainter::WritePdf(doc, path));
+    QString why;
+    ASSERT_TRUE(DocumentPainter::WritePdf(doc, path, why)) << why.toStdString();
     EXPECT_EQ(PdfPageCount(path), 3);
-    EXPECT_FALSE(DocumentPainter::WritePdf(doc, dir.filePath("no/such/folder/x.pdf")));
+    EXPECT_FALSE(DocumentPainter::WritePdf(doc, dir.filePath("no/such/folder/x.pdf"), why));
+    EXPECT_FALSE(why.isEmpty());
+}
+
+namespace {
+// Everything in a folder, hidden and special names included: where each
+// link leads, a hash of each file's bytes. A write that left anything
+// behind, or changed a file, changes it.
+std::map<std::string, std::string> Everything(const QString &folder) {
+    std::map<std::string, std::string> out;
+    const QDir dir(folder);
+    for (const QFileInfo &f :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(f.filePath());
+        out[f.fileName().toStdString()] =
+            f.isSymLink() ? "-> " + f.symLinkTarget().toStdString()
+            : file.open(QIODevice::ReadOnly)
+                ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                      .toHex()
+                      .toStdString()
+                : std::string("unreadable");
+    }
+    return out;
+}
+
+// Runs Write with the process's file-size limit at Limit bytes and the
+// signal that limit raises ignored, so that the write meets the error a
+// full disk gives part way through the file.
+bool UnderFileSizeLimit(rlim_t limit, const std::function<bool()> &write) {
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit lowered = before;
+    lowered.rlim_cur = limit;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &lowered);
+    const bool written = write();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    return written;
+}
+} // namespace
+
+// A PDF counts as written only when every byte reached its file. A file
+// that cannot take them (its name linked to a full device; a disk that
+// fills part way through) is reported with the system's reason, leaves no
+// part-written file behind and keeps what was at its name before.
+TEST(DocumentPainter, APdfNotWrittenWholeIsReportedAndLeavesNothingBehind) {
+    QTemporaryDir dir;
+    PrintDocument doc;
+    doc.SetDocName("Statements");
+    doc.StartDoc();
+    for (int i = 1; i <= 12; ++i) {
+        if (i > 1)
+            doc.NewPage();
+        doc.Paragraph(QString("Statement %1 ").arg(i).repeated(40));
+    }
+    doc.EndDoc();
+    QString why;
+    ASSERT_TRUE(DocumentPainter::WritePdf(doc, dir.filePath("whole.pdf"), why));
+    const qint64 size = QFileInfo(dir.filePath("whole.pdf")).size();
+    ASSERT_GT(size, 3000);
+
+    const QString full = dir.filePath("full.pdf"), earlier = dir.filePath("earlier.pdf");
+    ASSERT_TRUE(QFile::link("/dev/full", full));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the statements printed last week");
+    }
+    struct Case {
+        const char *what;
+        std::function<bool()> write;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"linked to /dev/full", [&] { return DocumentPainter::WritePdf(doc, full, why); },
+         "No space left on device"},
+        {"a third of it fits",
+         [&] {
+             return UnderFileSizeLimit(
+                 rlim_t(size / 3), [&] { return DocumentPainter::WritePdf(doc, earlier, why); });
+         },
+         "File too large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = Everything(dir.path());
+        why.clear();
+        EXPECT_FALSE(c.write());
+        EXPECT_EQ(why.toStdString(), c.reason);
+        EXPECT_EQ(Everything(dir.path()), before);
+    }
+    struct stat device {};
+    ASSERT_EQ(::stat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode)); // written through, never replaced
 }
 
 TEST(DocumentView, ShowsThePagesOfTheDocument) {

@@ -207,6 +207,18 @@ TEST_F(PreviewTest, WithoutAPrinterPrintSavesAPdf) {
     const QString start = QFileInfo(documents).isDir() ? documents : QDir::homePath();
     EXPECT_EQ(dialogs->Last().deflt, QDir(start).filePath("Invoice 1001.pdf"));
 
+    // A file that cannot take the document (its name linked to a full
+    // device): nothing printed, the window stays, and the person is told
+    // which file and why.
+    const QString full = dir.filePath("full.pdf");
+    ASSERT_TRUE(QFile::link("/dev/full", full));
+    dialogs->texts = {full};
+    w->Command1[3]->click();
+    EXPECT_FALSE(KVTGlobals::InvoicePrinted);
+    ASSERT_TRUE(sfrmPPreview::IsLoaded());
+    EXPECT_EQ(dialogs->Messages().last(),
+              "The file " + full + " could not be written: No space left on device.");
+
     QDir(dir.path()).mkpath("out");
     dialogs->texts = {dir.filePath("out/inv.pdf")};
     w->Command1[3]->click();
