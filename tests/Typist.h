@@ -18,14 +18,17 @@
 // The window system's key path, qt_handleKeyEvent, comes with <QTest>; it
 // delivers each key at once. Its queue, where keys wait until the program
 // runs its events, is Qt's window-system interface (exported by QtGui, as
-// QTest uses it, without a public header).
+// QTest uses it, without a public header); so is the close a window manager
+// asks for.
 class Q_GUI_EXPORT QWindowSystemInterface {
   public:
+    struct SynchronousDelivery {};
     struct AsynchronousDelivery {};
     template <typename Delivery>
     static bool handleKeyEvent(QWindow *window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
                                const QString &text = QString(), bool autorep = false,
                                ushort count = 1);
+    template <typename Delivery> static bool handleCloseEvent(QWindow *window);
 };
 
 namespace Typist {
@@ -129,6 +132,14 @@ inline bool Until(const std::function<bool()> &Done, int AtMostMs = 20000) {
 }
 
 inline void Enter() { Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }
+
+// The window manager's close of a window (its close box, Alt+F4 where the
+// manager takes it): delivered as the window system delivers it, through the
+// window's native window to the widget. True when the window let it close.
+inline bool WindowManagerClose(QWidget *window) {
+    return QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window->windowHandle());
+}
 
 // Text put on the clipboard and pasted into Box with Ctrl+V.
 inline void Paste(QWidget *box, const QString &text) {

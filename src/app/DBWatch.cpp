@@ -3,8 +3,9 @@
 #include "data/MSAccessLayerShared.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
-#include "shared/GivenUpStep.h"
+#include "platform/WindowSteps.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
 
@@ -58,6 +59,9 @@ DBWatch::DBWatch() : QWidget(nullptr, Qt::Window) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
+    // The list is read from the program's own handles, asking nothing: it
+    // stays current behind any box.
+    WindowSteps::TicksBehindModalWindows(Timer1);
     connect(Timer1, &QTimer::timeout, this, &DBWatch::Timer1_Timer);
 }
 

@@ -83,6 +83,9 @@ KVTMenu::KVTMenu(QWidget *parent) : QMainWindow(parent) {
     connect(Timer1, &QTimer::timeout, this, &KVTMenu::Timer1_Timer);
     MinuteTimer = new QTimer(this);
     MinuteTimer->setObjectName("MinuteTimer");
+    // The minute check reads the stamp and shows its alert by itself: a
+    // stalled exchange is seen behind any box.
+    WindowSteps::TicksBehindModalWindows(MinuteTimer);
     connect(MinuteTimer, &QTimer::timeout, this, &KVTMenu::MinuteTimer_Timer);
 
     BuildMenus();

@@ -1,5 +1,4 @@
 #include "app/sfrmLiveBac.h"
-#include "shared/GivenUpStep.h"
 #include "data/LiveBackup.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -7,7 +6,9 @@
 #include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "platform/Value.h"
+#include "platform/WindowSteps.h"
 #include "shared/FormUtilsShared.h"
+#include "shared/GivenUpStep.h"
 #include "shared/SharedFormats.h"
 #include "shared/sFormUtils.h"
 #include <QCloseEvent>
@@ -74,6 +75,9 @@ sfrmLiveBac::sfrmLiveBac() : QWidget(nullptr, Qt::Window) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(TimerInterval);
+    // A pass tries each file once, passes over what another workstation
+    // holds and only tells: the backups go on behind any box.
+    WindowSteps::TicksBehindModalWindows(Timer1);
     connect(Timer1, &QTimer::timeout, this, &sfrmLiveBac::Timer1_Timer);
 }
 

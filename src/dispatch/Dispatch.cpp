@@ -152,6 +152,10 @@ Dispatch::Dispatch() : m_board(nullptr) {
     tmrRefreshChanges = new QTimer(this);
     tmrRefreshChanges->setObjectName(QStringLiteral("tmrRefreshChanges"));
     tmrRefreshChanges->setInterval(RefreshIntervalMs);
+    // The refresh reads off the window thread (a load retried tries its
+    // files once) and asks nothing: the board follows the office behind any
+    // box or preview.
+    WindowSteps::TicksBehindModalWindows(tmrRefreshChanges);
     connect(tmrRefreshChanges, &QTimer::timeout, this, &Dispatch::tmrRefreshChanges_Timer);
 
     JobListInfo::KeepListLayout(

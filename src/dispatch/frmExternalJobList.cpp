@@ -83,6 +83,9 @@ frmExternalJobList::frmExternalJobList() {
     tmrRefreshChanges = new QTimer(this);
     tmrRefreshChanges->setObjectName(QStringLiteral("tmrRefreshChanges"));
     tmrRefreshChanges->setInterval(RefreshIntervalMs);
+    // The refresh tries its files once and says on its banner what it could
+    // not read: it goes on behind any box.
+    WindowSteps::TicksBehindModalWindows(tmrRefreshChanges);
     connect(tmrRefreshChanges, &QTimer::timeout, this,
             &frmExternalJobList::tmrRefreshChanges_Timer);
 

@@ -129,6 +129,9 @@ GetAny::GetAny() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(FirstIntervalMs);
+    // The type-ahead tries its read once and says on its banner what it
+    // could not read: it goes on behind any box.
+    WindowSteps::TicksBehindModalWindows(Timer1);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     Timer1->start();
     resize(640, 420);

@@ -109,6 +109,9 @@ frmGetDestination::frmGetDestination() {
 
     tmrLookup = new QTimer(this);
     tmrLookup->setObjectName("tmrLookup");
+    // The type-ahead tries its read once and says on its banner what it
+    // could not read: it goes on behind any box.
+    WindowSteps::TicksBehindModalWindows(tmrLookup);
     connect(tmrLookup, &QTimer::timeout, this, [this] { tmrLookup_Timer(); });
 
     sFormUtils::CascadeForm(this);

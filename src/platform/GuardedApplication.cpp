@@ -34,6 +34,14 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
             return true;
         return QApplication::notify(receiver, event);
     } catch (const DataError &e) {
+        // A close whose handler met an error does not happen: the window
+        // stays with what was typed in it. A close event comes accepted, so
+        // a handler the error left before it could refuse the close (a write
+        // refused, a question not asked) would let it through; Qt closes the
+        // window only when the event comes back accepted, whoever asked for
+        // the close (the program, the window manager, a dialog's reject).
+        if (event->type() == QEvent::Close)
+            event->ignore();
         ReportEscaped(e);
         return false;
     }

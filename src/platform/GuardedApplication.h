@@ -3,8 +3,9 @@
 // that escapes a slot or an event handler would otherwise leave Qt's event
 // loop and abort the process, losing every open window's work: here, where
 // Qt delivers every event, it is shown in a box naming the error, logged,
-// and the program goes on. Windows still catch what they can report better
-// themselves; the program ends only where it is meant to end.
+// and the program goes on; a window's close whose handler it escaped does
+// not happen. Windows still catch what they can report better themselves;
+// the program ends only where it is meant to end.
 //
 // It is also where the rules every window keeps without wiring of its own
 // are applied: access keys (AccessKeys), the focus of a window that opens

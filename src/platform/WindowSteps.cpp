@@ -87,7 +87,8 @@ std::vector<QString> &WaitedFiles() {
 // Ticks of windows' timers that came while a modal window stood open: a
 // step begun by one would run inside a modal loop it did not open (and a
 // question it asked could not be answered past the modal window). Each
-// timer ticks once after the modal window is gone.
+// timer ticks once after the modal window is gone. A timer whose ticks go
+// on behind modal windows is not kept.
 std::vector<HeldEvent> &HeldForModal() {
     static std::vector<HeldEvent> held;
     return held;
@@ -95,6 +96,8 @@ std::vector<HeldEvent> &HeldForModal() {
 
 // The property of a timer whose ticks begin steps that may ask.
 constexpr char MayAsk[] = "windowStepsMayAsk";
+// The property of a timer whose ticks go on behind modal windows.
+constexpr char BehindModal[] = "windowStepsTicksBehindModalWindows";
 
 // A tick of a timer that belongs to a window (a refresh, a type-ahead
 // lookup): not Qt's own timers nor the program's deferred calls, which
@@ -372,7 +375,7 @@ bool Hold(QObject *receiver, QEvent *event) {
                 QCoreApplication::postEvent(h.receiver, h.event.release());
     if (modal)
         if (const QWidget *timers = TimersWindow(receiver, event);
-            timers && !PartOfModal(timers, modal)) {
+            timers && !PartOfModal(timers, modal) && !receiver->property(BehindModal).toBool()) {
             Keep(HeldForModal(), receiver, event);
             return true;
         }
@@ -460,6 +463,10 @@ void AfterWaitingSteps(std::function<void()> command) {
 
 void StepsMayAsk(QTimer *timer) {
     timer->setProperty(MayAsk, true);
+}
+
+void TicksBehindModalWindows(QTimer *timer) {
+    timer->setProperty(BehindModal, true);
 }
 
 bool TimerStep() {

@@ -142,7 +142,10 @@ void WhenFree(const QObject *owner, std::function<void()> command);
 
 // True when Event must not reach Receiver now: the person's input to a
 // window whose step waits (refused, and counted by Refusals), or a tick of
-// one of its timers (kept, and delivered once that step has returned).
+// one of its timers (kept, and delivered once that step has returned); or a
+// tick of a window's timer while a modal window that window did not open is
+// up (kept, and delivered once the modal window has closed), unless the
+// timer's ticks go on behind modal windows (TicksBehindModalWindows).
 bool Hold(QObject *receiver, QEvent *event);
 
 // How many of the person's keys, clicks and the like have been refused so
@@ -188,6 +191,17 @@ bool TimerStep();
 // The ticks of Timer begin steps that wait and ask as a command does: the
 // start-up, run from a tick once the main window shows, is no timer's step.
 void StepsMayAsk(QTimer *timer);
+
+// The ticks of Timer go on while a modal window its window did not open is
+// up (a message left unanswered, a report's preview, the date picker): its
+// step reads off the window thread, or tries a held file once and asks
+// nothing, and what it tells shows by itself, so it starts no modal loop and
+// may run inside any. So the office stays in view behind the box: the
+// board's refresh, the web exchange and its stall alert, the live backups,
+// the lists' refreshes and their banners. A timer whose step could wait on
+// the window thread or ask is never marked: its tick waits for the modal
+// window to close.
+void TicksBehindModalWindows(QTimer *timer);
 
 // The window Object belongs to: itself or its nearest widget ancestor's
 // window, an action's that of a widget it is shown in; a popup (a menu, a

@@ -1,5 +1,6 @@
 #include "shared/sfrmWatchForms.h"
 #include "platform/Twips.h"
+#include "platform/WindowSteps.h"
 #include <QApplication>
 #include <QVBoxLayout>
 
@@ -19,6 +20,9 @@ sfrmWatchForms::sfrmWatchForms(QWidget *parent) : QWidget(parent, Qt::Window) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    // Every window loaded is listed, a box left open among them: the list
+    // reads nothing and asks nothing, so it goes on behind any box.
+    WindowSteps::TicksBehindModalWindows(Timer1);
     connect(Timer1, &QTimer::timeout, this, &sfrmWatchForms::Timer1_Timer);
     Timer1->start();
 }

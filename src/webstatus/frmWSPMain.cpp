@@ -111,6 +111,10 @@ frmWSPMain::frmWSPMain(QWidget *parent) : QWidget(parent) {
     tmrAutoStart = new QTimer(this);
     tmrAutoStart->setObjectName("tmrAutoStart");
     tmrAutoStart->setSingleShot(true);
+    // The exchange runs off the window thread and asks nobody anything: its
+    // cycles go on behind any box or preview.
+    for (QTimer *t : {tmrUpdate, tmrAutoStart})
+        WindowSteps::TicksBehindModalWindows(t);
 
     connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
     connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });

@@ -13,14 +13,15 @@
 #include "data/HeldFile.h"
 #include "platform/WindowSteps.h"
 #include "shared/HeldFileWait.h"
-#include "WindowAccess.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -237,6 +238,164 @@ TEST_F(AnotherWindowDuringAWaitTest, TheOtherWindowsStepRunsAfterTheWaitingStepO
         EXPECT_TRUE(Typist::Until([&] { return c.shown() == c.after; }))
             << c.shown().toStdString() << ": the other step was not carried out after the wait";
         EXPECT_EQ(dialogs->Messages(), c.told) << dialogs->Messages().join(" | ").toStdString();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != menu.get())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The zone-pair price editor's price grid: priority serial, name, base price,
+// extra-leg price, changed mark.
+enum { PricePriority = 0, PriceBase = 2, PriceMark = 4 };
+
+// The row of the grid whose column Col holds Text; -1 when none.
+int RowOf(const Grid *grid, int col, const QString &text) {
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, col) == text)
+            return r;
+    return -1;
+}
+
+// Edit Prices for Zone Pairs opened on Northgate to Downtown, with 14 typed
+// as the Standard base price (stored: $2,345.60).
+QWidget *PricesTyped() {
+    frmPriceEdits::Launch();
+    frmPriceEdits *w = WindowAccess::Instance<frmPriceEdits>();
+    w->vsfgFromZone->SetRow(RowOf(w->vsfgFromZone, 0, "42"));
+    w->vsfgToZone->SetRow(RowOf(w->vsfgToZone, 0, "41"));
+    EXPECT_TRUE(Typist::IntoCell(w->vsfgPrice, RowOf(w->vsfgPrice, PricePriority, "1"), PriceBase,
+                                 QStringLiteral("14")));
+    return w;
+}
+QString PricesShown(QWidget *window) {
+    const Grid *g = static_cast<frmPriceEdits *>(window)->vsfgPrice;
+    const int row = RowOf(g, PricePriority, "1");
+    return g->TextMatrix(row, PriceBase) + "|" + g->TextMatrix(row, PriceMark);
+}
+// The base and extra-leg prices of the level Northgate to Downtown links for
+// Standard.
+QString PricesStored() {
+    const SqliteResult r =
+        SqliteDb::Open(KVTGlobals::DataPath + "Prices.kv3")
+            ->Query("SELECT L.Price, L.RTPrice FROM ZonePriorityPrice Z JOIN ZoneGrid G ON "
+                    "Z.ZoneGrid = G.SerialNumber JOIN PriceLevel L ON Z.PriceLevel = "
+                    "L.SerialNumber WHERE G.ZoneA = 42 AND G.ZoneB = 41 AND Z.Priority = 1");
+    return r.rows.size() == 1 ? r.rows[0][0].ToText() + "|" + r.rows[0][1].ToText() : QString();
+}
+
+// A new job in the job editor, its requester typed.
+QWidget *JobTyped() {
+    EditJob::Launch(-1, 3, 2);
+    EditJob *w = WindowAccess::Instance<EditJob>();
+    QTest::keyClicks(w->txtRequester, QStringLiteral("Pat Q"));
+    return w;
+}
+QString RequesterShown(QWidget *window) {
+    return static_cast<EditJob *>(window)->txtRequester->text();
+}
+
+// A window opened during the wait, typed in and closed: its close needs a
+// data file another workstation holds for a write (Prices.kv3), or asks
+// whether to drop what was typed, which a step during the wait may not ask.
+// The close does not happen, whether asked with the window's own button or
+// by the window manager: the window stays with what was typed, and is told
+// why. Once the wait is over, the next close writes what was typed, or asks.
+TEST_F(AnotherWindowDuringAWaitTest, AWindowWhoseCloseCouldNotBeDoneDuringTheWaitStaysAsTyped) {
+    ProgramWindows::StoreOneJob();
+    const struct Case {
+        const char *name;
+        std::function<QWidget *()> openAndType;
+        std::function<void(QWidget *)> close;
+        std::function<QString(QWidget *)> shown;
+        QString typed;
+        const char *told;        // what the first close says, besides the wait's file
+        std::deque<int> answers; // of the close once the wait is over
+        QString stored;          // what that close leaves stored
+    } cases[] = {
+        {"Edit Prices for Zone Pairs, its Close Window button",
+         PricesTyped,
+         [](QWidget *w) {
+             QTest::mouseClick(static_cast<frmPriceEdits *>(w)->Command1[0], Qt::LeftButton);
+         },
+         PricesShown,
+         "$14.00|1",
+         "The prices of this zone pair were not saved.",
+         {},
+         "14|1050"},
+        {"Edit Prices for Zone Pairs, the window manager's close",
+         PricesTyped,
+         [](QWidget *w) { Typist::WindowManagerClose(w); },
+         PricesShown,
+         "$14.00|1",
+         "The prices of this zone pair were not saved.",
+         {},
+         "14|1050"},
+        {"the job editor, the window manager's close",
+         JobTyped,
+         [](QWidget *w) { Typist::WindowManagerClose(w); },
+         RequesterShown,
+         "Pat Q",
+         nullptr,
+         {Msg::Yes},
+         "2345.6|1050"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The stored price is the fixture's again.
+        SqliteDb::Open(dataPath + "Prices.kv3")
+            ->Exec("UPDATE ZonePriorityPrice SET PriceLevel = 41 WHERE SerialNumber = 41");
+        menu->MenuItem(30, 120)->trigger();
+        SelRecReport *report = WindowAccess::Instance<SelRecReport>();
+        dialogs->prompts.clear();
+        dialogs->answers = {Msg::Yes};
+        QPointer<QWidget> window;
+        QString during;
+        bool acted = false, returned = false;
+        std::optional<HeldElsewhere> prices;
+        prices.emplace(QV_FILE_HOLD_WORKER, dataPath, "Prices.kv3");
+        {
+            HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
+            // Another window's step during the wait: a timer of no window.
+            QTimer person;
+            person.setInterval(20);
+            QObject::connect(&person, &QTimer::timeout, [&] {
+                if (acted || WindowSteps::WaitingWindow() != report)
+                    return;
+                acted = true;
+                window = c.openAndType();
+                c.close(window);
+                during = window && window->isVisible() ? c.shown(window) : QString();
+                held.Release();
+            });
+            person.start();
+            QMetaObject::invokeMethod(
+                report,
+                [&] {
+                    report->Command1[1]->click();
+                    returned = true;
+                },
+                Qt::QueuedConnection);
+            EXPECT_TRUE(Typist::Until([&] { return returned; })) << "the step never returned";
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(acted) << "the step never waited";
+        EXPECT_EQ(during, c.typed);
+        const QStringList told = dialogs->Messages();
+        if (c.told)
+            EXPECT_EQ(told.filter(c.told).size(), 1) << told.join(" | ").toStdString();
+        EXPECT_FALSE(told.filter("Invoices.kv3").isEmpty()) << told.join(" | ").toStdString();
+        EXPECT_EQ(PricesStored(), "2345.6|1050");
+        EXPECT_TRUE(window && window->isVisible()) << "the window closed during the wait";
+        if (window) {
+            EXPECT_EQ(c.shown(window), c.typed);
+            prices.reset();
+            dialogs->answers = c.answers;
+            c.close(window);
+            EXPECT_TRUE(Typist::Until([&] { return !window; }))
+                << "the next close did not close it";
+            EXPECT_EQ(PricesStored(), c.stored);
+        }
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != menu.get())
                 w->close();

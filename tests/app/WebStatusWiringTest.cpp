@@ -1,7 +1,9 @@
 // The shell and the web status windows: the Utilities entry opens the web
 // status window, the exit is refused while its loop runs, and the minute
-// check shows the stall alert until "Don't alert me!".
+// check shows the stall alert until "Don't alert me!", also behind a box of
+// another window.
 #include "AppFixture.h"
+#include "ModalBox.h"
 #include "WindowAccess.h"
 #include "app/KVTMenu.h"
 #include "app/MainOne.h"
@@ -29,6 +31,11 @@ struct WebStatusWiring : AppFolderTest {
         MainOne::WireLaterTargets(*menu);
         menu->EnableMenus(true);
         Seams::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0), Qt::UTC); });
+    }
+    // The stamp of the last web status update, so many minutes before now.
+    static QString Stamp(int minutesBefore) {
+        return SharedFormats::GeneralDate(DayCount::FromParts(2026, 12, 14, 10, 0, 0) -
+                                          minutesBefore / 1440.0);
     }
     void TearDown() override {
         if (frmWSPMain::IsLoaded()) {
@@ -61,21 +68,17 @@ TEST_F(WebStatusWiring, UtilitiesEntryOpensTheWindowAndTheExitWaitsForItsLoop) {
 }
 
 TEST_F(WebStatusWiring, MinuteCheckShowsTheStallAlertUntilSilenced) {
-    const auto stamp = [](int minutesBefore) {
-        return SharedFormats::GeneralDate(DayCount::FromParts(2026, 12, 14, 10, 0, 0) -
-                                          minutesBefore / 1440.0);
-    };
-    SharedSubs::SetStatusSetting("LastWSPUpdate", stamp(10));
+    SharedSubs::SetStatusSetting("LastWSPUpdate", Stamp(10));
     menu->MonitorWSP();
     EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), nullptr);
 
-    SharedSubs::SetStatusSetting("LastWSPUpdate", stamp(20));
+    SharedSubs::SetStatusSetting("LastWSPUpdate", Stamp(20));
     menu->MonitorWSP();
     frmWSPStatus *alert = WindowAccess::Current<frmWSPStatus>();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->lblStatus->text(),
-              "The last WSP Update was at " + stamp(20) +
+              "The last WSP Update was at " + Stamp(20) +
                   ".  Please check the computer running the WSP updates.");
     alert->Command1[1]->click();
     EXPECT_TRUE(KVTGlobals::WspAlertSuppressed);
@@ -84,4 +87,20 @@ TEST_F(WebStatusWiring, MinuteCheckShowsTheStallAlertUntilSilenced) {
     KVTGlobals::LastWspAlertTime = 0;
     menu->MonitorWSP();
     EXPECT_EQ(WindowAccess::Current<frmWSPStatus>(), nullptr);
+}
+
+// The web status updates have stood still for 20 minutes while a box of
+// another window is up (a message nobody has answered yet): the minute check
+// goes on behind it and shows the stall alert.
+TEST_F(WebStatusWiring, TheMinuteCheckShowsTheStallAlertBehindABoxOfAnotherWindow) {
+    SharedSubs::SetStatusSetting("LastWSPUpdate", Stamp(20));
+    EXPECT_TRUE(ModalBox::SeenWhileUp(
+        // The minute comes round once the box is up, every twentieth of a
+        // second.
+        [this] { menu->MinuteTimer->start(50); },
+        [] {
+            const frmWSPStatus *alert = WindowAccess::Current<frmWSPStatus>();
+            return alert && alert->isVisible();
+        }))
+        << "the minute check stood still behind the box";
 }

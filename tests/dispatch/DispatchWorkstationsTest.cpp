@@ -2,6 +2,7 @@
 // rows a fresh load shows, and another workstation's lock never holds up
 // the board's window.
 #include "DispatchFixture.h"
+#include "ModalBox.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -34,6 +35,26 @@ TEST_F(DispatchTest, AfterOneRefreshTheBoardMatchesAFreshLoad) {
 
     CloseBoard();
     EXPECT_EQ(Snapshot(OpenBoard()), refreshed);
+}
+
+// Another workstation changes a job while a box of another window is up (a
+// message nobody has answered yet): the board shows the change at its next
+// refresh, behind the box, as it does with no box up.
+TEST_F(DispatchTest, TheBoardShowsAnotherWorkstationsChangeBehindABoxOfAnotherWindow) {
+    PutJob(701, "15", Hot, 45, 0, 1);
+    SetCounter(101, 100);
+    Dispatch *b = OpenBoard();
+    b->tmrRefreshChanges->stop();
+    QProcess other;
+    other.start(QV_DISPATCH_WORKER, {dataPath, "set", "701", "20"});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_TRUE(ModalBox::SeenWhileUp(
+        // The refresh comes due once the box is up, every few tenths of a
+        // second rather than every 30.
+        [b] { b->tmrRefreshChanges->start(200); },
+        [b] { return Cell(b, 701, DispatchBoardRows::ColStatus) == "20"; }))
+        << "the board stood still behind the box";
 }
 
 namespace {

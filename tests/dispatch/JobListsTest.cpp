@@ -1,6 +1,7 @@
 // The scheduled jobs list and the web job list.
 #include "DispatchFixture.h"
 #include "HeldElsewhere.h"
+#include "ModalBox.h"
 #include "Typist.h"
 #include "WindowAccess.h"
 #include "WindowLayout.h"
@@ -11,9 +12,7 @@
 #include "jobs/JobSaveFlow.h"
 #include "jobs/SampleJob.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <optional>
@@ -325,13 +324,13 @@ TEST_F(JobListsTest, AWebJobListWhoseReadFailedKeepsItsRowsAndSaysSo) {
     EXPECT_FALSE(w->lblActivityBanner->isVisibleTo(w));
 }
 
-// The web job list's refresh comes due while a modal box is up (Special
-// Functions, say) and another workstation keeps every reader out of
-// ExternalJobs.kv3. The list's step does not start inside the box; once the
-// box is answered, the refresh tries the file once and asks nothing: its
-// banner names the file over the rows it showed, and the next refresh once
-// the file is free reads the list again.
-TEST_F(JobListsTest, AWebJobListsRefreshWaitsOutAModalBoxAndAsksNothingOfAHeldFile) {
+// The web job list's refresh comes due while a box of another window is up
+// (a message nobody has answered yet) and another workstation keeps every
+// reader out of ExternalJobs.kv3. The refresh goes on behind the box: it
+// tries the file once and asks nothing, and its banner names the file over
+// the rows it showed while the box is still up. The next refresh once the
+// file is free reads the list again.
+TEST_F(JobListsTest, AWebJobListsRefreshGoesOnBehindABoxAndAsksNothingOfAHeldFile) {
     Exec("ExternalJobs.kv3", "INSERT INTO ExternalJob (SerialNumber, ClientNumber, "
                              "PriorityNumber, DateTimeReceived, ReleaseDateTime) VALUES "
                              "(971, 40, 8, 46370.375, 46370.5), (972, 40, 8, 46370.4, 46370.5)");
@@ -340,46 +339,21 @@ TEST_F(JobListsTest, AWebJobListsRefreshWaitsOutAModalBoxAndAsksNothingOfAHeldFi
     ASSERT_NE(w, nullptr);
     const QStringList shown = Column(w->vsfgJobs, frmExternalJobList::ColConfirmation);
     ASSERT_EQ(shown, QStringList({"971", "972"}));
-    // The refresh comes due every few tenths of a second, not every 30.
     QTimer *refresh = w->tmrRefreshChanges;
-    refresh->start(200);
-    int ticks = 0, ticksInTheBox = 0;
-    const QMetaObject::Connection counting = QObject::connect(refresh, &QTimer::timeout, w, [&] {
-        ++ticks;
-        if (QApplication::activeModalWidget())
-            ++ticksInTheBox;
-    });
+    refresh->stop();
     dialogs->prompts.clear();
     std::optional<HeldElsewhere> held;
     held.emplace(QV_FILE_HOLD_WORKER, dataPath, "ExternalJobs.kv3", "hold-exclusive");
-    {
-        QMessageBox box(QMessageBox::Information, "Special Functions", "Enter a command",
-                        QMessageBox::Ok);
-        // The person answers the box once the refresh has come due inside
-        // it a few times over: its ticks, and one posted to it as the event
-        // loop posts a tick.
-        QTimer person(&box);
-        person.setInterval(20);
-        QElapsedTimer open;
-        QObject::connect(&person, &QTimer::timeout, &box, [&] {
-            if (open.elapsed() > 5 * refresh->interval())
-                box.accept();
-        });
-        QMetaObject::invokeMethod(
-            &box,
-            [&] {
-                open.start();
-                person.start();
-                QCoreApplication::postEvent(refresh, new QTimerEvent(refresh->timerId()));
-            },
-            Qt::QueuedConnection);
-        box.exec();
-    }
-    EXPECT_EQ(ticksInTheBox, 0) << "the list's refresh ran inside the box";
-    EXPECT_TRUE(Typist::Until([&] {
-        return ticks > 0 && w->lblActivityBanner->isVisibleTo(w) &&
-               w->lblActivityBanner->text().contains("ExternalJobs.kv3");
-    })) << w->lblActivityBanner->text().toStdString();
+    EXPECT_TRUE(ModalBox::SeenWhileUp(
+        // The refresh comes due once the box is up, every few tenths of a
+        // second rather than every 30.
+        [refresh] { refresh->start(200); },
+        [w] {
+            return w->lblActivityBanner->isVisibleTo(w) &&
+                   w->lblActivityBanner->text().contains("ExternalJobs.kv3");
+        }))
+        << "the list's refresh stood still behind the box: "
+        << w->lblActivityBanner->text().toStdString();
     EXPECT_TRUE(w->lblActivityBanner->text().startsWith("The web jobs could not be listed"))
         << w->lblActivityBanner->text().toStdString();
     EXPECT_EQ(Column(w->vsfgJobs, frmExternalJobList::ColConfirmation), shown);
@@ -395,5 +369,4 @@ TEST_F(JobListsTest, AWebJobListsRefreshWaitsOutAModalBoxAndAsksNothingOfAHeldFi
     })) << w->lblActivityBanner->text().toStdString();
     EXPECT_TRUE(refresh->isActive());
     EXPECT_TRUE(dialogs->prompts.empty()) << dialogs->Messages().join("\n").toStdString();
-    QObject::disconnect(counting);
 }

@@ -1,19 +1,23 @@
+#include "Typist.h"
+#include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
-#include "platform/DataError.h"
 #include "platform/GuardedApplication.h"
 #include "platform/Log.h"
-#include <QCoreApplication>
-#include <QTimer>
+#include "platform/Seams.h"
+#include "platform/Twips.h"
 #include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include "platform/Twips.h"
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
-#include "platform/Seams.h"
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(Dialogs, ScriptedAnswersAndRecordsPrompts)
@@ -88,6 +92,75 @@ TEST(GuardedApplication, ADataErrorEscapingASlotIsShownAndTheProgramGoesOn)
     EXPECT_EQ(Msg::Icon(d->Last().style), Msg::Exclamation);
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].contains("Error 3051")) << logged[0].toStdString();
+}
+
+namespace {
+// A data file another workstation holds, met by a window's close.
+DataError HeldAtClose() {
+    return DataError(ErrNo::TableLocked, "Couldn't update; currently locked.", "Prices.kv3");
+}
+// A window whose close handler meets the error until it is let through; a
+// dialog, whose close runs its reject, meets it there.
+struct WindowClosing : QWidget {
+    bool failing = true;
+    void closeEvent(QCloseEvent *e) override {
+        if (failing)
+            throw HeldAtClose();
+        e->accept();
+    }
+};
+struct DialogRejecting : QDialog {
+    bool failing = true;
+    void reject() override {
+        if (failing)
+            throw HeldAtClose();
+        QDialog::reject();
+    }
+};
+} // namespace
+
+// A close whose handler meets a data error does not happen, however it was
+// asked for: the window stays, the error is shown once, and the next close
+// whose handler goes through closes it.
+TEST(GuardedApplication, AWindowWhoseCloseMeetsADataErrorStays) {
+    struct Window {
+        const char *name;
+        std::function<QWidget *()> make;
+        std::function<void(QWidget *)> letThrough;
+    } windows[] = {
+        {"a window", [] { return new WindowClosing; },
+         [](QWidget *w) { static_cast<WindowClosing *>(w)->failing = false; }},
+        {"a dialog", [] { return new DialogRejecting; },
+         [](QWidget *w) { static_cast<DialogRejecting *>(w)->failing = false; }},
+    };
+    struct Close {
+        const char *name;
+        std::function<void(QWidget *)> close;
+    } closes[] = {
+        {"closed by the program", [](QWidget *w) { w->close(); }},
+        {"closed by the window manager", [](QWidget *w) { Typist::WindowManagerClose(w); }},
+    };
+    for (const Window &kind : windows)
+        for (const Close &how : closes) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + how.name);
+            ScopedScriptedDialogs d;
+            QPointer<QWidget> w = kind.make();
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            how.close(w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(w && w->isVisible()) << "the window closed";
+            if (!w)
+                continue;
+            EXPECT_EQ(
+                d->Messages(),
+                QStringList{"Error 3260 in Prices.kv3\r\nCouldn't update; currently locked."});
+            kind.letThrough(w);
+            how.close(w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(w) << "the next close did not close it";
+            delete w.data();
+        }
 }
 
 // The program's own boxes show typed text plainly: a Special Functions word

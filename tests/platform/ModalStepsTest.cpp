@@ -1,6 +1,7 @@
 // What may start inside another loop of the window thread. A window's own
 // timer starts no step inside a modal window it did not open: its tick
-// waits for the modal window to close. While a step waits, another window's
+// waits for the modal window to close, unless it is marked to go on there
+// (its step asks nothing and waits on nothing). While a step waits, another window's
 // step that asks starts no modal loop over it: a message that only tells
 // shows by itself, a question is not asked and the step is given up, named
 // for the file the wait is for. The waiting step's own question is answered
@@ -11,13 +12,14 @@
 #include "platform/WindowSteps.h"
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -76,6 +78,38 @@ TEST(ModalStepsTest, AWindowsTimerTicksOnlyOnceAModalWindowItDidNotOpenHasClosed
     EXPECT_EQ(ticksWhileOpen, 0) << "the window's timer ticked inside the modal loop";
     EXPECT_TRUE(Typist::Until([&] { return windowTicks > 0; }))
         << "the window's timer did not tick again after the modal window closed";
+}
+
+// A timer whose ticks go on behind modal windows (a refresh that reads off
+// the window thread, or tries once and asks nothing) ticks inside a modal
+// window its window did not open, each tick a timer's step that asks nobody.
+TEST(ModalStepsTest, AWindowsTimerMarkedToGoOnTicksInsideAModalWindowItDidNotOpen) {
+    Window w;
+    QTimer refresh(w.window.get());
+    refresh.setInterval(5);
+    WindowSteps::TicksBehindModalWindows(&refresh);
+    int ticksWhileOpen = 0, timersSteps = 0;
+    QObject::connect(&refresh, &QTimer::timeout, [&] {
+        if (!QApplication::activeModalWidget())
+            return;
+        ++ticksWhileOpen;
+        timersSteps += WindowSteps::TimerStep();
+    });
+    refresh.start();
+
+    QDialog modal;
+    QElapsedTimer open;
+    QTimer own(&modal);
+    own.setInterval(5);
+    QObject::connect(&own, &QTimer::timeout, [&] {
+        if (ticksWhileOpen >= 3 || open.elapsed() > 20000)
+            modal.accept();
+    });
+    open.start();
+    own.start();
+    modal.exec();
+    EXPECT_GE(ticksWhileOpen, 3) << "the timer stood still inside the modal loop";
+    EXPECT_EQ(timersSteps, ticksWhileOpen);
 }
 
 TEST(ModalStepsTest, ATickOfAWindowsTimerIsATimersStepUnlessItsStepsMayAsk) {

@@ -1,10 +1,12 @@
 // The web status window against a real server: login and the update
 // right, cycles on the server's countdown, a server lost in the middle of a
 // cycle, a silent server (with a box left open meanwhile), a workstation
-// killed mid-cycle, Stop, a failed login, and no token in the log.
-#include "WindowAccess.h"
+// killed mid-cycle, Stop, a failed login, no token in the log, and the
+// cycles going on behind a box of another window.
 #include "HeldElsewhere.h"
 #include "LoopbackProxy.h"
+#include "ModalBox.h"
+#include "WindowAccess.h"
 #include "WindowLayout.h"
 #include "WspServerFixture.h"
 #include "data/GUIDUtilityModule.h"
@@ -99,6 +101,20 @@ TEST_F(WspWindowTest, OneWorkstationHoldsTheUpdateRightTheOtherSeesWho) {
               "0");
     auto again = LoginAs(server->Host(), company, "DISPATCH2", "lee");
     EXPECT_FALSE(again["UpdateTokenOutput"].IsNull());
+}
+
+// A box of another window left up (a message nobody has answered yet): the
+// exchange goes on behind it, one cycle after another at the server's pace,
+// each in the history and in the stamp the minute check reads.
+TEST_F(WspWindowTest, TheCyclesGoOnBehindABoxOfAnotherWindow) {
+    AddCompany(1);
+    Open();
+    window->show();
+    EXPECT_TRUE(ModalBox::SeenWhileUp([this] { window->cmdStart->click(); },
+                                      [this] { return HistoryStatuses().count("Done") >= 2; },
+                                      60000))
+        << HistoryStatuses().join(" | ").toStdString();
+    EXPECT_FALSE(SharedSubs::GetStatusSetting("LastWSPUpdate").isEmpty());
 }
 
 TEST_F(WspWindowTest, WithoutTheUpdateRightTheWindowShowsWhoAndAsksAgainAtThePace) {
