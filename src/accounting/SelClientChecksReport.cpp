@@ -114,6 +114,9 @@ void SelClientChecksReport::Command1_Click(int index) {
 }
 
 void SelClientChecksReport::PrintCheckReport(int16_t preview) {
+    if (preview != 0 && GivenUpStep::RunsModalAfterWaitingSteps(
+                            this, [this, preview] { PrintCheckReport(preview); }))
+        return;
     // One report at a time, whichever window started the one running.
     if (ReportRun::Busy())
         return;

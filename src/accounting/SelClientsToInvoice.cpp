@@ -125,6 +125,9 @@ void SelClientsToInvoice::Command1_Click(int index) {
 }
 
 void SelClientsToInvoice::StartInvoicing(int16_t preview) {
+    if (preview != 0 && GivenUpStep::RunsModalAfterWaitingSteps(
+                            this, [this, preview] { StartInvoicing(preview); }))
+        return;
     // The thru date is read before anything starts: a run needs a real one.
     const QString typed = Text2->text().trimmed();
     const auto thru = SharedFormats::DateValue(typed);

@@ -240,6 +240,9 @@ DriverFilter::PanelState SelDriversReport::State() const {
 }
 
 void SelDriversReport::StartDriverReports(bool preview) {
+    if (preview && GivenUpStep::RunsModalAfterWaitingSteps(
+                       this, [this, preview] { StartDriverReports(preview); }))
+        return;
     // One report at a time, whichever window started the one running.
     if (ReportRun::Busy())
         return;

@@ -194,6 +194,9 @@ void SelRecReport::PrintActivityReport(int16_t preview) {
 }
 
 void SelRecReport::RunReport(int16_t kind, int16_t preview) {
+    if (preview != 0 && GivenUpStep::RunsModalAfterWaitingSteps(
+                            this, [this, kind, preview] { RunReport(kind, preview); }))
+        return;
     // Every report draws into the one preview document: while one runs
     // (its wait window and preview let events through), from this window
     // or another, a press is refused with the running report's name.

@@ -134,6 +134,17 @@ bool OpensModalAfterWaitingSteps(QObject *Window, std::function<void()> Open) {
     return Door(Window, std::move(Open), true);
 }
 
+bool RunsModalAfterWaitingSteps(QObject *Window, std::function<void()> Again) {
+    if (!WindowSteps::WaitingStepBelow())
+        return false;
+    const QPointer<QObject> aimed(Window);
+    WindowSteps::AfterWaitingSteps([aimed, Again = std::move(Again)] {
+        if (aimed)
+            Again();
+    });
+    return true;
+}
+
 void TellNotDone(const QString &Step, const DataError &e) {
     if (HeldFile::NamesFile(e)) {
         Dialogs::MsgBox(Step + " was not done: " + HeldFile::Reason(e) +

@@ -102,6 +102,16 @@ bool OpensAfterWaitingStep(QObject *Window, std::function<void()> Open);
 // waiting now has returned.
 bool OpensModalAfterWaitingSteps(QObject *Window, std::function<void()> Open);
 
+// A command of Window's own that shows its work in a modal window (a report
+// or the invoices in the print preview until it is closed), started by an
+// event during another window's wait (see WindowSteps::WaitingStepBelow):
+// the modal loop would stand over the waiting step, which could not return
+// until it was closed. The whole command is held, not only its modal window,
+// since what it does once that has closed (invoices recorded as printed)
+// must come after it: Again runs once every step waiting now has returned,
+// as a step of its own, unless Window has gone by then. True when held.
+bool RunsModalAfterWaitingSteps(QObject *Window, std::function<void()> Again);
+
 // Tells that Step ("Copy Rates", "Price the job") was not done: for a held
 // file, "<Step> was not done: another workstation is holding the data file
 // Jobs.kv3.  Please try again in a moment."; any other error with its

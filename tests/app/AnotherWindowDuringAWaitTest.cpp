@@ -5,15 +5,19 @@
 // is refused in the window's own words: the waiting step ends with the
 // window as it began, and nothing asked for is dropped.
 #include "HeldElsewhere.h"
+#include "OtherWindowsStep.h"
 #include "ProgramWindows.h"
 #include "Typist.h"
 #include "WindowAccess.h"
 #include "accounting/ClientSelectionPanel.h"
 #include "accounting/PrintInvoiceModule.h"
 #include "data/HeldFile.h"
+#include "platform/PrintDocument.h"
 #include "platform/WindowSteps.h"
 #include "shared/HeldFileWait.h"
+#include "shared/sFormUtils.h"
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -401,6 +405,74 @@ TEST_F(AnotherWindowDuringAWaitTest, AWindowWhoseCloseCouldNotBeDoneDuringTheWai
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Accounting > Receivables, Preview pressed while the client editor's save
+// waits on Clients.kv3, which another workstation lets go as Preview is
+// pressed. The preview is no modal loop over the waiting save: the save
+// returns once the file is free and the report is shown after it, and its
+// Print, with no printer set up, writes the PDF file.
+TEST_F(AnotherWindowDuringAWaitTest, AReportsPreviewAskedDuringAWaitShowsAfterItAndPrints) {
+    PrintInvoiceModule::ShowPreview = nullptr; // the program's own: the window's modal loop
+    Printers::SetListForTests({}, QString());
+    sFormUtils::SetPositionStoreFile(programDir.filePath("positions.ini"));
+    const QString pdf = dataDir.filePath("Receivables Report.pdf");
+    dialogs->texts = {pdf};
+    dialogs->answers.assign(100, Msg::Yes);
+    menu->MenuItem(30, 120)->trigger();
+    QPointer<SelRecReport> report = WindowAccess::Instance<SelRecReport>();
+    ASSERT_TRUE(report);
+    StartEdit::EditClient(40, 2);
+    QPointer<frmEditClient> editor = WindowAccess::Current<frmEditClient>();
+    ASSERT_TRUE(editor);
+    editor->txtFirmName->setText(editor->txtFirmName->text() + " Inc");
+
+    bool saved = false, printPressed = false;
+    std::optional<bool> savedWhenShown;
+    // The person at the preview, wherever it shows: Print, then Close
+    // should the preview still stand. A timer of no window: it ticks in
+    // every loop.
+    QTimer person;
+    person.setInterval(20);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto *preview = static_cast<sfrmPPreview *>(ProgramWindows::Shown<sfrmPPreview>());
+        if (!preview)
+            return;
+        if (!savedWhenShown)
+            savedWhenShown = saved;
+        QTest::mouseClick(preview->Command1[printPressed ? 4 : 3], Qt::LeftButton);
+        printPressed = true;
+    });
+    person.start();
+    {
+        HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold");
+        OtherWindowsStep other([&] { return editor && WindowSteps::WaitingWindow() == editor; },
+                               [&] {
+                                   held.Release();
+                                   QTest::mouseClick(report->Command1[1], Qt::LeftButton);
+                               });
+        QMetaObject::invokeMethod(
+            editor,
+            [&] {
+                QTest::mouseClick(editor->cmdAccept, Qt::LeftButton);
+                saved = true;
+            },
+            Qt::QueuedConnection);
+        EXPECT_TRUE(Typist::Until([&] { return saved && printPressed; }, 60000));
+        EXPECT_TRUE(other.Ran()) << "the save never waited";
+    }
+    EXPECT_TRUE(Typist::Until([] { return !sfrmPPreview::IsLoaded(); }));
+    person.stop();
+    sFormUtils::SetPositionStoreFile(QString());
+    Printers::ClearListForTests();
+    ASSERT_TRUE(savedWhenShown.has_value()) << "the report was never shown";
+    EXPECT_TRUE(*savedWhenShown) << "the preview stood over the waiting save";
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << dialogs->Messages().join(" | ").toStdString();
+    EXPECT_EQ(dialogs->Messages().filter("try again"), QStringList()) << "Print was refused";
+    EXPECT_EQ(SqliteDb::Open(dataPath + "Clients.kv3")
+                  ->Scalar("SELECT FirmName FROM Client WHERE SerialNumber = 40")
+                  .ToText(),
+              "Acme Legal Services of Springfield Inc");
 }
 
 } // namespace

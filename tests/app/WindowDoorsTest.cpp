@@ -579,10 +579,12 @@ TEST_F(WindowDoorsTest, TheDatePickerShownForOneCallerIsNotTakenOverByAnother) {
 
 // While a step of a window waits for a held file, another window's step
 // starts no modal loop over it (a box, an input box, a file choice, the
-// date picker, a popup menu): the waiting step could not return until that
-// was answered. What only tells shows by itself, a modal window asked for
-// shows once the wait is over, a question is not asked (the step is given
-// up, named for the held file), and a popup menu shows without a loop.
+// date picker, a report's or the invoices' print preview, a popup menu):
+// the waiting step could not return until that was answered. What only
+// tells shows by itself, a modal window asked for shows once the wait is
+// over (a run shown in the preview runs whole after it), a question is not
+// asked (the step is given up, named for the held file), and a popup menu
+// shows without a loop.
 TEST_F(WindowDoorsTest, NoModalLoopOfAnotherWindowStandsOverAWaitingStep) {
     using A = WindowAccess;
     struct Ask {
@@ -607,6 +609,22 @@ TEST_F(WindowDoorsTest, NoModalLoopOfAnotherWindowStandsOverAWaitingStep) {
             return false;
         };
     };
+    // The print preview showing a document whose name starts with Name.
+    const auto previewShown = [](const QString &name) {
+        return [name] {
+            const auto *w = static_cast<sfrmPPreview *>(Shown<sfrmPPreview>());
+            return w && w->VSPrinter1->Doc().DocName().startsWith(name);
+        };
+    };
+    // The fixture job delivered on 12/14/2026, so that it is invoiced and
+    // on its courier's report.
+    const auto jobDelivered = [this] {
+        SqliteDb::Open(dataPath + "Jobs.kv3")
+            ->Execute("UPDATE Job SET UnDone = NULL, DateTimeDropped = ? WHERE SerialNumber = ?",
+                      {Value::Date(DayCount::FromParts(2026, 12, 14, 14)),
+                       Value::Long(ProgramWindows::FixtureJob)});
+    };
+    const QString december[] = {QStringLiteral("12/01/2026"), QStringLiteral("12/31/2026")};
     const Ask asks[] = {
         {"the date picker", [] { sfrmPickDates::PickRange("Select the range", [](bool, double, double) {}); },
          {}, pickerShown},
@@ -635,6 +653,50 @@ TEST_F(WindowDoorsTest, NoModalLoopOfAnotherWindowStandsOverAWaitingStep) {
              auto *w = A::Instance<EditJob>();
              return w && w->mClientMain->isVisible();
          }},
+        // A report or the invoices shown in the print preview, modally until
+        // it is closed: the whole run comes after the wait.
+        {"the receivables report's preview",
+         [] { A::Instance<SelRecReport>()->Command1[1]->click(); },
+         [this] {
+             menu->MenuItem(30, 120)->trigger();
+             return static_cast<QWidget *>(A::Instance<SelRecReport>());
+         },
+         previewShown("Receivables Report")},
+        {"the client check report's preview",
+         [] { A::Instance<SelClientChecksReport>()->Command1[1]->click(); },
+         [this, december] {
+             SqliteDb::Open(dataPath + "Invoices.kv3")
+                 ->Execute("UPDATE Invoice SET UnPaid = 0 WHERE SerialNumber = ?",
+                           {Value::Long(ProgramWindows::FixtureInvoice)});
+             SelClientChecksReport::ShowWindow();
+             auto *w = A::Instance<SelClientChecksReport>();
+             for (int i = 0; i < 2; ++i)
+                 w->Text2[size_t(i)]->setText(december[i]);
+             return static_cast<QWidget *>(w);
+         },
+         previewShown("Client Check Report")},
+        {"the driver report's preview",
+         [] { A::Instance<SelDriversReport>()->cmdPrintPreview->click(); },
+         [jobDelivered, december] {
+             jobDelivered();
+             SelDriversReport::ShowWindow();
+             auto *w = A::Instance<SelDriversReport>();
+             w->txtFromDate->setText(december[0]);
+             w->txtThruDate->setText(december[1]);
+             return static_cast<QWidget *>(w);
+         },
+         previewShown("Driver Report")},
+        {"the invoices' preview",
+         [] { A::Instance<SelClientsToInvoice>()->Command1[1]->click(); },
+         [jobDelivered, december] {
+             jobDelivered();
+             SelClientsToInvoice::ShowWindow();
+             auto *w = A::Instance<SelClientsToInvoice>();
+             w->Panel->Option1[2]->setChecked(true); // weekly and monthly clients
+             w->Text2->setText(december[1]);
+             return static_cast<QWidget *>(w);
+         },
+         previewShown("KVT Invoice")},
     };
     const auto previous = Dialogs::Install(std::make_shared<QtDialogs>());
     for (const Ask &a : asks) {
