@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 std::shared_ptr<IDialogs> g_current;
@@ -212,23 +213,27 @@ int AnswerOf(const QMessageBox &box, int style)
     return buttons.back().answer;
 }
 
-// A waiting step's question ("keep trying?") is its window's own: it stands
-// in front of the window that waits (or, for a window not shown yet, the
-// window its step was started from), wherever the person has clicked
-// meanwhile, and keeps no other window from the person (the window that
-// waits refuses its input anyway), so the other windows go on taking their
-// keys and clicks as they did through the wait. Raised while the person is
-// at another window, it leaves the keyboard there: the keys typed there land
-// there, none of them answers it, and the person answers it by going to it
-// (a key or click refused by the window that waits gives it the keyboard).
+// A waiting step's question ("keep trying?", and whatever the step asks
+// after its wait, before it returns) is its window's own: it stands in front
+// of the window that waits (or, for a window not shown yet, the window its
+// step was started from), wherever the person has clicked meanwhile, and
+// keeps no other window from the person (the window that waits refuses its
+// input anyway), so the other windows go on taking their keys and clicks as
+// they did through the wait. Raised while the person is at another window,
+// it leaves the keyboard there: the keys typed there land there, and none
+// of them answers it. With neither window shown (a search closes as the
+// editor it picked opens), it belongs to no window, and the person is at
+// another window whichever is active. A key or click that the window that
+// waits refuses while the question is up, during the wait or after it, says
+// the person is at that window: the question takes the keyboard, and is
+// answered there by keyboard too.
 // Not modal: a window manager gives the keyboard to a modal box as it maps
 // it. Whatever modal window is open, the question stands in front of it,
 // so that it can always be answered.
 int AskForWaitingStep(const QString &text, int style, const QString &title)
 {
-    QWidget *owner = WindowSteps::AskingWaitingWindow();
+    QWidget *parent = WindowSteps::AskingWaitingWindow();
     QWidget *modal = QApplication::activeModalWidget();
-    QWidget *parent = owner ? owner : QApplication::activeWindow();
     if (modal && !WindowSteps::PartOfModal(parent, modal)) parent = modal;
     WaitingStepsQuestion box(parent);
     QtDialogs::Prepare(box, text, style, title);
@@ -237,6 +242,17 @@ int AskForWaitingStep(const QString &text, int style, const QString &title)
     box.setAttribute(Qt::WA_ShowWithoutActivating, AtAnotherWindow(parent));
     QEventLoop answered;
     QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+    // Belongs to no window, so that no step's hold keeps its ticks.
+    QTimer refused;
+    refused.setInterval(50);
+    int refusals = WindowSteps::Refusals();
+    QObject::connect(&refused, &QTimer::timeout, [&] {
+        if (WindowSteps::Refusals() == refusals) return;
+        refusals = WindowSteps::Refusals();
+        box.raise();
+        box.activateWindow();
+    });
+    refused.start();
     box.show();
     box.raise();
     answered.exec(QEventLoop::DialogExec);

@@ -57,15 +57,12 @@ class HeldFileWait {
                     w->FitStatus();
                     w->raise();
                 }
-                // The question of the waiting step is no modal box (it
-                // leaves the keyboard where the person types): found as the
-                // box standing in front of the window that waits. The
-                // person is at that window now, so the question takes the
-                // keyboard: answered there by keyboard too.
-                if (QMessageBox *question = Dialogs::ShownWaitingStepsQuestion()) {
+                // The question of the waiting step is no modal box: found
+                // by its mark, and kept in front of the wait window just
+                // raised. (The refusal gives it the keyboard too, as the
+                // question itself sees.)
+                if (QMessageBox *question = Dialogs::ShownWaitingStepsQuestion())
                     question->raise();
-                    question->activateWindow();
-                }
             }
             const WinWaitWin *w = WinWaitWin::Instance(false);
             if (w && w->isVisible())

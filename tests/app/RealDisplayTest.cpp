@@ -498,6 +498,294 @@ class Keyboard {
     QString m_error;
 };
 
+QRect Half(int which);
+
+// A person at the display: each step waits until the person sees what it
+// needs (looked at on the window thread every 50 ms, whatever loop runs
+// there: a wait's, a question's), then acts at the keyboard or the mouse.
+// A step that sees nothing for a minute gives up: the person answers a
+// question still shown with its default button and acts no more, so that
+// the step below it can return and the test tell what was not seen.
+class Person {
+  public:
+    struct Step {
+        const char *name;
+        std::function<bool()> sees;
+        std::function<void()> does;
+    };
+    explicit Person(std::vector<Step> steps) : m_steps(std::move(steps)) {
+        m_since.start();
+        m_tick.setInterval(50);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            if (m_steps[m_at].sees()) {
+                if (m_steps[m_at].does)
+                    m_steps[m_at].does();
+                m_since.restart();
+                if (++m_at == m_steps.size())
+                    m_tick.stop();
+            } else if (m_since.elapsed() > 60000) {
+                m_gaveUp = m_steps[m_at].name;
+                m_tick.stop();
+                if (QMessageBox *question = Dialogs::ShownWaitingStepsQuestion())
+                    question->defaultButton()->click();
+            }
+        });
+        m_tick.start();
+    }
+    bool Done() const { return m_at == m_steps.size() || !m_gaveUp.empty(); }
+    // The step that saw nothing; empty when every step acted.
+    std::string GaveUpAt() const { return m_gaveUp; }
+
+  private:
+    std::vector<Step> m_steps;
+    size_t m_at = 0;
+    std::string m_gaveUp;
+    QElapsedTimer m_since;
+    QTimer m_tick;
+};
+
+QPoint OnScreen(const QWidget *w) {
+    return w->mapToGlobal(w->rect().center());
+}
+
+// The program started on the real display with its own boxes and its wait
+// windows, for as long as it lives; the display's keyboard and mouse at hand.
+struct ProgramOnTheDisplay {
+    Keyboard keyboard{qEnvironmentVariable("DISPLAY")};
+    std::shared_ptr<IDialogs> scripted;
+    explicit ProgramOnTheDisplay(ProgramWindows::ProgramWindowsTest &test) {
+        test.StartProgram();
+        scripted = Dialogs::Install(std::make_shared<QtDialogs>());
+        FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    }
+    ~ProgramOnTheDisplay() {
+        HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+        Dialogs::Install(scripted);
+    }
+};
+
+// Setup > Add/Edit Client, "Pellucid" and Enter: the search closes, and the
+// client editor's opening read waits on Clients.kv3, which another
+// workstation keeps even readers out of. The person goes to the main menu,
+// opens the job editor (F2), clicks its special instructions and types "n"
+// there, a key every 0.3 s, while the "keep trying?" question comes up:
+// every key lands there, and the job editor keeps the keyboard. Clicked,
+// the question takes Return; the client editor opens once the file is let
+// go.
+TEST_F(RealDisplayTest, AnOpeningsQuestionTakesNoKeyTypedInTheJobEditor) {
+    if (!OnRealDisplay())
+        return;
+    ProgramOnTheDisplay display(*this);
+    ASSERT_EQ(display.keyboard.Error(), "");
+    SqliteDb::Open(dataPath + "Clients.kv3")
+        ->Execute("INSERT INTO Client (SerialNumber, FirmName) VALUES (63, 'Pellucid Optics')");
+    KVTMenu *main = menu.get();
+    main->show();
+    WaitShownAndFramed(main);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+
+    std::optional<HeldElsewhere> held;
+    GetAny *search = nullptr;
+    EditJob *editor = nullptr;
+    QMessageBox *question = nullptr;
+    int typed = 0, typedWhileAsked = 0;
+    bool keptTheKeyboard = true, questionTookIt = false;
+    QElapsedTimer lastKey;
+    const auto instructions = [&] { return editor->txtSpecialInstructions->toPlainText(); };
+    Person person({
+        {"the main menu", [&] { return main->isActiveWindow(); },
+         [&] { display.keyboard.ChordThenType('s', "c"); }},
+        {"the search",
+         [&] {
+             search = WindowAccess::Instance<GetAny>();
+             return search && search->isActiveWindow();
+         },
+         [&] { display.keyboard.Type("Pellucid"); }},
+        {"the client listed",
+         [&] {
+             return !search->SearchPending() && search->vsFlexGrid1->Rows() > 1 &&
+                    search->vsFlexGrid1->TextMatrix(1, 1) == "Pellucid Optics";
+         },
+         [&] {
+             held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold-exclusive");
+             display.keyboard.Named("Return");
+         }},
+        {"the opening waits", [] { return WindowSteps::WaitingWindow() != nullptr; },
+         [&] { main->activateWindow(); }},
+        {"the main menu during the wait", [&] { return main->isActiveWindow(); },
+         [&] { display.keyboard.Named("F2"); }},
+        {"the job editor",
+         [&] {
+             editor = WindowAccess::Instance<EditJob>();
+             return editor && editor->isVisible() && editor->isActiveWindow();
+         },
+         [&] { display.keyboard.Click(OnScreen(editor->txtSpecialInstructions)); }},
+        {"the instructions clicked", [&] { return editor->txtSpecialInstructions->hasFocus(); },
+         nullptr},
+        {"ten keys typed while asked",
+         [&] {
+             question = Dialogs::ShownWaitingStepsQuestion();
+             if (question) {
+                 keptTheKeyboard = keptTheKeyboard && editor->isActiveWindow();
+                 questionTookIt = questionTookIt || question->isActiveWindow();
+             }
+             if (lastKey.isValid() && lastKey.elapsed() < 300)
+                 return false;
+             if (question && typedWhileAsked == 10)
+                 return true;
+             display.keyboard.Type("n");
+             lastKey.restart();
+             ++typed;
+             typedWhileAsked += question ? 1 : 0;
+             return false;
+         },
+         nullptr},
+        {"the keys read",
+         [&] {
+             keptTheKeyboard = keptTheKeyboard && editor->isActiveWindow();
+             questionTookIt = questionTookIt || question->isActiveWindow();
+             return instructions().size() >= typed || lastKey.elapsed() > 3000;
+         },
+         [&] {
+             display.keyboard.Click(OnScreen(question->findChild<QLabel *>("qt_msgbox_label")));
+         }},
+        {"the question clicked", [&] { return question->isActiveWindow(); },
+         [&] { display.keyboard.Named("Return"); }},
+        {"the question answered", [] { return !Dialogs::ShownWaitingStepsQuestion(); },
+         [&] { held->ReleaseAfter(0); }},
+    });
+    const bool opened = Typist::Until(
+        [&] {
+            frmEditClient *w = WindowAccess::Current<frmEditClient>();
+            return person.Done() && w && w->isVisible() &&
+                   w->txtFirmName->text() == "Pellucid Optics";
+        },
+        120000);
+    held.reset();
+    EXPECT_EQ(person.GaveUpAt(), "");
+    EXPECT_EQ(editor ? instructions().toStdString() : "", std::string(size_t(typed), 'n'));
+    EXPECT_TRUE(keptTheKeyboard) << "the job editor lost the keyboard while asked";
+    EXPECT_FALSE(questionTookIt) << "the question took the keyboard from the job editor";
+    EXPECT_TRUE(opened) << "the client editor did not open once the file was let go";
+    if (editor) {
+        editor->State.JobChanged = false;
+        editor->cmdCancel_Click();
+    }
+}
+
+// The stored job of the program's windows, dispatched, both its stops
+// arrived and priced: cash on delivery, not yet paid. Its Jobs.kv3.
+std::shared_ptr<SqliteDb> StoreACodJobToFinish() {
+    ProgramWindows::StoreOneJob();
+    const std::shared_ptr<SqliteDb> jobs = SqliteDb::Open(KVTGlobals::DataPath + "Jobs.kv3");
+    jobs->Execute("UPDATE Job SET CashOnDelivery = -1, DateTimeDispatched = 46370.4");
+    jobs->Execute("UPDATE JobStop SET DateTimeArrived = 46370.7 WHERE SerialNumber = 902");
+    return jobs;
+}
+
+// The job editor's Accept waits on Jobs.kv3, which another workstation
+// holds for a write; meanwhile the person goes to the client search and
+// types there. Once the file is let go the job is saved, and its step asks
+// "This is a COD job ..." while the person is still typing in the search:
+// every key lands there, and the search keeps the keyboard. A click on the
+// job editor, refused as its step has not yet returned, gives the question
+// the keyboard, and Return answers it.
+TEST_F(RealDisplayTest, AQuestionAskedAfterASavesWaitIsReachedFromTheWindowThatWaits) {
+    if (!OnRealDisplay())
+        return;
+    ProgramOnTheDisplay display(*this);
+    ASSERT_EQ(display.keyboard.Error(), "");
+    const std::shared_ptr<SqliteDb> jobs = StoreACodJobToFinish();
+    StartEdit::StartFind(105, 2, 0);
+    GetAny *search = WindowAccess::Instance<GetAny>();
+    ASSERT_TRUE(search);
+    search->move(Half(1).topLeft());
+    WaitShownAndFramed(search);
+    EditJob::Launch(ProgramWindows::FixtureJob, 3, 1);
+    QPointer<EditJob> editor = WindowAccess::Instance<EditJob>();
+    ASSERT_TRUE(editor);
+    editor->move(Half(0).topLeft());
+    WaitShownAndFramed(editor);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+
+    std::optional<HeldElsewhere> held;
+    QLineEdit *box = search->Text1[search->ActiveSearchBox()];
+    QMessageBox *question = nullptr;
+    int refusals = 0;
+    bool keptTheKeyboard = true, questionTookIt = false, refused = false;
+    QElapsedTimer typedAt;
+    Person person({
+        {"the job editor", [&] { return editor->isActiveWindow(); },
+         [&] { display.keyboard.Click(OnScreen(editor->txtRequester)); }},
+        {"the Requester", [&] { return editor->txtRequester->hasFocus(); },
+         [&] {
+             display.keyboard.Named("End");
+             display.keyboard.Type(" Okafor");
+         }},
+        {"the job changed", [&] { return editor->cmdAccept->isEnabled(); },
+         [&] {
+             held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold");
+             display.keyboard.Click(OnScreen(editor->cmdAccept));
+         }},
+        // The search stands partly behind the job editor: the person clicks
+        // it where it shows, then in its box.
+        {"the save waits", [&] { return WindowSteps::StepWaits(editor); },
+         [&] {
+             const QRect shown = search->frameGeometry() & search->screen()->geometry();
+             display.keyboard.Click(QPoint(shown.right() - 30, shown.center().y()));
+         }},
+        {"the search in front",
+         [&] { return search->isActiveWindow() && QApplication::widgetAt(OnScreen(box)) == box; },
+         [&] { display.keyboard.Click(OnScreen(box)); }},
+        {"the search's box", [&] { return box->hasFocus(); }, [&] { display.keyboard.Type("ab"); }},
+        {"the keys in the search", [&] { return box->text() == "ab"; },
+         [&] { held->ReleaseAfter(0); }},
+        {"the job's question",
+         [&] {
+             question = Dialogs::ShownWaitingStepsQuestion();
+             if (question && question->text().contains("keep trying")) {
+                 // Only on a machine too busy for the steps above: answered
+                 // by a click.
+                 QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+                 return false;
+             }
+             return question && question->text().contains("COD") && Framed(question);
+         },
+         [&] {
+             display.keyboard.Type("cd");
+             typedAt.start();
+         }},
+        {"the keys read",
+         [&] {
+             keptTheKeyboard = keptTheKeyboard && search->isActiveWindow();
+             questionTookIt = questionTookIt || question->isActiveWindow();
+             return (box->text() == "abcd" || typedAt.elapsed() > 3000) &&
+                    QApplication::widgetAt(OnScreen(editor->txtRequester)) == editor->txtRequester;
+         },
+         [&] {
+             refusals = WindowSteps::Refusals();
+             display.keyboard.Click(OnScreen(editor->txtRequester));
+         }},
+        {"the question given the keyboard",
+         [&] {
+             refused = refused || WindowSteps::Refusals() > refusals;
+             return question->isActiveWindow();
+         },
+         [&] { display.keyboard.Named("Return"); }},
+    });
+    const bool saved = Typist::Until([&] { return person.Done() && !editor; }, 120000);
+    held.reset();
+    EXPECT_EQ(person.GaveUpAt(), "");
+    EXPECT_EQ(box->text(), "abcd");
+    EXPECT_TRUE(keptTheKeyboard) << "the search lost the keyboard while asked";
+    EXPECT_FALSE(questionTookIt) << "the question took the keyboard from the search";
+    EXPECT_TRUE(refused) << "the click on the job editor was not refused";
+    EXPECT_TRUE(saved) << "the job editor did not close after its save";
+    EXPECT_EQ(jobs->Scalar("SELECT Requestor || ' ' || UnDone FROM Job").ToText(), "Pat Okafor 45");
+}
+
 // Add New in a search (Alt+A) and a name typed at once: the keys typed while
 // the editor opens (the destination's lookup lists read again first) all
 // reach its name box, in order, whichever editor the search opens.
