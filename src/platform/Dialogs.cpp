@@ -35,6 +35,14 @@ int DefaultAnswer(int style)
     return a ? a : table[b][0];
 }
 
+// A box shown now on the window thread that no one waits for the answer
+// of shows without a modal loop: one would stand over a step that waits
+// below, or start inside a modal loop a window's timer did not open.
+bool ShownWithoutALoop()
+{
+    return WindowSteps::WaitingStepBelow() || WindowSteps::TimerStep();
+}
+
 // Another window's step asks while a step waits: a box that only tells
 // shows without a modal loop; anything that needs an answer gives the
 // asking step up, named for the file the wait is for, as a step of another
@@ -66,15 +74,20 @@ int MsgBox(const QString &text, int style, const QString &title)
     // pressed: a worker never waits on a person. What a worker must ask,
     // its window asks.
     if (!WindowThread::IsCurrent()) {
-        WindowThread::Run(
-            [text, style, shown = TitleOr(title)] { Current().MsgBox(text, style, shown); });
+        // The worker's answer is given already: its box only tells, also
+        // when it arrives while a step waits.
+        WindowThread::Run([text, style, shown = TitleOr(title)] {
+            if (ShownWithoutALoop())
+                Current().Tell(text, style, shown);
+            else
+                Current().MsgBox(text, style, shown);
+        });
         return DefaultAnswer(style);
     }
     OpenWrites::Check("message box \"" + text + "\"");
     // A timer's step asks nothing and starts no modal loop: what it tells
     // shows by itself.
-    if ((WindowSteps::WaitingStepBelow() || WindowSteps::TimerStep()) &&
-        Msg::Buttons(style) == Msg::OKOnly) {
+    if (ShownWithoutALoop() && Msg::Buttons(style) == Msg::OKOnly) {
         Current().Tell(text, style, TitleOr(title));
         return Msg::OK;
     }
@@ -110,6 +123,12 @@ QMessageBox *ShownWaitingStepsQuestion()
             box && box->isVisible() && box->property(WaitingStepsQuestion).toBool())
             return box;
     return nullptr;
+}
+QWidget *OwnerOfABox()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active == ShownWaitingStepsQuestion()) active = active->parentWidget();
+    return active && WindowSteps::StepWaits(active) ? nullptr : active;
 }
 QString ChooseFileToUse(const QString &title, const QString &preset, const QString &filter,
                         bool mustExist, const QString &acceptLabel)
@@ -229,7 +248,10 @@ int AnswerOf(const QMessageBox &box, int style)
 // answered there by keyboard too.
 // Not modal: a window manager gives the keyboard to a modal box as it maps
 // it. Whatever modal window is open, the question stands in front of it,
-// so that it can always be answered.
+// so that it can always be answered. It also stays in front of every
+// window shown while it is up (a box another window's step tells, the date
+// picker), which would otherwise open over it and take the click meant for
+// it.
 int AskForWaitingStep(const QString &text, int style, const QString &title)
 {
     QWidget *parent = WindowSteps::AskingWaitingWindow();
@@ -253,6 +275,7 @@ int AskForWaitingStep(const QString &text, int style, const QString &title)
         box.activateWindow();
     });
     refused.start();
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.show();
     box.raise();
     answered.exec(QEventLoop::DialogExec);
@@ -271,7 +294,7 @@ int QtDialogs::MsgBox(const QString &text, int style, const QString &title)
 
 void QtDialogs::Tell(const QString &text, int style, const QString &title)
 {
-    auto *box = new QMessageBox(QApplication::activeWindow());
+    auto *box = new QMessageBox(Dialogs::OwnerOfABox());
     Prepare(*box, text, style, title);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);

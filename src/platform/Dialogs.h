@@ -53,6 +53,7 @@ public:
 };
 
 class QMessageBox;
+class QWidget;
 
 namespace Dialogs {
 IDialogs &Current();
@@ -62,6 +63,11 @@ IDialogs &Current();
 inline constexpr char WaitingStepsQuestion[] = "waitingStepsQuestion";
 // The waiting step's question shown now; null for none.
 QMessageBox *ShownWaitingStepsQuestion();
+// The window a box shown now without a modal loop belongs to: the active
+// window, but neither the waiting step's question, which goes once it is
+// answered (its boxes with it) and could not be raised above them, nor a
+// window whose step waits, which that step may close: then none.
+QWidget *OwnerOfABox();
 // Installs a service; returns the previous one (nullptr means the Qt one).
 std::shared_ptr<IDialogs> Install(std::shared_ptr<IDialogs> d);
 
@@ -72,7 +78,10 @@ std::shared_ptr<IDialogs> Install(std::shared_ptr<IDialogs> d);
 // a modal loop (Tell) and answers OK at once; a question, an input box or a
 // file choice is not asked: a modal box would stand over the waiting step,
 // which could not return until it was answered. The asking step is given up
-// instead, with the lock error named for the file the wait is for.
+// instead, with the lock error named for the file the wait is for. A message
+// box asked off the window thread answers its default button at once and is
+// shown on the window thread; arriving there while a step waits, it too is
+// shown without a modal loop.
 int MsgBox(const QString &text, int style = Msg::OKOnly, const QString &title = QString());
 QString InputBox(const QString &prompt, const QString &title = QString(),
                  const QString &deflt = QString());

@@ -67,7 +67,7 @@ void ShowMessageBox(const QString &text) {
         // it shows by itself, since a modal loop would stand over the
         // waiting step.
         if (WindowSteps::WaitingStepBelow()) {
-            auto *box = new MyMessageBox(QApplication::activeWindow());
+            auto *box = new MyMessageBox(Dialogs::OwnerOfABox());
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setModal(false);
             box->Prepare(text);

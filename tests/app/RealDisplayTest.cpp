@@ -1507,3 +1507,114 @@ TEST_F(RealDisplayTest, ALoadsQuestionLeavesTheMainMenuToThePerson) {
     EXPECT_TRUE(stillAsked) << "Escape answered the question";
     EXPECT_EQ(answered, Msg::No);
 }
+
+// The client editor's save waits on Clients.kv3, which another workstation
+// holds, and asks whether to keep trying. Meanwhile a background task's
+// message comes in, and the person opens Lookups > All Jobs for Date Range
+// from the main window, which stands where the editor stands: the date
+// picker opens centred over it, on the question. Neither holds the wait
+// nor its question: the message shows without a modal loop, the question
+// stays in front of both, and once the file is let go a click on the
+// question's title and Alt+Y store the save, the message and the picker
+// still shown.
+TEST_F(RealDisplayTest, WhatOtherWindowsShowDuringASavesWaitHoldsNeitherItsQuestionNorTheSave) {
+    if (!OnRealDisplay())
+        return;
+    Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
+    ASSERT_EQ(keyboard.Error(), "");
+    StartProgram();
+    SqliteDb::Open(dataPath + "Clients.kv3")
+        ->Execute("INSERT INTO Client (SerialNumber, FirmName) VALUES (40, 'Calder Freight')");
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto previous = Dialogs::Install(std::make_shared<QtDialogs>());
+    KVTMenu *main = menu.get();
+    StartEdit::EditClient(40, 2);
+    QPointer<frmEditClient> editor = WindowAccess::Current<frmEditClient>();
+    ASSERT_TRUE(editor);
+    WaitShownAndFramed(editor);
+    main->show();
+    WaitShownAndFramed(main);
+    main->move(main->pos() + editor->frameGeometry().center() - main->frameGeometry().center());
+    editor->txtContact->setText("Dana Whitfield");
+
+    const QString told = QStringLiteral("The live backup of Jobs.kv3 was not made.");
+    const auto message = [told]() -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w);
+                box && box->isVisible() && box->text() == told)
+                return box;
+        return nullptr;
+    };
+    const auto picker = [] { return ProgramWindows::Shown<sfrmPickDates>(); };
+    std::optional<HeldElsewhere> held;
+    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold");
+    std::thread worker;
+    bool saved = false, modalOverTheWait = false;
+    int stage = 0, answers = 0;
+    QElapsedTimer since;
+    since.start();
+    // The person, and the background task, at their pace: a timer of no
+    // window ticks in every loop.
+    QTimer person;
+    person.setInterval(100);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (WindowSteps::WaitingWindow() && QApplication::activeModalWidget())
+            modalOverTheWait = true;
+        QMessageBox *question = Dialogs::ShownWaitingStepsQuestion();
+        if (question && (stage == 4 || answers == 3 || since.elapsed() > 120000)) {
+            // Unanswerable: what stands over it is closed, and it is
+            // answered, until it goes, so that the test ends.
+            stage = 4;
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            held.reset();
+            QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+        } else if (stage == 0 && question) {
+            worker = std::thread([told] { Dialogs::MsgBox(told, Msg::OKOnly); });
+            stage = 1;
+        } else if (stage == 1 && message()) {
+            main->activateWindow();
+            if (Typist::Until([main] { return main->isActiveWindow(); }, 3000)) {
+                keyboard.ChordThenType('l', "a");
+                stage = 2;
+            }
+        } else if (stage == 2 && picker()) {
+            WaitShownAndFramed(picker());
+            held.reset();
+            stage = 3;
+        } else if (stage == 3 && question && answers < 3) {
+            // Gone to with a click on its title, and Alt+Y; again should a
+            // moment pass without an answer.
+            const QRect frame = question->windowHandle()->frameGeometry();
+            keyboard.Click(QPoint(frame.center().x(), frame.top() + 8));
+            Typist::Until([question] { return question->isActiveWindow(); }, 10000);
+            keyboard.Alt("y");
+            ++answers;
+            Typist::Until([] { return !Dialogs::ShownWaitingStepsQuestion(); }, 10000);
+        }
+    });
+    person.start();
+    QMetaObject::invokeMethod(
+        editor,
+        [&] {
+            QTest::mouseClick(editor->cmdAccept, Qt::LeftButton);
+            saved = true;
+        },
+        Qt::QueuedConnection);
+    Typist::Until([&] { return saved; }, 180000);
+    person.stop();
+    if (worker.joinable())
+        worker.join();
+    held.reset();
+    const bool stillShown = message() && picker();
+    Dialogs::Install(previous);
+    HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
+    EXPECT_FALSE(modalOverTheWait) << "a modal box stood over the waiting save";
+    EXPECT_EQ(stage, 3) << "Alt+Y on the question did not answer it (" << answers << " tries)";
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(stillShown) << "the message or the picker went with the editor";
+    EXPECT_EQ(SqliteDb::Open(dataPath + "Clients.kv3")
+                  ->Scalar("SELECT Contact FROM Client WHERE SerialNumber = 40")
+                  .ToText(),
+              "Dana Whitfield");
+}

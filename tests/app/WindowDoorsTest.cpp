@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <typeindex>
 
 namespace {
@@ -637,6 +638,15 @@ TEST_F(WindowDoorsTest, NoModalLoopOfAnotherWindowStandsOverAWaitingStep) {
                      return true;
              return false;
          }},
+        // A background task's message, handed to the window thread, which
+        // shows it while the step waits.
+        {"a worker's message",
+         [boxShown] {
+             std::thread([] { Dialogs::MsgBox("The live backup was not made.", Msg::OKOnly); })
+                 .join();
+             Typist::Until(boxShown("The live backup was not made."));
+         },
+         {}, boxShown("The live backup was not made.")},
         {"a question", [] { Dialogs::MsgBox("Print the list?", Msg::YesNo); }, {}, {}},
         {"an input box", [] { Dialogs::InputBox("How many copies?"); }, {}, {}},
         {"a file choice", [] { Dialogs::ChooseFile("Save the list", "", "", false); }, {}, {}},
