@@ -5,6 +5,7 @@
 // events already posted run, so no timer of the program gets its interval
 // in between: the keys come as fast as a typist's.
 #include "platform/Grid.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -184,5 +185,18 @@ inline bool IntoCell(Grid *grid, int row, int col, const QString &text) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
     return true;
+}
+
+// Clicks Button from the event loop, as the person's click arrives there,
+// so that a step it starts may wait below the test's own code; Done is set
+// once that step has returned.
+inline void ClickFromTheLoop(QAbstractButton *button, bool &done) {
+    QMetaObject::invokeMethod(
+        button,
+        [button, &done] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            done = true;
+        },
+        Qt::QueuedConnection);
 }
 } // namespace Typist

@@ -451,13 +451,7 @@ TEST_F(AnotherWindowDuringAWaitTest, AReportsPreviewAskedDuringAWaitShowsAfterIt
                                    held.Release();
                                    QTest::mouseClick(report->Command1[1], Qt::LeftButton);
                                });
-        QMetaObject::invokeMethod(
-            editor,
-            [&] {
-                QTest::mouseClick(editor->cmdAccept, Qt::LeftButton);
-                saved = true;
-            },
-            Qt::QueuedConnection);
+        Typist::ClickFromTheLoop(editor->cmdAccept, saved);
         EXPECT_TRUE(Typist::Until([&] { return saved && printPressed; }, 60000));
         EXPECT_TRUE(other.Ran()) << "the save never waited";
     }

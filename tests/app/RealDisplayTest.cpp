@@ -1594,13 +1594,7 @@ TEST_F(RealDisplayTest, WhatOtherWindowsShowDuringASavesWaitHoldsNeitherItsQuest
         }
     });
     person.start();
-    QMetaObject::invokeMethod(
-        editor,
-        [&] {
-            QTest::mouseClick(editor->cmdAccept, Qt::LeftButton);
-            saved = true;
-        },
-        Qt::QueuedConnection);
+    Typist::ClickFromTheLoop(editor->cmdAccept, saved);
     Typist::Until([&] { return saved; }, 180000);
     person.stop();
     if (worker.joinable())
