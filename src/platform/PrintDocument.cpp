@@ -1,6 +1,6 @@
 #include "platform/PrintDocument.h"
+#include "platform/WholeFile.h"
 #include <QBuffer>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
@@ -9,12 +9,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 constexpr double CellPadding = 60; // twips left and right of a table cell's text
@@ -370,70 +366,6 @@ bool Render(const PrintDocument &doc, QPagedPaintDevice &device) {
     return p.end();
 }
 
-namespace {
-// Writes every byte of Bytes to File, going on after a short write so that
-// the error that stopped it (a full disk, a file-size limit) is the one
-// reported. False when a write failed.
-bool WriteAll(QFileDevice &file, const QByteArray &bytes) {
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-// Where the name Path leads, its symbolic links followed.
-QFileInfo LinkedTarget(const QString &path) {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 64 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info;
-}
-
-// Puts Bytes at Path whole or not at all; Why says why not.
-bool WriteWhole(const QByteArray &bytes, const QString &path, QString &why) {
-    const QFileInfo target = LinkedTarget(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        // A device or a pipe cannot be replaced by a file put in its place
-        // (nor should it be): it is written as it is, every write checked.
-        QFile device(target.filePath());
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-            !WriteAll(device, bytes)) {
-            why = device.errorString();
-            return false;
-        }
-        device.close();
-        if (device.error() != QFileDevice::NoError) {
-            why = device.errorString();
-            return false;
-        }
-        return true;
-    }
-    // A new file beside the one named (beside the target of a link, which
-    // stays a link), put in its place only once every byte is on the disk;
-    // an uncommitted one is removed when it goes out of scope, and a file
-    // already there is left as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAll(file, bytes)) {
-        why = file.errorString();
-        return false;
-    }
-    // A disk that fills, or a share that fails, may say so only when the
-    // data goes to the disk, which the commit does without checking.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    if (!file.commit()) {
-        why = file.errorString();
-        return false;
-    }
-    return true;
-}
-} // namespace
-
 bool WritePdf(const PrintDocument &doc, const QString &path, QString &why) {
     why.clear();
     // Drawn whole in memory first: a document that cannot be drawn touches
@@ -451,7 +383,7 @@ bool WritePdf(const PrintDocument &doc, const QString &path, QString &why) {
             return false;
         }
     }
-    return WriteWhole(bytes, path, why);
+    return WholeFile::Write(path, bytes, why);
 }
 
 namespace {

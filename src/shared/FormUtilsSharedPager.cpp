@@ -3,13 +3,13 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/Seams.h"
+#include "platform/WholeFile.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/SharedSubs.h"
 #include "shared/SharedVars.h"
 #include "shared/Windows1252.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace FormUtilsShared {
@@ -101,14 +101,14 @@ void WritePagerFile(QString &fileName, const QString &pagerId, QString &message,
                          (second ? QStringLiteral("Text=") : QStringLiteral("MESSAGE: ")) +
                          message + QStringLiteral("\r\n");
 
-    // Written whole or not at all: QSaveFile writes a temporary file whose
-    // name ends in random characters (never ".pag" or ".m", so the paging
-    // program passes over it) and renames it into place when complete,
-    // replacing a page of the same name still waiting.
-    QSaveFile file(queue + fileName + (second ? QStringLiteral(".m") : QStringLiteral(".pag")));
-    const QByteArray bytes = Windows1252::Encode(text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        ReportNotSent(file.errorString(), failed);
+    // Written whole or not at all, under a temporary name ending in random
+    // characters (never ".pag" or ".m", so the paging program passes over
+    // it) and renamed into place when complete, replacing a page of the same
+    // name still waiting. A page the disk would not take is not sent.
+    const QString path = queue + fileName + (second ? QStringLiteral(".m") : QStringLiteral(".pag"));
+    QString why;
+    if (!WholeFile::Write(path, Windows1252::Encode(text), why))
+        ReportNotSent(why, failed);
 }
 
 } // namespace FormUtilsShared

@@ -2,11 +2,11 @@
 #include "platform/Log.h"
 #include "platform/Seams.h"
 #include "platform/Value.h"
+#include "platform/WholeFile.h"
 #include "platform/WindowThread.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
 #include "shared/frmMessageLog.h"
-#include <QFile>
 
 namespace SHARED_DebugLogModule {
 
@@ -39,14 +39,11 @@ void ShowAndLogMessage(const QString &text) {
 
 bool AppendMessageLogFile(const QString &line) {
     // Opened, written and closed for each entry: several workstations share
-    // the file and their lines must interleave whole.
-    QFile file(KVTGlobals::DataPath + QStringLiteral("MessageLog.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const QByteArray bytes = ('"' + line + QStringLiteral("\"\r\n")).toUtf8();
-    const bool ok = file.write(bytes) == bytes.size();
-    file.close();
-    return ok;
+    // the file and their lines must interleave whole. A line counts only
+    // when the disk took all of it.
+    QString why;
+    return WholeFile::Append(KVTGlobals::DataPath + QStringLiteral("MessageLog.txt"),
+                             ('"' + line + QStringLiteral("\"\r\n")).toUtf8(), why);
 }
 
 void InstallAsPlatformSink() {

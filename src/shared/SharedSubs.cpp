@@ -5,6 +5,7 @@
 #include "platform/FileMode.h"
 #include "platform/OpenWrites.h"
 #include "platform/Seams.h"
+#include "platform/WholeFile.h"
 #include "shared/SHARED_StringUtilities.h"
 #include "shared/SharedFormats.h"
 #include "shared/SharedVars.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
@@ -162,14 +162,12 @@ QString WriteSetting(const QString &path, const QString &key, const SettingChang
     FileMode::Access access = FileMode::AccessOf(path);
     const bool secret = HoldsSecret(kept);
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        FileError(path, file.errorString());
-    if (secret)
-        file.setPermissions(ownerOnly); // before the secret is written
-    file.write((kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (!file.commit())
-        FileError(path, file.errorString());
+    const QByteArray bytes = (kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    QString why;
+    if (!WholeFile::Write(path, bytes, why,
+                          secret ? std::optional<QFileDevice::Permissions>(ownerOnly)
+                                 : std::nullopt))
+        FileError(path, why);
     if (secret) {
         access.mode = 0600;
         if (!access.known)

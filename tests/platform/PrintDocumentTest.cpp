@@ -1,17 +1,14 @@
 #include "platform/PrintDocument.h"
+#include "FullDisk.h"
 #include "platform/DocumentView.h"
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -205,44 +202,6 @@ TEST(DocumentPainter, PdfHasThePagesOfTheDocument) {
     EXPECT_FALSE(why.isEmpty());
 }
 
-namespace {
-// Everything in a folder, hidden and special names included: where each
-// link leads, a hash of each file's bytes. A write that left anything
-// behind, or changed a file, changes it.
-std::map<std::string, std::string> Everything(const QString &folder) {
-    std::map<std::string, std::string> out;
-    const QDir dir(folder);
-    for (const QFileInfo &f :
-         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        QFile file(f.filePath());
-        out[f.fileName().toStdString()] =
-            f.isSymLink() ? "-> " + f.symLinkTarget().toStdString()
-            : file.open(QIODevice::ReadOnly)
-                ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                      .toHex()
-                      .toStdString()
-                : std::string("unreadable");
-    }
-    return out;
-}
-
-// Runs Write with the process's file-size limit at Limit bytes and the
-// signal that limit raises ignored, so that the write meets the error a
-// full disk gives part way through the file.
-bool UnderFileSizeLimit(rlim_t limit, const std::function<bool()> &write) {
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit lowered = before;
-    lowered.rlim_cur = limit;
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &lowered);
-    const bool written = write();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, handler);
-    return written;
-}
-} // namespace
-
 // A PDF counts as written only when every byte reached its file. A file
 // that cannot take them (its name linked to a full device; a disk that
 // fills part way through) is reported with the system's reason, leaves no
@@ -280,18 +239,18 @@ TEST(DocumentPainter, APdfNotWrittenWholeIsReportedAndLeavesNothingBehind) {
          "No space left on device"},
         {"a third of it fits",
          [&] {
-             return UnderFileSizeLimit(
+             return FullDisk::UnderFileSizeLimit(
                  rlim_t(size / 3), [&] { return DocumentPainter::WritePdf(doc, earlier, why); });
          },
          "File too large"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto before = Everything(dir.path());
+        const auto before = FullDisk::Everything(dir.path());
         why.clear();
         EXPECT_FALSE(c.write());
         EXPECT_EQ(why.toStdString(), c.reason);
-        EXPECT_EQ(Everything(dir.path()), before);
+        EXPECT_EQ(FullDisk::Everything(dir.path()), before);
     }
     struct stat device {};
     ASSERT_EQ(::stat("/dev/full", &device), 0);
