@@ -105,7 +105,8 @@ void WritePagerFile(QString &fileName, const QString &pagerId, QString &message,
     // characters (never ".pag" or ".m", so the paging program passes over
     // it) and renamed into place when complete, replacing a page of the same
     // name still waiting. A page the disk would not take is not sent.
-    const QString path = queue + fileName + (second ? QStringLiteral(".m") : QStringLiteral(".pag"));
+    const QString path =
+        queue + fileName + (second ? QStringLiteral(".m") : QStringLiteral(".pag"));
     QString why;
     if (!WholeFile::Write(path, Windows1252::Encode(text), why))
         ReportNotSent(why, failed);
