@@ -6,7 +6,9 @@
 // keys typed after a button's access key (Alt+A on "&Add Job"), whose
 // press opens the editor.
 #include "AppFixture.h"
+#include "HeldElsewhere.h"
 #include "JobWindowsFixture.h"
+#include "ProgramWindows.h"
 #include "Typist.h"
 #include "WindowAccess.h"
 #include "app/DispatchWindows.h"
@@ -18,9 +20,16 @@
 #include "dispatch/frmSchedJobs.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
+#include "masterdata/frmEditClient.h"
 #include "platform/Grid.h"
+#include "platform/WindowSteps.h"
+#include "shared/HeldFileWait.h"
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
+#include <optional>
 
 using JobEditorOpeningKeysTest = CreatedDataTest;
 
@@ -121,4 +130,93 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
         list->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     JobWindowsFixture::ForgetJobWindowWiring();
+}
+
+// The dispatch board's Edit Job while another workstation keeps readers out
+// of Jobs.kv3: the job's load waits, and the person goes to an open search
+// and types there, a name in its box or Add New (Alt+A) and a name at once.
+// The keys land where they are typed, the name in the box or in the editor
+// the search opens, and none of them reaches the job editor once it opens.
+using KeysDuringAJobLoadTest = ProgramWindows::ProgramWindowsTest;
+
+TEST_F(KeysDuringAJobLoadTest, KeysTypedInASearchWhileTheBoardsJobLoadWaitsLandThere) {
+    StartProgram();
+    ProgramWindows::StoreOneJobOnTheBoard();
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto waitsShown = qScopeGuard([] { HeldFile::ShowsWait::SetDefault(nullptr, nullptr); });
+    struct Case {
+        const char *name;
+        int16_t table;
+        bool addNew; // Alt+A first
+        const char *typed;
+        std::function<QString(GetAny *)> landed; // where the name should be
+    };
+    const auto searchBox = [](GetAny *search) {
+        return search ? search->Text1[search->ActiveSearchBox()]->text() : QString();
+    };
+    const auto clientEditor = [](GetAny *) {
+        const frmEditClient *editor = WindowAccess::Current<frmEditClient>();
+        return editor && editor->isVisible() ? editor->txtFirmName->text() : QString();
+    };
+    const Case cases[] = {
+        {"a name in the driver search", 106, false, "Chidi Okonkwo Barrington of Northgate IL",
+         searchBox},
+        {"a name in the client search", 105, false, "Acme Legal Serv", searchBox},
+        {"Add New in the client search and a name", 105, true, "Pellucid Optics", clientEditor},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->MenuItem(10, 50)->trigger();
+        Dispatch *board = WindowAccess::Instance<Dispatch>();
+        ASSERT_TRUE(board);
+        board->tmrRefreshChanges->stop();
+        ASSERT_EQ(board->vsfgJobs->Rows(), 2);
+        board->vsfgJobs->SetRow(1);
+        StartEdit::StartFind(c.table, 2, 0);
+        QPointer<GetAny> search = WindowAccess::Instance<GetAny>();
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(Typist::Open(search, search->Text1[search->ActiveSearchBox()]));
+        const QString typed = QString::fromLatin1(c.typed);
+        std::optional<KeysReaching> reachingEditor;
+        QString during;
+        bool returned = false;
+        {
+            HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+            // A timer of no window: it ticks during the wait, as the person's
+            // keys at the search come.
+            QTimer person;
+            person.setInterval(20);
+            QObject::connect(&person, &QTimer::timeout, [&] {
+                if (!WindowSteps::WaitingWindow())
+                    return;
+                person.stop();
+                reachingEditor.emplace(WindowAccess::Instance<EditJob>());
+                // The person clicks the search: its box has the keyboard.
+                Typist::Open(search, search->Text1[search->ActiveSearchBox()]);
+                if (c.addNew)
+                    Typist::Chord(Qt::AltModifier, 'a');
+                Typist::Text(typed);
+                Typist::Until([&] { return c.landed(search) == typed; });
+                during = c.landed(search);
+                held.Release();
+            });
+            person.start();
+            Typist::ClickFromTheLoop(board->cmdEditJob, returned);
+            EXPECT_TRUE(Typist::Until([&] { return returned; }))
+                << "the board's Edit Job never returned";
+            EXPECT_FALSE(person.isActive()) << "the job's load never waited";
+        }
+        EditJob *editor = WindowAccess::Instance<EditJob>();
+        ASSERT_TRUE(editor && editor->isVisible()) << "the job editor did not open after the wait";
+        EXPECT_EQ(during.toStdString(), c.typed) << "the keys did not land as they were typed";
+        EXPECT_EQ(c.landed(search).toStdString(), c.typed);
+        ASSERT_TRUE(reachingEditor);
+        EXPECT_EQ(reachingEditor->texts.join(QString()).toStdString(), "");
+        editor->State.JobChanged = false;
+        editor->cmdCancel_Click();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != menu.get())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
