@@ -137,9 +137,9 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
 // and types there, a name in its box or Add New (Alt+A) and a name at once.
 // The keys land where they are typed, the name in the box or in the editor
 // the search opens, and none of them reaches the job editor once it opens.
-using KeysDuringAJobLoadTest = ProgramWindows::ProgramWindowsTest;
+using KeysTypedDuringAWaitTest = ProgramWindows::ProgramWindowsTest;
 
-TEST_F(KeysDuringAJobLoadTest, KeysTypedInASearchWhileTheBoardsJobLoadWaitsLandThere) {
+TEST_F(KeysTypedDuringAWaitTest, KeysTypedInASearchWhileTheBoardsJobLoadWaitsLandThere) {
     StartProgram();
     ProgramWindows::StoreOneJobOnTheBoard();
     FormUtilsShared::ShowHeldFileWaitsEverywhere();
@@ -219,4 +219,65 @@ TEST_F(KeysDuringAJobLoadTest, KeysTypedInASearchWhileTheBoardsJobLoadWaitsLandT
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The client editor chosen in its search (Enter on Pellucid Optics) waits on
+// Clients.kv3, which another workstation keeps readers out of; meanwhile the
+// person goes to the job editor and types its requester. Once the file is
+// let go the client editor opens, and what the person goes on typing in the
+// job editor, which the window system still gives it, lands there, not in
+// the window that has just opened.
+TEST_F(KeysTypedDuringAWaitTest, KeysTypedInTheJobEditorAsAClientEditorOpensAfterItsWaitLandThere) {
+    StartProgram();
+    SqliteDb::Open(dataPath + "Clients.kv3")
+        ->Execute("INSERT INTO Client (SerialNumber, FirmName) VALUES (63, 'Pellucid Optics')");
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto waitsShown = qScopeGuard([] { HeldFile::ShowsWait::SetDefault(nullptr, nullptr); });
+    EditJob::Launch(-1, 3, 2);
+    EditJob *jobEditor = WindowAccess::Instance<EditJob>();
+    ASSERT_TRUE(jobEditor);
+    StartEdit::StartFind(105, 2, 0);
+    GetAny *search = WindowAccess::Instance<GetAny>();
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(Typist::Open(search, search->Text1[search->ActiveSearchBox()]));
+    Typist::Text("Pellucid");
+    ASSERT_TRUE(Typist::Until([&] {
+        return !search->SearchPending() && search->vsFlexGrid1->Rows() > 1 &&
+               search->vsFlexGrid1->TextMatrix(1, 1) == "Pellucid Optics";
+    }));
+    std::optional<HeldElsewhere> held;
+    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold-exclusive");
+    const auto letGo = qScopeGuard([&] { held.reset(); });
+    // A timer of no window: it ticks during the wait, as the person's keys
+    // at the job editor come, and once the client editor has opened.
+    QTimer person;
+    person.setInterval(20);
+    bool atTheJobEditor = false, typed = false;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (!atTheJobEditor) {
+            if (!WindowSteps::WaitingWindow())
+                return;
+            atTheJobEditor = true;
+            Typist::Open(jobEditor, jobEditor->txtRequester);
+            Typist::Text("Pat ");
+            held.reset();
+            return;
+        }
+        const frmEditClient *client = WindowAccess::Current<frmEditClient>();
+        if (!client || !client->isVisible())
+            return;
+        person.stop();
+        Typist::TextAt(jobEditor, "Okafor");
+        typed = true;
+    });
+    person.start();
+    QMetaObject::invokeMethod(
+        search, [] { Typist::Enter(); }, Qt::QueuedConnection);
+    ASSERT_TRUE(Typist::Until([&] { return typed; })) << "the client editor did not open";
+    Typist::Settle();
+    EXPECT_EQ(jobEditor->txtRequester->text().toStdString(), "Pat Okafor");
+    EXPECT_EQ(WindowAccess::Current<frmEditClient>()->txtFirmName->text().toStdString(),
+              "Pellucid Optics");
+    jobEditor->State.JobChanged = false;
+    jobEditor->cmdCancel_Click();
 }
