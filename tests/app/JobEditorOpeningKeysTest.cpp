@@ -137,7 +137,13 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
 // and types there, a name in its box or Add New (Alt+A) and a name at once.
 // The keys land where they are typed, the name in the box or in the editor
 // the search opens, and none of them reaches the job editor once it opens.
-using KeysTypedDuringAWaitTest = ProgramWindows::ProgramWindowsTest;
+struct KeysTypedDuringAWaitTest : ProgramWindows::ProgramWindowsTest {
+    void TearDown() override {
+        ProgramWindowsTest::TearDown();
+        // The program's start wired the job windows to the main menu.
+        JobWindowsFixture::ForgetJobWindowWiring();
+    }
+};
 
 TEST_F(KeysTypedDuringAWaitTest, KeysTypedInASearchWhileTheBoardsJobLoadWaitsLandThere) {
     StartProgram();
