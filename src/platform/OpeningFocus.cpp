@@ -1,4 +1,5 @@
 #include "platform/OpeningFocus.h"
+#include "platform/WindowSteps.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,6 +52,11 @@ struct Typing {
     QPointer<QWidget> window;
     bool opening = false;
     QElapsedTimer since;
+    // The window its opening was started at, and whether its step had
+    // waited by the time it showed, or the waits begun before that.
+    QPointer<QWidget> from;
+    bool waited = false;
+    uint64_t waitsBefore = 0;
     QSet<int> keysDown; // keys given to it, whose release follows them there
     // The window the user was typing at when the program closed it (a
     // search window closes as the editor it chose opens): keys typed at it
@@ -90,28 +96,70 @@ QWidget *FocusToBe(QWidget *window) {
     return window;
 }
 
-// The keys kept back while a window opens behind a wait window, each with
-// the control it was typed at, and the window that opened meanwhile. Once
-// the click of a button that showed its press begins, the keys kept as it
-// showed wait here with no keeping going on, until the click has run or a
-// key typed during it comes: they go first.
-struct Held {
-    int depth = 0;
+// Whether a key typed at TypedAt while a window opens is meant for that
+// window: typed at the window its opening was started at (From), or at a
+// wait window shown meanwhile (the window system may give it the keyboard,
+// and an Enter or Esc there would press its Cancel). With From no longer
+// shown (a search that closed as its editor opens) or none (a deferred
+// call), the window system put the keyboard where it would, and a key typed
+// anywhere is meant for the opening window, until the opening has waited:
+// a wait lets the person go to another window, and what is typed there
+// stays there.
+bool MeantForOpening(const QWidget *typedAt, const QWidget *from, bool waited) {
+    if (typedAt->windowType() == Qt::Tool || (from && typedAt == from))
+        return true;
+    return !(from && from->isVisible()) && !waited;
+}
+
+// The keys kept back while a window opens behind a wait window, one keeping
+// for each opening under way: those typed at the window it was started at,
+// each with the control it was typed at, and the window that opened
+// meanwhile. Once the click of a button that showed its press begins, the
+// keys kept as it showed wait here with no keeping going on, until the
+// click has run or a key typed during it comes: they go first.
+struct Keeping {
+    const void *owner = nullptr;
+    QPointer<QWidget> from;
+    uint64_t waitsBefore = 0; // the waits begun before it began
+    bool keeping = true;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QKeyEvent>>> keys;
     QSet<int> keysDown; // presses kept, whose release is kept with them
     QPointer<QWidget> opened;
 };
-Held &KeptBack() {
-    static Held held;
-    return held;
+std::vector<Keeping> &Keepings() {
+    static std::vector<Keeping> keepings;
+    return keepings;
+}
+
+void BeginKeeping(const void *owner, QWidget *from) {
+    Keeping k;
+    k.owner = owner;
+    k.from = from;
+    k.waitsBefore = WindowSteps::WaitsBegun();
+    // Begun by the click of a button that showed its press at the same
+    // window: the keys kept meanwhile go ahead of those kept now.
+    for (Keeping &pressed : Keepings())
+        if (!pressed.keeping && pressed.from == from) {
+            for (auto &key : pressed.keys)
+                k.keys.push_back(std::move(key));
+            pressed.keys.clear();
+            k.keysDown.unite(std::exchange(pressed.keysDown, {}));
+        }
+    Keepings().push_back(std::move(k));
+}
+
+Keeping *KeepingOf(const void *owner) {
+    for (Keeping &k : Keepings())
+        if (k.owner == owner)
+            return &k;
+    return nullptr;
 }
 
 // Gives the keys kept back, in order, to where the focus of the window that
 // opened meanwhile will be; with none opened, to where they were typed, if
 // that window is still shown (keys typed at a window closed meanwhile, the
 // wait window, are dropped, as the window system drops them).
-void GiveKeptKeys() {
-    Held kept = std::exchange(KeptBack(), {});
+void GiveKeptKeys(Keeping kept) {
     QWidget *opened = kept.opened && kept.opened->isVisible() ? kept.opened.data() : nullptr;
     // A key still down follows its press: its release goes there too.
     if (opened && opened == Keys().window)
@@ -123,25 +171,81 @@ void GiveKeptKeys() {
     }
 }
 
+// Ends Owner's keeping: its keys go now.
+void EndKeeping(const void *owner) {
+    std::vector<Keeping> &keepings = Keepings();
+    for (auto k = keepings.begin(); k != keepings.end(); ++k)
+        if (k->owner == owner) {
+            Keeping kept = std::move(*k);
+            keepings.erase(k);
+            GiveKeptKeys(std::move(kept));
+            return;
+        }
+}
+
+// The keys kept as a button showed its press, whose keeping has stopped,
+// go before a key typed during its click.
+void GiveStoppedKeepingsKeys() {
+    for (size_t i = 0; i < Keepings().size(); ++i) {
+        Keeping &k = Keepings()[i];
+        if (k.keeping || k.keys.empty())
+            continue;
+        Keeping kept;
+        kept.opened = k.opened;
+        kept.keys = std::exchange(k.keys, {});
+        kept.keysDown = std::exchange(k.keysDown, {});
+        GiveKeptKeys(std::move(kept));
+    }
+}
+
+// The keeping a key typed at TypedAt goes to: the innermost that keeps the
+// keys meant for its opening.
+Keeping *KeepingFor(const QWidget *typedAt) {
+    std::vector<Keeping> &keepings = Keepings();
+    for (auto k = keepings.rbegin(); k != keepings.rend(); ++k)
+        if (k->keeping &&
+            MeantForOpening(typedAt, k->from, WindowSteps::WaitsBegun() != k->waitsBefore))
+            return &*k;
+    return nullptr;
+}
+
+// The window opened while keys wait for it goes to the keepings whose keys
+// are those typed at the window its step was started at (with none, to
+// every keeping), not to those of an opening under way elsewhere (a
+// search's editor opened during the wait of the board's job load).
+void NoteOpened(QWidget *window) {
+    const QWidget *started = WindowSteps::StartedAt(window);
+    for (Keeping &k : Keepings())
+        if ((k.keeping || !k.keys.empty()) &&
+            (!started ||
+             MeantForOpening(started, k.from, WindowSteps::WaitsBegun() != k.waitsBefore)))
+            k.opened = window;
+}
+
 bool KeepKeyBack(QObject *receiver, QEvent *event) {
-    Held &held = KeptBack();
     const bool press = event->type() == QEvent::KeyPress;
     if ((!press && event->type() != QEvent::KeyRelease) || !event->spontaneous() ||
-        !receiver->isWidgetType() || QApplication::activeModalWidget())
+        !receiver->isWidgetType() || QApplication::activeModalWidget() || Keepings().empty())
         return false;
-    if (!held.depth) {
-        // Keys kept as a button showed its press go before those typed
-        // during its click.
-        if (!held.keys.empty())
-            GiveKeptKeys();
+    auto *key = static_cast<QKeyEvent *>(event);
+    Keeping *keeping = nullptr;
+    if (press) {
+        keeping = KeepingFor(static_cast<QWidget *>(receiver)->window());
+    } else {
+        // A release goes where its press went.
+        for (Keeping &k : Keepings())
+            if (k.keysDown.contains(key->key()))
+                keeping = &k;
+    }
+    if (!keeping) {
+        GiveStoppedKeepingsKeys();
         return false;
     }
-    auto *key = static_cast<QKeyEvent *>(event);
     if (press)
-        held.keysDown.insert(key->key());
-    else if (!held.keysDown.remove(key->key()))
-        return false; // pressed before: its release goes where its press went
-    held.keys.emplace_back(receiver, std::unique_ptr<QKeyEvent>(key->clone()));
+        keeping->keysDown.insert(key->key());
+    else
+        keeping->keysDown.remove(key->key());
+    keeping->keys.emplace_back(receiver, std::unique_ptr<QKeyEvent>(key->clone()));
     return true;
 }
 
@@ -165,6 +269,8 @@ bool GiveKeyToOpeningWindow(QObject *receiver, QEvent *event) {
         if (!typing.opening || !typing.window || !typing.window->isVisible() ||
             window->windowType() == Qt::Popup || !MayTakeFocus(typing.window) ||
             typing.since.elapsed() > KeysWhileOpeningMs ||
+            !MeantForOpening(window, typing.from,
+                             typing.waited || WindowSteps::WaitsBegun() != typing.waitsBefore) ||
             (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         typing.keysDown.insert(key->key());
@@ -257,7 +363,7 @@ bool KeepClosedWindowForItsKeys(QObject *receiver, QEvent *event) {
 class KeysForButtonPress : public QObject {
   public:
     explicit KeysForButtonPress(QAbstractButton *button) {
-        ++KeptBack().depth;
+        BeginKeeping(this, button->window());
         connect(button, &QAbstractButton::released, this, &KeysForButtonPress::StopKeeping);
         // Connected after the button's own command, so it runs once that
         // is done (the window it opens shown).
@@ -273,18 +379,13 @@ class KeysForButtonPress : public QObject {
             },
             Qt::QueuedConnection);
     }
-    ~KeysForButtonPress() override {
-        StopKeeping();
-        if (!KeptBack().depth && !KeptBack().keys.empty())
-            GiveKeptKeys();
-    }
+    ~KeysForButtonPress() override { EndKeeping(this); }
 
   private:
     void StopKeeping() {
-        if (!std::exchange(m_stopped, true))
-            --KeptBack().depth;
+        if (Keeping *k = KeepingOf(this))
+            k->keeping = false;
     }
-    bool m_stopped = false;
 };
 
 void Close(QWidget *window) {
@@ -386,8 +487,8 @@ bool Note(QObject *receiver, QEvent *event) {
     if (!TakesFocusWhenOpened(window))
         return false;
     // The window that opens while keys wait for it (not a box asked meanwhile).
-    if ((KeptBack().depth || !KeptBack().keys.empty()) && !window->isModal())
-        KeptBack().opened = window;
+    if (!window->isModal())
+        NoteOpened(window);
     if (QApplication::activeWindow() == window)
         return false;
     // A box that has just closed may still count as active: it is not where
@@ -396,6 +497,8 @@ bool Note(QObject *receiver, QEvent *event) {
     last = {window, from && from->isVisible() ? from : nullptr};
     Typing &typing = Keys();
     typing.window = window;
+    typing.from = WindowSteps::StartedAt(window, &typing.waited);
+    typing.waitsBefore = WindowSteps::WaitsBegun();
     typing.opening = true;
     typing.active = false;
     typing.since.start();
@@ -405,12 +508,11 @@ bool Note(QObject *receiver, QEvent *event) {
 }
 
 KeysForOpeningWindow::KeysForOpeningWindow() {
-    ++KeptBack().depth;
+    BeginKeeping(this, WindowSteps::StartedAt());
 }
 
 KeysForOpeningWindow::~KeysForOpeningWindow() {
-    if (--KeptBack().depth == 0)
-        GiveKeptKeys();
+    EndKeeping(this);
 }
 
 } // namespace OpeningFocus

@@ -8,7 +8,10 @@
 // the active window, go where its focus will be, not to the window it was
 // opened from; so do the keys typed at a window the program closes as the
 // other opens (a search window closing as the editor it chose opens), which
-// is destroyed only once they have been read. Keys typed as
+// is destroyed only once they have been read. A window whose opening has
+// waited (a held data file) takes no key typed at another window than the
+// one it was opened from: the person may have gone there meanwhile, and
+// what is typed there lands there. Keys typed as
 // a button's access key presses it (Qt shows the press a moment before the
 // click) wait for its click and go where the keys typed at its start go, so
 // a name typed at once after Alt+A on an "&Add" button reaches the window
@@ -39,12 +42,16 @@ void CloseOnceOpened(QWidget *window);
 
 // For as long as it lives, a window is being opened behind a wait window
 // the user may answer with the mouse (its Cancel): the keys the user types
-// meanwhile are kept back, in order, and given to where the focus of the
-// window that opened is once it ends (when none opened, to where they were
-// typed, if that window is still shown). A name typed at once after the
-// opening key thus reaches the box the window opens in, and an Enter or Esc
-// meant for that window does not press the wait's Cancel. A message box
-// asked meanwhile gets its keys.
+// meanwhile at the window it is opened from (the one whose event started
+// the code running now) and at the wait window are kept back, in order, and
+// given to where the focus of the window that opened is once it ends (when
+// none opened, to where they were typed, if that window is still shown). A
+// name typed at once after the opening key thus reaches the box the window
+// opens in, and an Enter or Esc meant for that window does not press the
+// wait's Cancel. The keys typed at any other window land there as they are
+// typed (a search the person goes to while the opening waits for a held
+// file, a window another window's step opens meanwhile); so do those a
+// message box asked meanwhile gets.
 class KeysForOpeningWindow {
   public:
     KeysForOpeningWindow();

@@ -27,6 +27,7 @@ struct Entry {
     bool callerGoesOn = false;   // the steps below it do not wait with it
     bool timer = false;          // a tick of a window's own timer
     uint64_t begun = 0;          // when it began, in the order steps begin
+    uint64_t waitsBefore = 0;    // the waits begun before it began
     std::vector<HeldEvent> held; // timer ticks, one per timer
     std::vector<std::function<void()>> later;
 };
@@ -77,6 +78,7 @@ int ShutTaking(const QWidget *window) {
 // Waits alive now: while one is, nothing runs of the waiting steps' own
 // code, so every input that reaches their windows comes from the person.
 int g_waitsAlive = 0;
+uint64_t g_waitsBegun = 0;
 int g_refusals = 0;
 // The files the waits alive now wait for, outermost first.
 std::vector<QString> &WaitedFiles() {
@@ -138,6 +140,7 @@ void Push(QObject *object, bool running, bool callerGoesOn = false, bool timer =
     e.callerGoesOn = callerGoesOn;
     e.timer = timer;
     e.begun = ++g_stepsBegun;
+    e.waitsBefore = g_waitsBegun;
     Stack().push_back(std::move(e));
 }
 
@@ -265,6 +268,7 @@ Waiting::Waiting(const QString &File) {
         return;
     m_counted = true;
     ++g_waitsAlive;
+    ++g_waitsBegun;
     WaitedFiles().push_back(File);
     // The steps below a window opened for its caller are the caller's: they
     // do not wait with it.
@@ -444,6 +448,26 @@ bool WaitingStepBelow() {
     const std::vector<Entry> &stack = Stack();
     return !stack.empty() && !stack.back().waited &&
            std::any_of(stack.begin(), stack.end(), [](const Entry &e) { return e.waited; });
+}
+
+QWidget *StartedAt(const QObject *except, bool *waited) {
+    if (waited)
+        *waited = false;
+    if (!WindowThread::IsCurrent())
+        return nullptr;
+    const QWidget *skipped = except ? WindowOf(except) : nullptr;
+    const std::vector<Entry> &stack = Stack();
+    for (auto e = stack.rbegin(); e != stack.rend(); ++e)
+        if (!e->running && (!skipped || e->window != skipped)) {
+            if (waited)
+                *waited = g_waitsBegun != e->waitsBefore;
+            return e->window;
+        }
+    return QApplication::activeWindow();
+}
+
+uint64_t WaitsBegun() {
+    return g_waitsBegun;
 }
 
 QString WaitedFile() {

@@ -33,6 +33,7 @@
 // (HeldFile tries its files once, without a second wait).
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -172,6 +173,21 @@ QWidget *AskingWaitingWindow();
 // file choice, a popup menu, a modal window) would stand over the waiting
 // step, which could not return until it was answered.
 bool WaitingStepBelow();
+
+// The window at which the person started the code running now: that of
+// the innermost event delivered to a window other than Except's (a click,
+// a key, an access key, a tick of that window's timer), below the commands
+// run as steps; Waited tells whether a wait has begun since. Null when that
+// event went to no window (a deferred call); with no event being delivered
+// at all (code run before the event loop), the active window. A window that
+// opens belongs to the window its step was started at, not to whichever the
+// person has gone to during a wait.
+QWidget *StartedAt(const QObject *except = nullptr, bool *waited = nullptr);
+
+// How many waits have begun on the window thread since the program
+// started: a wait that began since a moment lets the person go to another
+// window meanwhile.
+uint64_t WaitsBegun();
 
 // The file the outermost wait alive now waits for; empty for none.
 QString WaitedFile();

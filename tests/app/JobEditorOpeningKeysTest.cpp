@@ -6,7 +6,9 @@
 // keys typed after a button's access key (Alt+A on "&Add Job"), whose
 // press opens the editor.
 #include "AppFixture.h"
+#include "HeldElsewhere.h"
 #include "JobWindowsFixture.h"
+#include "ProgramWindows.h"
 #include "Typist.h"
 #include "WindowAccess.h"
 #include "app/DispatchWindows.h"
@@ -18,9 +20,16 @@
 #include "dispatch/frmSchedJobs.h"
 #include "jobs/EditJob.h"
 #include "jobs/JobOpeners.h"
+#include "masterdata/frmEditClient.h"
 #include "platform/Grid.h"
+#include "platform/WindowSteps.h"
+#include "shared/HeldFileWait.h"
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
+#include <optional>
 
 using JobEditorOpeningKeysTest = CreatedDataTest;
 
@@ -121,4 +130,160 @@ TEST_F(JobEditorOpeningKeysTest, ANameTypedAsTheEditorOpensIsTheRequesterItOpens
         list->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     JobWindowsFixture::ForgetJobWindowWiring();
+}
+
+// The dispatch board's Edit Job while another workstation keeps readers out
+// of Jobs.kv3: the job's load waits, and the person goes to an open search
+// and types there, a name in its box or Add New (Alt+A) and a name at once.
+// The keys land where they are typed, the name in the box or in the editor
+// the search opens, and none of them reaches the job editor once it opens.
+struct KeysTypedDuringAWaitTest : ProgramWindows::ProgramWindowsTest {
+    void TearDown() override {
+        ProgramWindowsTest::TearDown();
+        // The program's start wired the job windows to the main menu.
+        JobWindowsFixture::ForgetJobWindowWiring();
+    }
+};
+
+TEST_F(KeysTypedDuringAWaitTest, KeysTypedInASearchWhileTheBoardsJobLoadWaitsLandThere) {
+    StartProgram();
+    ProgramWindows::StoreOneJobOnTheBoard();
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto waitsShown = qScopeGuard([] { HeldFile::ShowsWait::SetDefault(nullptr, nullptr); });
+    struct Case {
+        const char *name;
+        int16_t table;
+        bool addNew; // Alt+A first
+        const char *typed;
+        std::function<QString(GetAny *)> landed; // where the name should be
+    };
+    const auto searchBox = [](GetAny *search) {
+        return search ? search->Text1[search->ActiveSearchBox()]->text() : QString();
+    };
+    const auto clientEditor = [](GetAny *) {
+        const frmEditClient *editor = WindowAccess::Current<frmEditClient>();
+        return editor && editor->isVisible() ? editor->txtFirmName->text() : QString();
+    };
+    const Case cases[] = {
+        {"a name in the driver search", 106, false, "Chidi Okonkwo Barrington of Northgate IL",
+         searchBox},
+        {"a name in the client search", 105, false, "Acme Legal Serv", searchBox},
+        {"Add New in the client search and a name", 105, true, "Pellucid Optics", clientEditor},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->MenuItem(10, 50)->trigger();
+        Dispatch *board = WindowAccess::Instance<Dispatch>();
+        ASSERT_TRUE(board);
+        board->tmrRefreshChanges->stop();
+        ASSERT_EQ(board->vsfgJobs->Rows(), 2);
+        board->vsfgJobs->SetRow(1);
+        StartEdit::StartFind(c.table, 2, 0);
+        QPointer<GetAny> search = WindowAccess::Instance<GetAny>();
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(Typist::Open(search, search->Text1[search->ActiveSearchBox()]));
+        const QString typed = QString::fromLatin1(c.typed);
+        std::optional<KeysReaching> reachingEditor;
+        QString during;
+        bool returned = false;
+        {
+            HeldElsewhere held(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+            // A timer of no window: it ticks during the wait, as the person's
+            // keys at the search come.
+            QTimer person;
+            person.setInterval(20);
+            QObject::connect(&person, &QTimer::timeout, [&] {
+                if (!WindowSteps::WaitingWindow())
+                    return;
+                person.stop();
+                reachingEditor.emplace(WindowAccess::Instance<EditJob>());
+                // The person clicks the search: its box has the keyboard.
+                Typist::Open(search, search->Text1[search->ActiveSearchBox()]);
+                if (c.addNew)
+                    Typist::Chord(Qt::AltModifier, 'a');
+                Typist::Text(typed);
+                Typist::Until([&] { return c.landed(search) == typed; });
+                during = c.landed(search);
+                held.Release();
+            });
+            person.start();
+            Typist::ClickFromTheLoop(board->cmdEditJob, returned);
+            EXPECT_TRUE(Typist::Until([&] { return returned; }))
+                << "the board's Edit Job never returned";
+            EXPECT_FALSE(person.isActive()) << "the job's load never waited";
+        }
+        EditJob *editor = WindowAccess::Instance<EditJob>();
+        ASSERT_TRUE(editor && editor->isVisible()) << "the job editor did not open after the wait";
+        EXPECT_EQ(during.toStdString(), c.typed) << "the keys did not land as they were typed";
+        EXPECT_EQ(c.landed(search).toStdString(), c.typed);
+        ASSERT_TRUE(reachingEditor);
+        EXPECT_EQ(reachingEditor->texts.join(QString()).toStdString(), "");
+        editor->State.JobChanged = false;
+        editor->cmdCancel_Click();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != menu.get())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The client editor chosen in its search (Enter on Pellucid Optics) waits on
+// Clients.kv3, which another workstation keeps readers out of; meanwhile the
+// person goes to the job editor and types its requester. Once the file is
+// let go the client editor opens, and what the person goes on typing in the
+// job editor, which the window system still gives it, lands there, not in
+// the window that has just opened.
+TEST_F(KeysTypedDuringAWaitTest, KeysTypedInTheJobEditorAsAClientEditorOpensAfterItsWaitLandThere) {
+    StartProgram();
+    SqliteDb::Open(dataPath + "Clients.kv3")
+        ->Execute("INSERT INTO Client (SerialNumber, FirmName) VALUES (63, 'Pellucid Optics')");
+    FormUtilsShared::ShowHeldFileWaitsEverywhere();
+    const auto waitsShown = qScopeGuard([] { HeldFile::ShowsWait::SetDefault(nullptr, nullptr); });
+    EditJob::Launch(-1, 3, 2);
+    EditJob *jobEditor = WindowAccess::Instance<EditJob>();
+    ASSERT_TRUE(jobEditor);
+    StartEdit::StartFind(105, 2, 0);
+    GetAny *search = WindowAccess::Instance<GetAny>();
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(Typist::Open(search, search->Text1[search->ActiveSearchBox()]));
+    Typist::Text("Pellucid");
+    ASSERT_TRUE(Typist::Until([&] {
+        return !search->SearchPending() && search->vsFlexGrid1->Rows() > 1 &&
+               search->vsFlexGrid1->TextMatrix(1, 1) == "Pellucid Optics";
+    }));
+    std::optional<HeldElsewhere> held;
+    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold-exclusive");
+    const auto letGo = qScopeGuard([&] { held.reset(); });
+    // A timer of no window: it ticks during the wait, as the person's keys
+    // at the job editor come, and once the client editor has opened.
+    QTimer person;
+    person.setInterval(20);
+    bool atTheJobEditor = false, typed = false;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (!atTheJobEditor) {
+            if (!WindowSteps::WaitingWindow())
+                return;
+            atTheJobEditor = true;
+            Typist::Open(jobEditor, jobEditor->txtRequester);
+            Typist::Text("Pat ");
+            held.reset();
+            return;
+        }
+        const frmEditClient *client = WindowAccess::Current<frmEditClient>();
+        if (!client || !client->isVisible())
+            return;
+        person.stop();
+        Typist::TextAt(jobEditor, "Okafor");
+        typed = true;
+    });
+    person.start();
+    QMetaObject::invokeMethod(
+        search, [] { Typist::Enter(); }, Qt::QueuedConnection);
+    ASSERT_TRUE(Typist::Until([&] { return typed; })) << "the client editor did not open";
+    Typist::Settle();
+    EXPECT_EQ(jobEditor->txtRequester->text().toStdString(), "Pat Okafor");
+    EXPECT_EQ(WindowAccess::Current<frmEditClient>()->txtFirmName->text().toStdString(),
+              "Pellucid Optics");
+    jobEditor->State.JobChanged = false;
+    jobEditor->cmdCancel_Click();
 }

@@ -156,6 +156,12 @@ inline void StoreOneJob() {
                   {Value::Long(FixtureJob)});
 }
 
+// The stored job, not yet done: the dispatch board lists it.
+inline void StoreOneJobOnTheBoard() {
+    StoreOneJob();
+    SqliteDb::Open(KVTGlobals::DataPath + "Jobs.kv3")->Execute("UPDATE Job SET UnDone = 15");
+}
+
 // A message as long as the program's longest, on several lines.
 inline const QString LongMessage =
     "The Destination was not saved because another workstation changed it meanwhile.\r\n\r\n"

@@ -40,6 +40,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -548,6 +549,21 @@ QPoint OnScreen(const QWidget *w) {
     return w->mapToGlobal(w->rect().center());
 }
 
+// A search standing partly behind another window: the person clicks it
+// where it shows, then, once it is in front, in its box.
+void ClickWhereItShows(Keyboard &keyboard, const QWidget *window) {
+    const QRect shown = window->frameGeometry() & window->screen()->geometry();
+    keyboard.Click(QPoint(shown.right() - 30, shown.center().y()));
+}
+Person::Step ClickItsBoxInFront(Keyboard &keyboard, QLineEdit *box) {
+    return {"the search in front",
+            [box] {
+                return box->window()->isActiveWindow() &&
+                       QApplication::widgetAt(OnScreen(box)) == box;
+            },
+            [&keyboard, box] { keyboard.Click(OnScreen(box)); }};
+}
+
 // The program started on the real display with its own boxes and its wait
 // windows, for as long as it lives; the display's keyboard and mouse at hand.
 struct ProgramOnTheDisplay {
@@ -729,16 +745,10 @@ TEST_F(RealDisplayTest, AQuestionAskedAfterASavesWaitIsReachedFromTheWindowThatW
              held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold");
              display.keyboard.Click(OnScreen(editor->cmdAccept));
          }},
-        // The search stands partly behind the job editor: the person clicks
-        // it where it shows, then in its box.
+        // The search stands partly behind the job editor.
         {"the save waits", [&] { return WindowSteps::StepWaits(editor); },
-         [&] {
-             const QRect shown = search->frameGeometry() & search->screen()->geometry();
-             display.keyboard.Click(QPoint(shown.right() - 30, shown.center().y()));
-         }},
-        {"the search in front",
-         [&] { return search->isActiveWindow() && QApplication::widgetAt(OnScreen(box)) == box; },
-         [&] { display.keyboard.Click(OnScreen(box)); }},
+         [&] { ClickWhereItShows(display.keyboard, search); }},
+        ClickItsBoxInFront(display.keyboard, box),
         {"the search's box", [&] { return box->hasFocus(); }, [&] { display.keyboard.Type("ab"); }},
         {"the keys in the search", [&] { return box->text() == "ab"; },
          [&] { held->ReleaseAfter(0); }},
@@ -935,6 +945,98 @@ TEST_F(RealDisplayTest, AWaitWithNothingToAnswerLeavesTheKeysWhereTheyAreTyped) 
     // given its time.
     QTest::qWait(200);
     EXPECT_EQ(box->text(), "xab");
+}
+
+// The dispatch board's Edit Job (Alt+E) waits on Jobs.kv3, which another
+// workstation keeps even readers out of; meanwhile the person goes to the
+// driver search beside the board and types a name of 40 letters there: each
+// lands in its box as it is typed. Once the file is let go the job editor
+// opens, and none of the letters reaches it.
+TEST_F(RealDisplayTest, KeysTypedInASearchWhileTheBoardLoadsAJobLandThere) {
+    if (!OnRealDisplay())
+        return;
+    ProgramOnTheDisplay display(*this);
+    ASSERT_EQ(display.keyboard.Error(), "");
+    ProgramWindows::StoreOneJobOnTheBoard();
+    StartEdit::StartFind(106, 2, 0);
+    GetAny *search = WindowAccess::Instance<GetAny>();
+    ASSERT_TRUE(search);
+    search->move(Half(1).topLeft());
+    WaitShownAndFramed(search);
+    menu->MenuItem(10, 50)->trigger();
+    Dispatch *board = WindowAccess::Instance<Dispatch>();
+    ASSERT_TRUE(board);
+    board->move(Half(0).topLeft());
+    WaitShownAndFramed(board);
+    ASSERT_EQ(board->vsfgJobs->Rows(), 2);
+    board->vsfgJobs->SetRow(1);
+    board->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board));
+    board->vsfgJobs->setFocus();
+
+    struct KeysAtTheJobEditor : QObject {
+        QString typed;
+        bool eventFilter(QObject *o, QEvent *e) override {
+            if (e->type() == QEvent::KeyPress && o->isWidgetType() &&
+                qobject_cast<EditJob *>(static_cast<QWidget *>(o)->window()))
+                typed += static_cast<QKeyEvent *>(e)->text();
+            return false;
+        }
+    } atTheEditor;
+    qApp->installEventFilter(&atTheEditor);
+    std::optional<HeldElsewhere> held;
+    const auto letGo = qScopeGuard([&] {
+        qApp->removeEventFilter(&atTheEditor);
+        held.reset();
+    });
+    const QString name = QStringLiteral("Chidi Okonkwo Barrington of Northgate IL");
+    QLineEdit *box = search->Text1[search->ActiveSearchBox()];
+    QString duringTheWait;
+    QElapsedTimer typedAt;
+    EditJob *editor = nullptr;
+    Person person({
+        {"the board", [&] { return board->isActiveWindow() && board->vsfgJobs->hasFocus(); },
+         [&] {
+             held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold-exclusive");
+             display.keyboard.Alt("e");
+         }},
+        // The search stands partly behind the board.
+        {"the load waits", [] { return WindowSteps::WaitingWindow() != nullptr; },
+         [&] { ClickWhereItShows(display.keyboard, search); }},
+        ClickItsBoxInFront(display.keyboard, box),
+        {"the search's box", [&] { return box->hasFocus(); },
+         [&] {
+             display.keyboard.Type(name);
+             typedAt.start();
+         }},
+        {"the name read", [&] { return box->text() == name || typedAt.elapsed() > 5000; },
+         [&] {
+             duringTheWait = box->text();
+             held->ReleaseAfter(0);
+         }},
+        {"the job editor",
+         [&] {
+             // Only on a machine too busy for the steps above: answered by
+             // a click.
+             if (QMessageBox *question = Dialogs::ShownWaitingStepsQuestion())
+                 QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+             editor = WindowAccess::Instance<EditJob>();
+             return editor && editor->isVisible() && !WindowSteps::WaitingWindow();
+         },
+         nullptr},
+    });
+    Typist::Until([&] { return person.Done(); }, 120000);
+    Typist::Settle();
+    EXPECT_EQ(person.GaveUpAt(), "");
+    EXPECT_EQ(duringTheWait.toStdString(), name.toStdString())
+        << "the letters did not land in the search as typed";
+    EXPECT_EQ(box->text().toStdString(), name.toStdString());
+    EXPECT_EQ(atTheEditor.typed.toStdString(), "")
+        << "letters typed in the search reached the job editor";
+    if (editor) {
+        editor->State.JobChanged = false;
+        editor->cmdCancel_Click();
+    }
 }
 
 // The stall alert, opened by the minute check while the user types in a
