@@ -539,11 +539,12 @@ void frmPriceEdits::PlaceControls() {
 }
 
 bool frmPriceEdits::QueryClose() {
+    // A price still in its editor is one of the edits (the exit asks here
+    // before any close).
+    if (!vsfgPrice->CommitEdit())
+        return false;
     return WriteGrid() || !HasMarks() ||
-           Dialogs::MsgBox(
-               QStringLiteral("Close the window anyway and lose the edits to this Zone Pair?"),
-               Msg::YesNo | Msg::Question | Msg::DefaultButton2,
-               QStringLiteral("Edits Not Saved")) == Msg::Yes;
+           BoundGrid::CloseAnyway(QString(), QStringLiteral("the edits to this Zone Pair"));
 }
 
 void frmPriceEdits::CloseAsked() {
