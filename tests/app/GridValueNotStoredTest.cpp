@@ -142,8 +142,9 @@ struct GridValueNotStoredTest : ProgramWindows::ProgramWindowsTest {
                                  [](const auto &p) { return p.title == EditsNotSaved; }));
     }
     // Runs Step as another window's step while the client editor's save
-    // waits on Clients.kv3; the file is let go once Step has run.
-    void DuringASave(const std::function<void()> &step) {
+    // waits on Clients.kv3; the file is let go once Step has run, and boxes
+    // asked from then on have After for answers.
+    void DuringASave(const std::function<void()> &step, const std::deque<int> &after = {}) {
         dialogs->answers.assign(100, Msg::Yes); // keep trying
         StartEdit::EditClient(40, 2);
         QPointer<frmEditClient> editor = WindowAccess::Current<frmEditClient>();
@@ -154,7 +155,7 @@ struct GridValueNotStoredTest : ProgramWindows::ProgramWindowsTest {
         OtherWindowsStep other([&] { return editor && WindowSteps::WaitingWindow() == editor; },
                                [&] {
                                    step();
-                                   dialogs->answers.clear();
+                                   dialogs->answers = after;
                                    held.Release();
                                });
         Typist::ClickFromTheLoop(editor->cmdAccept, saved);
@@ -211,30 +212,50 @@ TEST_F(GridValueNotStoredTest, AValueNotStoredStaysMarkedUntilAClosedStoresItOrI
 
 // The window open before the wait: typed during it and closed without
 // leaving the cell, the close held until the save has returned. Carried out
-// then, it stores the value, as a close then would.
-TEST_F(GridValueNotStoredTest, ACloseHeldDuringAWaitStoresTheTypedValue) {
+// then, it does what a close then would do: it stores the value, or, the
+// file still held, asks (No the default: the window stays as typed) and
+// the next close stores it.
+TEST_F(GridValueNotStoredTest, ACloseHeldDuringAWaitStoresTheTypedValueOrAsks) {
     for (const GridWindow &w : Windows)
-        for (CloseBy by : {CloseBy::Button, CloseBy::WindowManager}) {
-            SCOPED_TRACE(std::string(w.name) +
-                         (by == CloseBy::Button ? ", its Close button" : ", the window manager"));
-            w.open(*menu);
-            QPointer<QWidget> window = w.window();
-            bool visible = false;
-            {
-                HeldElsewhere prices(QV_FILE_HOLD_WORKER, dataPath, "Prices.kv3");
-                DuringASave([&] {
-                    Type(w, false);
+        for (CloseBy by : {CloseBy::Button, CloseBy::WindowManager})
+            for (bool freeAfter : {true, false}) {
+                SCOPED_TRACE(
+                    std::string(w.name) +
+                    (by == CloseBy::Button ? ", its Close button" : ", the window manager") +
+                    (freeAfter ? ", the file free after the wait" : ", still held"));
+                const QString before = w.stored();
+                w.open(*menu);
+                QPointer<QWidget> window = w.window();
+                bool visible = false;
+                const int asked = Questions();
+                {
+                    HeldElsewhere prices(QV_FILE_HOLD_WORKER, dataPath, "Prices.kv3");
+                    // Not kept trying for the file, nor closed.
+                    DuringASave(
+                        [&] {
+                            Type(w, false);
+                            Close(w, by);
+                            visible = window && window->isVisible();
+                            if (freeAfter)
+                                prices.Release();
+                        },
+                        std::deque<int>(10, Msg::No));
+                    if (!freeAfter) {
+                        EXPECT_TRUE(Typist::Until([&] { return Questions() > asked; }))
+                            << "dropped unasked";
+                        ASSERT_TRUE(window && window->isVisible());
+                        EXPECT_TRUE(Shown(w).contains(w.typed));
+                        EXPECT_EQ(w.stored(), before);
+                    }
+                }
+                EXPECT_TRUE(visible) << "the close was not held";
+                if (!freeAfter)
                     Close(w, by);
-                    visible = window && window->isVisible();
-                    prices.Release();
-                });
+                EXPECT_TRUE(Typist::Until([&] { return !window; })) << "the window stayed";
+                EXPECT_EQ(w.stored(), w.after);
+                EXPECT_EQ(Questions(), asked + (freeAfter ? 0 : 1));
+                PutPricesBack();
             }
-            EXPECT_TRUE(visible) << "the close was not held";
-            EXPECT_TRUE(Typist::Until([&] { return !window; })) << "the held close never came";
-            EXPECT_EQ(w.stored(), w.after);
-            EXPECT_EQ(Questions(), 0);
-            PutPricesBack();
-        }
 }
 
 } // namespace
