@@ -258,4 +258,20 @@ TEST_F(GridValueNotStoredTest, ACloseHeldDuringAWaitStoresTheTypedValueOrAsks) {
             }
 }
 
+// The exit asks every window before it closes any: a value still in its
+// cell's editor is stored by the exit as by the window's own close.
+TEST_F(GridValueNotStoredTest, TheExitStoresAValueStillInItsEditor) {
+    for (const GridWindow &w : Windows) {
+        SCOPED_TRACE(w.name);
+        w.open(*menu);
+        QPointer<QWidget> window = w.window();
+        Type(w, false);
+        EXPECT_TRUE(menu->close()) << dialogs->Messages().join(" | ").toStdString();
+        TakeTheExitsQuit();
+        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_EQ(w.stored(), w.after);
+        PutPricesBack();
+        StartProgram();
+    }
+}
 } // namespace
