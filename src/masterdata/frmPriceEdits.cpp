@@ -539,10 +539,6 @@ void frmPriceEdits::PlaceControls() {
 }
 
 bool frmPriceEdits::QueryClose() {
-    // A price still in its editor is one of the edits (the exit asks here
-    // before any close).
-    if (!vsfgPrice->CommitEdit())
-        return false;
     return WriteGrid() || !HasMarks() ||
            BoundGrid::CloseAnyway(QString(), QStringLiteral("the edits to this Zone Pair"));
 }

@@ -228,6 +228,10 @@ class Grid : public QTableWidget {
     // editor; false when the text was refused (the editor stays open on it).
     // True when no editor is open.
     bool CommitEdit();
+    // CommitEdit for every grid of Window: false when one refused its text.
+    // What a window that asks before it closes (CloseQuery) is asked about
+    // includes the texts typed in its grids.
+    static bool CommitEditsOf(QWidget *window);
     // Whether the editor's text is being stored for a close of the window.
     bool Closing() const { return m_closing; }
     // The view's search of the list for typed text; a grid that edits

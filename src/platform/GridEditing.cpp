@@ -176,6 +176,13 @@ bool Grid::CommitEdit() {
     return true;
 }
 
+bool Grid::CommitEditsOf(QWidget *window) {
+    for (const QPointer<Grid> grid : window->findChildren<Grid *>())
+        if (grid && !grid->CommitEdit())
+            return false;
+    return true;
+}
+
 bool Grid::StaysForEdit() {
     const int row = m_editRow, col = m_editCol;
     bool stored = false;

@@ -5,6 +5,7 @@
 // the person gives it up. A later close stores it or asks before dropping
 // it, and a close held for after the wait does what a close then does.
 #include "HeldElsewhere.h"
+#include "JobWindowsFixture.h"
 #include "OtherWindowsStep.h"
 #include "ProgramWindows.h"
 #include "Typist.h"
@@ -106,6 +107,8 @@ struct GridValueNotStoredTest : ProgramWindows::ProgramWindowsTest {
     void TearDown() override {
         HeldFile::ShowsWait::SetDefault(nullptr, nullptr);
         ProgramWindows::ProgramWindowsTest::TearDown();
+        // The program started again after an exit wired the job windows anew.
+        JobWindowsFixture::ForgetJobWindowWiring();
     }
 
     static void Close(const GridWindow &w, CloseBy by) {
