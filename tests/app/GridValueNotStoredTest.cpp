@@ -171,7 +171,7 @@ struct GridValueNotStoredTest : ProgramWindows::ProgramWindowsTest {
 // close refused during the wait. Once the wait is over, a close while the
 // file is still held asks (No the default, the window stays as typed); the
 // close after the file is free stores the value.
-TEST_F(GridValueNotStoredTest, AValueNotStoredStaysMarkedUntilAClosedStoresItOrIsAnswered) {
+TEST_F(GridValueNotStoredTest, AValueNotStoredStaysMarkedUntilACloseStoresItOrIsAnswered) {
     for (const GridWindow &w : Windows)
         for (CloseBy by : {CloseBy::Button, CloseBy::WindowManager}) {
             SCOPED_TRACE(std::string(w.name) +
