@@ -10,6 +10,7 @@
 #include "platform/DataError.h"
 #include "platform/Dialogs.h"
 #include "platform/EndProgram.h"
+#include "platform/Grid.h"
 #include "platform/Seams.h"
 #include "platform/Twips.h"
 #include "platform/Value.h"
@@ -489,7 +490,8 @@ bool KVTMenu::CloseOtherWindows() {
     // Every window that may refuse answers before any window closes, so a
     // refused exit leaves every window as it was.
     for (const QPointer<QWidget> &w : open)
-        if (auto *query = dynamic_cast<CloseQuery *>(w.data()); query && !query->QueryClose())
+        if (auto *query = dynamic_cast<CloseQuery *>(w.data());
+            query && (!Grid::CommitEditsOf(w) || !query->QueryClose()))
             return false;
     for (const QPointer<QWidget> &w : open) {
         if (!w || !w->isVisible())

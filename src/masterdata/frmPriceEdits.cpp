@@ -540,10 +540,7 @@ void frmPriceEdits::PlaceControls() {
 
 bool frmPriceEdits::QueryClose() {
     return WriteGrid() || !HasMarks() ||
-           Dialogs::MsgBox(
-               QStringLiteral("Close the window anyway and lose the edits to this Zone Pair?"),
-               Msg::YesNo | Msg::Question | Msg::DefaultButton2,
-               QStringLiteral("Edits Not Saved")) == Msg::Yes;
+           BoundGrid::CloseAnyway(QString(), QStringLiteral("the edits to this Zone Pair"));
 }
 
 void frmPriceEdits::CloseAsked() {

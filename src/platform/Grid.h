@@ -41,6 +41,13 @@
 // Tab and Shift+Tab move from cell to cell and leave the grid from its last
 // (first) cell; Ctrl+Tab and Ctrl+Shift+Tab leave it from any cell, so the
 // keyboard reaches the window's other controls.
+//
+// A text typed in an open editor is never dropped by a close of the grid's
+// window, however the close comes (a button, the window manager, the exit,
+// a close held during a wait and carried out after it): the close first
+// stores it as leaving the cell does (ValidateEdit ... AfterEdit). Should
+// the text be refused, EditKeptAtClose asks whether to close all the same;
+// unless a handler says so the window stays, the editor open on the text.
 #include <QColor>
 #include <QHash>
 #include <QPersistentModelIndex>
@@ -217,6 +224,16 @@ class Grid : public QTableWidget {
 
     // Starts editing the current cell as a user would (with the veto).
     bool EditCell();
+    // Stores the open editor's text as leaving its cell does and closes the
+    // editor; false when the text was refused (the editor stays open on it).
+    // True when no editor is open.
+    bool CommitEdit();
+    // CommitEdit for every grid of Window: false when one refused its text.
+    // What a window that asks before it closes (CloseQuery) is asked about
+    // includes the texts typed in its grids.
+    static bool CommitEditsOf(QWidget *window);
+    // Whether the editor's text is being stored for a close of the window.
+    bool Closing() const { return m_closing; }
     // The view's search of the list for typed text; a grid that edits
     // searches nothing.
     void keyboardSearch(const QString &search) override;
@@ -227,6 +244,9 @@ class Grid : public QTableWidget {
     void ChangeEdit();
     void ValidateEdit(int row, int col, QString *text, bool *cancel);
     void AfterEdit(int row, int col);
+    // The window is closing and the open editor's text was refused: a
+    // handler that sets *close lets the window close, the text given up.
+    void EditKeptAtClose(int row, int col, bool *close);
     void CellChanged(int row, int col);
     void RowColChange();
     // Key down while the grid (not an editor) has the focus; a handler that
@@ -271,6 +291,10 @@ class Grid : public QTableWidget {
     void EditorOpened(QWidget *editor, int row, int col);
     // Disconnects the grid from the last editor it opened.
     void DropEditorLinks();
+    // The window is closing with an editor open: its text is stored, or,
+    // refused, kept unless EditKeptAtClose gives it up. True when the
+    // window stays.
+    bool StaysForEdit();
     // The timer of a click on a selected cell ran out: its editor opens.
     void OpenClickedCell();
     // A key while a click's editor waits ends the wait. Backspace or
@@ -368,6 +392,9 @@ class Grid : public QTableWidget {
     int m_editRow = -1;
     int m_editCol = -1;
     bool m_editRefused = false; // the open editor's text was just refused
+    bool m_closing = false;     // the editor's text is stored for a close
+    // The window whose close first stores the open editor's text.
+    QPointer<QWidget> m_closingWindow;
     // A key has reached the open editor; a click on it that began before
     // then is still under way (its moves and release are the cell's too).
     bool m_editTyped = false;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -131,6 +132,9 @@ void Grid::EditorOpened(QWidget *editor, int row, int col) {
     m_clickOnCell = false;
     m_linkedEditor = editor;
     editor->installEventFilter(this);
+    // The window's close stores the typed text first (see CommitEdit).
+    m_closingWindow = window();
+    m_closingWindow->installEventFilter(this);
     // An editor the view drops without closing it (its row removed while a
     // refused text kept it open) is forgotten when it goes.
     m_editorLinks.push_back(connect(editor, &QObject::destroyed, this, [this, editor] {
@@ -153,6 +157,48 @@ void Grid::DropEditorLinks() {
     if (m_linkedEditor)
         m_linkedEditor->removeEventFilter(this);
     m_linkedEditor = nullptr;
+    if (m_closingWindow)
+        m_closingWindow->removeEventFilter(this);
+    m_closingWindow = nullptr;
+}
+
+bool Grid::CommitEdit() {
+    const QPointer<QWidget> editor = m_editor;
+    if (!editor)
+        return true;
+    CommitFromEditor(m_editRow, m_editCol, EditText());
+    if (std::exchange(m_editRefused, false) && editor) {
+        editor->setFocus();
+        return false;
+    }
+    if (editor && editor == m_editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool Grid::CommitEditsOf(QWidget *window) {
+    for (const QPointer<Grid> grid : window->findChildren<Grid *>())
+        if (grid && !grid->CommitEdit())
+            return false;
+    return true;
+}
+
+bool Grid::StaysForEdit() {
+    const int row = m_editRow, col = m_editCol;
+    bool stored = false;
+    {
+        const QScopedValueRollback closing(m_closing, true);
+        stored = CommitEdit();
+    }
+    if (stored || !m_editor)
+        return false;
+    bool close = false;
+    emit EditKeptAtClose(row, col, &close);
+    if (!close || !m_editor)
+        return !close;
+    // Given up: the cell shows what it holds.
+    closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
+    return false;
 }
 
 bool Grid::ClickOnUntypedEditor(QEvent *event) {
@@ -185,6 +231,11 @@ bool Grid::ClickOnUntypedEditor(QEvent *event) {
 }
 
 bool Grid::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_closingWindow && event->type() == QEvent::Close && m_editor &&
+        StaysForEdit()) {
+        event->ignore();
+        return true;
+    }
     if (watched == m_editor && ClickOnUntypedEditor(event))
         return true;
     if (watched == m_editor && event->type() == QEvent::KeyPress) {

@@ -48,6 +48,7 @@ BoundGrid::BoundGrid(Grid *grid, QObject *parent) : QObject(parent), m_grid(grid
     connect(m_grid, &Grid::CellChanged, this, &BoundGrid::CellChanged);
     connect(m_grid, &Grid::ValidateEdit, this, &BoundGrid::ValidateEdit);
     connect(m_grid, &Grid::StartEdit, this, [this] { m_refused = {}; });
+    connect(m_grid, &Grid::EditKeptAtClose, this, &BoundGrid::EditKeptAtClose);
 }
 
 void BoundGrid::SetSource(int16_t DatabaseNumber, const QString &RecordSource,
@@ -323,14 +324,16 @@ void BoundGrid::ValidateEdit(int row, int col, QString *text, bool *cancel) {
     Value value;
     QString why;
     if (!ReadText(col, *text, value, why)) {
+        // A close never gives the typing up unasked.
         const Refusal refused{row, col, *text};
-        if (refused == m_refused) {
+        if (refused == m_refused && !m_grid->Closing()) {
             m_refused = {};
             *text = m_grid->TextMatrix(row, col); // the stored value as shown
             return;
         }
-        m_refused = refused;
-        Report(why);
+        if (!m_grid->Closing())
+            m_refused = refused;
+        Tell(why);
         *cancel = true;
         return;
     }
@@ -351,14 +354,14 @@ bool BoundGrid::SetField(int row, const QString &field, const Value &value) {
             return false;
     } catch (const DataError &e) {
         if (gone)
-            Report("This row is no longer in the table (another workstation may have removed "
-                   "it); the change was not saved.  Refresh the list.");
+            Tell("This row is no longer in the table (another workstation may have removed "
+                 "it); the change was not saved.  Refresh the list.");
         else if (e.Number == ErrNo::FieldTooSmall && m_columns[col].size > 0)
-            Report(QString("The %1 column holds at most %2 characters.")
-                       .arg(Heading(col))
-                       .arg(m_columns[col].size));
+            Tell(QString("The %1 column holds at most %2 characters.")
+                     .arg(Heading(col))
+                     .arg(m_columns[col].size));
         else
-            ReportDataError("The change to " + Heading(col) + " was not saved.", e);
+            Tell("The change to " + Heading(col) + " was not saved.\n\n" + DataErrorText(e));
         return false;
     }
     return true;
@@ -500,4 +503,34 @@ void BoundGrid::ReportDataError(const QString &What, const DataError &e) {
 
 void BoundGrid::Report(const QString &text) const {
     Dialogs::MsgBox(text, Msg::OKOnly | Msg::Exclamation);
+}
+
+void BoundGrid::Tell(const QString &text) {
+    // Stored for a close, the text is told with the close's question.
+    if (m_grid->Closing())
+        m_notStored = text;
+    else
+        Report(text);
+}
+
+bool BoundGrid::CloseAnyway(const QString &Why, const QString &Lose) {
+    return Dialogs::MsgBox((Why.isEmpty() ? QString() : Why + "\n\n") +
+                               "Close the window anyway and lose " + Lose + "?",
+                           Msg::YesNo | Msg::Question | Msg::DefaultButton2,
+                           QStringLiteral("Edits Not Saved")) == Msg::Yes;
+}
+
+void BoundGrid::EditKeptAtClose(int row, int col, bool *close) {
+    Q_UNUSED(row);
+    const QString why = std::exchange(m_notStored, QString());
+    if (col < 0 || col >= int(m_columns.size()))
+        return;
+    try {
+        *close = CloseAnyway(why, "the change to " + Heading(col));
+    } catch (const DataError &) {
+        // Another window's step waits: no question may stand over it, so
+        // the window stays with the typing, and says why.
+        if (!why.isEmpty())
+            Report(why);
+    }
 }

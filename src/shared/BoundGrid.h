@@ -29,6 +29,12 @@
 // number) as well, inside the row's own write. Database errors (a busy or missing data
 // file) are reported with a message; the grid keeps showing what is stored.
 //
+// A typed text that could not be stored stays in its cell's open editor,
+// marked as not stored, until it is stored or given up (Esc): a close of the
+// window, however it comes, tries to store it once more and, when it still
+// cannot, asks "Edits Not Saved" (No the default) before it drops it. While
+// another window's step waits no question may be asked: the window stays.
+//
 // Writes need the query to read one table (see Recordset) with the key
 // field among its columns.
 #include "platform/DataError.h"
@@ -117,6 +123,10 @@ class BoundGrid : public QObject {
     static QString DataErrorText(const DataError &e);
     // Shows What, a blank line and DataErrorText(e) (exclamation, OK).
     static void ReportDataError(const QString &What, const DataError &e);
+    // Asks, after Why when given, "Close the window anyway and lose <Lose>?"
+    // ("Edits Not Saved", No the default); true for Yes. Raises the lock
+    // error of the file waited for while another window's step waits.
+    static bool CloseAnyway(const QString &Why, const QString &Lose);
 
   signals:
     // A record was written through a cell (after the write).
@@ -142,6 +152,10 @@ class BoundGrid : public QObject {
     int RecordIndex(int row) const;
     bool ReadText(int col, const QString &text, Value &out, QString &why) const;
     void Report(const QString &text) const;
+    // Reports Text, or, while the grid stores an edit for a close, keeps it
+    // for the close's question.
+    void Tell(const QString &text);
+    void EditKeptAtClose(int row, int col, bool *close);
 
     Grid *m_grid;
     int16_t m_database = 0;
@@ -162,4 +176,5 @@ class BoundGrid : public QObject {
         QString text;
         bool operator==(const Refusal &) const = default;
     } m_refused;
+    QString m_notStored; // why the edit stored for a close was not
 };
