@@ -1881,6 +1881,7 @@ TEST_F(RealDisplayTest, TheFirstKeyAfterARefusedClickAnswersTheQuestion) {
     GetAny *search = WindowAccess::Instance<GetAny>();
     ASSERT_TRUE(search);
     ASSERT_TRUE(RealDisplayPlace::AtEdge(search, true));
+    QLineEdit *box = search->Text1[search->ActiveSearchBox()];
     const QPointer<frmEditClient> client = ClientContactTyped(false);
     ASSERT_TRUE(client);
 
@@ -1905,9 +1906,9 @@ TEST_F(RealDisplayTest, TheFirstKeyAfterARefusedClickAnswersTheQuestion) {
         {"the question",
          [&] {
              question = Dialogs::ShownWaitingStepsQuestion();
-             return question && Framed(question);
+             return question && Framed(question) && !RealDisplayPlace::ShownPoint(box).isNull();
          },
-         [&] { search->activateWindow(); }},
+         [&] { display.keyboard.Click(RealDisplayPlace::ShownPoint(box)); }},
         {"the search",
          [&] { return search->isActiveWindow() && !RealDisplayPlace::ShownPoint(client).isNull(); },
          [&] {
