@@ -44,6 +44,9 @@ class HeldElsewhere {
             QFile(m_release).open(QIODevice::WriteOnly);
         });
     }
+    // Lets the file go now and goes on at once, the worker left to end by
+    // itself: from code that runs inside the program's own wait for it.
+    void LetGo() { QFile(m_release).open(QIODevice::WriteOnly); }
     // Lets the file go (once its ReleaseAfter time has passed) and waits for
     // the worker to end.
     void Release() {

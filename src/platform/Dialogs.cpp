@@ -1,22 +1,25 @@
 #include "platform/Dialogs.h"
-#include <QApplication>
-#include <QFileDialog>
-#include <QGridLayout>
 #include "platform/DataError.h"
 #include "platform/HeldCloses.h"
 #include "platform/HeldWords.h"
 #include "platform/OpenWrites.h"
+#include "platform/RefusedInput.h"
 #include "platform/Twips.h"
 #include "platform/WindowSteps.h"
 #include "platform/WindowThread.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWindow>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QKeyEvent>
-#include <QTimer>
 
 namespace {
 std::shared_ptr<IDialogs> g_current;
@@ -203,12 +206,39 @@ bool AtAnotherWindow(const QWidget *owner)
 // are not taken; its answers are a click, Enter or Space on the button that
 // has the focus (Tab and the arrow keys move it), and Alt with a button's
 // letter.
+// A key or click refused at the windows of its step gives it the keyboard;
+// from then until it loses the keyboard again, a key refused there is its
+// own: the window manager may not yet have moved the keyboard to it, and
+// the person already types at it.
 class WaitingStepsQuestion : public QMessageBox
 {
 public:
     using QMessageBox::QMessageBox;
 
+    void Refused(QEvent *e) {
+        const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+        if (key && m_given) {
+            TakeKey(static_cast<QKeyEvent *>(e));
+            return;
+        }
+        if (e->type() == QEvent::KeyRelease)
+            return;
+        TakeTheKeyboard();
+    }
+
+    void TakeTheKeyboard() {
+        m_given = true;
+        raise();
+        activateWindow();
+    }
+
 protected:
+  bool event(QEvent *e) override {
+      if (e->type() == QEvent::WindowDeactivate)
+          m_given = false;
+      return QMessageBox::event(e);
+  }
+
     void keyPressEvent(QKeyEvent *e) override
     {
         const bool bare = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
@@ -218,6 +248,81 @@ protected:
         }
         QMessageBox::keyPressEvent(e);
     }
+
+  private:
+    // A key as the question would take it had it the keyboard: Alt with a
+    // button's letter presses that button, any other key goes to the button
+    // that has the focus.
+    void TakeKey(const QKeyEvent *e) {
+        const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::AltModifier | Qt::ControlModifier |
+                                                             Qt::MetaModifier | Qt::ShiftModifier);
+        if (mods == Qt::AltModifier) {
+            if (e->type() == QEvent::KeyPress)
+                for (QAbstractButton *b : buttons())
+                    if (QKeySequence::mnemonic(b->text()) ==
+                        QKeySequence(QKeyCombination(mods, Qt::Key(e->key())))) {
+                        b->click();
+                        return;
+                    }
+            return;
+        }
+        QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(),
+                       e->count());
+        QCoreApplication::sendEvent(focusWidget() ? focusWidget() : this, &copy);
+    }
+
+    bool m_given = false;
+};
+
+// While a waiting step's question is up, a modal window shown after it (a
+// box another window asks) stands above it until it goes: the person sees
+// what takes the keys, and no box opens hidden under the question.
+class AroundTheQuestion : public QObject {
+  public:
+    explicit AroundTheQuestion(const QWidget &question) : m_question(question) {
+        qApp->installEventFilter(this);
+    }
+    ~AroundTheQuestion() override {
+        qApp->removeEventFilter(this);
+        for (const QPointer<QWidget> &w : m_above)
+            if (w && w->windowHandle())
+                w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+    }
+
+  protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (!o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (!w->isWindow() || w == &m_question)
+            return false;
+        switch (e->type()) {
+        case QEvent::Show:
+            // Before the window system maps it, so that it opens above.
+            if (w->isModal() && w->windowHandle() &&
+                !(w->windowHandle()->flags() & Qt::WindowStaysOnTopHint)) {
+                w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+                m_above.push_back(w);
+            }
+            break;
+        case QEvent::Hide:
+            for (auto a = m_above.begin(); a != m_above.end(); ++a)
+                if (*a == w) {
+                    if (w->windowHandle())
+                        w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+                    m_above.erase(a);
+                    break;
+                }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    const QWidget &m_question;
+    std::vector<QPointer<QWidget>> m_above;
 };
 
 int AnswerOf(const QMessageBox &box, int style)
@@ -242,16 +347,17 @@ int AnswerOf(const QMessageBox &box, int style)
 // it leaves the keyboard there: the keys typed there land there, and none
 // of them answers it. With neither window shown (a search closes as the
 // editor it picked opens), it belongs to no window, and the person is at
-// another window whichever is active. A key or click that the window that
-// waits refuses while the question is up, during the wait or after it, says
+// another window whichever is active. A key or click that a window of its
+// step refuses while the question is up, during the wait or after it, says
 // the person is at that window: the question takes the keyboard, and is
-// answered there by keyboard too.
+// answered there by keyboard too, from the first key on. Another step's
+// question asked meanwhile takes only what its own step's windows refuse.
 // Not modal: a window manager gives the keyboard to a modal box as it maps
 // it. Whatever modal window is open, the question stands in front of it,
 // so that it can always be answered. It also stays in front of every
 // window shown while it is up (a box another window's step tells, the date
 // picker), which would otherwise open over it and take the click meant for
-// it.
+// it; a modal box shown meanwhile stands above it (AroundTheQuestion).
 int AskForWaitingStep(const QString &text, int style, const QString &title)
 {
     QWidget *parent = WindowSteps::AskingWaitingWindow();
@@ -264,17 +370,12 @@ int AskForWaitingStep(const QString &text, int style, const QString &title)
     box.setAttribute(Qt::WA_ShowWithoutActivating, AtAnotherWindow(parent));
     QEventLoop answered;
     QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
-    // Belongs to no window, so that no step's hold keeps its ticks.
-    QTimer refused;
-    refused.setInterval(50);
-    int refusals = WindowSteps::Refusals();
-    QObject::connect(&refused, &QTimer::timeout, [&] {
-        if (WindowSteps::Refusals() == refusals) return;
-        refusals = WindowSteps::Refusals();
-        box.raise();
-        box.activateWindow();
-    });
-    refused.start();
+    // Answered, it goes at once, also while another step's wait holds the
+    // closes of the windows open when it began: the waiting code there does
+    // not use the question, and one left shown would look unanswered.
+    QObject::connect(&box, &QDialog::finished, &box, &QWidget::hide);
+    const WindowSteps::RefusedInputTaker refused([&box](QEvent *e) { box.Refused(e); });
+    AroundTheQuestion around(box);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.show();
     box.raise();

@@ -1,4 +1,5 @@
 #include "platform/WindowSteps.h"
+#include "platform/RefusedInput.h"
 #include "platform/WindowThread.h"
 #include <QAction>
 #include <QApplication>
@@ -109,6 +110,12 @@ QWidget *TimersWindow(const QObject *receiver, const QEvent *event) {
         receiver->property(MayAsk).toBool())
         return nullptr;
     return WindowOf(receiver);
+}
+
+// The takers of refused input alive now, outermost first.
+std::vector<RefusedInputTaker *> &Takers() {
+    static std::vector<RefusedInputTaker *> takers;
+    return takers;
 }
 
 // Keeps a timer's tick in Held, once per timer.
@@ -399,6 +406,16 @@ bool Hold(QObject *receiver, QEvent *event) {
         // Taken here, so that a shortcut overridden goes no further than
         // the refused key.
         event->accept();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+            type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            const QWidget *window = WindowOf(receiver);
+            for (RefusedInputTaker *taker : Takers())
+                if (taker->Takes(window)) {
+                    const std::function<void(QEvent *)> take = taker->m_take;
+                    take(event);
+                    break;
+                }
+        }
         return true;
     }
     // A timer that ticked several times meanwhile ticks once afterwards.
@@ -408,6 +425,33 @@ bool Hold(QObject *receiver, QEvent *event) {
 
 int Refusals() {
     return g_refusals;
+}
+
+RefusedInputTaker::RefusedInputTaker(std::function<void(QEvent *)> Take) : m_take(std::move(Take)) {
+    if (!WindowThread::IsCurrent())
+        return;
+    for (const Entry &e : Stack())
+        if (e.waited && e.window)
+            m_windows.push_back(e.window);
+    Takers().push_back(this);
+}
+
+RefusedInputTaker::~RefusedInputTaker() {
+    std::vector<RefusedInputTaker *> &takers = Takers();
+    takers.erase(std::remove(takers.begin(), takers.end(), this), takers.end());
+}
+
+bool RefusedInputTaker::Takes(const QWidget *Window) const {
+    if (!Window)
+        return false;
+    for (const RefusedInputTaker *taker : Takers()) {
+        const bool holds =
+            std::any_of(taker->m_windows.begin(), taker->m_windows.end(),
+                        [Window](const QPointer<QWidget> &w) { return w == Window; });
+        if (holds)
+            return taker == this;
+    }
+    return false;
 }
 
 QWidget *WaitingWindow() {

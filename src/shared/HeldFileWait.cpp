@@ -1,12 +1,10 @@
 #include "shared/HeldFileWait.h"
+#include "platform/WindowSteps.h"
 #include "shared/FormUtilsShared.h"
 #include "shared/MousePointer.h"
 #include "shared/SharedVars.h"
 #include "shared/WinWaitWin.h"
-#include "platform/Dialogs.h"
-#include "platform/WindowSteps.h"
 #include <QApplication>
-#include <QMessageBox>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
@@ -46,7 +44,8 @@ class HeldFileWait {
         // over, so it never goes on unseen.
         m_keep.setInterval(50);
         // Keys or clicks of the person refused by the window that waits are
-        // told once, and bring the wait and its question to the front again.
+        // told once, and bring the wait to the front again (its question
+        // takes them itself).
         QObject::connect(&m_keep, &QTimer::timeout, [this] {
             if (WindowSteps::Refusals() != m_refusals) {
                 m_refusals = WindowSteps::Refusals();
@@ -57,12 +56,6 @@ class HeldFileWait {
                     w->FitStatus();
                     w->raise();
                 }
-                // The question of the waiting step is no modal box: found
-                // by its mark, and kept in front of the wait window just
-                // raised. (The refusal gives it the keyboard too, as the
-                // question itself sees.)
-                if (QMessageBox *question = Dialogs::ShownWaitingStepsQuestion())
-                    question->raise();
             }
             const WinWaitWin *w = WinWaitWin::Instance(false);
             if (w && w->isVisible())

@@ -9,6 +9,7 @@
 // its own on that display (QT_QPA_PLATFORM=xcb), and stops both.
 #include "HeldElsewhere.h"
 #include "ProgramWindows.h"
+#include "RealDisplayLimit.h"
 #include "WindowAccess.h"
 #include "accounting/Markpaid.h"
 #include "data/HeldFile.h"
@@ -21,6 +22,7 @@
 #include "masterdata/frmEditDestination.h"
 #include "masterdata/frmEditDriver.h"
 #include "masterdata/frmEditSalesItem.h"
+#include "masterdata/frmPriceEdits.h"
 #include "platform/Twips.h"
 #include "platform/WindowSteps.h"
 #include "shared/FormUtilsShared.h"
@@ -36,10 +38,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
@@ -549,12 +551,8 @@ QPoint OnScreen(const QWidget *w) {
     return w->mapToGlobal(w->rect().center());
 }
 
-// A search standing partly behind another window: the person clicks it
-// where it shows, then, once it is in front, in its box.
-void ClickWhereItShows(Keyboard &keyboard, const QWidget *window) {
-    const QRect shown = window->frameGeometry() & window->screen()->geometry();
-    keyboard.Click(QPoint(shown.right() - 30, shown.center().y()));
-}
+// A search standing partly behind another window: once it is in front
+// (clicked where it shows), the person clicks in its box.
 Person::Step ClickItsBoxInFront(Keyboard &keyboard, QLineEdit *box) {
     return {"the search in front",
             [box] {
@@ -591,6 +589,7 @@ struct ProgramOnTheDisplay {
 TEST_F(RealDisplayTest, AnOpeningsQuestionTakesNoKeyTypedInTheJobEditor) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     ProgramOnTheDisplay display(*this);
     ASSERT_EQ(display.keyboard.Error(), "");
     SqliteDb::Open(dataPath + "Clients.kv3")
@@ -602,6 +601,7 @@ TEST_F(RealDisplayTest, AnOpeningsQuestionTakesNoKeyTypedInTheJobEditor) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
 
     std::optional<HeldElsewhere> held;
+    limit.Holds(held);
     GetAny *search = nullptr;
     EditJob *editor = nullptr;
     QMessageBox *question = nullptr;
@@ -710,23 +710,23 @@ std::shared_ptr<SqliteDb> StoreACodJobToFinish() {
 TEST_F(RealDisplayTest, AQuestionAskedAfterASavesWaitIsReachedFromTheWindowThatWaits) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     ProgramOnTheDisplay display(*this);
     ASSERT_EQ(display.keyboard.Error(), "");
     const std::shared_ptr<SqliteDb> jobs = StoreACodJobToFinish();
     StartEdit::StartFind(105, 2, 0);
     GetAny *search = WindowAccess::Instance<GetAny>();
     ASSERT_TRUE(search);
-    search->move(Half(1).topLeft());
-    WaitShownAndFramed(search);
+    ASSERT_TRUE(RealDisplayPlace::AtEdge(search, false));
     EditJob::Launch(ProgramWindows::FixtureJob, 3, 1);
     QPointer<EditJob> editor = WindowAccess::Instance<EditJob>();
     ASSERT_TRUE(editor);
-    editor->move(Half(0).topLeft());
-    WaitShownAndFramed(editor);
+    ASSERT_TRUE(RealDisplayPlace::AtEdge(editor, true));
     editor->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
 
     std::optional<HeldElsewhere> held;
+    limit.Holds(held);
     QLineEdit *box = search->Text1[search->ActiveSearchBox()];
     QMessageBox *question = nullptr;
     int refusals = 0;
@@ -745,10 +745,17 @@ TEST_F(RealDisplayTest, AQuestionAskedAfterASavesWaitIsReachedFromTheWindowThatW
              held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold");
              display.keyboard.Click(OnScreen(editor->cmdAccept));
          }},
-        // The search stands partly behind the job editor.
-        {"the save waits", [&] { return WindowSteps::StepWaits(editor); },
-         [&] { ClickWhereItShows(display.keyboard, search); }},
-        ClickItsBoxInFront(display.keyboard, box),
+        // The search may stand partly behind the job editor: the person
+        // clicks it where it shows, then in its box.
+        {"the save waits",
+         [&] {
+             return WindowSteps::StepWaits(editor) &&
+                    !RealDisplayPlace::ShownPoint(search->vsFlexGrid1).isNull();
+         },
+         [&] { display.keyboard.Click(RealDisplayPlace::ShownPoint(search->vsFlexGrid1)); }},
+        {"the search in front",
+         [&] { return search->isActiveWindow() && QApplication::widgetAt(OnScreen(box)) == box; },
+         [&] { display.keyboard.Click(OnScreen(box)); }},
         {"the search's box", [&] { return box->hasFocus(); }, [&] { display.keyboard.Type("ab"); }},
         {"the keys in the search", [&] { return box->text() == "ab"; },
          [&] { held->ReleaseAfter(0); }},
@@ -955,19 +962,18 @@ TEST_F(RealDisplayTest, AWaitWithNothingToAnswerLeavesTheKeysWhereTheyAreTyped) 
 TEST_F(RealDisplayTest, KeysTypedInASearchWhileTheBoardLoadsAJobLandThere) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     ProgramOnTheDisplay display(*this);
     ASSERT_EQ(display.keyboard.Error(), "");
     ProgramWindows::StoreOneJobOnTheBoard();
     StartEdit::StartFind(106, 2, 0);
     GetAny *search = WindowAccess::Instance<GetAny>();
     ASSERT_TRUE(search);
-    search->move(Half(1).topLeft());
-    WaitShownAndFramed(search);
+    ASSERT_TRUE(RealDisplayPlace::AtEdge(search, false));
     menu->MenuItem(10, 50)->trigger();
     Dispatch *board = WindowAccess::Instance<Dispatch>();
     ASSERT_TRUE(board);
-    board->move(Half(0).topLeft());
-    WaitShownAndFramed(board);
+    ASSERT_TRUE(RealDisplayPlace::AtEdge(board, true));
     ASSERT_EQ(board->vsfgJobs->Rows(), 2);
     board->vsfgJobs->SetRow(1);
     board->activateWindow();
@@ -985,6 +991,7 @@ TEST_F(RealDisplayTest, KeysTypedInASearchWhileTheBoardLoadsAJobLandThere) {
     } atTheEditor;
     qApp->installEventFilter(&atTheEditor);
     std::optional<HeldElsewhere> held;
+    limit.Holds(held);
     const auto letGo = qScopeGuard([&] {
         qApp->removeEventFilter(&atTheEditor);
         held.reset();
@@ -1001,8 +1008,12 @@ TEST_F(RealDisplayTest, KeysTypedInASearchWhileTheBoardLoadsAJobLandThere) {
              display.keyboard.Alt("e");
          }},
         // The search stands partly behind the board.
-        {"the load waits", [] { return WindowSteps::WaitingWindow() != nullptr; },
-         [&] { ClickWhereItShows(display.keyboard, search); }},
+        {"the load waits",
+         [&] {
+             return WindowSteps::WaitingWindow() != nullptr &&
+                    !RealDisplayPlace::ShownPoint(search->vsFlexGrid1).isNull();
+         },
+         [&] { display.keyboard.Click(RealDisplayPlace::ShownPoint(search->vsFlexGrid1)); }},
         ClickItsBoxInFront(display.keyboard, box),
         {"the search's box", [&] { return box->hasFocus(); },
          [&] {
@@ -1134,6 +1145,7 @@ TEST_F(RealDisplayTest, TheStallAlertStaysThroughTheWindowManagersClose) {
 TEST_F(RealDisplayTest, AWaitingStepsQuestionLeavesTheKeysWhereTheyAreTyped) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     // The window that waits and the one typed in, side by side.
@@ -1198,6 +1210,7 @@ TEST_F(RealDisplayTest, AWaitingStepsQuestionLeavesTheKeysWhereTheyAreTyped) {
 TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     StartProgram();
@@ -1209,6 +1222,7 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     MSAccessLayerShared::LinkedDBConnection()->SetBusyTimeout(200);
     std::optional<HeldElsewhere> held;
+    limit.Holds(held);
     held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Invoices.kv3", "hold-exclusive");
     dialogs->answers.assign(100, Msg::Yes);
     bool waited = false, popupDuringWait = false;
@@ -1276,6 +1290,7 @@ TEST_F(RealDisplayTest, AMenuOfAWaitingWindowNeverOpensDuringItsWait) {
 TEST_F(RealDisplayTest, KeysTypedAfterAMenuCommandDuringAnotherWindowsWaitReachItsWindow) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     StartProgram();
@@ -1294,6 +1309,7 @@ TEST_F(RealDisplayTest, KeysTypedAfterAMenuCommandDuringAnotherWindowsWaitReachI
     editor->txtFirmName->setText(editor->txtFirmName->text() + " Inc");
 
     std::optional<HeldElsewhere> held;
+    limit.Holds(held);
     held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold");
     std::atomic<bool> atTheMenu{false}, nameInTheSearch{false};
     bool waited = false;
@@ -1432,6 +1448,7 @@ QRect Half(int which) {
 TEST_F(RealDisplayTest, TheQuestionOfAWindowBeingOpenedTakesNoKeyTypedElsewhereNorALetter) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     QWidget search;
@@ -1497,6 +1514,7 @@ TEST_F(RealDisplayTest, TheQuestionOfAWindowBeingOpenedTakesNoKeyTypedElsewhereN
 TEST_F(RealDisplayTest, ASavesQuestionIsReachedByKeyboardFromTheWindowThatWaits) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     FormUtilsShared::ShowHeldFileWaitsEverywhere();
@@ -1554,6 +1572,7 @@ TEST_F(RealDisplayTest, ASavesQuestionIsReachedByKeyboardFromTheWindowThatWaits)
 TEST_F(RealDisplayTest, ALoadsQuestionLeavesTheMainMenuToThePerson) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     QMainWindow main;
@@ -1622,6 +1641,7 @@ TEST_F(RealDisplayTest, ALoadsQuestionLeavesTheMainMenuToThePerson) {
 TEST_F(RealDisplayTest, WhatOtherWindowsShowDuringASavesWaitHoldsNeitherItsQuestionNorTheSave) {
     if (!OnRealDisplay())
         return;
+    RealDisplayLimit limit;
     Keyboard keyboard(qEnvironmentVariable("DISPLAY"));
     ASSERT_EQ(keyboard.Error(), "");
     StartProgram();
@@ -1649,12 +1669,11 @@ TEST_F(RealDisplayTest, WhatOtherWindowsShowDuringASavesWaitHoldsNeitherItsQuest
     };
     const auto picker = [] { return ProgramWindows::Shown<sfrmPickDates>(); };
     std::optional<HeldElsewhere> held;
+    limit.Holds(held);
     held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold");
     std::thread worker;
     bool saved = false, modalOverTheWait = false;
     int stage = 0, answers = 0;
-    QElapsedTimer since;
-    since.start();
     // The person, and the background task, at their pace: a timer of no
     // window ticks in every loop.
     QTimer person;
@@ -1663,7 +1682,7 @@ TEST_F(RealDisplayTest, WhatOtherWindowsShowDuringASavesWaitHoldsNeitherItsQuest
         if (WindowSteps::WaitingWindow() && QApplication::activeModalWidget())
             modalOverTheWait = true;
         QMessageBox *question = Dialogs::ShownWaitingStepsQuestion();
-        if (question && (stage == 4 || answers == 3 || since.elapsed() > 120000)) {
+        if (question && (stage == 4 || answers == 3 || limit.Reached())) {
             // Unanswerable: what stands over it is closed, and it is
             // answered, until it goes, so that the test ends.
             stage = 4;
@@ -1713,4 +1732,310 @@ TEST_F(RealDisplayTest, WhatOtherWindowsShowDuringASavesWaitHoldsNeitherItsQuest
                   ->Scalar("SELECT Contact FROM Client WHERE SerialNumber = 40")
                   .ToText(),
               "Dana Whitfield");
+}
+
+namespace {
+
+// The first row of Grid whose column Col holds Text; -1 for none.
+int RowHolding(const Grid *grid, int col, const QString &text) {
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, col) == text)
+            return r;
+    return -1;
+}
+
+// Edit Prices for Zone Pairs on Northgate to Downtown, 14 typed as the
+// Standard base price; what its grid shows of it ("$14.00|1": the price and
+// its changed mark).
+frmPriceEdits *PricesTypedOnTheDisplay() {
+    frmPriceEdits::Launch();
+    frmPriceEdits *w = WindowAccess::Instance<frmPriceEdits>();
+    w->vsfgFromZone->SetRow(RowHolding(w->vsfgFromZone, 0, "42"));
+    w->vsfgToZone->SetRow(RowHolding(w->vsfgToZone, 0, "41"));
+    EXPECT_TRUE(Typist::IntoCell(w->vsfgPrice, RowHolding(w->vsfgPrice, 0, "1"), 2, "14"));
+    return w;
+}
+QString PriceShown(const frmPriceEdits *w) {
+    const int row = RowHolding(w->vsfgPrice, 0, "1");
+    return w->vsfgPrice->TextMatrix(row, 2) + "|" + w->vsfgPrice->TextMatrix(row, 4);
+}
+
+// The shown message box, not a waiting step's question, titled Title.
+QMessageBox *ShownBoxTitled(const QString &title) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w);
+            box && box->isVisible() && box != Dialogs::ShownWaitingStepsQuestion() &&
+            box->windowTitle() == title)
+            return box;
+    return nullptr;
+}
+
+// The person's steps to the job editor's question asked after its save's
+// wait: " Okafor" typed after its Requester, Accept pressed while another
+// workstation holds Jobs.kv3 (Held), which it lets go once the save waits;
+// the save then asks "This is a COD job ..." (Question).
+std::vector<Person::Step> ToTheCodQuestion(ProgramOnTheDisplay &display, EditJob *editor,
+                                           std::optional<HeldElsewhere> &held,
+                                           const QString &dataPath,
+                                           QPointer<QMessageBox> &question) {
+    return {
+        {"the job editor", [=] { return editor->isActiveWindow(); },
+         [=, &display] { display.keyboard.Click(OnScreen(editor->txtRequester)); }},
+        {"the Requester", [=] { return editor->txtRequester->hasFocus(); },
+         [&display] {
+             display.keyboard.Named("End");
+             display.keyboard.Type(" Okafor");
+         }},
+        {"the job changed", [=] { return editor->cmdAccept->isEnabled(); },
+         [=, &display, &held] {
+             held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Jobs.kv3", "hold");
+             display.keyboard.Click(OnScreen(editor->cmdAccept));
+         }},
+        {"the save waits", [=] { return WindowSteps::StepWaits(editor); },
+         [&held] { held->ReleaseAfter(0); }},
+        {"the job's question",
+         [&question] {
+             question = Dialogs::ShownWaitingStepsQuestion();
+             if (question && question->text().contains("keep trying")) {
+                 // Only on a machine too busy for the steps above.
+                 QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+                 return false;
+             }
+             return question && question->text().contains("COD") && Framed(question);
+         },
+         nullptr},
+    };
+}
+
+// Client 64 in its editor, which stands against the left (AtLeft) or right
+// edge of the screen, a new contact typed; null when it did not open there.
+QPointer<frmEditClient> ClientContactTyped(bool AtLeft) {
+    SqliteDb::Open(KVTGlobals::DataPath + "Clients.kv3")
+        ->Execute("INSERT INTO Client (SerialNumber, FirmName) VALUES (64, 'Calder Freight')");
+    StartEdit::EditClient(64, 2);
+    QPointer<frmEditClient> client = WindowAccess::Current<frmEditClient>();
+    if (!client || !RealDisplayPlace::AtEdge(client, AtLeft))
+        return nullptr;
+    client->txtContact->setText("Dana Whitfield");
+    return client;
+}
+
+// The contact stored for client 64.
+QString StoredContact() {
+    return SqliteDb::Open(KVTGlobals::DataPath + "Clients.kv3")
+        ->Scalar("SELECT Contact FROM Client WHERE SerialNumber = 64")
+        .ToText();
+}
+
+std::vector<Person::Step> Then(std::vector<Person::Step> steps,
+                               std::initializer_list<Person::Step> more) {
+    steps.insert(steps.end(), more);
+    return steps;
+}
+} // namespace
+
+// The job editor's save asks "This is a COD job ..." after its wait; the
+// person then goes to Edit Prices for Zone Pairs, which stands over the job
+// editor with a price typed, and presses Cancel Changes: its box "Are
+// you sure you wish to cancel the edits ...?" opens above the question,
+// where the person sees what takes the keys. Alt+N answers it and keeps the
+// price; the question is answered after it.
+TEST_F(RealDisplayTest, AModalBoxOpenedWhileAWaitingStepsQuestionIsUpStandsAboveIt) {
+    if (!OnRealDisplay())
+        return;
+    RealDisplayLimit limit;
+    ProgramOnTheDisplay display(*this);
+    ASSERT_EQ(display.keyboard.Error(), "");
+    const std::shared_ptr<SqliteDb> jobs = StoreACodJobToFinish();
+    frmPriceEdits *prices = PricesTypedOnTheDisplay();
+    EditJob::Launch(ProgramWindows::FixtureJob, 3, 1);
+    QPointer<EditJob> editor = WindowAccess::Instance<EditJob>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(RealDisplayPlace::AtEdge(editor, true));
+    WaitShownAndFramed(prices);
+    prices->move(prices->pos() + editor->frameGeometry().center() -
+                 prices->frameGeometry().center());
+    WaitShownAndFramed(prices);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+
+    std::optional<HeldElsewhere> held;
+    limit.Holds(held);
+    QPointer<QMessageBox> question, box;
+    bool boxInFront = false;
+    QString kept;
+    Person person(Then(
+        ToTheCodQuestion(display, editor, held, dataPath, question),
+        {
+            {"the question up", [] { return true; }, [&] { prices->activateWindow(); }},
+            {"the prices",
+             [&] {
+                 return prices->isActiveWindow() &&
+                        !RealDisplayPlace::ShownPoint(prices->Command1[1]).isNull();
+             },
+             [&] { display.keyboard.Click(RealDisplayPlace::ShownPoint(prices->Command1[1])); }},
+            {"the box",
+             [&] {
+                 box = ShownBoxTitled("Cancel Edits to Zone Pair");
+                 return box && Framed(box) && box->isActiveWindow();
+             },
+             [&] {
+                 WaitShownAndFramed(box);
+                 const QRect both = FrameOf(box) & FrameOf(question);
+                 boxInFront = !both.isEmpty() && QApplication::topLevelAt(both.center()) == box;
+                 display.keyboard.Alt("n");
+             }},
+            {"the box answered", [&] { return !ShownBoxTitled("Cancel Edits to Zone Pair"); },
+             [&] {
+                 kept = PriceShown(prices);
+                 QTest::mouseClick(question->button(QMessageBox::Ok), Qt::LeftButton);
+             }},
+        }));
+    const bool saved = Typist::Until([&] { return person.Done() && !editor; }, 120000);
+    held.reset();
+    EXPECT_EQ(person.GaveUpAt(), "");
+    EXPECT_TRUE(boxInFront) << "the box opened under the question";
+    EXPECT_EQ(kept, "$14.00|1");
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(jobs->Scalar("SELECT Requestor FROM Job").ToText(), "Pat Okafor");
+}
+
+// With the job editor's question asked after its save's wait still up, the
+// client editor's save waits on Clients.kv3 and asks whether to keep trying:
+// two questions up. A click on the job editor, refused, gives the keyboard
+// to the job editor's question alone: Alt+N, which that question has no
+// answer for, leaves the client's question and its save; Return answers
+// the job's question. Once the file is let go the client is saved too.
+TEST_F(RealDisplayTest, ARefusedClickGivesTheKeyboardToItsOwnWindowsQuestionAlone) {
+    if (!OnRealDisplay())
+        return;
+    RealDisplayLimit limit;
+    ProgramOnTheDisplay display(*this);
+    ASSERT_EQ(display.keyboard.Error(), "");
+    const std::shared_ptr<SqliteDb> jobs = StoreACodJobToFinish();
+    const QPointer<frmEditClient> client = ClientContactTyped(false);
+    ASSERT_TRUE(client);
+    EditJob::Launch(ProgramWindows::FixtureJob, 3, 1);
+    QPointer<EditJob> editor = WindowAccess::Instance<EditJob>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(RealDisplayPlace::AtEdge(editor, true));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+
+    std::optional<HeldElsewhere> held, clients;
+    limit.Holds(held);
+    limit.Holds(clients);
+    QPointer<QMessageBox> question, clientsQuestion;
+    bool clientSaved = false, bothStillAsked = false;
+    Person person(Then(
+        ToTheCodQuestion(display, editor, held, dataPath, question),
+        {
+            {"the client's Accept", [] { return true; },
+             [&] {
+                 clients.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold");
+                 Typist::ClickFromTheLoop(client->cmdAccept, clientSaved);
+             }},
+            {"the client's question",
+             [&] {
+                 for (QWidget *w : QApplication::topLevelWidgets())
+                     if (auto *b = qobject_cast<QMessageBox *>(w);
+                         b && b != question.data() && b->isVisible() &&
+                         b->text().contains("keep trying"))
+                         clientsQuestion = b;
+                 return clientsQuestion && Framed(clientsQuestion) &&
+                        !RealDisplayPlace::ShownPoint(editor->txtRequester).isNull();
+             },
+             [&] { display.keyboard.Click(RealDisplayPlace::ShownPoint(editor->txtRequester)); }},
+            {"a question given the keyboard",
+             [&] { return question->isActiveWindow() || clientsQuestion->isActiveWindow(); },
+             [&] {
+                 display.keyboard.Alt("n");
+                 Typist::Settle();
+                 bothStillAsked = question && question->isVisible() && clientsQuestion &&
+                                  clientsQuestion->isVisible();
+                 display.keyboard.Named("Return");
+             }},
+            {"the job's question answered", [&] { return !question || !question->isVisible(); },
+             [&] {
+                 clients->ReleaseAfter(0);
+                 if (clientsQuestion && clientsQuestion->isVisible())
+                     QTest::mouseClick(clientsQuestion->button(QMessageBox::Yes), Qt::LeftButton);
+             }},
+        }));
+    const bool saved =
+        Typist::Until([&] { return person.Done() && !editor && clientSaved; }, 120000);
+    held.reset();
+    clients.reset();
+    EXPECT_EQ(person.GaveUpAt(), "");
+    EXPECT_TRUE(bothStillAsked) << "Alt+N answered a question the click was not at";
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(jobs->Scalar("SELECT Requestor FROM Job").ToText(), "Pat Okafor");
+    EXPECT_EQ(StoredContact(), "Dana Whitfield");
+}
+
+// The client editor's save waits on Clients.kv3 and asks whether to keep
+// trying while the person is at the client search. The person clicks the
+// client editor, refused, and presses Return at once, before the window
+// manager has given the question the keyboard: that first key answers it
+// (Yes, its focused button), and the client is saved once the file is let
+// go.
+TEST_F(RealDisplayTest, TheFirstKeyAfterARefusedClickAnswersTheQuestion) {
+    if (!OnRealDisplay())
+        return;
+    RealDisplayLimit limit;
+    ProgramOnTheDisplay display(*this);
+    ASSERT_EQ(display.keyboard.Error(), "");
+    StartEdit::StartFind(105, 2, 0);
+    GetAny *search = WindowAccess::Instance<GetAny>();
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(RealDisplayPlace::AtEdge(search, true));
+    QLineEdit *box = search->Text1[search->ActiveSearchBox()];
+    const QPointer<frmEditClient> client = ClientContactTyped(false);
+    ASSERT_TRUE(client);
+
+    std::optional<HeldElsewhere> held;
+    limit.Holds(held);
+    held.emplace(QV_FILE_HOLD_WORKER, dataPath, "Clients.kv3", "hold");
+    QPointer<QMessageBox> question;
+    bool saved = false, answeredByTheFirstKey = false;
+    int refusals = 0;
+    // Return, as soon as the program has refused the click: the question
+    // has not the keyboard yet.
+    QTimer atOnce;
+    atOnce.setInterval(0);
+    QObject::connect(&atOnce, &QTimer::timeout, [&] {
+        if (WindowSteps::Refusals() == refusals)
+            return;
+        atOnce.stop();
+        refusals = WindowSteps::Refusals();
+        display.keyboard.Named("Return");
+    });
+    Person person({
+        {"the question",
+         [&] {
+             question = Dialogs::ShownWaitingStepsQuestion();
+             return question && Framed(question) && !RealDisplayPlace::ShownPoint(box).isNull();
+         },
+         [&] { display.keyboard.Click(RealDisplayPlace::ShownPoint(box)); }},
+        {"the search",
+         [&] { return search->isActiveWindow() && !RealDisplayPlace::ShownPoint(client).isNull(); },
+         [&] {
+             refusals = WindowSteps::Refusals();
+             atOnce.start();
+             display.keyboard.Click(RealDisplayPlace::ShownPoint(client));
+         }},
+        {"Return pressed", [&] { return !atOnce.isActive(); }, nullptr},
+        {"the key taken",
+         [&] { return !question || !question->isVisible() || WindowSteps::Refusals() > refusals; },
+         [&] {
+             answeredByTheFirstKey = !question || !question->isVisible();
+             held->ReleaseAfter(0);
+         }},
+    });
+    Typist::ClickFromTheLoop(client->cmdAccept, saved);
+    Typist::Until([&] { return person.Done() && saved; }, 120000);
+    held.reset();
+    EXPECT_EQ(person.GaveUpAt(), "");
+    EXPECT_TRUE(answeredByTheFirstKey) << "the first key after the click was lost";
+    EXPECT_EQ(StoredContact(), "Dana Whitfield");
 }
