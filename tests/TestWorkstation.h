@@ -13,6 +13,7 @@
 #include "platform/EndProgram.h"
 #include "platform/Seams.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -32,6 +33,12 @@ struct TestWorkstation {
             Seams::Sleep(1);
     }
 
+    // How long a hold lasts at the most. A test whose release never comes
+    // (a step it waits for that never came, below a wait of the program on
+    // this very file) would otherwise stand still until it is killed: let
+    // go by then, the program's wait returns and the test ends, failing.
+    static constexpr qint64 kLongestHoldMs = 180000;
+
     // Holds a data file's write lock, as a long write of another workstation
     // does: makes the held file once the lock is taken, lets go once the
     // release file exists. Exclusive: readers are kept out too, as by a
@@ -49,7 +56,10 @@ struct TestWorkstation {
             db->Begin(true);
         }
         QFile(held).open(QIODevice::WriteOnly);
-        WaitFor(release);
+        QElapsedTimer since;
+        since.start();
+        while (!QFileInfo::exists(release) && since.elapsed() < kLongestHoldMs)
+            Seams::Sleep(1);
         db->Rollback();
     }
 
