@@ -233,11 +233,11 @@ public:
     }
 
 protected:
-  bool event(QEvent *e) override {
-      if (e->type() == QEvent::WindowDeactivate)
-          m_given = false;
-      return QMessageBox::event(e);
-  }
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::WindowDeactivate)
+            m_given = false;
+        return QMessageBox::event(e);
+    }
 
     void keyPressEvent(QKeyEvent *e) override
     {
